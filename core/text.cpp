@@ -207,7 +207,8 @@ void CText::Replace(uint32_t offset, uint32_t deleteCount, const void* bytes, ui
     AssignBytes(bytes, count);
     return;
   }
-  offset = std::min(offset, length_);
+  // Nothing lies after the terminator: an offset past it splices at the terminator.
+  offset = std::min(offset, length_ - 1);
   deleteCount = std::min(deleteCount, length_ - offset);
   // Take the source out of the way first when it lies in the own storage: it may move.
   std::string copy;

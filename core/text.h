@@ -82,10 +82,10 @@ class CText : public CData {
   // Only the n-th occurrence, counted from 1; occurrences do not overlap.
   void ReplaceNth(const CText& find, const CText& with, uint32_t n, bool caseSensitive);
 
-  // Comparison; == and != ignore case.
+  // Comparison; == (and so !=) ignores case.
   bool Equals(const CData& other) const override;
+  bool operator==(const CText& other) const { return Equals(other); }
   bool operator==(const CData& other) const { return Equals(other); }
-  bool operator!=(const CData& other) const { return !Equals(other); }
   bool operator==(const char* s) const;
   bool EqualsEx(const CData& other, bool caseSensitive) const;
   // n is a character count without terminator, compared ignoring case.

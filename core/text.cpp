@@ -78,8 +78,6 @@ CText::CText(char c) { AssignChar(c); }
 
 CText::CText(const CData& d) { AssignData(d); }
 
-CText::CText(const CText& other) : CData() { AssignData(other); }
-
 CText& CText::operator=(const CText& other) {
   AssignData(other);
   return *this;

@@ -31,7 +31,7 @@ class CText : public CData {
   explicit CText(char c);
   // A copy of d's bytes and length as they are (a terminator is added when d has none).
   explicit CText(const CData& d);
-  CText(const CText& other);
+  CText(const CText& other) = default;
   CText(CText&& other) noexcept = default;
   CText& operator=(const CText& other);
   CText& operator=(CText&& other) noexcept = default;

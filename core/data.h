@@ -31,7 +31,7 @@ class CData {
   const char* GetData() const;
   uint32_t GetLength() const { return length_; }
   uint32_t GetCapacity() const { return static_cast<uint32_t>(bytes_.size()); }
-  // The byte at offset, or an empty string when offset lies past the length. Never null.
+  // The byte at offset, or an empty string when no stored byte lies there. Never null.
   const char* GetDataAt(uint32_t offset) const;
 
   // Makes room for size bytes, growing geometrically, or shrinks the storage when at least 32

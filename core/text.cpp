@@ -190,8 +190,9 @@ CText& CText::AppendChar(char c) {
   if (c == 0) return *this;
   if (IsEmpty()) {
     AssignBytes(&c, 1);
-  } else {
-    Replace(GetCharCount(), 0, &c, 1);
+  } else if (Reserve(length_ + 1)) {
+    bytes_[length_ - 1] = c;
+    bytes_[length_++] = 0;
   }
   return *this;
 }

@@ -78,6 +78,7 @@ CText::CText(char c) { AssignChar(c); }
 
 CText::CText(const CData& d) { AssignData(d); }
 
+// NOLINTNEXTLINE(bugprone-copy-constructor-init): the text's own assignment keeps it terminated.
 CText::CText(const CText& other) : CData() { AssignData(other); }
 
 CText& CText::operator=(const CText& other) {

@@ -78,9 +78,6 @@ CText::CText(char c) { AssignChar(c); }
 
 CText::CText(const CData& d) { AssignData(d); }
 
-// NOLINTNEXTLINE(bugprone-copy-constructor-init): the text's own assignment keeps it terminated.
-CText::CText(const CText& other) : CData() { AssignData(other); }
-
 CText& CText::operator=(const CText& other) {
   AssignData(other);
   return *this;
@@ -208,7 +205,8 @@ void CText::Replace(uint32_t offset, uint32_t deleteCount, const void* bytes, ui
     AssignBytes(bytes, count);
     return;
   }
-  offset = std::min(offset, length_);
+  // Nothing lies after the terminator: an offset past it splices at the terminator.
+  offset = std::min(offset, length_ - 1);
   deleteCount = std::min(deleteCount, length_ - offset);
   // Take the source out of the way first when it lies in the own storage: it may move.
   std::string copy;

@@ -34,9 +34,16 @@ void WriteLogPrefix();
 // hands category and message to the hook.
 void LogMessage(const char* category, const std::string& message);
 
+// A format that does not fit its arguments is logged as it stands; a log line never throws.
 template <typename... Args>
 void LogFormat(const char* category, const char* format, const Args&... args) {
-  LogMessage(category, fmt::sprintf(format, args...));
+  std::string message;
+  try {
+    message = fmt::sprintf(format, args...);
+  } catch (const fmt::format_error&) {
+    message = format;
+  }
+  LogMessage(category, message);
 }
 
 // One whole line, prefix included, when the log is on.

@@ -96,6 +96,12 @@ TEST_F(EngineLogTest, MissingErrorRowIsLoggedAndLeavesOutputs) {
             "errNum = -7.\n");
 }
 
+TEST_F(EngineLogTest, FormatWithoutItsArgumentsIsWrittenAsItStands) {
+  g_engineLog.enabled = 1;
+  LogLine("CONFIG", "%s in line %d", "missing");
+  EXPECT_EQ(Written(), "[   42] 2026-12-28 21:05:09 CONFIG     %s in line %d.\n");
+}
+
 TEST(EngineLogSpareTest, KeepsItsValue) {
   SetEngineLogSpare(17);
   EXPECT_EQ(GetEngineLogSpare(), 17);

@@ -59,7 +59,7 @@ class CData {
   virtual uint32_t CopyRangeOut(void* dst, uint32_t dstSize, uint32_t offset, uint32_t count) const;
   virtual uint32_t CopyOut(void* dst, uint32_t dstSize) const;
   // Assign part or all of the bytes to another buffer, through its own assignment.
-  void CopyRangeTo(CData& dst, uint32_t offset, uint32_t count) const;
+  virtual void CopyRangeTo(CData& dst, uint32_t offset, uint32_t count) const;
   void CopyTo(CData& dst) const;
 
   // The splice under every insert, delete and replace: deleteCount bytes at offset give way to

@@ -490,6 +490,13 @@ uint32_t CText::CopyRangeOut(void* dst, uint32_t dstSize, uint32_t offset, uint3
   return n > 0 && !IsEmpty() ? n - 1 : 0;
 }
 
+void CText::CopyRangeTo(CData& dst, uint32_t offset, uint32_t count) const {
+  const uint32_t chars = GetCharCount();
+  offset = std::min(offset, chars);
+  count = std::min(count, chars - offset);
+  dst.AssignBytes(count == 0 ? nullptr : bytes_.data() + offset, count);
+}
+
 uint32_t CText::CopyOutPascal(void* dst, uint32_t dstSize) const {
   if (dst == nullptr) return 0;
   auto* out = static_cast<unsigned char*>(dst);

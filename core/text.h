@@ -133,6 +133,8 @@ class CText : public CData {
   uint32_t CopyOut(void* dst, uint32_t dstSize) const override;
   uint32_t CopyRangeOut(void* dst, uint32_t dstSize, uint32_t offset,
                         uint32_t count) const override;
+  // Assigns up to count characters from offset to dst; the terminator is not one of them.
+  void CopyRangeTo(CData& dst, uint32_t offset, uint32_t count) const override;
   // Pascal form: dst needs dstSize + 1 bytes; dst[0] holds the count.
   uint32_t CopyOutPascal(void* dst, uint32_t dstSize) const;
   uint32_t CopyRangeOutPascal(void* dst, uint32_t dstSize, uint32_t offset, uint32_t count) const;

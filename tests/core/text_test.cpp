@@ -127,6 +127,8 @@ TEST(TextTest, RangesPastTheEndAreClamped) {
   CText out;
   source.CopyRangeTo(out, 3, 100);
   EXPECT_EQ(Str(out), "lo");
+  EXPECT_EQ(out.GetLength(), 3u);
+  EXPECT_TRUE(out == "lo");
   source.CopyRangeTo(out, 100, 2);
   EXPECT_TRUE(out.IsEmpty());
 

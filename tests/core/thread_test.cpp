@@ -208,8 +208,7 @@ TEST(FaultTranslationTest, FaultReachesTheCallerAsAnException) {
 
 TEST(FaultTranslationDeathTest, FaultOutsideAGuardedCallStillEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  auto nothing = [] {};
-  RunTranslatingFaults(nothing);  // the handlers are in place from here on
+  RunTranslatingFaults([] {});  // the handlers are in place from here on
   EXPECT_DEATH(WriteThroughNull(), "");
 }
 

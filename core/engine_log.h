@@ -25,6 +25,9 @@ extern EngineLogState g_engineLog;
 // Where the lines go; standard error until the host says otherwise.
 extern std::atomic<int> g_logDescriptor;
 
+// The enabled flag under the name that callers test.
+inline std::atomic<int32_t>& g_logEnabled = g_engineLog.enabled;
+
 inline bool LogEnabled() { return g_engineLog.enabled.load(std::memory_order_relaxed) != 0; }
 
 // Writes "[%5u] YYYY-MM-DD hh:mm:ss ": the process number and the local time.

@@ -41,7 +41,7 @@ class EngineLogTest : public testing::Test {
     g_hookCalls.clear();
   }
   void TearDown() override {
-    g_engineLog.enabled = 0;
+    g_logEnabled = 0;
     g_engineLog.hook = nullptr;
     g_logDescriptor = STDERR_FILENO;
     std::fclose(file_);

@@ -8,10 +8,14 @@ namespace velmo {
 
 namespace {
 
-// The three markers that start a tag.
-constexpr std::string_view kTagOpener = "<@";
-constexpr std::string_view kClosingTagOpener = "</@";
-constexpr std::string_view kVariableMarker = "@@";
+// Whether one of the three markers that start a tag, "<@", "@@" or "</@", begins at.
+bool StartsTag(std::string_view text, size_t at) {
+  const char c = text[at];
+  if (c != '<' && c != '@') return false;
+  const char next = at + 1 < text.size() ? text[at + 1] : '\0';
+  if (next == '@') return true;
+  return c == '<' && next == '/' && at + 2 < text.size() && text[at + 2] == '@';
+}
 
 constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
@@ -115,15 +119,8 @@ bool CTagIterator::Next() {
   const std::string_view text = Text();
   size_t at = size_t{offset_} + (restart_ ? 0 : 1);
   TagTokens found;
-  for (;; ++at) {
-    at = text.find_first_of("<@", at);
-    if (at == std::string_view::npos) break;
-    const std::string_view rest = text.substr(at);
-    if (rest.starts_with(kTagOpener) || rest.starts_with(kVariableMarker) ||
-        rest.starts_with(kClosingTagOpener))
-      break;
-  }
-  if (at == std::string_view::npos || !TokenizeTag(text.substr(at), kMaxTokens, found)) {
+  while (at < text.size() && !StartsTag(text, at)) ++at;
+  if (at >= text.size() || !TokenizeTag(text.substr(at), kMaxTokens, found)) {
     tokens_.count = 0;
     return false;
   }

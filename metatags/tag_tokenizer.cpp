@@ -1,5 +1,8 @@
 #include "metatags/tag_iterator.h"
 
+#include <algorithm>
+#include <array>
+
 namespace velmo {
 
 namespace {
@@ -13,6 +16,14 @@ constexpr bool IsVariableNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
          c == '$';
 }
+
+// The characters that may change the reading state of a tag; every other one simply belongs to
+// its token (outside the shorthand, and unless it follows a backslash).
+constexpr std::array<bool, 256> kSpecial = [] {
+  std::array<bool, 256> special{};
+  for (const unsigned char c : std::string_view(" \t\n\v\f\r='\"\\[]<>")) special[c] = true;
+  return special;
+}();
 
 // The reading state of one tag. Quotes nest alternately, so the kind of an inner level follows
 // from the kind of the innermost one.
@@ -73,6 +84,12 @@ bool CTagIterator::TokenizeTag(std::string_view text, int capacity, TagTokens& o
   TokenState state;
   while (at < text.size()) {
     const char c = text[at];
+    if (!shorthand && !state.escaped && !kSpecial[static_cast<unsigned char>(c)]) {
+      ++out.lengths[index];
+      ++out.tagLength;
+      ++at;
+      continue;
+    }
     const bool open = state.QuoteOpen() || state.nestedTags > 0 || state.brackets > 0;
     if (!shorthand && !open && IsBlank(c)) {
       state.escaped = false;

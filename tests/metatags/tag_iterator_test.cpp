@@ -1,6 +1,9 @@
 #include "metatags/tag_iterator.h"
 
+#include <atomic>
 #include <clocale>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,19 @@
 #include <gtest/gtest.h>
 
 #include "metatags/engine_tables.h"
+
+// Counts the program's allocations, so that a test can see that scanning makes none per tag.
+namespace {
+std::atomic<int64_t> g_allocations{0};
+}  // namespace
+
+void* operator new(size_t size) {
+  ++g_allocations;
+  if (void* p = std::malloc(size > 0 ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace velmo {
 namespace {
@@ -377,6 +393,36 @@ TEST_P(TagIteratorTest, HostileTextEndsInAnOrdinaryRefusal) {
   ASSERT_TRUE(it.Next());
   EXPECT_THAT(Tokens(it), ElementsAreArray({"@VAR", "a"}));
   EXPECT_EQ(it.TagLength(), 3);
+}
+
+TEST_P(TagIteratorTest, ScanningAllocatesNothingPerTag) {
+  std::string html;
+  for (int row = 0; row < 200; ++row)
+    html +=
+        "<tr><td><@VAR name=total encoding=none></td><td>@@price <@CALC <@VAR x> * 2>"
+        "<@IF @@flag>yes<@ELSE>no</@IF> <@CURRENTTIMESTAMP></td></tr>\n";
+  CText source = MakeText(html);
+  CText value, first, second;
+  auto scan = [&] {
+    CTagIterator it(source);
+    int tags = 0;
+    while (it.Next()) {
+      tags += it.GetAttribute("name", 1, value) ? 1 : 0;
+      (void)it.GetAttribute({}, -1, value);
+    }
+    it.Rewind();
+    uint32_t elseOffset = 0, endOffset = 0;
+    int32_t elseLength = 0, endLength = 0;
+    while (it.FindIfBlock(first, second, elseOffset, elseLength, endOffset, endLength))
+      it.RestartAt(endOffset + 1);
+    return tags;
+  };
+  const int warmUp = scan();
+  const int64_t before = g_allocations;
+  ASSERT_GT(before, 0) << "the counter sees no allocation at all";
+  EXPECT_EQ(scan(), warmUp);
+  // One for the iterator's copy of the tag name, made once.
+  EXPECT_LE(g_allocations - before, 1);
 }
 
 }  // namespace

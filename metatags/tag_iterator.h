@@ -59,8 +59,8 @@ class CTagIterator {
   bool NextArgs(CText& first, CText& second);
   // Next until the tag name equals name, ignoring case.
   bool FindTag(std::string_view name);
-  template <std::derived_from<CText> Text>
-  bool FindTag(const Text& name) {
+  template <std::derived_from<CText> Name>
+  bool FindTag(const Name& name) {
     return FindTag(ViewOf(name));
   }
   // Next until the tag name begins with name, ignoring case; name then receives the whole name.
@@ -75,8 +75,8 @@ class CTagIterator {
   // has no '=', or its value when its name matches (any name when name is empty); failing that
   // the name=value tokens are searched. value is written only when the answer is true.
   bool GetAttribute(std::string_view name, int position, CText& value) const;
-  template <std::derived_from<CText> Text>
-  bool GetAttribute(const Text& name, int position, CText& value) const {
+  template <std::derived_from<CText> Name>
+  bool GetAttribute(const Name& name, int position, CText& value) const {
     return GetAttribute(ViewOf(name), position, value);
   }
 

@@ -79,7 +79,8 @@ class CCalculator {
 
   // Evaluates text and replaces it by the formatted value. After an error the error is reported
   // to the host (Status::ExpressionError with the message), text becomes "0" and the error is
-  // answered.
+  // answered. Marked segments in text are read as written, a segment starting "<@_" as an array
+  // reference; expressions with substituted values go through EvaluateExpression instead.
   CalcError Evaluate(CText& text);
 
   // Evaluates an expression whose substituted values are the literals: each kMark of the

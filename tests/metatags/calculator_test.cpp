@@ -376,6 +376,8 @@ TEST(CalculatorTest, EvaluatesMarkedSegmentsAndArrays) {
       {"`<@__REF name=a>` foreach { i * 10 + j }", "21"},
       {"x := 7; `<@__REF name=a>` foreach { 1 }; x", "7"},
       {"`<@__REF name=empty>` foreach { 1/0 `}` { } }; 5", "5"},
+      // A reference read inside the body leaves the walk on its own array.
+      {"`<@__REF name=a>` foreach { `<@__REF name=small>` contains 1; x }", "3"},
       // A cell is read whole, not only its first bytes.
       {"max(`<@__REF name=small>`)", "-1.23456789012345e-05"},
       {"`<@__REF name=small>` foreach { x }", "-1.23456789012345e-05"},

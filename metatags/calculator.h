@@ -53,6 +53,7 @@ struct TCalcLiteral {
   std::string text;
   // Set when the value is an array variable; text is then what error messages show for it.
   std::shared_ptr<const TArrayView> array;
+  // False for a segment that the expression ends inside; reading it is an error.
   bool closed = true;
 };
 
@@ -101,8 +102,9 @@ class CCalculator {
   // currency after. consumed receives how many bytes were read, 0 when there was no number.
   double ParseNumber(std::string_view s, size_t* consumed) const;
 
-  // Case-insensitive order of two texts (bytes from 0x80 up sort first) where a "*" at the
-  // point where they part, or just past the shorter one, makes them equal.
+  // Case-insensitive order of two texts (bytes from 0x80 up sort first). A text whose last
+  // character is a "*" standing where the two part, or just past the shorter one, equals the
+  // other: "abc*" equals "abcdef" and "abc".
   static int CompareText(std::string_view a, std::string_view b);
   // Position of the first case-insensitive occurrence of pattern inside text; text's length when
   // there is none; -1 for an empty pattern.

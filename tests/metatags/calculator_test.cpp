@@ -365,6 +365,8 @@ TEST(CalculatorTest, EvaluatesMarkedSegmentsAndArrays) {
       {"`5` = `abc`", "0"},
       {"`` = ``", "1"},
       {"`` + 1", "1"},
+      {"`abc` contains ``", "1"},
+      {"`` contains `a`", "0"},
       {"len(`hello`)", "5"},
       {"num(`0x1F`)", "31"},
       {"`it\x02s` = `IT\x02S`", "1"},

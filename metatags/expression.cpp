@@ -75,8 +75,10 @@ CalcError EvaluateExpression(TExpressionHost& host, const CText& expression,
 
 bool ExpressionHolds(TExpressionHost& host, const CText& expression,
                      const TCalcSettings& settings) {
+  TCalcSettings shortest = settings;
+  shortest.precision = "";
   CText result;
-  return EvaluateExpression(host, expression, settings, result) == CalcError::None &&
+  return EvaluateExpression(host, expression, shortest, result) == CalcError::None &&
          !(result == "0");
 }
 

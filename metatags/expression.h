@@ -43,7 +43,8 @@ struct TCalcSettings {
 CalcError EvaluateExpression(TExpressionHost& host, const CText& expression,
                              const TCalcSettings& settings, CText& result);
 
-// A condition holds when it evaluates without error to anything but "0".
+// A condition holds when it evaluates without error to anything but "0". The value is read in the
+// shortest form whatever settings.precision says, so that "0.00" cannot pass for true.
 bool ExpressionHolds(TExpressionHost& host, const CText& expression, const TCalcSettings& settings);
 
 }  // namespace velmo

@@ -165,8 +165,12 @@ TEST_F(ExpressionTest, ConditionsHoldUnlessZeroOrFailed) {
       {"1 = 1", true}, {"2", true}, {"abc", false},  {"1 = 2", false},
       {"1/0", false},  {"", false}, {"0*-1", false}, {"0.0", false},
   };
-  for (const Case& c : kCases) {
-    EXPECT_EQ(ExpressionHolds(host_, CText(c.expression), settings_), c.holds) << c.expression;
+  for (const char* precision : {"", "2"}) {
+    settings_.precision = precision;
+    for (const Case& c : kCases) {
+      EXPECT_EQ(ExpressionHolds(host_, CText(c.expression), settings_), c.holds)
+          << c.expression << " with precision " << precision;
+    }
   }
 }
 

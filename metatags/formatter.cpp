@@ -105,10 +105,10 @@ locale_t CLocale() {
   return locale;
 }
 
-FormatResult Emit(char* output, int size, const std::string& text) {
-  if (text.size() + 1 > static_cast<size_t>(size)) return FormatResult::OutputTooLong;
+FormatStatus Emit(char* output, int size, const std::string& text) {
+  if (text.size() + 1 > static_cast<size_t>(size)) return FormatStatus::OutputTooLong;
   std::memcpy(output, text.c_str(), text.size() + 1);
-  return FormatResult::Done;
+  return FormatStatus::Done;
 }
 
 }  // namespace
@@ -164,8 +164,8 @@ const char* CFormatter::LookupNamedFormat(const char* name) {
   return nullptr;
 }
 
-FormatResult CFormatter::Apply(char* output, int size, const char* input) const {
-  if (output == nullptr || input == nullptr || size <= 1) return FormatResult::NotApplicable;
+FormatStatus CFormatter::Apply(char* output, int size, const char* input) const {
+  if (output == nullptr || input == nullptr || size <= 1) return FormatStatus::NotApplicable;
   switch (category_) {
     case FormatCategory::Case:
       return ApplyCase(output, size, input);
@@ -176,13 +176,13 @@ FormatResult CFormatter::Apply(char* output, int size, const char* input) const 
     case FormatCategory::Telephone:
       return ApplyTelephone(output, size, input);
     default:
-      return FormatResult::NotApplicable;
+      return FormatStatus::NotApplicable;
   }
 }
 
-FormatResult CFormatter::ApplyCase(char* output, int size, const char* input) const {
+FormatStatus CFormatter::ApplyCase(char* output, int size, const char* input) const {
   const CaseStyle style = ReadCaseStyle(std::string_view(format_).substr(5));
-  if (style == CaseStyle::Unknown) return FormatResult::UnknownCaseStyle;
+  if (style == CaseStyle::Unknown) return FormatStatus::UnknownCaseStyle;
   std::string text(input);
   bool wordStart = true;
   for (char& c : text) {
@@ -202,36 +202,36 @@ FormatResult CFormatter::ApplyCase(char* output, int size, const char* input) co
   return Emit(output, size, text);
 }
 
-FormatResult CFormatter::ApplyDateTime(char* output, int size, const char* input) const {
+FormatStatus CFormatter::ApplyDateTime(char* output, int size, const char* input) const {
   std::tm read{};
   const char* end = ParseWithFormat(input, inputFormat_.c_str() + kDateTimePrefix.size(), read);
-  if (end == nullptr || *end != '\0') return FormatResult::NotApplicable;
+  if (end == nullptr || *end != '\0') return FormatStatus::NotApplicable;
   DateTimeRecord record;
   std::tm time{};
   if (!TmToDateTime(record, read) || !DateTimeToTm(time, record)) {
-    return FormatResult::InvalidInput;
+    return FormatStatus::InvalidInput;
   }
   std::string text(static_cast<size_t>(size), '\0');
   const size_t length = strftime_l(text.data(), text.size(),
                                    format_.c_str() + kDateTimePrefix.size(), &time, CLocale());
-  if (length == 0) return FormatResult::OutputTooLong;
+  if (length == 0) return FormatStatus::OutputTooLong;
   text.resize(length);
   return Emit(output, size, text);
 }
 
-FormatResult CFormatter::ApplyTelephone(char* output, int size, const char* input) const {
+FormatStatus CFormatter::ApplyTelephone(char* output, int size, const char* input) const {
   const PhoneStyle& style = kPhoneStyles[phoneStyle_ - 1];
-  if (size < style.size) return FormatResult::OutputTooLong;
+  if (size < style.size) return FormatStatus::OutputTooLong;
   std::string digits;
   for (const char* p = input; *p != '\0'; ++p) {
     if (IsDigit(*p)) {
       digits += *p;
     } else if (!IsBlank(*p) && !IsPunctuation(*p)) {
-      return FormatResult::InvalidInput;
+      return FormatStatus::InvalidInput;
     }
   }
   if (digits.size() < style.minDigits || digits.size() > style.maxDigits) {
-    return FormatResult::InvalidInput;
+    return FormatStatus::InvalidInput;
   }
   // Right-aligned in the eleven digits of a North American number; the country digit is 1 when
   // it is not given.

@@ -30,7 +30,7 @@ enum class FormatCategory : int {
 };
 
 // What Apply answers; the request engine words them for the user.
-enum class FormatResult : int {
+enum class FormatStatus : int {
   Done = 0,
   NotApplicable = 1,  // no category, or the input does not match the input format
   OutputTooLong = 2,  // nothing was written
@@ -51,15 +51,15 @@ class CFormatter {
 
   // Writes the formatted input, NUL-terminated and at most size bytes, into output. NotApplicable
   // when output or input is null, size is 1 or less, or there is no category.
-  [[nodiscard]] FormatResult Apply(char* output, int size, const char* input) const;
+  [[nodiscard]] FormatStatus Apply(char* output, int size, const char* input) const;
 
   // The format a name stands for (compared ignoring case), or null.
   static const char* LookupNamedFormat(const char* name);
 
  private:
-  FormatResult ApplyCase(char* output, int size, const char* input) const;
-  FormatResult ApplyDateTime(char* output, int size, const char* input) const;
-  FormatResult ApplyTelephone(char* output, int size, const char* input) const;
+  FormatStatus ApplyCase(char* output, int size, const char* input) const;
+  FormatStatus ApplyDateTime(char* output, int size, const char* input) const;
+  FormatStatus ApplyTelephone(char* output, int size, const char* input) const;
 
   FormatCategory category_ = FormatCategory::None;
   std::string format_;

@@ -154,7 +154,7 @@ bool ParseNumberFormat(std::string_view text, NumberFormatSpec& spec) {
   return true;
 }
 
-FormatResult ApplyNumberFormat(const NumberFormatSpec& spec, char* output, int size,
+FormatStatus ApplyNumberFormat(const NumberFormatSpec& spec, char* output, int size,
                                const char* input) {
   std::string text(input);
   ExpandExponent(text);
@@ -172,7 +172,7 @@ FormatResult ApplyNumberFormat(const NumberFormatSpec& spec, char* output, int s
     while (i < number.size() && IsDigit(number[i])) ++i;
     fraction = number.substr(fractionStart, i - fractionStart);
   }
-  if (i != number.size()) return FormatResult::InvalidInput;
+  if (i != number.size()) return FormatStatus::InvalidInput;
 
   const std::string& prefix = negative ? spec.negativePrefix : spec.positivePrefix;
   const std::string& suffix = negative ? spec.negativeSuffix : spec.positiveSuffix;
@@ -182,7 +182,7 @@ FormatResult ApplyNumberFormat(const NumberFormatSpec& spec, char* output, int s
   const uint64_t needed = prefix.size() + integer.size() +
                           (groups.empty() ? 0 : (groups.size() - 1) * spec.separator.size()) +
                           spec.decimalMark.size() + fractionDigits + suffix.size() + 1;
-  if (size <= 0 || needed > static_cast<uint64_t>(size)) return FormatResult::OutputTooLong;
+  if (size <= 0 || needed > static_cast<uint64_t>(size)) return FormatStatus::OutputTooLong;
 
   std::string result = prefix;
   size_t start = 0;
@@ -196,7 +196,7 @@ FormatResult ApplyNumberFormat(const NumberFormatSpec& spec, char* output, int s
   if (fractionDigits > fraction.size()) result.append(fractionDigits - fraction.size(), '0');
   result += suffix;
   std::memcpy(output, result.c_str(), result.size() + 1);
-  return FormatResult::Done;
+  return FormatStatus::Done;
 }
 
 }  // namespace velmo

@@ -41,7 +41,7 @@ struct NumberFormatSpec {
 
 // Formats a decimal number ('-', digits, '.', digits; either run may be empty). A number with an
 // exponent is first written out in full. Digits beyond the precision are cut, never rounded.
-[[nodiscard]] FormatResult ApplyNumberFormat(const NumberFormatSpec& spec, char* output, int size,
+[[nodiscard]] FormatStatus ApplyNumberFormat(const NumberFormatSpec& spec, char* output, int size,
                                              const char* input);
 
 }  // namespace velmo

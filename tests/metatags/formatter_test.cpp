@@ -10,16 +10,16 @@
 namespace velmo {
 namespace {
 
-constexpr auto kDone = FormatResult::Done;
-constexpr auto kNotApplicable = FormatResult::NotApplicable;
-constexpr auto kTooLong = FormatResult::OutputTooLong;
-constexpr auto kInvalid = FormatResult::InvalidInput;
+constexpr auto kDone = FormatStatus::Done;
+constexpr auto kNotApplicable = FormatStatus::NotApplicable;
+constexpr auto kTooLong = FormatStatus::OutputTooLong;
+constexpr auto kInvalid = FormatStatus::InvalidInput;
 
 struct Case {
   const char* format;
   const char* inputFormat;
   const char* input;
-  FormatResult result;
+  FormatStatus result;
   const char* output = "";
   int size = 256;
 };

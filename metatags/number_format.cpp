@@ -47,9 +47,12 @@ bool ReadGroups(std::string_view text, NumberFormatSpec& spec) {
 bool ReadExponentNumber(std::string_view text, double& value) {
   size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
-  if (i < text.size() && text[i] == '+') ++i;
-  const size_t start = i;
-  if (i < text.size() && text[i] == '-') ++i;
+  size_t start = i;  // from_chars takes a '-' but no '+'
+  if (i < text.size() && text[i] == '+') {
+    start = ++i;
+  } else if (i < text.size() && text[i] == '-') {
+    ++i;
+  }
   size_t digits = 0;
   for (; i < text.size() && IsDigit(text[i]); ++i) ++digits;
   if (i < text.size() && text[i] == '.') {

@@ -40,6 +40,8 @@ const Case kCases[] = {
     {"num:comma-float", nullptr, "0e0", kDone, "0.000000"},
     {"num:comma-float", nullptr, "1e81", kInvalid},   // too large to write out
     {"num:comma-float", nullptr, "1e-70", kInvalid},  // too many decimals
+    {"num:comma-float", nullptr, "+1e3", kDone, "1,000.000000"},
+    {"num:comma-float", nullptr, "+-1e3", kInvalid},
     {"num:comma-float", nullptr, "1e", kInvalid},
     {"num:comma-float", nullptr, "0x1e3", kInvalid},  // decimal numbers only
     {"num:comma-float", nullptr, "12a", kInvalid},

@@ -30,7 +30,7 @@ class PatternBuilder {
     text_ += ')';
     return group;
   }
-  const std::string& text() const { return text_; }
+  const std::string& Text() const { return text_; }
 
  private:
   std::string text_;
@@ -91,7 +91,7 @@ FreeTextDate BuildFreeTextDate() {
   p.Add("(").Add(kGap).Add("|-)");
   c.day = p.Capture(kDay);
   p.Add(")[[:space:]]*$");
-  date.pattern = p.text();
+  date.pattern = p.Text();
   return date;
 }
 

@@ -64,7 +64,7 @@ constexpr std::array<std::string_view, 12> kMonthNames{
 constexpr std::array<std::string_view, 7> kWeekdayNames{
     "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
-// A word fits the 31 characters that names were ever read into.
+// No name is longer, so a longer word never matches.
 constexpr size_t kMaxWord = 31;
 
 const Directive& FindDirective(char letter) {
@@ -130,17 +130,17 @@ class Scanner {
         if (Stop stop = Literal(*f); stop != Stop::Done) return stop;
         continue;
       }
-      const Directive& directive = FindDirective(*++f);
+      const Directive& directive = FindDirective(*++f);  // a lone final '%' was refused before
       if (Stop stop = Read(directive, time); stop != Stop::Done) return stop;
     }
     return Stop::Done;
   }
 
-  int stored() const { return stored_; }
-  size_t position() const { return position_; }
-  std::string_view monthWord() const { return monthWord_; }
-  std::string_view weekdayWord() const { return weekdayWord_; }
-  std::string_view amPmWord() const { return amPmWord_; }
+  int Stored() const { return stored_; }
+  size_t Position() const { return position_; }
+  std::string_view MonthWord() const { return monthWord_; }
+  std::string_view WeekdayWord() const { return weekdayWord_; }
+  std::string_view AmPmWord() const { return amPmWord_; }
 
  private:
   char Peek() const { return text_[position_]; }
@@ -262,16 +262,16 @@ const char* ParseWithFormat(const char* text, const char* format, std::tm& time,
   // As the C library counts: running out of text before anything was stored is an error of its
   // own, and the count of characters read is known only when the whole format was used.
   const int stored =
-      stop == Scanner::Stop::EndOfText && scanner.stored() == 0 ? -1 : scanner.stored();
+      stop == Scanner::Stop::EndOfText && scanner.Stored() == 0 ? -1 : scanner.Stored();
   const char* answer = nullptr;
   if (stored == summary.fields) {
-    answer = text + (stop == Scanner::Stop::Done ? scanner.position() : 0);
+    answer = text + (stop == Scanner::Stop::Done ? scanner.Position() : 0);
   }
 
   if (summary.fullYear) time.tm_year -= 1900;
   if (time.tm_mon > 0) --time.tm_mon;
   if (summary.monthName || summary.monthAbbreviation) {
-    const int month = FindName(kMonthNames, scanner.monthWord(), summary.monthName);
+    const int month = FindName(kMonthNames, scanner.MonthWord(), summary.monthName);
     if (month < 0) {
       answer = nullptr;
     } else {
@@ -279,10 +279,10 @@ const char* ParseWithFormat(const char* text, const char* format, std::tm& time,
     }
   }
   if (summary.weekdayName || summary.weekdayAbbreviation) {
-    if (FindName(kWeekdayNames, scanner.weekdayWord(), summary.weekdayName) < 0) answer = nullptr;
+    if (FindName(kWeekdayNames, scanner.WeekdayWord(), summary.weekdayName) < 0) answer = nullptr;
   }
   if (summary.twelveHour) {
-    if (summary.amPm && scanner.amPmWord() == "PM") {
+    if (summary.amPm && scanner.AmPmWord() == "PM") {
       if (time.tm_hour < 12) time.tm_hour += 12;
     } else if (time.tm_hour == 12) {
       time.tm_hour = 0;

@@ -13,7 +13,7 @@ namespace velmo {
 // the format does not reach keep those values, so the day of the month is always 1 or more. The
 // directives, each reading at most the given number of characters:
 //
-//   %d %H %I %M %S %m %y  two digits (a sign counts as one); %m is 1-12, %y is 19yy
+//   %d %H %I %M %S %m %y  two digits (a sign counts as one); %m counts from 1, %y is 19yy
 //   %Y                    four digits; the year
 //   %B %b %A %a           a word of ASCII letters: an English month or weekday name, full for
 //                         %B and %A, its first three letters for %b and %a; case counts

@@ -127,7 +127,7 @@ TEST(DateParserTest, RecognisesDatesAndTimes) {
   const CFakeClock clock(sys_days{year{2026} / June / 15});
   for (const char* locale : test::TestLocales()) {
     test::ProcessLocale scope(locale);
-    ASSERT_TRUE(scope.valid()) << locale;
+    ASSERT_TRUE(scope.IsValid()) << locale;
     for (const Case& c : kCases) {
       SCOPED_TRACE(testing::Message() << locale << " '" << c.text << "'");
       DateTimeRecord record;

@@ -65,7 +65,7 @@ const Case kCases[] = {
 TEST(FormatReaderTest, ReadsByTheFormat) {
   for (const char* locale : test::TestLocales()) {
     test::ProcessLocale scope(locale);
-    ASSERT_TRUE(scope.valid()) << locale;
+    ASSERT_TRUE(scope.IsValid()) << locale;
     for (const Case& c : kCases) {
       SCOPED_TRACE(testing::Message() << locale << " '" << c.text << "' '" << c.format << "'");
       std::tm time{};

@@ -131,7 +131,7 @@ const Case kCases[] = {
 TEST(FormatterTest, FormatsByCategory) {
   for (const char* locale : test::TestLocales()) {
     test::ProcessLocale scope(locale);
-    ASSERT_TRUE(scope.valid()) << locale;
+    ASSERT_TRUE(scope.IsValid()) << locale;
     for (const Case& c : kCases) {
       SCOPED_TRACE(testing::Message() << locale << " '" << c.format << "' '"
                                       << (c.inputFormat ? c.inputFormat : "(none)") << "' '"

@@ -16,7 +16,7 @@ class ProcessLocale {
   ProcessLocale(const ProcessLocale&) = delete;
   ProcessLocale& operator=(const ProcessLocale&) = delete;
 
-  bool valid() const { return valid_; }
+  bool IsValid() const { return valid_; }
 
  private:
   std::string previous_;

@@ -31,6 +31,7 @@
 //  6. Override the behaviour that the class changes: NextNode, CheckStructure, Describe, IsLoop...
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -293,6 +294,40 @@ constexpr ActionSection RecordsSection(FourCC tag) {
                                         detail::MemberRef<Member>(action));
           },
           detail::OmittedWhenEmpty<Member, When>()};
+}
+
+// One fixed record (a std::optional<Record> member), stored without a count; left out while the
+// member holds none.
+template <auto Member, const auto& Layout>
+constexpr ActionSection RecordSection(FourCC tag) {
+  return {tag,
+          [](TQuerySpecification& action, TDiskFile& file, const TQuerySection& s) {
+            CData data;
+            if (Status status = file.ReadData(s.tag, s.offset, s.size, data);
+                status != Status::Ok) {
+              return status;
+            }
+            std::span<const uint8_t> stored(reinterpret_cast<const uint8_t*>(data.GetData()),
+                                            data.GetLength());
+            auto& member = detail::MemberRef<Member>(action);
+            member.emplace();
+            if (stored.size() != static_cast<size_t>(Layout.size) && Layout.convert != nullptr) {
+              if (!Layout.convert(stored, *member)) return Status::BadAppFile;
+            } else {
+              Layout.Decode(stored, *member);
+            }
+            return Status::Ok;
+          },
+          [](const TQuerySpecification& action, TDiskFile& file, FourCC t, int32_t offset,
+             int32_t& size) {
+            std::vector<uint8_t> bytes(static_cast<size_t>(Layout.size));
+            Layout.Encode(*detail::MemberRef<Member>(action), bytes.data());
+            size = Layout.size;
+            return file.WriteBytes(t, offset, size, bytes.data());
+          },
+          [](const TQuerySpecification& action) {
+            return !detail::MemberRef<Member>(action).has_value();
+          }};
 }
 
 // The searchable text of a CText member.

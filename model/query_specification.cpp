@@ -312,16 +312,23 @@ int32_t TQuerySpecification::FirstTextField(int32_t& id, int32_t& index) const {
 
 int32_t TQuerySpecification::NextTextField(int32_t& id, int32_t& index) const {
   std::vector<FieldPosition> positions = TextFieldPositions(*this);
+  // Id 0 stands for the first field, so the walk goes on after it.
+  if (id == 0 && FirstTextField(id, index) != 0) return kTextFieldEnd;
   size_t start = 0;
-  if (id != 0) {
+  {
     const TextField* field = FindTextField(Description(), id);
     if (field == nullptr) return kNoSuchTextField;
+    // A field that the walk lists twice (in places that depend on the action's settings) is
+    // found where the walk visits it.
     std::optional<size_t> first, last, exact;
-    for (size_t i = 0; i < positions.size(); ++i) {
-      if (positions[i].id != id) continue;
-      if (!first) first = i;
-      last = i;
-      if (positions[i].index == index) exact = i;
+    for (bool visitedOnly : {true, false}) {
+      for (size_t i = 0; i < positions.size(); ++i) {
+        if (positions[i].id != id || (visitedOnly && !positions[i].visited)) continue;
+        if (!first) first = i;
+        last = i;
+        if (positions[i].index == index) exact = i;
+      }
+      if (first) break;
     }
     if (!first) return kNoSuchTextField;  // a field that this action's walk leaves out
     if (field->rows == nullptr) {

@@ -115,7 +115,7 @@ class TQuerySpecification {
   // 3 results HTML, 4 no-results HTML, 5 error HTML; each class adds its own. Results: 0, or
   // kTextFieldEnd after the last field, kNoSuchTextField for an id the action does not have.
   int32_t FirstTextField(int32_t& id, int32_t& index) const;
-  // Moves to the field after (id, index); id 0 stands before the first field. An index past the
+  // Moves to the field after (id, index); id 0 stands for the first field. An index past the
   // rows of a known id moves on to the field after them.
   int32_t NextTextField(int32_t& id, int32_t& index) const;
   bool HasTextField(int32_t id, int32_t index) const;

@@ -124,6 +124,12 @@ constexpr auto OmittedWhenEmpty() -> bool (*)(const TQuerySpecification&) {
   }
 }
 
+// The rows of a list member; one function per list, so that the fields over one list share it.
+template <auto List>
+int32_t RowCount(const TQuerySpecification& action) {
+  return static_cast<int32_t>(MemberRef<List>(action).size());
+}
+
 Status ReadCipherText(TDiskFile& file, const TQuerySection& section, CText& out);
 Status WriteCipherText(TDiskFile& file, FourCC tag, int32_t offset, int32_t& size,
                        const CText& text);
@@ -361,9 +367,7 @@ constexpr TextField RowTextOf(int32_t id) {
             rows[static_cast<size_t>(index) - 1].*Field = text;
             return true;
           },
-          [](const TQuerySpecification& action) {
-            return static_cast<int32_t>(detail::MemberRef<List>(action).size());
-          }};
+          &detail::RowCount<List>};
 }
 
 // A row-valued searchable text over a std::vector<CText> member: one row per text.
@@ -382,9 +386,7 @@ constexpr TextField ListTextOf(int32_t id) {
             rows[static_cast<size_t>(index) - 1] = text;
             return true;
           },
-          [](const TQuerySpecification& action) {
-            return static_cast<int32_t>(detail::MemberRef<List>(action).size());
-          }};
+          &detail::RowCount<List>};
 }
 
 // The same field, visited only when visited(action) holds.

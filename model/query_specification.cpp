@@ -5,6 +5,8 @@
 #include <typeinfo>
 
 #include "core/field_codec.h"
+#include "model/find/search_engine.h"
+#include "model/find/text_match.h"
 
 namespace velmo {
 
@@ -372,6 +374,69 @@ int32_t TQuerySpecification::SetTextField(const CText& text, int32_t id, int32_t
   const TextField* field = FindTextField(Description(), id);
   if (field == nullptr || !field->set(*this, index, text)) return kNoSuchTextField;
   return 0;
+}
+
+namespace {
+
+// Stores the field in the match so that its changed flag compares with the field searched before,
+// which a search that found something has made the match forget.
+void NoteField(CActionMatch& match, int32_t previousId, int32_t previousIndex, int32_t id,
+               int32_t index) {
+  match.SetTextField(previousId, previousIndex);
+  match.SetTextField(id, index);
+}
+
+}  // namespace
+
+int32_t TQuerySpecification::FindInTextFields(CActionMatch& match, int32_t id, int32_t index,
+                                              int32_t start) {
+  if (engine_ == nullptr) return kNoSearchEngine;
+  if (id == 0) {
+    if (int32_t result = FirstTextField(id, index); result != 0) return result;
+    start = 0;
+  }
+  while (!HasTextField(id, index)) {
+    if (int32_t result = NextTextField(id, index); result != 0) return result;
+    start = 0;
+  }
+  CText text;
+  if (int32_t result = GetTextField(text, id, index); result != 0) return result;
+  int32_t previousId = match.GetTextFieldId(), previousIndex = match.GetTextFieldIndex();
+  // An empty field is still made the subject, so that nothing goes on in an earlier one.
+  bool found = engine_->Find(match, text, start) && !text.IsEmpty();
+  if (!found) match.SetMatch(-1, 0);
+  NoteField(match, previousId, previousIndex, id, index);
+  return found ? 0 : FindNextInTextFields(match);
+}
+
+int32_t TQuerySpecification::FindNextInTextFields(CActionMatch& match) {
+  if (engine_ == nullptr) return kNoSearchEngine;
+  int32_t id = match.GetTextFieldId(), index = match.GetTextFieldIndex();
+  bool found = match.IsFound() && engine_->FindNext(match);
+  NoteField(match, id, index, id, index);
+  while (!found) {
+    if (int32_t result = NextTextField(id, index); result != 0) return result;
+    CText text;
+    if (int32_t result = GetTextField(text, id, index); result != 0) return result;
+    int32_t previousId = match.GetTextFieldId(), previousIndex = match.GetTextFieldIndex();
+    found = engine_->Find(match, text, 0) && !text.IsEmpty();
+    if (!found) match.SetMatch(-1, 0);
+    NoteField(match, previousId, previousIndex, id, index);
+  }
+  return 0;
+}
+
+int32_t TQuerySpecification::ReplaceAllInTextFields(CActionMatch& match) {
+  if (engine_ == nullptr) return kNoSearchEngine;
+  for (;;) {
+    int32_t id = match.GetTextFieldId(), index = match.GetTextFieldIndex();
+    if (!engine_->ReplaceAll(match)) return 1;
+    NoteField(match, id, index, id, index);
+    CText text;
+    engine_->GetText(text, false);
+    if (int32_t result = SetTextField(text, id, index); result != 0) return result;
+    if (int32_t result = FindNextInTextFields(match); result != 0) return result;
+  }
 }
 
 void TQuerySpecification::SetName(const CText& name) { name_ = Cut(name, kMaxActionName); }

@@ -14,6 +14,8 @@
 
 namespace velmo {
 
+class CActionMatch;
+class CSearchEngine;
 class TActionContext;
 class TQueryDocument;
 struct TDataSourceDescription;
@@ -52,9 +54,10 @@ struct CGlobalAssignment {
 };
 using CGlobalAssignmentArray = std::vector<CGlobalAssignment>;
 
-// Statuses of the text-field walk.
+// Statuses of the text-field walk and search.
 inline constexpr int32_t kTextFieldEnd = -1;     // no field after this one
 inline constexpr int32_t kNoSuchTextField = -2;  // the id is not one of this action's
+inline constexpr int32_t kNoSearchEngine = -3;   // a search without an engine attached
 
 // The base class of every action of an application file, and itself the plain Results action
 // (type 'null'), which only returns its HTML.
@@ -122,6 +125,20 @@ class TQuerySpecification {
   // out is empty unless the field exists.
   int32_t GetTextField(CText& out, int32_t id, int32_t index) const;
   int32_t SetTextField(const CText& text, int32_t id, int32_t index);
+
+  // Find and replace over the text fields, with the engine attached by SetSearchEngine.
+  //
+  // FindInTextFields searches the field (id, index) from start, then every later field from its
+  // beginning; id 0 starts at the first field, and a field the action does not have moves on to
+  // the next one. FindNextInTextFields goes on after the current match. Both answer 0 when found
+  // (the match then names the field), kTextFieldEnd after the last field, or a failure.
+  // ReplaceAllInTextFields replaces every match from the current one on, in its field and every
+  // later one, and stores each changed text back; it answers kTextFieldEnd when done.
+  void SetSearchEngine(CSearchEngine* engine) { engine_ = engine; }
+  void ClearSearchEngine() { engine_ = nullptr; }
+  int32_t FindInTextFields(CActionMatch& match, int32_t id, int32_t index, int32_t start);
+  int32_t FindNextInTextFields(CActionMatch& match);
+  int32_t ReplaceAllInTextFields(CActionMatch& match);
 
   FourCC GetType() const { return type_; }
   uint32_t GetVersion() const { return version_; }
@@ -191,6 +208,7 @@ class TQuerySpecification {
   bool expanded_ = false;
   TQueryDocument* document_ = nullptr;
   DetachedPointer<TQueryNode> node_;
+  DetachedPointer<CSearchEngine> engine_;
 };
 
 }  // namespace velmo

@@ -135,7 +135,7 @@ Status TQueryDocument::LoadActions(TDiskFile& file, const TQuerySpecificationSer
     action->SetName(head.name);
     if (Status status = action->Read(file, head); status != Status::Ok) return status;
     action->SetDocument(this);
-    memorySize_ += action->GetMemorySize();
+    AddMemorySize(memorySize_, action->GetMemorySize());
 
     if (root_ == nullptr) {
       if (action->GetType() == "cntr"_cc) {
@@ -192,7 +192,7 @@ Status TQueryDocument::ReadHeaderField(TDiskFile* file, const TQuerySection& sec
                  ? detail::ReadCipherText(*file, section, this->*field->text)
                  : file->ReadText(section.tag, section.offset, section.size, this->*field->text);
   }
-  if (status == Status::Ok) memorySize_ += section.size;
+  if (status == Status::Ok) AddMemorySize(memorySize_, section.size);
   return status;
 }
 

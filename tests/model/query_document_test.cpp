@@ -248,6 +248,23 @@ TEST(QueryDocumentTest, NewerVersionsAndDamagedHeaderSectionsFailTheLoad) {
   }
 }
 
+TEST(QueryDocumentTest, AnInvalidTreeStillLoadsAndWithoutAFactoryOnlyTheHeaderDoes) {
+  auto document = MakeDocument({{"cntr"_cc, "_top", "_top"}, {"brek"_cc, "Lost", "_top"}});
+  document->SetTitle("kept");
+  std::vector<uint8_t> image = SaveImage(*document);
+  TQueryDocument unfinished;
+  EXPECT_EQ(LoadImage(image, unfinished), Status::CorruptStructure);
+  EXPECT_NE(unfinished.FindNode("Lost"), &gNoQueryNode) << "unfinished work reopens";
+
+  TQueryDocument header;
+  TDataFile file(image);
+  EXPECT_EQ(header.Load(&file, nullptr, nullptr, false), Status::CorruptStructure);
+  EXPECT_EQ(header.GetRootNode(), nullptr);
+  CText title;
+  header.GetTitle(title);
+  EXPECT_EQ(Text(title), "kept");
+}
+
 TEST(QueryDocumentTest, RunOnlyFilesAreScrambledAfterTheNotice) {
   auto document = MakeDocument({{"cntr"_cc, "_top", "_top"}, {"null"_cc, "Results", "_top"}});
   std::vector<uint8_t> plain = SaveImage(*document);
@@ -332,6 +349,54 @@ TEST(BuildActionTreeTest, AMissingParentFreesTheNodesAndKeepsTheActions) {
   EXPECT_EQ(a.GetNode(), root);
   delete root->firstChild;
   delete root;
+}
+
+TEST(QuerySpecificationServerTest, LoadDocumentReportsWhatFails) {
+  TempFolder folder;
+  TQuerySpecificationServer factory;
+  RecordingContext ctx;
+  EXPECT_EQ(factory.LoadDocument((folder / "missing.vaf").c_str(), ctx), nullptr);
+  ASSERT_EQ(ctx.errors.size(), 1u);
+  EXPECT_EQ(ctx.errors[0].substr(0, 3), "-3 ");
+
+  // A tree that fails validation comes back without actions.
+  auto invalid = MakeDocument({{"cntr"_cc, "_top", "_top"}, {"brek"_cc, "Lost", "_top"}});
+  WriteFileBytes(folder / "invalid.vaf", SaveImage(*invalid));
+  RecordingContext invalidCtx;
+  std::unique_ptr<TQueryDocument> loaded =
+      factory.LoadDocument((folder / "invalid.vaf").c_str(), invalidCtx);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->GetRootNode(), nullptr);
+  EXPECT_EQ(invalidCtx.errors, std::vector<std::string>{"-514 Lost"});
+
+  // Files that the host provides, and run-only files, load for running.
+  auto valid = MakeDocument({{"cntr"_cc, "_top", "_top"}, {"null"_cc, "R", "_top"}});
+  RecordingContext provided;
+  provided.files.emplace_back("apps\\run.vaf", SaveImage(*valid, true));
+  loaded = factory.LoadDocument("/apps/run.vaf", provided);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_TRUE(loaded->IsRunOnly());
+  EXPECT_NE(loaded->FindNode("R"), &gNoQueryNode);
+  EXPECT_GT(provided.yields, 0);
+  EXPECT_TRUE(provided.errors.empty());
+
+  // An action whose parent is not found is a file that cannot be run.
+  std::vector<uint8_t> orphan = SaveImage(*valid);
+  TQuerySection pare = Entry(ActionMap(orphan, 1), "pare"_cc);
+  orphan[pare.offset + 1] = 'X';
+  WriteFileBytes(folder / "orphan.vaf", orphan);
+  RecordingContext orphanCtx;
+  EXPECT_EQ(factory.LoadDocument((folder / "orphan.vaf").c_str(), orphanCtx), nullptr);
+  ASSERT_EQ(orphanCtx.errors.size(), 1u);
+  EXPECT_EQ(orphanCtx.errors[0].substr(0, 5), "-510 ");
+
+  // The previous major version must be converted before it runs.
+  std::vector<uint8_t> old = SaveImage(*valid);
+  StoreUInt32(old.data(), kOldFileVersion, Endian::Big);
+  WriteFileBytes(folder / "old.vaf", old);
+  RecordingContext oldCtx;
+  EXPECT_EQ(factory.LoadDocument((folder / "old.vaf").c_str(), oldCtx), nullptr);
+  EXPECT_EQ(oldCtx.errors.at(0).substr(0, 3), "-5 ");
 }
 
 }  // namespace

@@ -336,6 +336,13 @@ constexpr ActionSection RecordSection(FourCC tag) {
           }};
 }
 
+// The same section, left out of the file when omitted(action) holds.
+constexpr ActionSection OmittedWhen(ActionSection section,
+                                    bool (*omitted)(const TQuerySpecification&)) {
+  section.omitted = omitted;
+  return section;
+}
+
 // The searchable text of a CText member.
 template <auto Member>
 constexpr TextField TextOf(int32_t id) {

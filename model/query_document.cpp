@@ -100,8 +100,9 @@ Status TQueryDocument::Load(TDiskFile* file, const TQuerySpecificationServer* fa
   }
   if (!IsReadableVersion(head.version)) return Status::BadFileVersion;
   fileVersion_ = head.version;
-  if (head.type == "rdoc"_cc) {
-    runOnly_ = true;
+  SetRootNode(nullptr);
+  runOnly_ = head.type == "rdoc"_cc;
+  if (runOnly_) {
     if (!allowRunOnly) return kRunOnlyRefused;
     file->SetScrambled(true);
   }

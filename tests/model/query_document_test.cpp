@@ -333,6 +333,23 @@ TEST(QueryDocumentTest, DocumentTextFieldsWalkTitleAuthorVersionComments) {
   EXPECT_EQ(Text(out), "T");
 }
 
+TEST(QueryDocumentTest, DeepTreesLoadSaveAndFreeWithoutRecursion) {
+  constexpr int kDepth = 25000;
+  std::vector<TQuerySpecification*> actions;
+  for (int i = 0; i < kDepth; ++i) {
+    auto* block = new TContainerSpecification;
+    block->SetName(("B" + std::to_string(i)).c_str());
+    block->SetParentName(("B" + std::to_string(i > 0 ? i - 1 : 0)).c_str());
+    actions.push_back(block);
+  }
+  TQueryDocument document;
+  document.SetRootNode(BuildActionTree(actions));
+  std::vector<uint8_t> image = SaveImage(document);
+  TQueryDocument back;
+  ASSERT_EQ(LoadImage(image, back), Status::Ok);
+  EXPECT_EQ(SaveImage(back), image);
+}
+
 TEST(BuildActionTreeTest, AMissingParentFreesTheNodesAndKeepsTheActions) {
   TQuerySpecification a, b;
   a.SetName("A");

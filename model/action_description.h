@@ -100,7 +100,8 @@ struct ActionDescription {
   // The base class's description; null for the root of the hierarchy.
   const ActionDescription* base = nullptr;
   BaseOrder baseSections = BaseOrder::After;
-  // False when textFields is the action's whole walk, the base class's fields included.
+  // False when textFields is the action's whole walk, the base class's fields included (take
+  // them from the base's ClassDescription().textFields).
   bool inheritTextFields = true;
 };
 

@@ -180,4 +180,18 @@ bool GetErrorTableEntry(int number, int* reserved1, int* errorClass, int* reserv
   return true;
 }
 
+void FillErrorRecord(int errorNumber, TErrorRecord& out) {
+  out.number = errorNumber;
+  out.subCode = 0;
+  if (const ErrorTableEntry* entry = FindErrorTableEntry(errorNumber)) {
+    out.errorClass = entry->errorClass;
+    out.SetMessage(entry->message);
+    out.SetDetail(entry->detail);
+  } else {
+    out.errorClass = ErrorClass::Internal;
+    out.SetMessage("Unknown error");
+    out.SetDetail("Error text missing");
+  }
+}
+
 }  // namespace velmo

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/status.h"
+#include "core/text_fixed.h"
 
 namespace velmo {
 
@@ -29,5 +30,25 @@ const ErrorTableEntry* FindErrorTableEntry(int number);
 // when it is on, and the answer is false.
 bool GetErrorTableEntry(int number, int* reserved1, int* errorClass, int* reserved2,
                         const char** message, const char** detail);
+
+// One reported error. Messages and details longer than a record holds are cut to 254 characters
+// by the setters, so that a long database or evaluator message is never lost whole.
+struct TErrorRecord {
+  ErrorClass errorClass = ErrorClass::Internal;
+  int32_t number = 0;  // negative for the system's own errors; a database's native code otherwise
+  int32_t subCode = 0;
+  CText255 message;
+  CText255 detail;
+
+  void SetMessage(const char* text) { message.AssignTruncated(text); }
+  void SetDetail(const char* text) { detail.AssignTruncated(text); }
+};
+
+// Fills out from the error table's row of the number, with sub-code 0. A number without a row
+// gives class Internal, the message "Unknown error" and the detail "Error text missing".
+void FillErrorRecord(int errorNumber, TErrorRecord& out);
+inline void FillErrorRecord(Status status, TErrorRecord& out) {
+  FillErrorRecord(ErrorNumber(status), out);
+}
 
 }  // namespace velmo

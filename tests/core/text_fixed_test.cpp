@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/encode_decode.h"
 #include "core/plain_string.h"
 
 namespace velmo {
@@ -63,6 +64,27 @@ TYPED_TEST(SizedTextTest, AppendingToItselfStaysWithinTheLimit) {
   EXPECT_EQ(text.GetCharCount(), most / 2 * 2);
   text.Append(text);
   EXPECT_EQ(text.GetCharCount(), most / 2 * 2) << "refused: it would not fit";
+}
+
+// Replacing inside a text splices it, so it may grow as far as an append could, and no further.
+TYPED_TEST(SizedTextTest, ReplacementsAndEncodingsGrowUpToTheAppendLimit) {
+  const uint32_t most = TypeParam::kMaxAssigned;
+  const std::string start = std::string(most - 1, 'a') + "<";
+
+  TypeParam text(start.c_str());
+  text.ReplaceAll(CText("<"), CText("<<"), true);
+  EXPECT_EQ(text.GetCharCount(), most + 1);
+  text.ReplaceAll(CText("<<"), CText("<<<"), false);
+  EXPECT_EQ(text.GetCharCount(), most + 1) << "one character more does not fit";
+  text.ReplaceNth(CText("A"), CText("b"), 1, false);
+  EXPECT_EQ(text.GetString(), "b" + std::string(most - 2, 'a') + "<<");
+
+  TypeParam page((std::string(most - 3, 'a') + "<").c_str());
+  TEncodeDecode codec(&page);
+  codec.Encode(TEncodeDecode::kHtmlEntities);  // "<" becomes "&lt;": three more
+  EXPECT_EQ(page.GetString(), std::string(most - 3, 'a') + "&lt;");
+  codec.Encode(TEncodeDecode::kHtmlEntities);  // "&" becomes "&amp;": four more
+  EXPECT_EQ(page.GetString(), std::string(most - 3, 'a') + "&lt;") << "refused whole";
 }
 
 TEST(TextFixedTest, CallerFillsTheBufferThenSetsTheCount) {

@@ -217,6 +217,12 @@ TEST(ExceptionTest, MessageIsFormatted) {
   EXPECT_EQ(error.Code(), 3);
   EXPECT_EQ(error.Source(), "source");
   EXPECT_EQ(error.Message(), "file has 2");
+
+  // A format that does not fit its arguments leaves the message empty rather than throwing
+  // something else in place of the error.
+  EXPECT_EQ(TExError(1, "", "%d", "not a number").Message(), "");
+  EXPECT_EQ(TExError(1, "", static_cast<const char*>(nullptr)).Message(), "");
+  EXPECT_EQ(TExError(1, "", "%s", std::string(20000, 'x').c_str()).Message(), "");
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +206,44 @@ TEST(FaultTranslationTest, FaultReachesTheCallerAsAnException) {
   // The guard is gone again: an ordinary exception passes through unchanged afterwards.
   auto thrower = [] { throw 5; };
   EXPECT_THROW(RunTranslatingFaults(thrower), int);
+}
+
+// The guard belongs to the thread: workers that fault at the same moment each get their own fault
+// back, and a worker that does not fault is left alone.
+TEST(FaultTranslationTest, WorkersFaultingTogetherEachCatchTheirOwn) {
+  constexpr int kWorkers = 4;
+  std::atomic<int> ready{0};
+  std::atomic<int> caught{0};
+  std::atomic<bool> calmFinished{false};
+  auto waitForAll = [&] {
+    ++ready;
+    while (ready < kWorkers + 1) std::this_thread::yield();
+  };
+  std::vector<std::thread> workers;
+  for (int i = 0; i < kWorkers; ++i) {
+    workers.emplace_back([&] {
+      try {
+        RunTranslatingFaults([&] {
+          waitForAll();
+          WriteThroughNull();
+        });
+      } catch (TExWin32Exception* fault) {
+        std::unique_ptr<TExWin32Exception> owned(fault);
+        if (fault->ExceptionCode() == kAccessViolation) ++caught;
+      }
+    });
+  }
+  std::thread calm([&] {
+    RunTranslatingFaults([&] {
+      waitForAll();
+      std::this_thread::sleep_for(20ms);
+    });
+    calmFinished = true;
+  });
+  for (std::thread& worker : workers) worker.join();
+  calm.join();
+  EXPECT_EQ(caught, kWorkers);
+  EXPECT_TRUE(calmFinished);
 }
 
 TEST(FaultTranslationDeathTest, FaultOutsideAGuardedCallStillEndsTheProcess) {

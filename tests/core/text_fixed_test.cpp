@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/dynamic_array.h"
 #include "core/encode_decode.h"
 #include "core/plain_string.h"
 
@@ -42,6 +43,32 @@ TYPED_TEST(SizedTextTest, AssignmentAndAppendLimits) {
   EXPECT_TRUE(TypeParam(too_long.c_str()).IsEmpty());
   EXPECT_EQ(TypeParam(longest.c_str()).GetCharCount(), most);
   EXPECT_TRUE(TypeParam(CText(too_long.c_str())).IsEmpty());
+}
+
+// A text that appending filled to the last byte survives copies, and the arrays that copy their
+// elements as they grow.
+TYPED_TEST(SizedTextTest, CopiesKeepAFullText) {
+  const std::string full(TypeParam::kMaxAssigned + 1, 'f');
+  TypeParam text(std::string(TypeParam::kMaxAssigned, 'f').c_str());
+  text.AppendChar('f');
+  ASSERT_EQ(text.GetString(), full);
+
+  TypeParam copy(text);
+  EXPECT_EQ(copy.GetString(), full);
+  TypeParam assigned("old");
+  assigned = text;
+  EXPECT_EQ(assigned.GetString(), full);
+  CTextFixed plainFixed(TypeParam::kMaxAssigned + 1);
+  plainFixed = text;
+  EXPECT_EQ(plainFixed.GetString(), full) << "the same capacity";
+  CTextFixed smaller(TypeParam::kMaxAssigned);
+  smaller = text;
+  EXPECT_TRUE(smaller.IsEmpty()) << "a smaller one takes only what an assignment takes";
+
+  CDynamicArray<TypeParam> array;
+  array.Append(text);
+  for (int i = 0; i < 20; ++i) array.Append(TypeParam("x"));
+  EXPECT_EQ(array.GetElementPtr(0)->GetString(), full);
 }
 
 TYPED_TEST(SizedTextTest, EmptyGivesAnEmptyStringAndStorageStays) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,9 @@ TYPED_TEST(SizedTextTest, CopiesKeepAFullText) {
   TypeParam assigned("old");
   assigned = text;
   EXPECT_EQ(assigned.GetString(), full);
+  TypeParam movedInto;
+  movedInto = std::move(copy);
+  EXPECT_EQ(movedInto.GetString(), full);
   CTextFixed plainFixed(TypeParam::kMaxAssigned + 1);
   plainFixed = text;
   EXPECT_EQ(plainFixed.GetString(), full) << "the same capacity";

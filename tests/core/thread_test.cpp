@@ -1,5 +1,7 @@
 #include "core/thread.h"
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -109,6 +111,42 @@ TEST(ThreadTest, CallbackRunsToTheEndAndCanBeStartedAgain) {
     EXPECT_EQ(thread.GetState(), TWin32Thread::kNone);
     EXPECT_EQ(runs, round);
   }
+}
+
+// Priorities are relative to the controlling thread: normal is its own nice value, so an
+// unprivileged process that runs niced can still set it.
+TEST(ThreadTest, PriorityIsRelativeToTheCaller) {
+  static std::atomic<bool> ask{false};
+  static std::atomic<bool> done{false};
+  static std::atomic<int> seen{-100};
+  ask = false;
+  done = false;
+  std::thread controller([] {
+    ASSERT_EQ(setpriority(PRIO_PROCESS, 0, 3), 0);  // lowering one's own priority is always allowed
+    TWin32Thread thread([](intptr_t) -> int32_t {
+      while (!done) {
+        if (ask) {
+          seen = getpriority(PRIO_PROCESS, 0);
+          ask = false;
+        }
+        std::this_thread::sleep_for(1ms);
+      }
+      return 0;
+    });
+    thread.Start();
+    auto bodyNice = [] {
+      ask = true;
+      while (ask) std::this_thread::sleep_for(1ms);
+      return seen.load();
+    };
+    EXPECT_EQ(thread.SetPriority(-1), 1);
+    EXPECT_EQ(bodyNice(), 8);
+    EXPECT_EQ(thread.SetPriority(TWin32Thread::kPriorityNormal), 1);
+    EXPECT_EQ(bodyNice(), 3);
+    done = true;
+    EXPECT_EQ(thread.Wait(TWin32Thread::kInfinite), TWin32Thread::kWaitObject0);
+  });
+  controller.join();
 }
 
 TEST(ThreadTest, SuspendedBodyWaitsForResumeAndIsDroppedByStop) {

@@ -299,11 +299,12 @@ TEST(QueryDocumentTest, AFailedSaveLeavesTheOldFileWhole) {
     auto document = MakeDocument({{"cntr"_cc, "_top", "_top"}});
     std::filesystem::permissions(
         folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_NE(document->SaveFile(path, false), Status::Ok);
+    EXPECT_EQ(document->SaveFile(path, false), Status::FilePermission);
     std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
     EXPECT_EQ(ReadFileBytes(path), Sample("minimal.vaf"));
   }
   auto document = MakeDocument({{"cntr"_cc, "_top", "_top"}, {"null"_cc, "R", "_top"}});
+  EXPECT_EQ(document->SaveFile(folder / "none" / "app.vaf", false), Status::FileNotFound);
   ASSERT_EQ(document->SaveFile(path, false), Status::Ok);
   EXPECT_EQ(ReadFileBytes(path), SaveImage(*document));
 }

@@ -236,6 +236,30 @@ TEST(ControlFlowWalkTest, WhileEvaluatesOnEveryArrivalAndBreakLeavesAtOnce) {
                                         "While", "FBlock", "LeaveFor", "For", "_top"}));
 }
 
+TEST(ControlFlowWalkTest, BreakLeavesTheNearestLoopAndReturnEndsTheWholeRun) {
+  for (auto [second, expected] :
+       {std::pair{"brek"_cc, Visits{"_top", "Group", "GBlock", "For", "FBlock", "Body", "FBlock",
+                                    "Exit", "For", "GBlock", "After", "GBlock", "Group", "_top"}},
+        std::pair{"stop"_cc,
+                  Visits{"_top", "Group", "GBlock", "For", "FBlock", "Body", "FBlock", "Exit"}}}) {
+    auto document = MakeDocument({{"cntr"_cc, "_top", "_top"},
+                                  {"grop"_cc, "Group", "_top"},
+                                  {"cntr"_cc, "GBlock", "Group"},
+                                  {"forl"_cc, "For", "GBlock"},
+                                  {"cntr"_cc, "FBlock", "For"},
+                                  {"null"_cc, "Body", "FBlock"},
+                                  {second, "Exit", "FBlock"},
+                                  {"null"_cc, "After", "GBlock"}});
+    auto& loop = Action<TForSpecification>(*document, "For");
+    loop.SetStart("1");
+    loop.SetEnd("9");
+    loop.SetIncrement("1");
+    RecordingContext ctx;
+    ASSERT_EQ(TQuerySpecificationServer::ValidateDocument(*document, &ctx), Status::Ok);
+    EXPECT_EQ(Walk(*document, &ctx), expected) << second.ToString();
+  }
+}
+
 TEST(ControlFlowWalkTest, StructureFaultsAreReportedByType) {
   auto document = MakeDocument({{"cntr"_cc, "_top", "_top"},
                                 {"if  "_cc, "OneBlock", "_top"},

@@ -32,7 +32,7 @@ const ActionDescription& TFileQuerySpecification::ClassDescription() {
        [](const TQuerySpecification& action, TDiskFile& file, FourCC tag, int32_t offset,
           int32_t& size) {
          return file.WriteLong(tag, offset, size,
-                              static_cast<signed char>(static_cast<const T&>(action).mode_));
+                               static_cast<signed char>(static_cast<const T&>(action).mode_));
        }},
       TextPerEntrySection<&T::variables_>("vbls"_cc),
       TextSection<&T::content_>("acsg"_cc),

@@ -295,14 +295,15 @@ TEST(QueryDocumentTest, AFailedSaveLeavesTheOldFileWhole) {
   EXPECT_EQ(broken.SaveFile(path, false), Status::EmptyNode);
   EXPECT_EQ(ReadFileBytes(path), Sample("minimal.vaf"));
 
-  if (geteuid() != 0) {
+  {
+    // The disk is full.
     auto document = MakeDocument({{"cntr"_cc, "_top", "_top"}});
-    std::filesystem::permissions(
-        folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_EQ(document->SaveFile(path, false), Status::FilePermission);
-    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
-    EXPECT_EQ(ReadFileBytes(path), Sample("minimal.vaf"));
+    test::FileSizeLimit full(256);
+    EXPECT_NE(document->SaveFile(path, false), Status::Ok);
   }
+  EXPECT_EQ(ReadFileBytes(path), Sample("minimal.vaf"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1)
+      << "nothing is left beside the file";
   auto document = MakeDocument({{"cntr"_cc, "_top", "_top"}, {"null"_cc, "R", "_top"}});
   EXPECT_EQ(document->SaveFile(folder / "none" / "app.vaf", false), Status::FileNotFound);
   ASSERT_EQ(document->SaveFile(path, false), Status::Ok);

@@ -47,7 +47,7 @@ class TForSpecification : public TQuerySpecification {
 
   // Entered: sets the counter to the start. Back from the block: adds increment x direction. The
   // block runs while the counter has not passed the end in the direction (never for direction
-  // 0); a step past the 32-bit range ends the loop.
+  // 0); a step past the 32-bit range ends the loop. Without a request the block does not run.
   TQueryNode* NextNode(TQueryNode* from, TActionContext* ctx, int32_t* withReturn,
                        CText* targetFile, CText* targetAction) override;
   // Its first child is a container. A For that names no variable gets a name of its own here

@@ -1,0 +1,89 @@
+#include "editor/framework/mdi_frame.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+
+#include "editor/framework/application.h"
+#include "editor/framework/child_frame.h"
+#include "editor/framework/view.h"
+
+namespace velmo {
+
+CMDIFrameWnd::CMDIFrameWnd()
+    : mdi_area_(new QMdiArea(this)), command_table_(std::make_unique<CCommandTable>(this)) {
+  mdi_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(mdi_area_);
+  command_table_->SetExtraTargets([this] { return RoutingTargets(); });
+  connect(mdi_area_, &QMdiArea::subWindowActivated, this, &CMDIFrameWnd::ActiveChildChanged);
+}
+
+CMDIFrameWnd::~CMDIFrameWnd() {
+  // Children go before the command table, so nothing routes to a half-destroyed window.
+  disconnect(mdi_area_, nullptr, this, nullptr);
+  last_active_ = nullptr;
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const {
+  return qobject_cast<CMDIChildWnd*>(mdi_area_->activeSubWindow());
+}
+
+CView* CMDIFrameWnd::GetActiveView() const {
+  CMDIChildWnd* child = MDIGetActive();
+  return child == nullptr ? nullptr : child->View();
+}
+
+std::vector<CMDIChildWnd*> CMDIFrameWnd::ChildFrames() const {
+  std::vector<CMDIChildWnd*> frames;
+  for (QMdiSubWindow* window : mdi_area_->subWindowList()) {
+    if (auto* frame = qobject_cast<CMDIChildWnd*>(window)) frames.push_back(frame);
+  }
+  return frames;
+}
+
+std::vector<CCommandTarget*> CMDIFrameWnd::RoutingTargets() const {
+  std::vector<CCommandTarget*> targets;
+  if (CMDIChildWnd* child = MDIGetActive()) {
+    if (child->View() != nullptr) targets.push_back(child->View());
+    targets.push_back(child);
+  }
+  targets.push_back(const_cast<CMDIFrameWnd*>(this));
+  if (CWinApp::Instance() != nullptr) targets.push_back(CWinApp::Instance());
+  return targets;
+}
+
+bool CMDIFrameWnd::OnClose() {
+  CWinApp* app = CWinApp::Instance();
+  if (app != nullptr && !app->SaveAllModified()) return false;
+  if (app != nullptr) app->CloseAllDocuments();
+  return true;
+}
+
+void CMDIFrameWnd::closeEvent(QCloseEvent* event) {
+  if (!OnClose()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
+
+void CMDIFrameWnd::ActiveChildChanged(QMdiSubWindow* window) {
+  auto* active = qobject_cast<CMDIChildWnd*>(window);
+  if (active == last_active_) return;
+  CMDIChildWnd* previous = last_active_;
+  last_active_ = active;
+  if (previous != nullptr && mdi_area_->subWindowList().contains(previous)) {
+    if (previous->View() != nullptr) previous->View()->OnActivateView(false);
+    previous->OnMDIActivate(false);
+  }
+  if (active != nullptr) {
+    if (active->View() != nullptr) active->View()->OnActivateView(true);
+    active->OnMDIActivate(true);
+    connect(active, &QObject::destroyed, this, [this, active] {
+      if (last_active_ == active) last_active_ = nullptr;
+    });
+  }
+  command_table_->UpdateAll();
+}
+
+}  // namespace velmo

@@ -1,0 +1,64 @@
+#include "core/clock.h"
+
+#include <mutex>
+
+namespace velmo {
+namespace {
+
+struct FakeReadings {
+  std::chrono::system_clock::time_point wall;
+  std::chrono::milliseconds uptime;
+};
+
+std::mutex g_clockMutex;
+std::optional<FakeReadings> g_fake;
+
+}  // namespace
+
+std::chrono::system_clock::time_point WallClockNow() {
+  std::lock_guard lock(g_clockMutex);
+  if (g_fake) return g_fake->wall;
+  return std::chrono::system_clock::now();
+}
+
+std::chrono::milliseconds UptimeNow() {
+  {
+    std::lock_guard lock(g_clockMutex);
+    if (g_fake) return g_fake->uptime;
+  }
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::nanoseconds(now.tv_nsec));
+}
+
+std::tm LocalTime(std::chrono::system_clock::time_point when) {
+  std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return local;
+}
+
+CFakeClock::CFakeClock(std::chrono::system_clock::time_point wall,
+                       std::chrono::milliseconds uptime) {
+  std::lock_guard lock(g_clockMutex);
+  g_fake = FakeReadings{wall, uptime};
+}
+
+CFakeClock::~CFakeClock() {
+  std::lock_guard lock(g_clockMutex);
+  g_fake.reset();
+}
+
+void CFakeClock::Advance(std::chrono::milliseconds step) {
+  std::lock_guard lock(g_clockMutex);
+  g_fake->wall += step;
+  g_fake->uptime += step;
+}
+
+void CFakeClock::SetWall(std::chrono::system_clock::time_point wall) {
+  std::lock_guard lock(g_clockMutex);
+  g_fake->wall = wall;
+}
+
+}  // namespace velmo

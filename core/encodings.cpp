@@ -1,0 +1,150 @@
+#include "core/encodings.h"
+
+#include <fmt/format.h>
+
+namespace velmo::encoding {
+namespace {
+
+bool IsAsciiAlnum(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return 0;
+}
+
+}  // namespace
+
+std::string UrlEncode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (IsAsciiAlnum(byte)) {
+      out += c;
+    } else {
+      out += fmt::format("%{:02X}", byte);
+    }
+  }
+  return out;
+}
+
+std::string UrlDecode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%' || text.size() - i < 3) {
+      out += text[i];
+      continue;
+    }
+    int byte = HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]);
+    if (byte == 0) {
+      out.append(text.substr(i, 3));
+    } else {
+      out += static_cast<char>(byte);
+    }
+    i += 2;
+  }
+  return out;
+}
+
+std::string EncodeHighBitChars(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      out += fmt::format("&#{:03};", byte);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string EncodeHtmlEntities(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string EncodeLineBreaks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      out += "<br>";
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string EncodeJavaScript(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    switch (text[i]) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\r':
+        out += "\\n";
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\'':
+        out += "\\'";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      default:
+        out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string ReplaceChar(std::string_view text, char c, std::string_view replacement) {
+  std::string out;
+  out.reserve(text.size());
+  for (char each : text) {
+    if (each == c) {
+      out += replacement;
+    } else {
+      out += each;
+    }
+  }
+  return out;
+}
+
+}  // namespace velmo::encoding

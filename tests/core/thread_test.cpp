@@ -1,0 +1,217 @@
+#include "core/thread.h"
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "core/exception.h"
+#include "core/mutex.h"
+
+namespace velmo {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Faults on purpose; the sanitizers must not catch the access first.
+__attribute__((no_sanitize("address", "undefined"))) void WriteThroughNull() {
+  volatile uintptr_t zero = 0;
+  *reinterpret_cast<volatile int*>(zero) = 1;
+}
+
+class CapturedDebugOutput {
+ public:
+  CapturedDebugOutput() {
+    SetThreadDebugOutput([this](std::string_view line) { lines_ += line; });
+  }
+  ~CapturedDebugOutput() { SetThreadDebugOutput(nullptr); }
+  const std::string& Lines() const { return lines_; }
+
+ private:
+  std::string lines_;
+};
+
+TEST(MutexTest, WithoutMutexEveryOperationFails) {
+  TWin32Mutex mutex(1);
+  EXPECT_EQ(mutex.Lock(), 1);
+  EXPECT_EQ(mutex.Unlock(), 1);
+  EXPECT_EQ(mutex.Close(), 1);
+}
+
+TEST(MutexTest, IsRecursiveAndReleasedOnlyByItsHolder) {
+  TWin32Mutex mutex;
+  ASSERT_EQ(mutex.Lock(), 0);
+  ASSERT_EQ(mutex.Lock(), 0);
+
+  std::atomic<bool> acquired{false};
+  std::thread other([&] {
+    EXPECT_EQ(mutex.Unlock(), 1);  // not the holder
+    EXPECT_EQ(mutex.Lock(), 0);
+    acquired = true;
+    EXPECT_EQ(mutex.Unlock(), 0);
+  });
+  EXPECT_EQ(mutex.Unlock(), 0);
+  std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(acquired) << "one unlock of two must not release the mutex";
+  EXPECT_EQ(mutex.Unlock(), 0);
+  other.join();
+  EXPECT_TRUE(acquired);
+  EXPECT_EQ(mutex.Unlock(), 1);  // nobody holds it now
+  EXPECT_EQ(mutex.Close(), 0);
+  EXPECT_EQ(mutex.Lock(), 1);
+}
+
+TEST(MutexTest, ScopeLockReleasesWhenAnExceptionPasses) {
+  TWin32Mutex mutex;
+  try {
+    TWin32MutexLock lock(&mutex);
+    throw 1;
+  } catch (int) {
+  }
+  std::thread other([&] {
+    EXPECT_EQ(mutex.Lock(), 0);
+    EXPECT_EQ(mutex.Unlock(), 0);
+  });
+  other.join();
+}
+
+TEST(ThreadTest, NeverStartedThreadHasNothingToStopOrWaitFor) {
+  TWin32Thread thread;
+  EXPECT_FALSE(thread.IsValid());
+  EXPECT_EQ(thread.Stop(-1), 0);
+  EXPECT_EQ(thread.Wait(1000), -1);
+  EXPECT_EQ(thread.SetPriority(TWin32Thread::kPriorityNormal), 0);
+  EXPECT_EQ(thread.GetState(), TWin32Thread::kNone);
+}
+
+TEST(ThreadTest, CallbackRunsToTheEndAndCanBeStartedAgain) {
+  static std::atomic<int> runs{0};
+  runs = 0;
+  TWin32Thread thread(
+      [](intptr_t data) -> int32_t {
+        ++runs;
+        return static_cast<int32_t>(data);
+      },
+      42);
+  for (int round = 1; round <= 2; ++round) {
+    thread.Start();
+    EXPECT_TRUE(thread.IsValid());
+    EXPECT_EQ(thread.SetPriority(TWin32Thread::kPriorityNormal), 1);
+    EXPECT_EQ(thread.Wait(TWin32Thread::kInfinite), TWin32Thread::kWaitObject0);
+    EXPECT_EQ(thread.GetState(), TWin32Thread::kFinished);
+    EXPECT_EQ(thread.GetExitCode(), 42);
+    EXPECT_EQ(thread.Stop(-1), 1);
+    EXPECT_FALSE(thread.IsValid());
+    EXPECT_EQ(thread.GetState(), TWin32Thread::kNone);
+    EXPECT_EQ(runs, round);
+  }
+}
+
+TEST(ThreadTest, SuspendedBodyWaitsForResumeAndIsDroppedByStop) {
+  static std::atomic<int> runs{0};
+  runs = 0;
+  TWin32Thread thread([](intptr_t) -> int32_t { return ++runs; });
+  thread.Start(TWin32Thread::kCreateSuspended);
+  EXPECT_EQ(thread.GetState(), TWin32Thread::kSuspended);
+  EXPECT_EQ(thread.Wait(20), TWin32Thread::kWaitTimeout);
+  EXPECT_EQ(thread.Stop(-1), 1);
+  EXPECT_EQ(runs, 0);
+
+  thread.Start(TWin32Thread::kCreateSuspended);
+  EXPECT_EQ(thread.Resume(), 1);
+  EXPECT_EQ(thread.Wait(TWin32Thread::kInfinite), TWin32Thread::kWaitObject0);
+  EXPECT_EQ(runs, 1);
+}
+
+class Worker : public TWin32Thread {
+ public:
+  int Run() override {
+    ran_ = true;
+    return 7;
+  }
+  std::atomic<bool> ran_{false};
+};
+
+TEST(ThreadTest, RunsItsOwnRunWithoutCallback) {
+  Worker worker;
+  worker.Start();
+  EXPECT_EQ(worker.Wait(TWin32Thread::kInfinite), TWin32Thread::kWaitObject0);
+  EXPECT_TRUE(worker.ran_);
+  EXPECT_EQ(worker.GetExitCode(), 7);
+}
+
+TEST(ThreadTest, WorkerSurvivesANullDereference) {
+  CapturedDebugOutput output;
+  TWin32Thread thread([](intptr_t) -> int32_t {
+    WriteThroughNull();
+    return 0;
+  });
+  thread.Start();
+  ASSERT_EQ(thread.Wait(TWin32Thread::kInfinite), TWin32Thread::kWaitObject0);
+  EXPECT_EQ(thread.GetExitCode(), -1);
+  EXPECT_EQ(thread.GetState(), TWin32Thread::kFinished);
+  EXPECT_EQ(output.Lines().rfind("General Protection Fault -- Code: 0xc0000005 -- Flags: ", 0), 0u)
+      << output.Lines();
+  EXPECT_EQ(std::count(output.Lines().begin(), output.Lines().end(), '\n'), 1);
+}
+
+TEST(ThreadTest, BodyThatThrowsFinishes) {
+  CapturedDebugOutput output;
+  TWin32Thread thread([](intptr_t) -> int32_t { throw std::runtime_error("no"); });
+  thread.Start();
+  ASSERT_EQ(thread.Wait(TWin32Thread::kInfinite), TWin32Thread::kWaitObject0);
+  EXPECT_EQ(thread.GetState(), TWin32Thread::kFinished);
+  EXPECT_EQ(thread.GetExitCode(), -1);
+  EXPECT_EQ(output.Lines(), "Unhandled exception in TWin32Thread\n");
+}
+
+TEST(ThreadTest, StopDetachesABodyThatOutlivesTheWait) {
+  static std::atomic<bool> release{false};
+  static std::atomic<bool> finished{false};
+  release = false;
+  finished = false;
+  {
+    TWin32Thread thread([](intptr_t) -> int32_t {
+      while (!release) std::this_thread::sleep_for(1ms);
+      finished = true;
+      return 0;
+    });
+    thread.Start();
+    EXPECT_EQ(thread.Wait(10), TWin32Thread::kWaitTimeout);
+    EXPECT_EQ(thread.Stop(-1), 1);
+    EXPECT_FALSE(thread.IsValid());
+  }
+  release = true;  // the body ends after its object is gone, with its own state
+  while (!finished) std::this_thread::sleep_for(1ms);
+}
+
+TEST(FaultTranslationTest, FaultReachesTheCallerAsAnException) {
+  auto body = [] { WriteThroughNull(); };
+  TExWin32Exception* caught = nullptr;
+  try {
+    RunTranslatingFaults(body);
+  } catch (TExError* error) {
+    caught = dynamic_cast<TExWin32Exception*>(error);
+  }
+  ASSERT_NE(caught, nullptr);
+  std::unique_ptr<TExWin32Exception> owned(caught);
+  EXPECT_EQ(caught->ExceptionCode(), kAccessViolation);
+  EXPECT_NE(caught->ExceptionAddress(), 0u);
+  EXPECT_EQ(caught->Message(), "General Protection Fault");
+
+  // The guard is gone again: an ordinary exception passes through unchanged afterwards.
+  auto thrower = [] { throw 5; };
+  EXPECT_THROW(RunTranslatingFaults(thrower), int);
+}
+
+TEST(ExceptionTest, MessageIsFormatted) {
+  TExError error(3, "source", "%s has %d", "file", 2);
+  EXPECT_EQ(error.Code(), 3);
+  EXPECT_EQ(error.Source(), "source");
+  EXPECT_EQ(error.Message(), "file has 2");
+}
+
+}  // namespace
+}  // namespace velmo

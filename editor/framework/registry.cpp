@@ -1,5 +1,7 @@
 #include "editor/framework/registry.h"
 
+#include "core/replace_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,29 +79,18 @@ std::string DwordBytes(uint32_t value) {
   return bytes;
 }
 
+// The file is made readable by the user alone before its first contents go in; replacing it
+// keeps those permissions.
 bool WritePrivateFile(const std::filesystem::path& path, const std::string& bytes) {
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
   if (error) return false;
   ::chmod(path.parent_path().c_str(), 0700);
-  std::filesystem::path temporary = path;
-  temporary += ".new";
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0600) == 0;
-  size_t written = 0;
-  while (ok && written < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n <= 0)
-      ok = false;
-    else
-      written += static_cast<size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
+  bool private_mode = ::fchmod(fd, 0600) == 0;
+  ::close(fd);
+  return private_mode && ReplaceFile(path, bytes) == Status::Ok;
 }
 
 }  // namespace

@@ -15,12 +15,13 @@ CMDIFrameWnd::CMDIFrameWnd()
   mdi_area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdi_area_);
   command_table_->SetExtraTargets([this] { return RoutingTargets(); });
-  connect(mdi_area_, &QMdiArea::subWindowActivated, this, &CMDIFrameWnd::ActiveChildChanged);
+  activation_ = connect(mdi_area_, &QMdiArea::subWindowActivated, this,
+                        &CMDIFrameWnd::ActiveChildChanged);
 }
 
 CMDIFrameWnd::~CMDIFrameWnd() {
   // Children go before the command table, so nothing routes to a half-destroyed window.
-  disconnect(mdi_area_, nullptr, this, nullptr);
+  disconnect(activation_);
   last_active_ = nullptr;
 }
 

@@ -46,6 +46,7 @@ class CMDIFrameWnd : public QMainWindow, public CCommandTarget {
   QMdiArea* mdi_area_;
   std::unique_ptr<CCommandTable> command_table_;
   CMDIChildWnd* last_active_ = nullptr;
+  QMetaObject::Connection activation_;
 };
 
 }  // namespace velmo

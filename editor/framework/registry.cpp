@@ -53,10 +53,13 @@ std::optional<std::string> Unescape(std::string_view text) {
       out.push_back(text[i]);
       continue;
     }
-    if (i + 3 >= text.size() || text[i + 1] != 'x') return std::nullopt;
-    int high = HexDigit(text[i + 2]);
-    int low = HexDigit(text[i + 3]);
-    if (high < 0 || low < 0) return std::nullopt;
+    // A backslash that starts no escape stands for itself.
+    int high = i + 3 < text.size() && text[i + 1] == 'x' ? HexDigit(text[i + 2]) : -1;
+    int low = high < 0 ? -1 : HexDigit(text[i + 3]);
+    if (low < 0) {
+      out.push_back('\\');
+      continue;
+    }
     out.push_back(static_cast<char>(high * 16 + low));
     i += 3;
   }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -54,7 +55,7 @@ class CommandsTest : public testing::Test {
     other = new QLineEdit(central);
     layout->addWidget(panel);
     layout->addWidget(other);
-    window.setCentralWidget(central);
+    window.MdiArea()->addSubWindow(central)->show();
     window.CommandTable().FillMenuBar(window.menuBar(), MainMenu());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

@@ -15,8 +15,8 @@ CMDIFrameWnd::CMDIFrameWnd()
   mdi_area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdi_area_);
   command_table_->SetExtraTargets([this] { return RoutingTargets(); });
-  activation_ = connect(mdi_area_, &QMdiArea::subWindowActivated, this,
-                        &CMDIFrameWnd::ActiveChildChanged);
+  activation_ =
+      connect(mdi_area_, &QMdiArea::subWindowActivated, this, &CMDIFrameWnd::ActiveChildChanged);
 }
 
 CMDIFrameWnd::~CMDIFrameWnd() {

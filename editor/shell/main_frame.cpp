@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -147,6 +148,12 @@ bool CMainFrame::LoadFrame() {
   properties_->hide();
 
   ReadWordWrap();
+  // The first start fills most of the screen; later starts restore the user's layout.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect room = screen->availableGeometry();
+    resize(std::min(1200, room.width() * 9 / 10), std::min(860, room.height() * 9 / 10));
+    move(room.center() - rect().center());
+  }
   RestoreLayout();
   return true;
 }

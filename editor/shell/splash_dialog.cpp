@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 
 #include "editor/common/editor_services.h"
 #include "editor/framework/pictures.h"
@@ -48,8 +49,12 @@ void CSplashDialog::Show(QWidget* main_window, int milliseconds) {
   if (main_window != nullptr && main_window->isMinimized()) return;
   QString version = g_pApp == nullptr ? QString() : g_pApp->GetFileVersion();
   window_ = new SplashWindow(main_window, version);
-  if (main_window != nullptr) {
-    window_->move(main_window->geometry().center() - window_->rect().center());
+  // The main window may still be placed by the window manager; its intended centre is that of
+  // the screen it is on.
+  QScreen* screen =
+      main_window != nullptr ? main_window->screen() : QGuiApplication::primaryScreen();
+  if (screen != nullptr) {
+    window_->move(screen->availableGeometry().center() - window_->rect().center());
   }
   window_->show();
   window_->repaint();

@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -41,6 +42,10 @@ CWorkspaceWnd::CWorkspaceWnd(QWidget* parent)
     tabs_->addTab(trees_[Index(which)], LoadIcon(TabIcon(which)), Label(which));
   }
   tabs_->setCurrentIndex(0);
+  // Every tab label stays whole: the bar is never narrower than its tabs.
+  tabs_->tabBar()->setUsesScrollButtons(false);
+  tabs_->tabBar()->setElideMode(Qt::ElideNone);
+  FitTabs();
   connect(tabs_, &QTabWidget::currentChanged, this,
           [this] { emit activeTreeChanged(ActiveTree()); });
 }
@@ -52,6 +57,10 @@ QWidget* CWorkspaceWnd::MakePlaceholderTree(const QString& name) {
   tree->setIndentation(16);
   tree->hide();
   return tree;
+}
+
+void CWorkspaceWnd::FitTabs() {
+  setMinimumWidth(tabs_->tabBar()->sizeHint().width() + 8);
 }
 
 QString CWorkspaceWnd::Label(Tree which) const {
@@ -93,6 +102,7 @@ void CWorkspaceWnd::AddProjectTab() {
   if (!HasTab(Tree::kProject) && trees_[Index(Tree::kProject)] != nullptr) {
     tabs_->insertTab(0, trees_[Index(Tree::kProject)], LoadIcon(TabIcon(Tree::kProject)),
                      Label(Tree::kProject));
+    FitTabs();
   }
   tabs_->setCurrentIndex(0);
 }
@@ -101,6 +111,7 @@ void CWorkspaceWnd::RemoveProjectTab() {
   if (!HasTab(Tree::kProject)) return;
   tabs_->removeTab(tabs_->indexOf(trees_[Index(Tree::kProject)]));
   trees_[Index(Tree::kProject)]->hide();
+  FitTabs();
 }
 
 bool CWorkspaceWnd::ActivateTab(Tree which) {

@@ -49,6 +49,7 @@ class CWorkspaceWnd : public QDockWidget, public CCommandTarget {
 
  private:
   QWidget* MakePlaceholderTree(const QString& name);
+  void FitTabs();
   QString Label(Tree which) const;
 
   QTabWidget* tabs_;

@@ -47,10 +47,10 @@ CDocument* CDocTemplate::OpenDocumentFile(const QString& path, bool visible) {
 
   bool loaded;
   if (path.isEmpty()) {
-    QString name = GetDocString(DocString::kFileNewName);
-    if (name.isEmpty()) name = GetDocString(DocString::kWindowTitle);
-    if (!GetDocString(DocString::kFileNewName).isEmpty())
-      name += QString::number(++untitled_count_);
+    // A new document is called by the document name and a number: "Untitled1".
+    QString name = GetDocString(DocString::kDocName);
+    if (name.isEmpty()) name = QStringLiteral("Untitled");
+    name += QString::number(++untitled_count_);
     document->SetTitle(name);
     loaded = document->OnNewDocument();
   } else {

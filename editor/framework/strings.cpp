@@ -51,9 +51,9 @@ constexpr StringEntry kFrameworkStrings[] = {
     {Str::kExitEditor, "Exit Velmo Editor"},
     {Str::kCrashExplanation,
      "Velmo Editor has met an unexpected error from which it cannot recover. Please copy the "
-     "information below and send it to %s."},
+     "information below and send it to %1."},
     {Str::kSupportAddress, "support@nordwick.example"},
-    {Str::kSaveChanges, "Save changes to %s?"},
+    {Str::kSaveChanges, "Save changes to %1?"},
     {Str::kPropertiesPlaceholder, "Nothing selected"},
 };
 // clang-format on

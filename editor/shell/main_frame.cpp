@@ -97,7 +97,10 @@ bool IsMultiSelection(QAbstractItemView* view) {
 CMainFrame::CMainFrame() : toolbars_(this) {
   setWindowTitle(LoadString(Str::kAppName));
   setWindowIcon(LoadIcon(Icon::kApplication));
-  setAcceptDrops(true);
+  // Files are dropped on the MDI area, the frame's open space.
+  MdiArea()->setAcceptDrops(true);
+  MdiArea()->viewport()->setAcceptDrops(true);
+  MdiArea()->viewport()->installEventFilter(this);
   AddEditCommands();
   AddViewCommands();
 }
@@ -492,11 +495,22 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != MdiArea()->viewport()) return CMDIFrameWnd::eventFilter(watched, event);
+  if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+    auto* drag = static_cast<QDragMoveEvent*>(event);
+    if (drag->mimeData()->hasUrls()) {
+      drag->acceptProposedAction();
+      return true;
+    }
+  } else if (event->type() == QEvent::Drop) {
+    DropFiles(static_cast<QDropEvent*>(event));
+    return true;
+  }
+  return CMDIFrameWnd::eventFilter(watched, event);
 }
 
-void CMainFrame::dropEvent(QDropEvent* event) {
+void CMainFrame::DropFiles(QDropEvent* event) {
   QStringList files;
   for (const QUrl& url : event->mimeData()->urls()) {
     if (url.isLocalFile()) files << url.toLocalFile();

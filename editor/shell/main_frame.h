@@ -86,8 +86,7 @@ class CMainFrame : public CMDIFrameWnd {
   void filesDropped(const QStringList& files);
 
  protected:
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -98,6 +97,7 @@ class CMainFrame : public CMDIFrameWnd {
   void ReadWordWrap();
   void WriteWordWrap() const;
   void ArrangeIcons();
+  void DropFiles(QDropEvent* event);
 
   QLabel* message_pane_ = nullptr;
   QLabel* data_source_pane_ = nullptr;

@@ -59,9 +59,7 @@ QWidget* CWorkspaceWnd::MakePlaceholderTree(const QString& name) {
   return tree;
 }
 
-void CWorkspaceWnd::FitTabs() {
-  setMinimumWidth(tabs_->tabBar()->sizeHint().width() + 8);
-}
+void CWorkspaceWnd::FitTabs() { setMinimumWidth(tabs_->tabBar()->sizeHint().width() + 8); }
 
 QString CWorkspaceWnd::Label(Tree which) const {
   switch (which) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <filesystem>
+#include <string_view>
 
 #include "editor/framework/registry.h"
 #include "editor/framework/user_interface.h"
@@ -26,6 +27,9 @@ std::filesystem::path TestSettingsRoot() { return Root(); }
 }  // namespace velmo::test
 
 int main(int argc, char** argv) {
+  // A test that starts the editor's application installs its crash handler, which would start
+  // this program as the reporter of a crash; it has nothing to show then.
+  if (argc > 1 && std::string_view(argv[1]) == "--crash-report") return 0;
   std::string pattern = (std::filesystem::temp_directory_path() / "velmo-gui-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) return 2;
   velmo::test::Root() = pattern;

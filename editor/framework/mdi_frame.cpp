@@ -20,9 +20,9 @@ CMDIFrameWnd::CMDIFrameWnd()
 }
 
 CMDIFrameWnd::~CMDIFrameWnd() {
-  // Children go before the command table, so nothing routes to a half-destroyed window.
+  // The frames are destroyed after this body has run; their activation changes must not reach a
+  // window that is no longer a CMDIFrameWnd.
   disconnect(activation_);
-  last_active_ = nullptr;
 }
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const {
@@ -71,18 +71,15 @@ void CMDIFrameWnd::closeEvent(QCloseEvent* event) {
 void CMDIFrameWnd::ActiveChildChanged(QMdiSubWindow* window) {
   auto* active = qobject_cast<CMDIChildWnd*>(window);
   if (active == last_active_) return;
-  CMDIChildWnd* previous = last_active_;
+  QPointer<CMDIChildWnd> previous = last_active_;
   last_active_ = active;
-  if (previous != nullptr && mdi_area_->subWindowList().contains(previous)) {
+  if (previous != nullptr) {
     if (previous->View() != nullptr) previous->View()->OnActivateView(false);
     previous->OnMDIActivate(false);
   }
   if (active != nullptr) {
     if (active->View() != nullptr) active->View()->OnActivateView(true);
     active->OnMDIActivate(true);
-    connect(active, &QObject::destroyed, this, [this, active] {
-      if (last_active_ == active) last_active_ = nullptr;
-    });
   }
   command_table_->UpdateAll();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 #include <vector>
 
+#include "editor/framework/child_frame.h"
 #include "editor/framework/command_table.h"
 #include "editor/framework/command_target.h"
 
@@ -12,7 +14,6 @@ class QMdiSubWindow;
 
 namespace velmo {
 
-class CMDIChildWnd;
 class CView;
 
 // The main window: an MDI area in the middle, the one command table of the program, and the
@@ -45,7 +46,7 @@ class CMDIFrameWnd : public QMainWindow, public CCommandTarget {
 
   QMdiArea* mdi_area_;
   std::unique_ptr<CCommandTable> command_table_;
-  CMDIChildWnd* last_active_ = nullptr;
+  QPointer<CMDIChildWnd> last_active_;
   QMetaObject::Connection activation_;
 };
 

@@ -70,7 +70,7 @@ TEST(EditorHelpersTest, SqlIdentifiersAreQuotedSoNoNameChangesTheStatement) {
     std::string name = c.in;
     QuoteSQLIdentifier(name);
     EXPECT_EQ(name, c.out) << c.in;
-    if (name.front() == '"') {
+    if (!name.empty() && name.front() == '"') {
       StripQuotes(name);
       EXPECT_EQ(name, c.in);
     }

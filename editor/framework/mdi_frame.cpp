@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMenu>
 
 #include "editor/framework/application.h"
 #include "editor/framework/child_frame.h"
@@ -51,6 +52,39 @@ std::vector<CCommandTarget*> CMDIFrameWnd::RoutingTargets() const {
   targets.push_back(const_cast<CMDIFrameWnd*>(this));
   if (CWinApp::Instance() != nullptr) targets.push_back(CWinApp::Instance());
   return targets;
+}
+
+void CMDIFrameWnd::SetWindowMenu(QMenu* menu) {
+  window_menu_ = menu;
+  connect(menu, &QMenu::aboutToShow, this, &CMDIFrameWnd::FillWindowList);
+}
+
+void CMDIFrameWnd::FillWindowList() {
+  if (window_menu_ == nullptr) return;
+  for (QAction* action : window_list_) {
+    window_menu_->removeAction(action);
+    action->deleteLater();
+  }
+  window_list_.clear();
+  std::vector<CMDIChildWnd*> frames = ChildFrames();
+  if (frames.empty()) return;
+  window_list_.push_back(window_menu_->addSeparator());
+  int number = 0;
+  for (CMDIChildWnd* frame : frames) {
+    QString title = frame->windowTitle().replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QString text = ++number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(title)
+                                 : QStringLiteral("%1 %2").arg(number).arg(title);
+    QAction* action = window_menu_->addAction(text);
+    action->setCheckable(true);
+    action->setChecked(frame == MDIGetActive());
+    QPointer<CMDIChildWnd> target = frame;
+    connect(action, &QAction::triggered, this, [this, target] {
+      if (target == nullptr) return;
+      if (target->isMinimized()) target->showNormal();
+      mdi_area_->setActiveSubWindow(target);
+    });
+    window_list_.push_back(action);
+  }
 }
 
 bool CMDIFrameWnd::OnClose() {

@@ -10,6 +10,7 @@
 #include "editor/framework/command_target.h"
 
 class QMdiArea;
+class QMenu;
 class QMdiSubWindow;
 
 namespace velmo {
@@ -32,6 +33,9 @@ class CMDIFrameWnd : public QMainWindow, public CCommandTarget {
   CView* GetActiveView() const;
   std::vector<CMDIChildWnd*> ChildFrames() const;
 
+  // The menu that lists the open windows below its own items, the active one checked.
+  void SetWindowMenu(QMenu* menu);
+
   // Closes the editor's window: documents are asked to save first. False when the user cancelled.
   virtual bool OnClose();
 
@@ -43,11 +47,14 @@ class CMDIFrameWnd : public QMainWindow, public CCommandTarget {
 
  private:
   void ActiveChildChanged(QMdiSubWindow* window);
+  void FillWindowList();
 
   QMdiArea* mdi_area_;
   std::unique_ptr<CCommandTable> command_table_;
   QPointer<CMDIChildWnd> last_active_;
   QMetaObject::Connection activation_;
+  QPointer<QMenu> window_menu_;
+  std::vector<QAction*> window_list_;
 };
 
 }  // namespace velmo

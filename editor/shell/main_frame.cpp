@@ -117,6 +117,9 @@ QString CMainFrame::LayoutKey() {
 
 bool CMainFrame::LoadFrame() {
   CommandTable().FillMenuBar(menuBar(), MainMenu());
+  for (QAction* title : menuBar()->actions()) {
+    if (title->text() == QStringLiteral("&Window")) SetWindowMenu(title->menu());
+  }
 
   auto* status = new QStatusBar(this);
   message_pane_ = new QLabel(LoadString(Str::kReady), status);

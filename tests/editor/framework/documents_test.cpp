@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -126,6 +127,24 @@ TEST_F(DocumentsTest, RecentFilesKeepFourNewestFirstAndSurviveARestart) {
   QAction* first = frame.CommandTable().Action(Command::kFileRecentFirst);
   EXPECT_TRUE(first->isVisible());
   EXPECT_EQ(first->text(), QStringLiteral("&1 /t/3.vaf"));
+}
+
+TEST_F(DocumentsTest, WindowMenuListsTheOpenWindowsAndActivatesTheChosenOne) {
+  QMenu menu;
+  menu.addAction(QStringLiteral("&Cascade"));
+  frame.SetWindowMenu(&menu);
+  Template().OpenDocumentFile({});
+  Template().OpenDocumentFile({});
+  emit menu.aboutToShow();
+  QList<QAction*> items = menu.actions();
+  ASSERT_EQ(items.size(), 4);  // Cascade, a separator, two windows
+  EXPECT_EQ(items[2]->text(), QStringLiteral("&1 Untitled1"));
+  EXPECT_FALSE(items[2]->isChecked());
+  EXPECT_TRUE(items[3]->isChecked());
+  items[2]->trigger();
+  EXPECT_EQ(frame.MDIGetActive()->windowTitle(), QStringLiteral("Untitled1"));
+  emit menu.aboutToShow();
+  EXPECT_EQ(menu.actions().size(), 4);
 }
 
 TEST_F(DocumentsTest, FrameKeepsItsMinimumTrackingSize) {

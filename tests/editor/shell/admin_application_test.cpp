@@ -98,6 +98,17 @@ TEST_F(AdminApplicationTest, ActionEditorsOpenByTheirTemplateOnly) {
   EXPECT_EQ(frame->size(), QSize(420, 325));
 }
 
+TEST_F(AdminApplicationTest, ActionEditorReopensWhereItWasLastClosed) {
+  Start({});
+  app->Splash().Close();
+  CMDIChildActionWnd::SetPlaceFinder([] { return std::optional<QRect>(QRect(30, 40, 500, 400)); });
+  auto* view =
+      static_cast<CView*>(app->OpenActionEditor(static_cast<int>(TemplateId::kSearch), nullptr));
+  CMDIChildActionWnd::SetPlaceFinder({});
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->ParentFrame()->geometry(), QRect(30, 40, 500, 400));
+}
+
 TEST_F(AdminApplicationTest, BatchAnswerEndsWithTheBatch) {
   Start({});
   app->Splash().Close();
@@ -118,6 +129,24 @@ TEST_F(AdminApplicationTest, StatusPanesAndVersion) {
   EXPECT_TRUE(texts.contains(QStringLiteral("Ready")));
   app->SetDataSourceStatusText({});
   EXPECT_FALSE(app->GetFileVersion().isEmpty());
+}
+
+TEST(SplashTest, MinimisedMainWindowGetsNoSplashButTheTimeStillRuns) {
+  test::ResetUserState();
+  QWidget main;
+  main.showMinimized();
+  CSplashDialog splash;
+  splash.Show(&main, 3000);
+  EXPECT_FALSE(splash.IsShown());
+  EXPECT_FALSE(splash.CheckTimeout());
+
+  QWidget shown;
+  shown.show();
+  splash.Show(&shown, 0);
+  ASSERT_TRUE(splash.IsShown());
+  QTest::qWait(5);
+  EXPECT_FALSE(splash.CheckTimeout());
+  EXPECT_FALSE(splash.IsShown());
 }
 
 }  // namespace

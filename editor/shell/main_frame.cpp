@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "editor/framework/child_frame.h"
@@ -160,7 +161,6 @@ bool CMainFrame::LoadFrame() {
     resize(std::min(1200, room.width() * 9 / 10), std::min(860, room.height() * 9 / 10));
     move(room.center() - rect().center());
   }
-  RestoreLayout();
   return true;
 }
 
@@ -476,6 +476,24 @@ void CMainFrame::RestoreLayout() {
   if (geometry) restoreGeometry(QByteArray::fromStdString(*geometry));
   if (state) restoreState(QByteArray::fromStdString(*state));
   if (properties_ != nullptr && properties_->isVisible()) properties_placed_ = true;
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+  // The layout is restored as the window first appears, so that floating bars appear with it.
+  CMDIFrameWnd::showEvent(event);
+  if (layout_restored_) return;
+  layout_restored_ = true;
+  RestoreLayout();
+  // Floating bars restored before the frame was on screen would stay behind it; they are shown
+  // again once the frame is, so that they float above it.
+  QTimer::singleShot(0, this, [this] {
+    for (QDockWidget* dock : findChildren<QDockWidget*>()) {
+      if (dock->isFloating() && dock->isVisible()) {
+        dock->hide();
+        dock->show();
+      }
+    }
+  });
 }
 
 bool CMainFrame::OnClose() {

@@ -31,7 +31,8 @@ class CMainFrame : public CMDIFrameWnd {
   CMainFrame();
   ~CMainFrame() override;
 
-  // Creates the bars and restores the user's layout; false when a part could not be made.
+  // Creates the bars; false when a part could not be made. The user's layout is restored when the
+  // window is first shown.
   bool LoadFrame();
 
   QStatusBar* GetStatusBar() const;
@@ -87,6 +88,7 @@ class CMainFrame : public CMDIFrameWnd {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -113,7 +115,7 @@ class CMainFrame : public CMDIFrameWnd {
   std::vector<QPointer<QWidget>> snippet_windows_;
   Command current_tool_ = Command::kActionSelect;
   bool word_wrap_ = false;
-  bool layout_saved_ = false;
+  bool layout_restored_ = false;
 };
 
 }  // namespace velmo

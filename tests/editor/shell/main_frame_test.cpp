@@ -143,8 +143,10 @@ TEST_F(MainFrameTest, LayoutOfTheBarsSurvivesARestart) {
   frame->CommandTable().Run(Command::kViewAttributesBar);
   EXPECT_TRUE(frame->WorkspaceBar()->isVisible());
   EXPECT_FALSE(frame->FindToolbar(ToolbarKind::kAttributes)->isVisible());
+  frame->ShowPropertiesBar(true);
   Restart();
   EXPECT_TRUE(frame->WorkspaceBar()->isVisible());
+  EXPECT_TRUE(frame->IsPropertiesBarVisible());
   EXPECT_FALSE(frame->FindToolbar(ToolbarKind::kAttributes)->isVisible());
   EXPECT_TRUE(frame->FindToolbar(ToolbarKind::kStandard)->isVisible());
 }

@@ -35,7 +35,6 @@ bool IsIdentifierByte(unsigned char c) {
          c == '_' || c == '.';
 }
 
-
 }  // namespace
 
 void ConvertCRToCRLF(std::string& text) { ReplaceAll(text, "\r", "\r\n"); }

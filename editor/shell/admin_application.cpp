@@ -86,6 +86,8 @@ void CAdminApplication::SetTemplateFactories(TemplateId id, CDocTemplate::Factor
   Factories()[id] = std::move(factories);
 }
 
+void CAdminApplication::ClearTemplateFactories() { Factories().clear(); }
+
 bool CAdminApplication::InitInstance(const QString& command_line) {
   command_line_ = command_line;
   InstallCrashHandler();

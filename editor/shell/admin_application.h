@@ -61,6 +61,7 @@ class CAdminApplication : public CWinApp, public IEditorServices {
 
   // The classes of a template, given by the part that owns its windows before InitInstance.
   static void SetTemplateFactories(TemplateId id, CDocTemplate::Factories factories);
+  static void ClearTemplateFactories();
 
   // Start-up; false ends the process. The command line is the text to open once the splash has
   // gone (one file name, possibly with blanks).

@@ -40,6 +40,7 @@ class AdminApplicationTest : public testing::Test {
         {[] { return std::make_unique<CDocument>(); }, [] { return new CMDIChildActionWnd; },
          [] { return new ActionEditorView; }});
   }
+  static void TearDownTestSuite() { CAdminApplication::ClearTemplateFactories(); }
   void SetUp() override {
     test::ResetUserState();
     RecordingDocument::opened.clear();

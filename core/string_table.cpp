@@ -19,8 +19,9 @@ constexpr const char* kOracleUserTexts[] = {"Velmo"};
 constexpr const char* kDalTextRows[] = {
     "DAL ",
     "",
-    "printctl 12,12,12,4,5,6,7,8,12,10,11,12;$datefmt = \"MM/DD/YYYY\";$timefmt = \"HH:MM:SS\";"
-    "$tsfmt = \"D T\";",
+    // Parenthesised: one text over two lines.
+    ("printctl 12,12,12,4,5,6,7,8,12,10,11,12;$datefmt = \"MM/DD/YYYY\";$timefmt = \"HH:MM:SS\";"
+     "$tsfmt = \"D T\";"),
     "open database \"<***>\";",
     "errorctl 1;\n"
     "use database \"<***>\";\n"
@@ -478,7 +479,7 @@ constexpr const char kTimedOutPageText[] =
     "</HTML>";
 
 struct Page {
-  uint32_t type;
+  FourCC type;
   int32_t number;
   const char* text;
 };
@@ -509,15 +510,26 @@ bool GetStringResource(int resourceNumber, int index, const char** text) {
   return false;
 }
 
-bool GetTypedStringResource(uint32_t type, int number, const char** text) {
+bool GetTypedStringResource(FourCC type, int number, const char** text) {
   for (const Page& page : kPages) {
     if (page.type == type && page.number == number) {
       if (text != nullptr) *text = page.text;
       return true;
     }
   }
-  LogLine("RESOURCE", "Failed to get string resource resType = %d, resID = %d", type, number);
+  LogLine("RESOURCE", "Failed to get string resource resType = %d, resID = %d",
+          static_cast<int32_t>(type.Value()), number);
   return false;
+}
+
+void LoadStringResource(int resourceNumber, int index, CText& out) {
+  const char* text = nullptr;
+  out.AssignString(GetStringResource(resourceNumber, index, &text) ? text : nullptr);
+}
+
+void LoadTypedStringResource(FourCC type, int number, CText& out) {
+  const char* text = nullptr;
+  out.AssignString(GetTypedStringResource(type, number, &text) ? text : nullptr);
 }
 
 }  // namespace velmo

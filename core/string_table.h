@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "core/four_cc.h"
+#include "core/text.h"
+
 namespace velmo {
 
 // Resource numbers of the built-in string table; indexes count from 1 within each.
@@ -18,8 +21,8 @@ enum StringResource : int32_t {
 };
 
 // Page types and numbers of the typed page table.
-inline constexpr uint32_t kPageTypeHtml = 0x68746D6C;  // 'html'
-inline constexpr uint32_t kPageTypeHttp = 0x68747470;  // 'http'
+inline constexpr FourCC kPageTypeHtml = "html"_cc;
+inline constexpr FourCC kPageTypeHttp = "http"_cc;
 enum PageNumber : int32_t {
   kDefaultErrorPage = 0,     // 'html'
   kNoticePage = 1,           // 'html', written at the start of every application file
@@ -30,6 +33,10 @@ enum PageNumber : int32_t {
 // Stores the text of the row through text and answers true. Without a row, text stays as it was,
 // the miss is written to the engine log when it is on, and the answer is false.
 bool GetStringResource(int resourceNumber, int index, const char** text);
-bool GetTypedStringResource(uint32_t type, int number, const char** text);
+bool GetTypedStringResource(FourCC type, int number, const char** text);
+
+// The found text into out; out becomes empty when there is no row.
+void LoadStringResource(int resourceNumber, int index, CText& out);
+void LoadTypedStringResource(FourCC type, int number, CText& out);
 
 }  // namespace velmo

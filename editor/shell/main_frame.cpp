@@ -104,6 +104,7 @@ CMainFrame::CMainFrame() : toolbars_(this) {
   MdiArea()->viewport()->installEventFilter(this);
   AddEditCommands();
   AddViewCommands();
+  AddTreeCommands();
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -430,6 +431,53 @@ void CMainFrame::AddViewCommands() {
   map.AddRange(
       Command::kActionSelect, Command::kActionToolLast, [this](Command id) { current_tool_ = id; },
       [this](Command id, CommandState& s) { s.checked = id == current_tool_; });
+}
+
+void CMainFrame::AddTreeCommands() {
+  // The DataSource menu works on the data-source tree wherever the focus is, while the tree is
+  // shown; the project and snippet commands go to their trees. Each tree says, through its own
+  // handlers, what it can do.
+  auto forward = [this](CWorkspaceWnd::Tree which, bool only_when_visible) {
+    auto tree = [this, which]() -> CCommandTarget* {
+      return workspace_ == nullptr ? nullptr
+                                   : dynamic_cast<CCommandTarget*>(workspace_->TreeWindow(which));
+    };
+    auto shown = [this, which, only_when_visible] {
+      QWidget* window = workspace_ == nullptr ? nullptr : workspace_->TreeWindow(which);
+      return window != nullptr && (!only_when_visible || window->isVisible());
+    };
+    return std::pair{[tree, shown](Command id) {
+                       if (CCommandTarget* target = tree(); target != nullptr && shown())
+                         target->RunCommand(id);
+                     },
+                     [tree, shown](Command id, CommandState& state) {
+                       CCommandTarget* target = tree();
+                       state.enabled = target != nullptr && shown() &&
+                                       target->UpdateCommand(id, state) && state.enabled;
+                     }};
+  };
+  auto [data_run, data_update] = forward(CWorkspaceWnd::Tree::kDataSources, true);
+  Commands().AddRange(Command::kDataSourceNewDal, Command::kDataSourcePrimaryKey, data_run,
+                      data_update);
+  auto [snippet_run, snippet_update] = forward(CWorkspaceWnd::Tree::kSnippets, false);
+  Commands().AddRange(Command::kEditNewSnippet, Command::kEditNewSnippetFolder, snippet_run,
+                      snippet_update);
+  auto [project_run, project_update] = forward(CWorkspaceWnd::Tree::kProject, false);
+  Commands().AddRange(Command::kFileNewProject, Command::kFileCloseProject, project_run,
+                      project_update);
+  for (Command id : {Command::kFileRemoveFilesFromProject, Command::kProjectOpenSelected}) {
+    Commands().AddRange(id, id, project_run, project_update);
+  }
+}
+
+void CMainFrame::ShowProjectTab(bool show) {
+  if (workspace_ == nullptr) return;
+  if (show) {
+    workspace_->AddProjectTab();
+    ShowDockingBar(workspace_, true);
+  } else {
+    workspace_->RemoveProjectTab();
+  }
 }
 
 void CMainFrame::ArrangeIcons() {

@@ -55,6 +55,9 @@ class CMainFrame : public CMDIFrameWnd {
   const QString& ReplaceText() const { return replace_text_; }
 
   CWorkspaceWnd* WorkspaceBar() const { return workspace_; }
+  // After a project was opened or made: the workspace shows with the project tab first; closing
+  // the project takes the tab away.
+  void ShowProjectTab(bool show);
   CFixedToolbar* FindToolbar(ToolbarKind kind) const;
   void ShowDockingBar(QWidget* bar, bool show);
 
@@ -94,6 +97,7 @@ class CMainFrame : public CMDIFrameWnd {
  private:
   void AddEditCommands();
   void AddViewCommands();
+  void AddTreeCommands();
   void SaveLayout() const;
   void RestoreLayout();
   void ReadWordWrap();

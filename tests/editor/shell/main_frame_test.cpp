@@ -219,6 +219,35 @@ TEST_F(MainFrameTest, MenuItemsWithoutAWindowToServeThemAreGreyed) {
   }
 }
 
+// A data-source tree that can modify but never delete.
+class FakeDataSourceTree : public QTreeWidget, public CCommandTarget {
+ public:
+  FakeDataSourceTree() {
+    Commands().Add(Command::kDataSourceModify, [this] { ++modified; });
+    Commands().Add(
+        Command::kDataSourceDelete, [] {}, [](CommandState& s) { s.enabled = false; });
+  }
+  int modified = 0;
+};
+
+TEST_F(MainFrameTest, DataSourceMenuWorksOnTheTreeWhileTheTreeIsShown) {
+  auto* tree = new FakeDataSourceTree;
+  frame->WorkspaceBar()->SetTree(CWorkspaceWnd::Tree::kDataSources, tree);
+  Focus(edit);
+  EXPECT_FALSE(Enabled(Command::kDataSourceModify));  // the workspace is hidden
+  frame->CommandTable().Run(Command::kViewWorkspace);
+  Focus(edit);
+  EXPECT_TRUE(Enabled(Command::kDataSourceModify));
+  EXPECT_FALSE(Enabled(Command::kDataSourceDelete));
+  EXPECT_FALSE(Enabled(Command::kDataSourceReload));  // no handler in the tree
+  frame->CommandTable().Run(Command::kDataSourceModify);
+  EXPECT_EQ(tree->modified, 1);
+  frame->ShowProjectTab(true);
+  EXPECT_TRUE(frame->WorkspaceBar()->HasTab(CWorkspaceWnd::Tree::kProject));
+  frame->ShowProjectTab(false);
+  EXPECT_FALSE(frame->WorkspaceBar()->HasTab(CWorkspaceWnd::Tree::kProject));
+}
+
 TEST_F(MainFrameTest, DroppedFilesArriveAsOneBatch) {
   QSignalSpy dropped(frame.get(), &CMainFrame::filesDropped);
   QMimeData data;

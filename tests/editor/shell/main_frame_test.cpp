@@ -187,6 +187,22 @@ TEST_F(MainFrameTest, ToolbarsHoldTheirButtonsAndTheToolIsChecked) {
   EXPECT_FALSE(frame->CommandTable().Action(Command::kActionSelect)->isChecked());
 }
 
+class Palette : public CFixedToolbar {
+ public:
+  using CFixedToolbar::CFixedToolbar;
+};
+
+TEST_F(MainFrameTest, ActionsBarIsThePaletteWhenOneIsRegistered) {
+  EXPECT_EQ(dynamic_cast<Palette*>(frame->FindToolbar(ToolbarKind::kActions)), nullptr);
+  CToolBarManager::SetActionsFactory(
+      [](const QString& title, QWidget* parent) { return new Palette(title, parent); });
+  Restart();
+  CToolBarManager::SetActionsFactory({});
+  EXPECT_NE(dynamic_cast<Palette*>(frame->FindToolbar(ToolbarKind::kActions)), nullptr);
+  EXPECT_EQ(dynamic_cast<Palette*>(frame->FindToolbar(ToolbarKind::kStandard)), nullptr);
+  EXPECT_EQ(frame->FindToolbar(ToolbarKind::kActions)->windowTitle(), QStringLiteral("Actions"));
+}
+
 TEST_F(MainFrameTest, FindTextKeepsTheFirstLine) {
   frame->SetFindText(QStringLiteral("one\r\ntwo"));
   EXPECT_EQ(frame->FindText(), QStringLiteral("one"));

@@ -16,6 +16,7 @@
 #include "editor/framework/messages.h"
 #include "editor/framework/registry.h"
 #include "editor/shell/main_frame.h"
+#include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 
 namespace velmo {
@@ -185,6 +186,15 @@ TEST_F(MainFrameTest, ToolbarsHoldTheirButtonsAndTheToolIsChecked) {
   EXPECT_EQ(frame->CurrentActionTool(), Command::kActionSelect + 1);
   EXPECT_TRUE(search->isChecked());
   EXPECT_FALSE(frame->CommandTable().Action(Command::kActionSelect)->isChecked());
+}
+
+TEST_F(MainFrameTest, AltDragOnAToolbarButtonLeavesTheButtonsWhereTheyAre) {
+  CFixedToolbar* bar = frame->FindToolbar(ToolbarKind::kStandard);
+  QList<QAction*> before = bar->actions();
+  QWidget* cut = bar->widgetForAction(frame->CommandTable().Action(Command::kEditCut));
+  QWidget* help = bar->widgetForAction(frame->CommandTable().Action(Command::kHelpHome));
+  test::DragWithMouse(cut, QPoint(4, 4), help, QPoint(4, 4), 6, Qt::AltModifier);
+  EXPECT_EQ(bar->actions(), before);
 }
 
 class Palette : public CFixedToolbar {

@@ -42,11 +42,21 @@ bool CRegex::Compile(std::string_view pattern, int flags) {
 size_t CRegex::GroupCount() const { return compiled_ ? regex_.re_nsub + 1 : 0; }
 
 bool CRegex::Search(std::string_view subject, size_t start, std::vector<RegexSpan>* groups) const {
+  return Execute(subject, start, 0, groups);
+}
+
+bool CRegex::SearchOn(std::string_view subject, size_t start, bool startsLine,
+                      std::vector<RegexSpan>* groups) const {
+  return Execute(subject, start, startsLine ? 0 : REG_NOTBOL, groups);
+}
+
+bool CRegex::Execute(std::string_view subject, size_t start, int flags,
+                     std::vector<RegexSpan>* groups) const {
   if (!compiled_ || start > subject.size()) return false;
   std::string text = UpToNul(subject.substr(start));
   std::vector<regmatch_t> matches(GroupCount());
   CLocaleScope locale;
-  if (regexec(&regex_, text.c_str(), matches.size(), matches.data(), 0) != 0) return false;
+  if (regexec(&regex_, text.c_str(), matches.size(), matches.data(), flags) != 0) return false;
   if (groups != nullptr) {
     groups->clear();
     for (const regmatch_t& match : matches) {

@@ -47,8 +47,15 @@ class CRegex {
   bool Search(std::string_view subject, std::vector<RegexSpan>* groups = nullptr) const {
     return Search(subject, 0, groups);
   }
+  // As Search, for a search that goes on inside a text: "^" matches at start only when the caller
+  // says that a line begins there.
+  bool SearchOn(std::string_view subject, size_t start, bool startsLine,
+                std::vector<RegexSpan>* groups) const;
 
  private:
+  bool Execute(std::string_view subject, size_t start, int flags,
+               std::vector<RegexSpan>* groups) const;
+
   regex_t regex_{};
   bool compiled_ = false;
 };

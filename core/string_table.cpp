@@ -254,7 +254,7 @@ constexpr const char* kConfigVariableNameTexts[] = {
     "cacheSize",
     "itemBufferSize",
     "postArgFilter",
-    "Set-Cookie: Velmo_UserReference=<@USERREFERENCE>; path=/\n",
+    "Set-Cookie: Velmo_UserReference=<@USERREFERENCE>; path=/\r\n",
     "decimalChar",
     "thousandsChar",
     "DBdecimalChar",

@@ -1,0 +1,308 @@
+#include "metatags/tag_iterator.h"
+
+#include <algorithm>
+
+#include "metatags/engine_tables.h"
+
+namespace velmo {
+
+namespace {
+
+// Whether one of the three markers that start a tag, "<@", "@@" or "</@", begins at.
+bool StartsTag(std::string_view text, size_t at) {
+  const char c = text[at];
+  if (c != '<' && c != '@') return false;
+  const char next = at + 1 < text.size() ? text[at + 1] : '\0';
+  if (next == '@') return true;
+  return c == '<' && next == '/' && at + 2 < text.size() && text[at + 2] == '@';
+}
+
+constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+constexpr bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return UpperAscii(x) == UpperAscii(y);
+         });
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+// One pair of matching surrounding quotation marks removed.
+std::string_view Unquoted(std::string_view text) {
+  if (text.size() >= 2 && (text.front() == '\'' || text.front() == '"') &&
+      text.back() == text.front())
+    return text.substr(1, text.size() - 2);
+  return text;
+}
+
+void Assign(CText& text, std::string_view bytes) {
+  text.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+// The tags that FindIfBlock weighs, as NextIfFamilyTag answers them.
+constexpr std::array kIfFamily{
+    TagId::If,    TagId::IfEqual,      TagId::IfEmpty, TagId::Else,        TagId::CloseIf,
+    TagId::EndIf, TagId::CloseIfEqual, TagId::ElseIf,  TagId::ElseIfEmpty, TagId::ElseIfEqual};
+
+// The index of the "@IF" family tag named name, or 0.
+int IfFamilyIndex(std::string_view name) {
+  static const auto names = [] {
+    std::array<std::string_view, kIfFamily.size()> texts;
+    std::transform(kIfFamily.begin(), kIfFamily.end(), texts.begin(), TagNameText);
+    return texts;
+  }();
+  for (size_t k = 0; k < kIfFamily.size(); ++k) {
+    if (EqualsIgnoringCase(name, names[k])) return static_cast<int>(kIfFamily[k]);
+  }
+  return 0;
+}
+
+}  // namespace
+
+CTagIterator::CTagIterator(CText& source) : source_(source) {
+  // Room for every name of the tag table, so that copying token 0 never allocates.
+  tagName_.SetCapacity(64);
+  RestartAt(0);
+}
+
+std::string_view CTagIterator::Text() const { return ViewOf(source_); }
+
+void CTagIterator::RestartAt(uint32_t offset) {
+  offset_ = offset;
+  restart_ = true;
+}
+
+const char* CTagIterator::GetTagPointer() const {
+  const std::string_view text = Text();
+  return offset_ < text.size() ? text.data() + offset_ : nullptr;
+}
+
+std::string_view CTagIterator::Token(int index) const {
+  if (index < 0 || index >= tokens_.count) return {};
+  if (index == 0 && tokens_.shorthand) return kShorthandTagName;
+  const std::string_view text = Text();
+  const size_t start = size_t{offset_} + tokens_.offsets[index];
+  if (start >= text.size()) return {};
+  return text.substr(start, static_cast<size_t>(std::max(tokens_.lengths[index], 0)));
+}
+
+int32_t CTagIterator::TokenLength(int index) const {
+  return index >= 0 && index < tokens_.count ? tokens_.lengths[index] : 0;
+}
+
+bool CTagIterator::IsNameValue(int index) const {
+  return index >= 0 && index < tokens_.count && tokens_.equalsAt[index] >= 0;
+}
+
+// A token cut short by an edit of the text has lost its '=' or what follows it.
+std::string_view CTagIterator::NameOf(int index) const {
+  if (!IsNameValue(index)) return {};
+  const std::string_view token = Token(index);
+  return token.substr(0, std::min(token.size(), static_cast<size_t>(tokens_.equalsAt[index])));
+}
+
+std::string_view CTagIterator::ValueOf(int index) const {
+  if (!IsNameValue(index)) return {};
+  const std::string_view token = Token(index);
+  const size_t equals = static_cast<size_t>(tokens_.equalsAt[index]);
+  return equals < token.size() ? token.substr(equals + 1) : std::string_view();
+}
+
+bool CTagIterator::Next() {
+  tagName_.Empty();
+  const std::string_view text = Text();
+  size_t at = size_t{offset_} + (restart_ ? 0 : 1);
+  TagTokens found;
+  while (at < text.size() && !StartsTag(text, at)) ++at;
+  if (at >= text.size() || !TokenizeTag(text.substr(at), kMaxTokens, found)) {
+    tokens_.count = 0;
+    return false;
+  }
+  tokens_ = found;
+  offset_ = static_cast<uint32_t>(at);
+  restart_ = false;
+  const std::string_view name = Token(0);
+  Assign(tagName_, name);
+  return true;
+}
+
+bool CTagIterator::NextArgs(CText& first, CText& second) {
+  first.Empty();
+  second.Empty();
+  if (!Next()) return false;
+  if (tokens_.count > 1) (void)GetAttribute({}, 1, first);
+  if (tokens_.count > 2) (void)GetAttribute({}, 2, second);
+  return true;
+}
+
+bool CTagIterator::FindTag(std::string_view name) {
+  while (Next()) {
+    if (EqualsIgnoringCase(Token(0), name)) return true;
+  }
+  return false;
+}
+
+bool CTagIterator::FindTagPrefix(CText& name) {
+  while (Next()) {
+    if (StartsWithIgnoringCase(Token(0), ViewOf(name))) {
+      name = tagName_;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CTagIterator::FindTagArgs(CText& name, CText& first, CText& second, CText& third) {
+  first.Empty();
+  second.Empty();
+  third.Empty();
+  if (!FindTagPrefix(name)) return false;
+  CText* outputs[] = {&first, &second, &third};
+  for (int position = 1; position <= 3 && position < tokens_.count; ++position)
+    (void)GetAttribute({}, position, *outputs[position - 1]);
+  return true;
+}
+
+bool CTagIterator::GetAttribute(std::string_view name, int position, CText& value) const {
+  if (position < 0) position += tokens_.count;
+  int tried = 0;
+  if (position > 0 && position < tokens_.count) {
+    tried = position;
+    if (!IsNameValue(position)) {
+      Assign(value, Unquoted(Token(position)));
+      return true;
+    }
+    if (EqualsIgnoringCase(NameOf(position), name)) {
+      Assign(value, Unquoted(ValueOf(position)));
+      return true;
+    }
+    if (name.empty()) {
+      // Any name will do here, and the value starts after the token's very first '='.
+      const std::string_view token = Token(position);
+      const size_t equals = token.find('=');
+      Assign(value, Unquoted(equals == std::string_view::npos ? std::string_view()
+                                                              : token.substr(equals + 1)));
+      return true;
+    }
+  }
+  if (name.empty()) return false;
+  for (int index = 1; index < tokens_.count; ++index) {
+    if (index != tried && IsNameValue(index) && EqualsIgnoringCase(NameOf(index), name)) {
+      Assign(value, Unquoted(ValueOf(index)));
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CTagIterator::GetTagBody(CText& body) {
+  const std::string_view text = Text();
+  std::string_view name = Token(0);
+  if (name.starts_with('@')) name.remove_prefix(1);
+  if (name.empty() || tokens_.count == 0) return false;
+
+  const size_t bodyStart = size_t{offset_} + static_cast<size_t>(std::max(tokens_.tagLength, 0));
+  size_t depth = 1;
+  size_t closing = std::string_view::npos;
+  // Every '@' of the body that follows "<" or "</" and starts the name, not followed by a
+  // letter, opens or closes one level.
+  for (size_t at = text.find('@', bodyStart); at != std::string_view::npos;
+       at = text.find('@', at + 1)) {
+    const std::string_view before = text.substr(bodyStart, at - bodyStart);
+    const bool closes = before.ends_with("</");
+    if (!closes && !before.ends_with('<')) continue;
+    const std::string_view rest = text.substr(at + 1);
+    if (!StartsWithIgnoringCase(rest, name)) continue;
+    if (rest.size() > name.size() && IsLetter(rest[name.size()])) continue;
+    if (!closes) {
+      ++depth;
+    } else if (--depth == 0) {
+      closing = at - 2;
+      break;
+    }
+  }
+  if (closing == std::string_view::npos) return false;
+
+  TagTokens closingTag;
+  if (!TokenizeTag(text.substr(closing), kMaxTokens, closingTag)) return false;
+
+  std::string_view inside = text.substr(bodyStart, closing - bodyStart);
+  if (inside.starts_with('\r')) inside.remove_prefix(1);
+  if (inside.starts_with('\n')) inside.remove_prefix(1);
+  Assign(body, inside);
+  tokens_.tagLength =
+      static_cast<int32_t>(closing + static_cast<size_t>(closingTag.tagLength) - offset_);
+  RemoveLineBreakAfterTag();
+  return true;
+}
+
+int CTagIterator::NextIfFamilyTag(CText& first, CText& second) {
+  while (NextArgs(first, second)) {
+    const int index = IfFamilyIndex(Token(0));
+    if (index != 0) return index;
+  }
+  return 0;
+}
+
+bool CTagIterator::FindIfBlock(CText& first, CText& second, uint32_t& elseOffset,
+                               int32_t& elseLength, uint32_t& endOffset, int32_t& endLength) {
+  elseOffset = 0;
+  elseLength = 0;
+  int opened = 0;
+  int closed = 0;
+  bool elseFound = false;
+  for (int tag; (tag = NextIfFamilyTag(first, second)) != 0;) {
+    switch (static_cast<TagId>(tag)) {
+      case TagId::If:
+        if (tokens_.count <= 2) ++opened;
+        break;
+      case TagId::IfEqual:
+      case TagId::IfEmpty:
+        ++opened;
+        break;
+      case TagId::Else:
+      case TagId::ElseIf:
+      case TagId::ElseIfEmpty:
+      case TagId::ElseIfEqual:
+        if (opened - closed == 1 && !elseFound) {
+          elseFound = true;
+          elseOffset = offset_;
+          elseLength = tokens_.tagLength;
+        }
+        break;
+      case TagId::CloseIf:
+      case TagId::EndIf:
+      case TagId::CloseIfEqual:
+        if (++closed == opened) {
+          endOffset = offset_;
+          endLength = tokens_.tagLength;
+          return true;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+void CTagIterator::DiscardBeforeTag() {
+  source_.Replace(0, offset_, nullptr, 0);
+  offset_ = 0;
+  tokens_.count = 0;
+}
+
+void CTagIterator::RemoveLineBreakAfterTag() {
+  const size_t after = size_t{offset_} + static_cast<size_t>(std::max(tokens_.tagLength, 0));
+  for (const char mark : {'\r', '\n'}) {
+    const std::string_view text = Text();
+    if (after < text.size() && text[after] == mark)
+      source_.Replace(static_cast<uint32_t>(after), 1, nullptr, 0);
+  }
+}
+
+}  // namespace velmo

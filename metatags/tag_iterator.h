@@ -1,0 +1,144 @@
+#pragma once
+
+#include <array>
+#include <concepts>
+#include <cstdint>
+#include <string_view>
+
+#include "core/text.h"
+
+namespace velmo {
+
+// The tokens of one tag, as the tokenizer cuts it: token 0 is the tag's name as written ("@NAME",
+// "/@NAME", or "@VAR" for the shorthand "@@name"), then up to nine attributes. Tokens keep their
+// quotation marks and brackets. Offsets count from the tag's first character.
+struct TagTokens {
+  static constexpr int kCapacity = 10;
+
+  int count = 0;
+  // An "@@name" shorthand: token 0 is "@VAR", which does not stand in the text.
+  bool shorthand = false;
+  std::array<uint32_t, kCapacity> offsets{};
+  std::array<int32_t, kCapacity> lengths{};
+  // A name=value token: where its first '=' outside quotes, brackets and nested tags stands
+  // (from the token's start); -1 for a plain token.
+  std::array<int32_t, kCapacity> equalsAt{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  // The characters of the tag in the text, from its '<' or first '@' to its '>' or the end of
+  // the shorthand's name.
+  int32_t tagLength = 0;
+};
+
+// Walks the meta tags of a text: "<@NAME ...>", the closing tags "</@NAME>" and the variable
+// shorthand "@@name". It cuts the current tag into tokens, answers attributes by position and by
+// name, finds the body of a block tag and the dividing and closing tags of an "@IF" block.
+//
+// The iterator reads and edits the text that it is given but does not own it; the text must
+// outlive it. The current tag is held as offsets, so a caller may change the text (typically
+// replacing the current tag by its value) and then RestartAt the offset where scanning goes on.
+// Scanning allocates nothing per tag.
+class CTagIterator {
+ public:
+  static constexpr int kMaxTokens = TagTokens::kCapacity;
+  // The name that token 0 of a shorthand carries.
+  static constexpr std::string_view kShorthandTagName = "@VAR";
+
+  explicit CTagIterator(CText& source);
+  CTagIterator(const CTagIterator&) = delete;
+  CTagIterator& operator=(const CTagIterator&) = delete;
+
+  // The next Next examines offset itself instead of moving past it.
+  void RestartAt(uint32_t offset);
+  void Rewind() { RestartAt(0); }
+
+  // Moves to the next tag that begins after the current one (or at it after RestartAt) and
+  // tokenizes it. False at the end of the text and on a malformed tag (unterminated, or more than
+  // ten tokens); the scan then stays where the last good tag was, so a loop of Next calls stops.
+  bool Next();
+  // Empties both texts, then Next; first and second receive positions 1 and 2 (GetAttribute with
+  // an empty name) as far as the tag has them.
+  bool NextArgs(CText& first, CText& second);
+  // Next until the tag name equals name, ignoring case.
+  bool FindTag(std::string_view name);
+  template <std::derived_from<CText> Name>
+  bool FindTag(const Name& name) {
+    return FindTag(ViewOf(name));
+  }
+  // Next until the tag name begins with name, ignoring case; name then receives the whole name.
+  bool FindTagPrefix(CText& name);
+  // Empties the three texts, FindTagPrefix(name), then positions 1 to 3 into first, second and
+  // third as far as the tag has them.
+  bool FindTagArgs(CText& name, CText& first, CText& second, CText& third);
+
+  // An attribute of the current tag, with one pair of surrounding quotation marks removed.
+  // Position 0 looks only among the name=value tokens, for name (ignoring case). A position of 1
+  // or more, or a negative one counting from the end, first tries that token: taken whole when it
+  // has no '=', or its value when its name matches (any name when name is empty); failing that
+  // the name=value tokens are searched. value is written only when the answer is true.
+  bool GetAttribute(std::string_view name, int position, CText& value) const;
+  template <std::derived_from<CText> Name>
+  bool GetAttribute(const Name& name, int position, CText& value) const {
+    return GetAttribute(ViewOf(name), position, value);
+  }
+
+  // For an opening block tag (such as "@SCRIPT", "@COMMENT", "@ROWS"): the text up to its
+  // matching closing tag, counting same-name openings nested inside, without one leading CR and
+  // then one leading LF. The tag length is extended over the body and the closing tag, and one
+  // CR and one LF after the closing tag are deleted from the text. False, with nothing changed,
+  // when no well-formed closing tag follows.
+  bool GetTagBody(CText& body);
+
+  // Called with the scan just before an opening tag of the "@IF" family (RestartAt its offset):
+  // finds the first "@ELSE", "@ELSEIF", "@ELSEIFEMPTY" or "@ELSEIFEQUAL" of the outer block
+  // (offset and length 0 when there is none) and its matching "/@IF", "@ENDIF" or "/@IFEQUAL".
+  // An "@IF" of three or more tokens is the inline form and opens no block. first and second are
+  // scratch texts. False when the block does not close.
+  bool FindIfBlock(CText& first, CText& second, uint32_t& elseOffset, int32_t& elseLength,
+                   uint32_t& endOffset, int32_t& endLength);
+  // NextArgs until a tag of the "@IF" family; its index in the tag-name table (TagId), or 0 at
+  // the end of the text.
+  int NextIfFamilyTag(CText& first, CText& second);
+
+  // Deletes the text before the current tag, so that the tag stands at offset 0; the next Next
+  // moves past it.
+  void DiscardBeforeTag();
+  // Deletes one CR, then one LF, directly after the current tag.
+  void RemoveLineBreakAfterTag();
+
+  uint32_t GetTagOffset() const { return offset_; }
+  // The current tag's first character in the text as it is now; null when the offset lies past
+  // the end of the text.
+  const char* GetTagPointer() const;
+
+  // Token 0 of the current tag; empty after a Next that answered false.
+  const CText& TagName() const { return tagName_; }
+  int32_t TagLength() const { return tokens_.tagLength; }
+  // A handler that replaces more than the tag itself says how much.
+  void SetTagLength(int32_t length) { tokens_.tagLength = length; }
+  int TokenCount() const { return tokens_.count; }
+  // A token of the current tag as the text holds it now; empty past the token count.
+  std::string_view Token(int index) const;
+  int32_t TokenLength(int index) const;
+  bool IsNameValue(int index) const;
+
+  // Cuts the tag at the start of text (which runs on to the end of the source) into at most
+  // capacity tokens. False, with out partly filled, when the tag is unterminated or has more
+  // tokens than capacity, or text does not start a tag.
+  static bool TokenizeTag(std::string_view text, int capacity, TagTokens& out);
+
+ private:
+  static std::string_view ViewOf(const CText& text) {
+    return {text.GetString(), text.GetCharCount()};
+  }
+  std::string_view Text() const;
+  // The parts of a name=value token before and after its '='; empty for a plain token.
+  std::string_view NameOf(int index) const;
+  std::string_view ValueOf(int index) const;
+
+  CText& source_;
+  uint32_t offset_ = 0;
+  bool restart_ = false;
+  TagTokens tokens_;
+  CText tagName_;
+};
+
+}  // namespace velmo

@@ -81,6 +81,7 @@ class CAdminApplication : public CWinApp, public IEditorServices {
   void SetConvertAnswer(int answer) { convert_answer_ = answer; }
 
   // IEditorServices
+  IMainFrameServices* GetMainFrame() const override;
   CWinQueryDocument* GetCurrentQueryDocument() const override;
   void SetCurrentQueryDocument(CWinQueryDocument* document) override;
   QWidget* OpenActionEditor(int template_id, CActionItem* item) override;

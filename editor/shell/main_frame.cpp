@@ -23,7 +23,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "editor/common/editor_services.h"
 #include "editor/framework/child_frame.h"
+#include "editor/framework/child_frames.h"
 #include "editor/framework/messages.h"
 #include "editor/framework/pictures.h"
 #include "editor/framework/registry.h"
@@ -105,6 +107,12 @@ CMainFrame::CMainFrame() : toolbars_(this) {
   AddEditCommands();
   AddViewCommands();
   AddTreeCommands();
+  // Each window brings its own menu state: the Help menu's web links are rebuilt when windows
+  // are activated, and for most also when they are deactivated.
+  connect(this, &CMDIFrameWnd::childActivationChanged, this, [](CMDIChildWnd* frame, bool active) {
+    bool query_document = dynamic_cast<CMDIChildQueryDocWnd*>(frame) != nullptr;
+    if ((active || !query_document) && g_pApp != nullptr) g_pApp->BuildLinksMenu();
+  });
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -219,6 +227,10 @@ CFixedToolbar* CMainFrame::FindToolbar(ToolbarKind kind) const {
     if (bar->property("velmoToolbarKind").toInt() == static_cast<int>(kind)) return bar;
   }
   return nullptr;
+}
+
+QWidget* CMainFrame::FindToolbarWindow(int which) const {
+  return FindToolbar(static_cast<ToolbarKind>(which));
 }
 
 void CMainFrame::ShowDockingBar(QWidget* bar, bool show) {

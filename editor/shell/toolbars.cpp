@@ -56,12 +56,6 @@ void CToolBarManager::SetActionsFactory(ActionsFactory factory) {
   ActionsFactorySlot() = std::move(factory);
 }
 
-CFixedToolbar::CFixedToolbar(const QString& title, QWidget* parent) : QToolBar(title, parent) {
-  setAllowedAreas(Qt::AllToolBarAreas);
-  setIconSize(QSize(16, 16));
-  setToolButtonStyle(Qt::ToolButtonIconOnly);
-}
-
 std::span<const ToolbarDefinition> DefaultToolbars() { return kDefaultToolbars; }
 
 void CToolBarManager::CreateDefaultBars(CCommandTable& commands) {

@@ -1,22 +1,13 @@
 #pragma once
 
-#include <QToolBar>
 #include <span>
 
 #include "editor/framework/command_table.h"
+#include "editor/framework/fixed_toolbar.h"
 
 class QMainWindow;
 
 namespace velmo {
-
-// A toolbar of the main frame. Its buttons stay where they are: the user can move and hide the
-// bar but never rearrange it.
-class CFixedToolbar : public QToolBar {
-  Q_OBJECT
-
- public:
-  CFixedToolbar(const QString& title, QWidget* parent);
-};
 
 // Which default bar, as the main frame's FindToolbar numbers them.
 enum class ToolbarKind { kStandard = 1, kAttributes = 2, kActions = 3 };

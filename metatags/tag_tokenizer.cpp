@@ -84,8 +84,7 @@ bool CTagIterator::TokenizeTag(std::string_view text, int capacity, TagTokens& o
   TokenState state;
   while (at < text.size()) {
     const char c = text[at];
-    if (!shorthand && !kSpecial[static_cast<unsigned char>(c)]) {
-      state.escaped = false;
+    if (!shorthand && !state.escaped && !kSpecial[static_cast<unsigned char>(c)]) {
       ++out.lengths[index];
       ++out.tagLength;
       ++at;
@@ -103,21 +102,18 @@ bool CTagIterator::TokenizeTag(std::string_view text, int capacity, TagTokens& o
       if (!startToken()) return false;
       continue;
     }
-    if (!shorthand && !open && c == '=' && out.equalsAt[index] < 0) {
-      out.equalsAt[index] = out.lengths[index];
-    }
-    // A backslash escapes quotation marks only: brackets, nested tags and the closing '>' keep
-    // their meaning after it.
-    if (!shorthand) {
-      if (c == '\\') {
-        state.escaped = !state.escaped;
-      } else if ((c == '\'' || c == '"') && !state.escaped) {
-        state.Quote(c);
-      } else {
+    if (!shorthand && !open && c == '=') {
+      if (out.equalsAt[index] < 0) out.equalsAt[index] = out.lengths[index];
+    } else if (!shorthand && (c == '\'' || c == '"')) {
+      if (state.escaped)
         state.escaped = false;
-      }
-    }
-    if (c == '[' && !state.QuoteOpen() && state.nestedTags == 0) {
+      else
+        state.Quote(c);
+    } else if (!shorthand && c == '\\') {
+      state.escaped = !state.escaped;
+    } else if (!shorthand && state.escaped) {
+      state.escaped = false;
+    } else if (c == '[' && !state.QuoteOpen() && state.nestedTags == 0) {
       ++state.brackets;
     } else if (c == ']' && state.brackets > 0 && !state.QuoteOpen() && state.nestedTags == 0) {
       --state.brackets;

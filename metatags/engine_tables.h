@@ -12,8 +12,8 @@
 namespace velmo {
 
 // The tag table: the index of a name in g_tagNames, which is also the index of its handler in the
-// The request-variable names: indexes of g_requestVariableNames.uest engine. Names without '@' are
-// words of the language (keywords and attribute values) in the same index space.
+// request engine. Names without '@' are words of the language (keywords and attribute values) in
+// the same index space.
 enum class TagId : int {
   Form = 0,
   Col = 1,                      // @COL

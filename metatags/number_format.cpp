@@ -60,6 +60,7 @@ bool ReadExponentNumber(std::string_view text, double& value) {
   }
   if (digits == 0 || i == text.size() || (text[i] != 'e' && text[i] != 'E')) return false;
   ++i;
+  const bool negativeExponent = i < text.size() && text[i] == '-';
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   size_t exponentDigits = 0;
   for (; i < text.size() && IsDigit(text[i]); ++i) ++exponentDigits;
@@ -68,6 +69,11 @@ bool ReadExponentNumber(std::string_view text, double& value) {
   while (i < text.size() && IsBlank(text[i])) ++i;
   if (i != text.size()) return false;
   const auto [last, error] = std::from_chars(text.data() + start, text.data() + end, value);
+  if (error == std::errc::result_out_of_range && negativeExponent) {
+    // Too small for a double: it reads as zero, as the C library reads it.
+    value = text[start] == '-' ? -0.0 : 0.0;
+    return true;
+  }
   return error == std::errc() && last == text.data() + end;
 }
 

@@ -38,8 +38,9 @@ const Case kCases[] = {
     {"num:comma-float", nullptr, " -15E-1 ", kDone, "-1.500000"},
     {"num:simple-float", nullptr, "2.5e-3", kDone, "0.00250000000000000"},
     {"num:comma-float", nullptr, "0e0", kDone, "0.000000"},
-    {"num:comma-float", nullptr, "1e81", kInvalid},   // too large to write out
-    {"num:comma-float", nullptr, "1e-70", kInvalid},  // too many decimals
+    {"num:comma-float", nullptr, "1e81", kInvalid},             // too large to write out
+    {"num:comma-float", nullptr, "1e-70", kInvalid},            // too many decimals
+    {"num:comma-float", nullptr, "1e-400", kDone, "0.000000"},  // below the smallest double
     {"num:comma-float", nullptr, "+1e3", kDone, "1,000.000000"},
     {"num:comma-float", nullptr, "+-1e3", kInvalid},
     {"num:comma-float", nullptr, "1e", kInvalid},

@@ -26,6 +26,16 @@
 //
 //     Sections are written in table order, by default before those of the base class; text
 //     fields are visited after the base class's.
+//
+//     Sections: TextSection, CipherTextSection (credentials), LongSection, FlagSection,
+//     CodeSection, TextListSection, RecordsSection (a counted array of records), RecordSection
+//     (one record), OmittedWhen, or a custom {tag, read, write, omitted} of plain functions.
+//     Text fields: TextOf, RowTextOf (a FixedText field of each record of a list), ListTextOf
+//     (each text of a list), with VisitedWhen and SkippedInFirstRow, or a custom {id, get, set,
+//     rows}; a custom setter may keep what depends on the text up to date. A failed read of any
+//     section fails the load, so readers check every count and size against the section.
+//     TBreakSpecification (actions/structural_actions.cpp) is a small example; every kind is
+//     exercised by tests/model/action_description_test.cpp.
 //  4. Override CloneObject() as `return CloneAs<TForSpecification>(*this);`.
 //  5. Add the type code to the table in action_types.cpp.
 //  6. Override the behaviour that the class changes: NextNode, CheckStructure, Describe, IsLoop...
@@ -90,7 +100,8 @@ struct ActionDescription {
   // The base class's description; null for the root of the hierarchy.
   const ActionDescription* base = nullptr;
   BaseOrder baseSections = BaseOrder::After;
-  // False when textFields is the action's whole walk, the base class's fields included.
+  // False when textFields is the action's whole walk, the base class's fields included (take
+  // them from the base's ClassDescription().textFields).
   bool inheritTextFields = true;
 };
 
@@ -363,6 +374,13 @@ constexpr ActionSection RecordSection(FourCC tag) {
             return file.WriteBytes(t, offset, size, bytes.data());
           },
           kOptional ? +omitted : nullptr};
+}
+
+// The same section, left out of the file when omitted(action) holds.
+constexpr ActionSection OmittedWhen(ActionSection section,
+                                    bool (*omitted)(const TQuerySpecification&)) {
+  section.omitted = omitted;
+  return section;
 }
 
 // The searchable text of a CText member.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -43,6 +44,11 @@ struct TQuerySection {
   int32_t size = 0;
 };
 using TQuerySectionList = std::vector<TQuerySection>;
+
+// Adds to a memory estimate, stopping at the largest figure it can hold.
+inline void AddMemorySize(int32_t& total, int64_t amount) {
+  total = static_cast<int32_t>(std::clamp<int64_t>(total + amount, 0, INT32_MAX));
+}
 
 Status ReadQueryHead(TDiskFile& file, int32_t offset, TQueryHead& head);
 Status WriteQueryHead(TDiskFile& file, int32_t offset, const TQueryHead& head);

@@ -176,7 +176,7 @@ const ActionDescription& TQuerySpecification::ClassDescription() {
 
 Status TQuerySpecification::Read(TDiskFile& file, const TQueryHead& head) {
   version_ = head.version;
-  memorySize_ += static_cast<int32_t>(name_.GetCharCount());
+  AddMemorySize(memorySize_, name_.GetCharCount());
   TQuerySectionList sections;
   if (Status status = ReadSectionMap(file, head.mapOffset, head.sectionCount, sections);
       status != Status::Ok) {
@@ -184,7 +184,7 @@ Status TQuerySpecification::Read(TDiskFile& file, const TQueryHead& head) {
   }
   for (const TQuerySection& section : sections) {
     if (Status status = ReadSection(file, section); status != Status::Ok) return status;
-    memorySize_ += section.size;
+    AddMemorySize(memorySize_, section.size);
   }
   return Status::Ok;
 }

@@ -248,6 +248,23 @@ TEST(QueryDocumentTest, NewerVersionsAndDamagedHeaderSectionsFailTheLoad) {
   }
 }
 
+TEST(QueryDocumentTest, AnInvalidTreeStillLoadsAndWithoutAFactoryOnlyTheHeaderDoes) {
+  auto document = MakeDocument({{"cntr"_cc, "_top", "_top"}, {"brek"_cc, "Lost", "_top"}});
+  document->SetTitle("kept");
+  std::vector<uint8_t> image = SaveImage(*document);
+  TQueryDocument unfinished;
+  EXPECT_EQ(LoadImage(image, unfinished), Status::CorruptStructure);
+  EXPECT_NE(unfinished.FindNode("Lost"), &gNoQueryNode) << "unfinished work reopens";
+
+  TQueryDocument header;
+  TDataFile file(image);
+  EXPECT_EQ(header.Load(&file, nullptr, nullptr, false), Status::CorruptStructure);
+  EXPECT_EQ(header.GetRootNode(), nullptr);
+  CText title;
+  header.GetTitle(title);
+  EXPECT_EQ(Text(title), "kept");
+}
+
 TEST(QueryDocumentTest, RunOnlyFilesAreScrambledAfterTheNotice) {
   auto document = MakeDocument({{"cntr"_cc, "_top", "_top"}, {"null"_cc, "Results", "_top"}});
   std::vector<uint8_t> plain = SaveImage(*document);
@@ -278,15 +295,17 @@ TEST(QueryDocumentTest, AFailedSaveLeavesTheOldFileWhole) {
   EXPECT_EQ(broken.SaveFile(path, false), Status::EmptyNode);
   EXPECT_EQ(ReadFileBytes(path), Sample("minimal.vaf"));
 
-  if (geteuid() != 0) {
+  {
+    // The disk is full.
     auto document = MakeDocument({{"cntr"_cc, "_top", "_top"}});
-    std::filesystem::permissions(
-        folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    test::FileSizeLimit full(256);
     EXPECT_NE(document->SaveFile(path, false), Status::Ok);
-    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
-    EXPECT_EQ(ReadFileBytes(path), Sample("minimal.vaf"));
   }
+  EXPECT_EQ(ReadFileBytes(path), Sample("minimal.vaf"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1)
+      << "nothing is left beside the file";
   auto document = MakeDocument({{"cntr"_cc, "_top", "_top"}, {"null"_cc, "R", "_top"}});
+  EXPECT_EQ(document->SaveFile(folder / "none" / "app.vaf", false), Status::FileNotFound);
   ASSERT_EQ(document->SaveFile(path, false), Status::Ok);
   EXPECT_EQ(ReadFileBytes(path), SaveImage(*document));
 }
@@ -316,6 +335,23 @@ TEST(QueryDocumentTest, DocumentTextFieldsWalkTitleAuthorVersionComments) {
   EXPECT_EQ(Text(out), "T");
 }
 
+TEST(QueryDocumentTest, DeepTreesLoadSaveAndFreeWithoutRecursion) {
+  constexpr int kDepth = 25000;
+  std::vector<TQuerySpecification*> actions;
+  for (int i = 0; i < kDepth; ++i) {
+    auto* block = new TContainerSpecification;
+    block->SetName(("B" + std::to_string(i)).c_str());
+    block->SetParentName(("B" + std::to_string(i > 0 ? i - 1 : 0)).c_str());
+    actions.push_back(block);
+  }
+  TQueryDocument document;
+  document.SetRootNode(BuildActionTree(actions));
+  std::vector<uint8_t> image = SaveImage(document);
+  TQueryDocument back;
+  ASSERT_EQ(LoadImage(image, back), Status::Ok);
+  EXPECT_EQ(SaveImage(back), image);
+}
+
 TEST(BuildActionTreeTest, AMissingParentFreesTheNodesAndKeepsTheActions) {
   TQuerySpecification a, b;
   a.SetName("A");
@@ -332,6 +368,54 @@ TEST(BuildActionTreeTest, AMissingParentFreesTheNodesAndKeepsTheActions) {
   EXPECT_EQ(a.GetNode(), root);
   delete root->firstChild;
   delete root;
+}
+
+TEST(QuerySpecificationServerTest, LoadDocumentReportsWhatFails) {
+  TempFolder folder;
+  TQuerySpecificationServer factory;
+  RecordingContext ctx;
+  EXPECT_EQ(factory.LoadDocument((folder / "missing.vaf").c_str(), ctx), nullptr);
+  ASSERT_EQ(ctx.errors.size(), 1u);
+  EXPECT_EQ(ctx.errors[0].substr(0, 3), "-3 ");
+
+  // A tree that fails validation comes back without actions.
+  auto invalid = MakeDocument({{"cntr"_cc, "_top", "_top"}, {"brek"_cc, "Lost", "_top"}});
+  WriteFileBytes(folder / "invalid.vaf", SaveImage(*invalid));
+  RecordingContext invalidCtx;
+  std::unique_ptr<TQueryDocument> loaded =
+      factory.LoadDocument((folder / "invalid.vaf").c_str(), invalidCtx);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->GetRootNode(), nullptr);
+  EXPECT_EQ(invalidCtx.errors, std::vector<std::string>{"-514 Lost"});
+
+  // Files that the host provides, and run-only files, load for running.
+  auto valid = MakeDocument({{"cntr"_cc, "_top", "_top"}, {"null"_cc, "R", "_top"}});
+  RecordingContext provided;
+  provided.files.emplace_back("apps\\run.vaf", SaveImage(*valid, true));
+  loaded = factory.LoadDocument("/apps/run.vaf", provided);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_TRUE(loaded->IsRunOnly());
+  EXPECT_NE(loaded->FindNode("R"), &gNoQueryNode);
+  EXPECT_GT(provided.yields, 0);
+  EXPECT_TRUE(provided.errors.empty());
+
+  // An action whose parent is not found is a file that cannot be run.
+  std::vector<uint8_t> orphan = SaveImage(*valid);
+  TQuerySection pare = Entry(ActionMap(orphan, 1), "pare"_cc);
+  orphan[pare.offset + 1] = 'X';
+  WriteFileBytes(folder / "orphan.vaf", orphan);
+  RecordingContext orphanCtx;
+  EXPECT_EQ(factory.LoadDocument((folder / "orphan.vaf").c_str(), orphanCtx), nullptr);
+  ASSERT_EQ(orphanCtx.errors.size(), 1u);
+  EXPECT_EQ(orphanCtx.errors[0].substr(0, 5), "-510 ");
+
+  // The previous major version must be converted before it runs.
+  std::vector<uint8_t> old = SaveImage(*valid);
+  StoreUInt32(old.data(), kOldFileVersion, Endian::Big);
+  WriteFileBytes(folder / "old.vaf", old);
+  RecordingContext oldCtx;
+  EXPECT_EQ(factory.LoadDocument((folder / "old.vaf").c_str(), oldCtx), nullptr);
+  EXPECT_EQ(oldCtx.errors.at(0).substr(0, 3), "-5 ");
 }
 
 }  // namespace

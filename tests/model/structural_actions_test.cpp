@@ -122,43 +122,5 @@ TEST(QuerySpecificationServerTest, UnknownTypesLoadAsResultsActions) {
   }
 }
 
-TEST(QuerySpecificationServerTest, LoadDocumentReportsWhatFails) {
-  test::TempFolder folder;
-  TQuerySpecificationServer factory;
-  RecordingContext ctx;
-  EXPECT_EQ(factory.LoadDocument((folder / "missing.vaf").c_str(), ctx), nullptr);
-  ASSERT_EQ(ctx.errors.size(), 1u);
-  EXPECT_EQ(ctx.errors[0].substr(0, 3), "-3 ");
-
-  // A tree that fails validation comes back without actions.
-  auto invalid = MakeDocument({{"cntr"_cc, "_top", "_top"}, {"brek"_cc, "Lost", "_top"}});
-  test::WriteFileBytes(folder / "invalid.vaf", test::SaveImage(*invalid));
-  RecordingContext invalidCtx;
-  std::unique_ptr<TQueryDocument> loaded =
-      factory.LoadDocument((folder / "invalid.vaf").c_str(), invalidCtx);
-  ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(loaded->GetRootNode(), nullptr);
-  EXPECT_EQ(invalidCtx.errors, std::vector<std::string>{"-514 Lost"});
-
-  // Files that the host provides, and run-only files, load for running.
-  auto valid = MakeDocument({{"cntr"_cc, "_top", "_top"}, {"null"_cc, "R", "_top"}});
-  RecordingContext provided;
-  provided.files.emplace_back("apps\\run.vaf", test::SaveImage(*valid, true));
-  loaded = factory.LoadDocument("/apps/run.vaf", provided);
-  ASSERT_NE(loaded, nullptr);
-  EXPECT_TRUE(loaded->IsRunOnly());
-  EXPECT_NE(loaded->FindNode("R"), &gNoQueryNode);
-  EXPECT_GT(provided.yields, 0);
-  EXPECT_TRUE(provided.errors.empty());
-
-  // The previous major version must be converted before it runs.
-  std::vector<uint8_t> old = test::SaveImage(*valid);
-  StoreUInt32(old.data(), kOldFileVersion, Endian::Big);
-  test::WriteFileBytes(folder / "old.vaf", old);
-  RecordingContext oldCtx;
-  EXPECT_EQ(factory.LoadDocument((folder / "old.vaf").c_str(), oldCtx), nullptr);
-  EXPECT_EQ(oldCtx.errors.at(0).substr(0, 3), "-5 ");
-}
-
 }  // namespace
 }  // namespace velmo

@@ -26,6 +26,16 @@
 //
 //     Sections are written in table order, by default before those of the base class; text
 //     fields are visited after the base class's.
+//
+//     Sections: TextSection, CipherTextSection (credentials), LongSection, FlagSection,
+//     CodeSection, TextListSection, RecordsSection (a counted array of records), RecordSection
+//     (one record), OmittedWhen, or a custom {tag, read, write, omitted} of plain functions.
+//     Text fields: TextOf, RowTextOf (a FixedText field of each record of a list), ListTextOf
+//     (each text of a list), with VisitedWhen and SkippedInFirstRow, or a custom {id, get, set,
+//     rows}; a custom setter may keep what depends on the text up to date. A failed read of any
+//     section fails the load, so readers check every count and size against the section.
+//     TBreakSpecification (actions/structural_actions.cpp) is a small example; every kind is
+//     exercised by tests/model/action_description_test.cpp.
 //  4. Override CloneObject() as `return CloneAs<TForSpecification>(*this);`.
 //  5. Add the type code to the table in action_types.cpp.
 //  6. Override the behaviour that the class changes: NextNode, CheckStructure, Describe, IsLoop...
@@ -90,7 +100,8 @@ struct ActionDescription {
   // The base class's description; null for the root of the hierarchy.
   const ActionDescription* base = nullptr;
   BaseOrder baseSections = BaseOrder::After;
-  // False when textFields is the action's whole walk, the base class's fields included.
+  // False when textFields is the action's whole walk, the base class's fields included (take
+  // them from the base's ClassDescription().textFields).
   bool inheritTextFields = true;
 };
 
@@ -302,10 +313,29 @@ constexpr ActionSection RecordsSection(FourCC tag) {
           detail::OmittedWhenEmpty<Member, When>()};
 }
 
-// One fixed record (a std::optional<Record> member), stored without a count; left out while the
-// member holds none.
+namespace detail {
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+}  // namespace detail
+
+// One fixed record, stored without a count. A std::optional<Record> member is left out while it
+// holds none; a plain Record member is always written, and a section shorter than the record
+// fills it as far as it goes.
 template <auto Member, const auto& Layout>
 constexpr ActionSection RecordSection(FourCC tag) {
+  using MemberType = typename detail::MemberOf<decltype(Member)>::Type;
+  constexpr bool kOptional = detail::IsOptional<MemberType>::value;
+  auto omitted = [](const TQuerySpecification& action) {
+    if constexpr (kOptional) {
+      return !detail::MemberRef<Member>(action).has_value();
+    } else {
+      return false;
+    }
+  };
   return {tag,
           [](TQuerySpecification& action, TDiskFile& file, const TQuerySection& s) {
             CData data;
@@ -316,24 +346,41 @@ constexpr ActionSection RecordSection(FourCC tag) {
             std::span<const uint8_t> stored(reinterpret_cast<const uint8_t*>(data.GetData()),
                                             data.GetLength());
             auto& member = detail::MemberRef<Member>(action);
-            member.emplace();
+            auto& record = [&]() -> auto& {
+              if constexpr (kOptional) {
+                return member.emplace();
+              } else {
+                return member;
+              }
+            }
+            ();
             if (stored.size() != static_cast<size_t>(Layout.size) && Layout.convert != nullptr) {
-              if (!Layout.convert(stored, *member)) return Status::BadAppFile;
+              if (!Layout.convert(stored, record)) return Status::BadAppFile;
             } else {
-              Layout.Decode(stored, *member);
+              Layout.Decode(stored, record);
             }
             return Status::Ok;
           },
           [](const TQuerySpecification& action, TDiskFile& file, FourCC t, int32_t offset,
              int32_t& size) {
             std::vector<uint8_t> bytes(static_cast<size_t>(Layout.size));
-            Layout.Encode(*detail::MemberRef<Member>(action), bytes.data());
+            const auto& member = detail::MemberRef<Member>(action);
+            if constexpr (kOptional) {
+              Layout.Encode(*member, bytes.data());
+            } else {
+              Layout.Encode(member, bytes.data());
+            }
             size = Layout.size;
             return file.WriteBytes(t, offset, size, bytes.data());
           },
-          [](const TQuerySpecification& action) {
-            return !detail::MemberRef<Member>(action).has_value();
-          }};
+          kOptional ? +omitted : nullptr};
+}
+
+// The same section, left out of the file when omitted(action) holds.
+constexpr ActionSection OmittedWhen(ActionSection section,
+                                    bool (*omitted)(const TQuerySpecification&)) {
+  section.omitted = omitted;
+  return section;
 }
 
 // The searchable text of a CText member.

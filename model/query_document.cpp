@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/replace_file.h"
 #include "core/string_table.h"
 #include "model/action_context.h"
 #include "model/action_description.h"
@@ -100,8 +101,9 @@ Status TQueryDocument::Load(TDiskFile* file, const TQuerySpecificationServer* fa
   }
   if (!IsReadableVersion(head.version)) return Status::BadFileVersion;
   fileVersion_ = head.version;
-  if (head.type == "rdoc"_cc) {
-    runOnly_ = true;
+  SetRootNode(nullptr);
+  runOnly_ = head.type == "rdoc"_cc;
+  if (runOnly_) {
     if (!allowRunOnly) return kRunOnlyRefused;
     file->SetScrambled(true);
   }
@@ -269,11 +271,12 @@ Status TQueryDocument::WriteActions(TDiskFile& file, int32_t& position, TQuerySe
 }
 
 Status TQueryDocument::SaveFile(const std::filesystem::path& path, bool runOnly) {
-  TDataFile file;
-  if (Status status = file.Open(path, TDataFile::kWriteRead); status != Status::Ok) return status;
-  Status status = Save(&file, runOnly);
-  Status closed = file.Close();
-  return status != Status::Ok ? status : closed;
+  TDataFile image;
+  image.OpenImage();
+  if (Status status = Save(&image, runOnly); status != Status::Ok) return status;
+  std::span<const uint8_t> bytes = image.Bytes();
+  return ReplaceFile(path,
+                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 void TQueryDocument::SetRootNode(TQueryNode* root) {

@@ -23,11 +23,13 @@ class FixedText {
   static constexpr uint32_t kMaxChars = N - 1;
 
   FixedText() = default;
-  FixedText(const char* text) { Assign(text); }  // NOLINT(google-explicit-constructor)
+  FixedText(const char* text) { *this = text; }  // NOLINT(google-explicit-constructor)
 
+  // Takes the text up to its first NUL, cut to kMaxChars characters.
   void Assign(std::string_view text) {
     bytes_.fill(0);
-    std::memcpy(bytes_.data(), text.data(), std::min<size_t>(text.size(), kMaxChars));
+    text = text.substr(0, std::min(text.find('\0'), size_t{kMaxChars}));
+    std::memcpy(bytes_.data(), text.data(), text.size());
   }
   void Assign(const CText& text) {
     Assign(std::string_view(text.GetString(), text.GetCharCount()));
@@ -110,20 +112,22 @@ constexpr int32_t FieldSize() {
 
 }  // namespace detail
 
-// Field<&TRecord::column>(0), or Field<&TRecord::valueSource, Endian::Little>(656) for the few
-// numbers that a record keeps in the machine's order.
-template <auto Member, Endian Order = Endian::Big>
-constexpr auto Field(int32_t offset) {
+// The member stored in Bytes bytes, where that differs from its own size: a text of an older,
+// narrower layout (read up to the narrower field's end, written cut to fit), or a number kept in
+// one byte or in four.
+template <auto Member, int32_t Bytes, Endian Order = Endian::Big>
+constexpr auto SizedField(int32_t offset) {
   using Record = typename detail::MemberOf<decltype(Member)>::Class;
   using T = typename detail::MemberOf<decltype(Member)>::Type;
-  constexpr int32_t size = detail::FieldSize<T>();
-  return RecordField<Record>{offset, size,
+  static_assert(detail::IsFixedText<T>::value ? Bytes >= 1 : (Bytes == 1 || Bytes == 4),
+                "a number is stored in one byte or four");
+  return RecordField<Record>{offset, Bytes,
                              [](Record& record, const uint8_t* stored, size_t available) {
                                T& value = record.*Member;
                                if constexpr (detail::IsFixedText<T>::value) {
-                                 value.Decode(stored, available);
-                               } else if (available >= static_cast<size_t>(size)) {
-                                 if constexpr (size == 1) {
+                                 value.Decode(stored, std::min<size_t>(available, Bytes));
+                               } else if (available >= static_cast<size_t>(Bytes)) {
+                                 if constexpr (Bytes == 1) {
                                    value = static_cast<T>(stored[0]);
                                  } else if constexpr (std::is_same_v<T, FourCC>) {
                                    value = FourCC::FromBytes(stored, Order);
@@ -135,8 +139,10 @@ constexpr auto Field(int32_t offset) {
                              [](const Record& record, uint8_t* stored) {
                                const T& value = record.*Member;
                                if constexpr (detail::IsFixedText<T>::value) {
-                                 value.Encode(stored);
-                               } else if constexpr (size == 1) {
+                                 std::string_view text = value.View().substr(0, Bytes - 1);
+                                 std::memset(stored, 0, Bytes);
+                                 std::memcpy(stored, text.data(), text.size());
+                               } else if constexpr (Bytes == 1) {
                                  stored[0] = static_cast<uint8_t>(value);
                                } else if constexpr (std::is_same_v<T, FourCC>) {
                                  StoreUInt32(stored, value.Value(), Order);
@@ -144,6 +150,14 @@ constexpr auto Field(int32_t offset) {
                                  StoreUInt32(stored, static_cast<uint32_t>(value), Order);
                                }
                              }};
+}
+
+// Field<&TRecord::column>(0), or Field<&TRecord::valueSource, Endian::Little>(656) for the few
+// numbers that a record keeps in the machine's order.
+template <auto Member, Endian Order = Endian::Big>
+constexpr auto Field(int32_t offset) {
+  using T = typename detail::MemberOf<decltype(Member)>::Type;
+  return SizedField<Member, detail::FieldSize<T>(), Order>(offset);
 }
 
 // The stored form of a record: its size in the file and its fields. Bytes that no field covers

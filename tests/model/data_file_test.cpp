@@ -100,16 +100,15 @@ TEST(DataFileTest, AnAbandonedOrUnwritableSaveLeavesTheOldFileWhole) {
   }
   EXPECT_EQ(ReadFileBytes(folder / "f"), Image("old"));
 
-  if (geteuid() != 0) {  // the superuser writes anywhere
+  {
     TDataFile file;
     ASSERT_EQ(file.Open(folder / "f", TDataFile::kWriteRead), Status::Ok);
-    ASSERT_EQ(file.WriteBytes("tag "_cc, 0, 3, "new"), Status::Ok);
-    std::filesystem::permissions(
-        folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::vector<uint8_t> large(4096, 'x');
+    ASSERT_EQ(file.WriteBytes("tag "_cc, 0, 4096, large.data()), Status::Ok);
+    test::FileSizeLimit full(1024);
     EXPECT_NE(file.Close(), Status::Ok);
-    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
-    EXPECT_EQ(ReadFileBytes(folder / "f"), Image("old"));
   }
+  EXPECT_EQ(ReadFileBytes(folder / "f"), Image("old"));
   TDataFile nowhere;
   EXPECT_NE(nowhere.Open(folder / "no-folder" / "f", TDataFile::kWriteRead), Status::Ok);
 }

@@ -295,15 +295,17 @@ TEST(QueryDocumentTest, AFailedSaveLeavesTheOldFileWhole) {
   EXPECT_EQ(broken.SaveFile(path, false), Status::EmptyNode);
   EXPECT_EQ(ReadFileBytes(path), Sample("minimal.vaf"));
 
-  if (geteuid() != 0) {
+  {
+    // The disk is full.
     auto document = MakeDocument({{"cntr"_cc, "_top", "_top"}});
-    std::filesystem::permissions(
-        folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    test::FileSizeLimit full(256);
     EXPECT_NE(document->SaveFile(path, false), Status::Ok);
-    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
-    EXPECT_EQ(ReadFileBytes(path), Sample("minimal.vaf"));
   }
+  EXPECT_EQ(ReadFileBytes(path), Sample("minimal.vaf"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1)
+      << "nothing is left beside the file";
   auto document = MakeDocument({{"cntr"_cc, "_top", "_top"}, {"null"_cc, "R", "_top"}});
+  EXPECT_EQ(document->SaveFile(folder / "none" / "app.vaf", false), Status::FileNotFound);
   ASSERT_EQ(document->SaveFile(path, false), Status::Ok);
   EXPECT_EQ(ReadFileBytes(path), SaveImage(*document));
 }
@@ -331,6 +333,23 @@ TEST(QueryDocumentTest, DocumentTextFieldsWalkTitleAuthorVersionComments) {
   EXPECT_EQ(document.SetTextField("T", 11, 0), 0);
   document.GetTitle(out);
   EXPECT_EQ(Text(out), "T");
+}
+
+TEST(QueryDocumentTest, DeepTreesLoadSaveAndFreeWithoutRecursion) {
+  constexpr int kDepth = 25000;
+  std::vector<TQuerySpecification*> actions;
+  for (int i = 0; i < kDepth; ++i) {
+    auto* block = new TContainerSpecification;
+    block->SetName(("B" + std::to_string(i)).c_str());
+    block->SetParentName(("B" + std::to_string(i > 0 ? i - 1 : 0)).c_str());
+    actions.push_back(block);
+  }
+  TQueryDocument document;
+  document.SetRootNode(BuildActionTree(actions));
+  std::vector<uint8_t> image = SaveImage(document);
+  TQueryDocument back;
+  ASSERT_EQ(LoadImage(image, back), Status::Ok);
+  EXPECT_EQ(SaveImage(back), image);
 }
 
 TEST(BuildActionTreeTest, AMissingParentFreesTheNodesAndKeepsTheActions) {

@@ -1,8 +1,11 @@
 #include "model/action_types.h"
 
+#include "model/actions/branch_actions.h"
 #include "model/actions/builder_groups.h"
 #include "model/actions/change_actions.h"
+#include "model/actions/condition_actions.h"
 #include "model/actions/custom_specification.h"
+#include "model/actions/loop_actions.h"
 #include "model/actions/search_specification.h"
 #include "model/actions/structural_actions.h"
 #include "model/actions/transaction_actions.h"
@@ -12,12 +15,20 @@ namespace velmo {
 std::span<const ActionType> ActionTypes() {
   static constexpr ActionType kTypes[] = {
       {"bgnt"_cc, &MakeAction<TTransOpenSpecification>},
+      {"bran"_cc, &MakeAction<TBranchSpecification>},
       {"brek"_cc, &MakeAction<TBreakSpecification>},
+      {"brfa"_cc, &MakeAction<TBranchFalseSpecification>},
+      {"brtr"_cc, &MakeAction<TBranchTrueSpecification>},
       {"cntr"_cc, &MakeAction<TContainerSpecification>},
       {"cust"_cc, &MakeAction<TCustomSpecification>},
       {"dele"_cc, &MakeAction<TDeleteSpecification>},
+      {"elif"_cc, &MakeAction<TElseifSpecification>},
+      {"else"_cc, &MakeAction<TElseSpecification>},
       {"endt"_cc, &MakeAction<TTransCloseSpecification>},
+      {"forl"_cc, &MakeAction<TForSpecification>},
+      {"goto"_cc, &MakeAction<TControlFlowSpecification>},
       {"grop"_cc, &MakeAction<TGroupSpecification>},
+      {"if  "_cc, &MakeAction<TIfSpecification>},
       {"igrp"_cc, &MakeAction<TInsertGroupSpecification>},
       {"insr"_cc, &MakeAction<TInsertSpecification>},
       {"null"_cc, &MakeAction<TNullSpecification>},
@@ -25,6 +36,7 @@ std::span<const ActionType> ActionTypes() {
       {"srch"_cc, &MakeAction<TSearchSpecification>},
       {"stop"_cc, &MakeAction<TStopSpecification>},
       {"updt"_cc, &MakeAction<TUpdateSpecification>},
+      {"whil"_cc, &MakeAction<TWhileSpecification>},
   };
   return kTypes;
 }

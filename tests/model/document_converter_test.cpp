@@ -212,6 +212,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "cntr _top\n  if   If_G\n    cntr If_G_true\n      stop G\n"
                    "    cntr If_G_false\n  null T\n",
                    "('2'>'1')"},
+        BranchCase{"brfa"_cc, "gthn", "2", "1", "",
+                   "cntr _top\n  if   If_G\n    cntr If_G_true\n    cntr If_G_false\n"
+                   "      stop G\n  null T\n",
+                   "('2'>'1')"},
         BranchCase{"goto"_cc, "gthn", "2", "1", "", "cntr _top\n  stop G\n  null T\n", nullptr},
         // A branch on failure without an operator never jumped.
         BranchCase{"brfa"_cc, "", "", "", "T", "cntr _top\n  null T\n", nullptr}));
@@ -235,6 +239,21 @@ TEST(DocumentConverterTest, JumpsFollowWhatStandsInPlaceOfTheirTarget) {
       "S_HTML");
   EXPECT_STREQ(
       dynamic_cast<TBranchSpecification&>(Action(*document, "H")).TargetAction().GetString(), "G");
+}
+
+// A branch on failure without an operator goes, but a jump to it still finds an action there.
+TEST(DocumentConverterTest, JumpsToABranchThatNeverJumpedStillLand) {
+  auto document = MakeDocument({{"cntr"_cc, "_top", ""},
+                                {"goto"_cc, "J", "_top"},
+                                {"brfa"_cc, "F", "_top"},
+                                {"null"_cc, "T", "_top"}});
+  SetComparison(Action(*document, "J"), "", "", "", "F");
+  SetComparison(Action(*document, "F"), "", "", "", "T");
+  CV3DocumentConverter converter(nullptr);
+  ASSERT_EQ(converter.ConvertDocument(document.get()), Status::Ok);
+  EXPECT_EQ(Shape(*document), "cntr _top\n  bran J\n  null F\n  null T\n");
+  test::RecordingContext ctx;
+  EXPECT_EQ(TQuerySpecificationServer::ValidateDocument(*document, &ctx), Status::Ok);
 }
 
 TEST(DocumentConverterTest, ReportsWhatNeedsChecking) {

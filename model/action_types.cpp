@@ -2,13 +2,18 @@
 
 #include "model/actions/assign_action.h"
 #include "model/actions/branch_actions.h"
+#include "model/actions/builder_groups.h"
+#include "model/actions/change_actions.h"
 #include "model/actions/condition_actions.h"
+#include "model/actions/custom_specification.h"
 #include "model/actions/external_actions.h"
 #include "model/actions/file_action.h"
 #include "model/actions/loop_actions.h"
 #include "model/actions/mail_action.h"
 #include "model/actions/script_action.h"
+#include "model/actions/search_specification.h"
 #include "model/actions/structural_actions.h"
+#include "model/actions/transaction_actions.h"
 
 namespace velmo {
 
@@ -17,23 +22,32 @@ std::span<const ActionType> ActionTypes() {
       {"adll"_cc, &MakeAction<TNTQuerySpecification>},
       {"aevt"_cc, &MakeAction<TUnixQuerySpecification>},
       {"asgn"_cc, &MakeAction<TAssignSpecification>},
+      {"bgnt"_cc, &MakeAction<TTransOpenSpecification>},
       {"bran"_cc, &MakeAction<TBranchSpecification>},
       {"brek"_cc, &MakeAction<TBreakSpecification>},
       {"brfa"_cc, &MakeAction<TBranchFalseSpecification>},
       {"brtr"_cc, &MakeAction<TBranchTrueSpecification>},
       {"cntr"_cc, &MakeAction<TContainerSpecification>},
+      {"cust"_cc, &MakeAction<TCustomSpecification>},
+      {"dele"_cc, &MakeAction<TDeleteSpecification>},
       {"elif"_cc, &MakeAction<TElseifSpecification>},
       {"else"_cc, &MakeAction<TElseSpecification>},
+      {"endt"_cc, &MakeAction<TTransCloseSpecification>},
       {"flvt"_cc, &MakeAction<TFileQuerySpecification>},
       {"forl"_cc, &MakeAction<TForSpecification>},
       {"goto"_cc, &MakeAction<TControlFlowSpecification>},
       {"grop"_cc, &MakeAction<TGroupSpecification>},
       {"if  "_cc, &MakeAction<TIfSpecification>},
+      {"igrp"_cc, &MakeAction<TInsertGroupSpecification>},
+      {"insr"_cc, &MakeAction<TInsertSpecification>},
       {"jvvt"_cc, &MakeAction<TJavaQuerySpecification>},
       {"mail"_cc, &MakeAction<TEmailSpecification>},
       {"null"_cc, &MakeAction<TNullSpecification>},
       {"scrp"_cc, &MakeAction<TScriptSpecification>},
+      {"sgrp"_cc, &MakeAction<TSearchGroupSpecification>},
+      {"srch"_cc, &MakeAction<TSearchSpecification>},
       {"stop"_cc, &MakeAction<TStopSpecification>},
+      {"updt"_cc, &MakeAction<TUpdateSpecification>},
       {"whil"_cc, &MakeAction<TWhileSpecification>},
   };
   return kTypes;

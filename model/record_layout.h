@@ -23,7 +23,7 @@ class FixedText {
   static constexpr uint32_t kMaxChars = N - 1;
 
   FixedText() = default;
-  FixedText(const char* text) { Assign(text); }  // NOLINT(google-explicit-constructor)
+  FixedText(const char* text) { *this = text; }  // NOLINT(google-explicit-constructor)
 
   // Takes the text up to its first NUL, cut to kMaxChars characters.
   void Assign(std::string_view text) {

@@ -2,8 +2,6 @@
 
 #include <md5.h>
 
-#include <strings.h>
-
 #include <fmt/format.h>
 
 namespace velmo {
@@ -108,10 +106,26 @@ const std::array<CipherEntry, 5> kCiphers{{
     {"Rot13", {KeyRule::None, "13", EncipherCaesar}, {KeyRule::None, "13", EncipherCaesar}},
 }};
 
+namespace {
+
+// The order of two names with ASCII letters folded, whatever the process locale.
+int CompareNoCase(const char* a, const char* b) {
+  auto fold = [](char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
+  };
+  for (;; ++a, ++b) {
+    int difference = fold(*a) - fold(*b);
+    if (difference != 0 || *a == '\0') return difference;
+  }
+}
+
+}  // namespace
+
 int FindCipher(const char* name) {
   if (name == nullptr) return -1;
   for (size_t i = 0; i < kCiphers.size(); ++i) {
-    int order = strcasecmp(kCiphers[i].name, name);
+    int order = CompareNoCase(kCiphers[i].name, name);
     if (order == 0) return static_cast<int>(i);
     if (order > 0) break;  // the rows are sorted
   }

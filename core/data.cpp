@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 #include <utility>
 
 #include <fmt/format.h>
@@ -45,7 +46,9 @@ CData& CData::operator=(const CData& other) {
 
 CData& CData::operator=(CData&& other) noexcept {
   if (this == &other) return *this;
-  if (fixed_ || other.fixed_) {
+  // Storage changes hands only between plain buffers of one kind; a text keeps its terminator
+  // and a fixed buffer its storage.
+  if (fixed_ || other.fixed_ || typeid(*this) != typeid(other)) {
     AssignData(other);
   } else {
     bytes_ = std::move(other.bytes_);
@@ -62,7 +65,7 @@ char* CData::GetData() { return bytes_.empty() ? nullptr : bytes_.data(); }
 const char* CData::GetData() const { return bytes_.empty() ? nullptr : bytes_.data(); }
 
 const char* CData::GetDataAt(uint32_t offset) const {
-  if (bytes_.empty() || offset > length_ || offset >= bytes_.size()) return kNoBytes;
+  if (offset >= length_) return kNoBytes;
   return bytes_.data() + offset;
 }
 

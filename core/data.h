@@ -31,7 +31,7 @@ class CData {
   const char* GetData() const;
   uint32_t GetLength() const { return length_; }
   uint32_t GetCapacity() const { return static_cast<uint32_t>(bytes_.size()); }
-  // The byte at offset, or an empty string when offset lies past the length. Never null.
+  // The byte at offset, or an empty string when no stored byte lies there. Never null.
   const char* GetDataAt(uint32_t offset) const;
 
   // Makes room for size bytes, growing geometrically, or shrinks the storage when at least 32
@@ -59,7 +59,7 @@ class CData {
   virtual uint32_t CopyRangeOut(void* dst, uint32_t dstSize, uint32_t offset, uint32_t count) const;
   virtual uint32_t CopyOut(void* dst, uint32_t dstSize) const;
   // Assign part or all of the bytes to another buffer, through its own assignment.
-  void CopyRangeTo(CData& dst, uint32_t offset, uint32_t count) const;
+  virtual void CopyRangeTo(CData& dst, uint32_t offset, uint32_t count) const;
   void CopyTo(CData& dst) const;
 
   // The splice under every insert, delete and replace: deleteCount bytes at offset give way to

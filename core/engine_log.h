@@ -25,6 +25,9 @@ extern EngineLogState g_engineLog;
 // Where the lines go; standard error until the host says otherwise.
 extern std::atomic<int> g_logDescriptor;
 
+// The enabled flag under the name that callers test.
+inline std::atomic<int32_t>& g_logEnabled = g_engineLog.enabled;
+
 inline bool LogEnabled() { return g_engineLog.enabled.load(std::memory_order_relaxed) != 0; }
 
 // Writes "[%5u] YYYY-MM-DD hh:mm:ss ": the process number and the local time.
@@ -34,9 +37,16 @@ void WriteLogPrefix();
 // hands category and message to the hook.
 void LogMessage(const char* category, const std::string& message);
 
+// A format that does not fit its arguments is logged as it stands; a log line never throws.
 template <typename... Args>
 void LogFormat(const char* category, const char* format, const Args&... args) {
-  LogMessage(category, fmt::sprintf(format, args...));
+  std::string message;
+  try {
+    message = fmt::sprintf(format, args...);
+  } catch (const fmt::format_error&) {
+    message = format;
+  }
+  LogMessage(category, message);
 }
 
 // One whole line, prefix included, when the log is on.

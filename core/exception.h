@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include <fmt/printf.h>
@@ -60,8 +61,10 @@ class TExWin32Exception : public TExError {
 void RunTranslatingFaults(void (*body)(void*), void* data);
 
 template <typename Body>
-void RunTranslatingFaults(Body& body) {
-  RunTranslatingFaults([](void* data) { (*static_cast<Body*>(data))(); }, &body);
+void RunTranslatingFaults(Body&& body) {
+  using Callable = std::remove_reference_t<Body>;
+  RunTranslatingFaults([](void* data) { (*static_cast<Callable*>(data))(); },
+                       const_cast<void*>(static_cast<const void*>(&body)));
 }
 
 }  // namespace velmo

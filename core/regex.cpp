@@ -64,7 +64,7 @@ bool CRegex::Execute(std::string_view subject, size_t start, int flags,
         groups->push_back({});
       } else {
         groups->push_back(
-            {static_cast<long>(match.rm_so + start), static_cast<long>(match.rm_eo + start)});
+            {static_cast<int32_t>(match.rm_so + start), static_cast<int32_t>(match.rm_eo + start)});
       }
     }
   }

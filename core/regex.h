@@ -2,6 +2,7 @@
 
 #include <regex.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,8 +11,8 @@ namespace velmo {
 
 // The start and end offset of a match or of one group; both -1 for a group that took no part.
 struct RegexSpan {
-  long start = -1;
-  long end = -1;
+  int32_t start = -1;
+  int32_t end = -1;
 };
 
 // A POSIX regular expression that compiles and matches as in the "C" locale whatever the process

@@ -19,8 +19,9 @@ constexpr const char* kOracleUserTexts[] = {"Velmo"};
 constexpr const char* kDalTextRows[] = {
     "DAL ",
     "",
-    "printctl 12,12,12,4,5,6,7,8,12,10,11,12;$datefmt = \"MM/DD/YYYY\";$timefmt = \"HH:MM:SS\";"
-    "$tsfmt = \"D T\";",
+    // Parenthesised: one text over two lines.
+    ("printctl 12,12,12,4,5,6,7,8,12,10,11,12;$datefmt = \"MM/DD/YYYY\";$timefmt = \"HH:MM:SS\";"
+     "$tsfmt = \"D T\";"),
     "open database \"<***>\";",
     "errorctl 1;\n"
     "use database \"<***>\";\n"
@@ -253,7 +254,7 @@ constexpr const char* kConfigVariableNameTexts[] = {
     "cacheSize",
     "itemBufferSize",
     "postArgFilter",
-    "Set-Cookie: Velmo_UserReference=<@USERREFERENCE>; path=/\n",
+    "Set-Cookie: Velmo_UserReference=<@USERREFERENCE>; path=/\r\n",
     "decimalChar",
     "thousandsChar",
     "DBdecimalChar",

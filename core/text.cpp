@@ -78,8 +78,6 @@ CText::CText(char c) { AssignChar(c); }
 
 CText::CText(const CData& d) { AssignData(d); }
 
-CText::CText(const CText& other) : CData() { AssignData(other); }
-
 CText& CText::operator=(const CText& other) {
   AssignData(other);
   return *this;
@@ -192,8 +190,9 @@ CText& CText::AppendChar(char c) {
   if (c == 0) return *this;
   if (IsEmpty()) {
     AssignBytes(&c, 1);
-  } else {
-    Replace(GetCharCount(), 0, &c, 1);
+  } else if (Reserve(length_ + 1)) {
+    bytes_[length_ - 1] = c;
+    bytes_[length_++] = 0;
   }
   return *this;
 }
@@ -489,6 +488,13 @@ uint32_t CText::CopyRangeOut(void* dst, uint32_t dstSize, uint32_t offset, uint3
   if (n == dstSize) out[n - 1] = 0;
   if (n == 0) out[0] = 0;
   return n > 0 && !IsEmpty() ? n - 1 : 0;
+}
+
+void CText::CopyRangeTo(CData& dst, uint32_t offset, uint32_t count) const {
+  const uint32_t chars = GetCharCount();
+  offset = std::min(offset, chars);
+  count = std::min(count, chars - offset);
+  dst.AssignBytes(count == 0 ? nullptr : bytes_.data() + offset, count);
 }
 
 uint32_t CText::CopyOutPascal(void* dst, uint32_t dstSize) const {

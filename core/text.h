@@ -31,7 +31,7 @@ class CText : public CData {
   explicit CText(char c);
   // A copy of d's bytes and length as they are (a terminator is added when d has none).
   explicit CText(const CData& d);
-  CText(const CText& other);
+  CText(const CText& other) = default;
   CText(CText&& other) noexcept = default;
   CText& operator=(const CText& other);
   CText& operator=(CText&& other) noexcept = default;
@@ -133,6 +133,8 @@ class CText : public CData {
   uint32_t CopyOut(void* dst, uint32_t dstSize) const override;
   uint32_t CopyRangeOut(void* dst, uint32_t dstSize, uint32_t offset,
                         uint32_t count) const override;
+  // Assigns up to count characters from offset to dst; the terminator is not one of them.
+  void CopyRangeTo(CData& dst, uint32_t offset, uint32_t count) const override;
   // Pascal form: dst needs dstSize + 1 bytes; dst[0] holds the count.
   uint32_t CopyOutPascal(void* dst, uint32_t dstSize) const;
   uint32_t CopyRangeOutPascal(void* dst, uint32_t dstSize, uint32_t offset, uint32_t count) const;

@@ -167,7 +167,7 @@ int TWin32Thread::SetPriority(int priority) {
   return setpriority(PRIO_PROCESS, static_cast<id_t>(shared_->tid), nice) == 0 ? 1 : 0;
 }
 
-long TWin32Thread::Wait(unsigned milliseconds) {
+int32_t TWin32Thread::Wait(unsigned milliseconds) {
   if (!shared_) return -1;
   std::unique_lock lock(shared_->mutex);
   auto ended = [this] { return shared_->ended; };

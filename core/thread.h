@@ -58,7 +58,7 @@ class TWin32Thread : public TValidator {
   // there is no thread or the system refuses it.
   int SetPriority(int priority);
   // kWaitObject0 once the body has ended, kWaitTimeout after the given time, -1 without a thread.
-  long Wait(unsigned milliseconds);
+  int32_t Wait(unsigned milliseconds);
 
   State GetState() const;
   // The body's exit code: -1 until it returns, and when it fails.

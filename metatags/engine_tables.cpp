@@ -112,6 +112,10 @@ const CText& RequestVariableName(RequestVariableId id) {
   return Entry(g_requestVariableNames, static_cast<int>(id));
 }
 
+const CText& ErrorClassName(ErrorClass errorClass) {
+  return Entry(g_errorClassNames, static_cast<int>(errorClass));
+}
+
 std::string_view TagNameText(TagId id) {
   const char* text = "";
   (void)GetStringResource(kTagNames, static_cast<int>(id) + 1, &text);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/error_table.h"
 #include "core/text.h"
 #include "core/text_fixed.h"
 
@@ -417,6 +418,7 @@ const CText& TagName(TagId id);
 const CText& AttributeName(AttributeId id);
 const CText& ConfigVariableName(ConfigVariableId id);
 const CText& RequestVariableName(RequestVariableId id);
+const CText& ErrorClassName(ErrorClass errorClass);
 
 // The tag table's own text of a name, available before InitEngineTables.
 std::string_view TagNameText(TagId id);

@@ -43,8 +43,6 @@ void Assign(CText& text, std::string_view bytes) {
   text.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
-std::string_view View(const CText& text) { return {text.GetString(), text.GetCharCount()}; }
-
 // The tags that FindIfBlock weighs, as NextIfFamilyTag answers them.
 constexpr std::array kIfFamily{
     TagId::If,    TagId::IfEqual,      TagId::IfEmpty, TagId::Else,        TagId::CloseIf,
@@ -71,7 +69,7 @@ CTagIterator::CTagIterator(CText& source) : source_(source) {
   RestartAt(0);
 }
 
-std::string_view CTagIterator::Text() const { return View(source_); }
+std::string_view CTagIterator::Text() const { return ViewOf(source_); }
 
 void CTagIterator::RestartAt(uint32_t offset) {
   offset_ = offset;
@@ -150,7 +148,7 @@ bool CTagIterator::FindTag(std::string_view name) {
 
 bool CTagIterator::FindTagPrefix(CText& name) {
   while (Next()) {
-    if (StartsWithIgnoringCase(Token(0), View(name))) {
+    if (StartsWithIgnoringCase(Token(0), ViewOf(name))) {
       name = tagName_;
       return true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <string_view>
 
@@ -58,6 +59,10 @@ class CTagIterator {
   bool NextArgs(CText& first, CText& second);
   // Next until the tag name equals name, ignoring case.
   bool FindTag(std::string_view name);
+  template <std::derived_from<CText> Name>
+  bool FindTag(const Name& name) {
+    return FindTag(ViewOf(name));
+  }
   // Next until the tag name begins with name, ignoring case; name then receives the whole name.
   bool FindTagPrefix(CText& name);
   // Empties the three texts, FindTagPrefix(name), then positions 1 to 3 into first, second and
@@ -70,6 +75,10 @@ class CTagIterator {
   // has no '=', or its value when its name matches (any name when name is empty); failing that
   // the name=value tokens are searched. value is written only when the answer is true.
   bool GetAttribute(std::string_view name, int position, CText& value) const;
+  template <std::derived_from<CText> Name>
+  bool GetAttribute(const Name& name, int position, CText& value) const {
+    return GetAttribute(ViewOf(name), position, value);
+  }
 
   // For an opening block tag (such as "@SCRIPT", "@COMMENT", "@ROWS"): the text up to its
   // matching closing tag, counting same-name openings nested inside, without one leading CR and
@@ -117,6 +126,9 @@ class CTagIterator {
   static bool TokenizeTag(std::string_view text, int capacity, TagTokens& out);
 
  private:
+  static std::string_view ViewOf(const CText& text) {
+    return {text.GetString(), text.GetCharCount()};
+  }
   std::string_view Text() const;
   // The parts of a name=value token before and after its '='; empty for a plain token.
   std::string_view NameOf(int index) const;

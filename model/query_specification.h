@@ -28,8 +28,8 @@ class DetachedPointer {
   DetachedPointer() = default;
   DetachedPointer(T* pointer) : pointer_(pointer) {}  // NOLINT(google-explicit-constructor)
   DetachedPointer(const DetachedPointer&) {}
-  DetachedPointer& operator=(const DetachedPointer&) {
-    pointer_ = nullptr;
+  DetachedPointer& operator=(const DetachedPointer& other) {
+    if (this != &other) pointer_ = nullptr;
     return *this;
   }
   DetachedPointer& operator=(T* pointer) {

@@ -41,7 +41,7 @@ class EngineLogTest : public testing::Test {
     g_hookCalls.clear();
   }
   void TearDown() override {
-    g_engineLog.enabled = 0;
+    g_logEnabled = 0;
     g_engineLog.hook = nullptr;
     g_logDescriptor = STDERR_FILENO;
     std::fclose(file_);
@@ -94,6 +94,12 @@ TEST_F(EngineLogTest, MissingErrorRowIsLoggedAndLeavesOutputs) {
   EXPECT_EQ(Written(),
             "[   42] 2026-12-28 21:05:09 RESOURCE   Failed to get string resource "
             "errNum = -7.\n");
+}
+
+TEST_F(EngineLogTest, FormatWithoutItsArgumentsIsWrittenAsItStands) {
+  g_engineLog.enabled = 1;
+  LogLine("CONFIG", "%s in line %d", "missing");
+  EXPECT_EQ(Written(), "[   42] 2026-12-28 21:05:09 CONFIG     %s in line %d.\n");
 }
 
 TEST(EngineLogSpareTest, KeepsItsValue) {

@@ -24,7 +24,7 @@ TEST(StringTableTest, LoadsRowsByResourceAndIndex) {
       {kTagNames, 120, "@ELSEIF"},
       {kTagNames, 162, "@CRYPT"},
       {kRequestVariableNames, 22, "SERVER_DIRECTORY_PATH"},
-      {kConfigVariableNames, 25, "Set-Cookie: Velmo_UserReference=<@USERREFERENCE>; path=/\n"},
+      {kConfigVariableNames, 25, "Set-Cookie: Velmo_UserReference=<@USERREFERENCE>; path=/\r\n"},
       {kConfigVariableNames, 55, "docsSwitch"},
       {kConfigVariableNames, 68, ""},  // the unused index keeps the later ones in place
       {kConfigVariableNames, 69, "queryTimeout"},

@@ -25,6 +25,11 @@ TEST(TextTest, StoredLengthCountsTheTerminator) {
     EXPECT_STREQ(empty.GetDataAt(0), "");
   }
   EXPECT_STREQ(abc.GetDataAt(99), "");
+
+  CText shrunk("abcdefgh");
+  shrunk.Mid(0, 2);
+  EXPECT_STREQ(shrunk.GetDataAt(1), "b");
+  EXPECT_STREQ(shrunk.GetDataAt(3), "") << "nothing past the terminator is handed out";
 }
 
 TEST(TextTest, TextEmptiedByAnEditKeepsItsTerminatorAndStillEqualsEmpty) {
@@ -122,6 +127,8 @@ TEST(TextTest, RangesPastTheEndAreClamped) {
   CText out;
   source.CopyRangeTo(out, 3, 100);
   EXPECT_EQ(Str(out), "lo");
+  EXPECT_EQ(out.GetLength(), 3u);
+  EXPECT_TRUE(out == "lo");
   source.CopyRangeTo(out, 100, 2);
   EXPECT_TRUE(out.IsEmpty());
 
@@ -144,6 +151,12 @@ TEST(TextTest, SplicesThroughTheBufferKeepTheTerminator) {
   CText from_raw(raw);
   EXPECT_EQ(from_raw.GetLength(), 4u);
   EXPECT_STREQ(from_raw.GetString(), "raw");
+  CData& base = from_raw;
+  base = CData(raw);
+  EXPECT_EQ(from_raw.GetLength(), 4u);
+  base = std::move(raw);
+  EXPECT_STREQ(from_raw.GetString(), "raw");
+  EXPECT_EQ(from_raw.GetLength(), 4u);
 }
 
 TEST(TextTest, Find) {

@@ -206,6 +206,12 @@ TEST(FaultTranslationTest, FaultReachesTheCallerAsAnException) {
   EXPECT_THROW(RunTranslatingFaults(thrower), int);
 }
 
+TEST(FaultTranslationDeathTest, FaultOutsideAGuardedCallStillEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  RunTranslatingFaults([] {});  // the handlers are in place from here on
+  EXPECT_DEATH(WriteThroughNull(), "");
+}
+
 TEST(ExceptionTest, MessageIsFormatted) {
   TExError error(3, "source", "%s has %d", "file", 2);
   EXPECT_EQ(error.Code(), 3);

@@ -26,6 +26,7 @@ TEST_F(EngineTablesTest, NameTablesHoldTheBuiltInRows) {
   EXPECT_EQ(Str(TagName(TagId::Crypt)), "@CRYPT");
   EXPECT_EQ(Str(TagName(TagId::CloseIfEqual)), "/@IFEQUAL");
   EXPECT_EQ(Str(*g_errorClassNames[4]), "JavaScript");
+  EXPECT_EQ(Str(ErrorClassName(ErrorClass::Sql)), "SQL");
   EXPECT_EQ(Str(RequestVariableName(RequestVariableId::ServerDirectoryPath)),
             "SERVER_DIRECTORY_PATH");
   EXPECT_EQ(Str(AttributeName(AttributeId::Encoding)), "ENCODING");
@@ -38,9 +39,7 @@ TEST_F(EngineTablesTest, NameTablesHoldTheBuiltInRows) {
   EXPECT_TRUE(ConfigVariableName(ConfigVariableId::Unused).IsEmpty());
   EXPECT_EQ(Str(*g_referenceTagName), "@__REF");
 
-  for (const auto* table : {&g_tagNames}) {
-    for (const auto& name : *table) EXPECT_FALSE(name->IsEmpty());
-  }
+  for (const auto& name : g_tagNames) EXPECT_FALSE(name->IsEmpty());
   for (const auto& name : g_attributeNames) EXPECT_FALSE(name->IsEmpty());
   for (const auto& name : g_requestVariableNames) EXPECT_FALSE(name->IsEmpty());
 }

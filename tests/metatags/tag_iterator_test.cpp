@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/text_fixed.h"
 #include "metatags/engine_tables.h"
 
 // Counts the program's allocations, so that a test can see that scanning makes none per tag.
@@ -230,6 +231,9 @@ TEST_P(TagIteratorTest, AnswersAttributesByPositionAndByName) {
     EXPECT_EQ(it.GetAttribute(c.name, c.position, value), c.found);
     EXPECT_EQ(Str(value), c.found ? c.value : "untouched");
   }
+  CText value;
+  EXPECT_TRUE(it.GetAttribute(CText63("Name2"), 0, value));
+  EXPECT_EQ(Str(value), "two words");
 }
 
 TEST_P(TagIteratorTest, ArgumentHelpersEmptyTheirOutputs) {
@@ -253,7 +257,7 @@ TEST_P(TagIteratorTest, ArgumentHelpersEmptyTheirOutputs) {
   EXPECT_TRUE(first.IsEmpty());
 
   it.Rewind();
-  ASSERT_TRUE(it.FindTag("@if"));
+  ASSERT_TRUE(it.FindTag(CText("@if")));
   it.Rewind();
   ASSERT_TRUE(it.NextArgs(first, second));
   EXPECT_EQ(Str(first), "2");

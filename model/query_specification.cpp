@@ -347,6 +347,10 @@ int32_t TQuerySpecification::NextTextField(int32_t& id, int32_t& index) const {
       if (first) break;
     }
     if (!first) return kNoSuchTextField;  // a field that this action's walk leaves out
+    // A row that the walk passes over (the first criterion's conjunction) still has its place.
+    for (size_t i = 0; !exact && i < positions.size(); ++i) {
+      if (positions[i].id == id && positions[i].index == index) exact = i;
+    }
     if (field->rows == nullptr) {
       start = *first + 1;  // a single text, whatever the index
     } else if (exact && index >= 1) {

@@ -3,8 +3,8 @@
 // The fixed records of the database actions: what a Search, Delete, Insert or Update action keeps
 // of its columns, select list, criteria, joins, sort order, grouping and values. They are stored
 // raw in the application file, texts NUL-terminated in fields of fixed size, numbers big-endian;
-// each layout below gives the offsets. Files of an older format stored the same records with
-// 32-byte texts; those are read into the current records.
+// the layouts in search_records.cpp give the offsets. Files of an older format stored the same
+// records with 32-byte texts; those are read into the current records.
 
 #include <cstdint>
 #include <vector>
@@ -42,7 +42,7 @@ struct TSearchColumnRecord {
 
 // One criterion of WHERE ('crit') or HAVING ('have'), 1024 bytes.
 struct TCriteriaRecord {
-  FixedText<128> conjunction;  // "and " or "or "; the first criterion's is empty or "none"
+  FixedText<128> conjunction;  // "and " or "or  "; the first criterion's is empty or "none"
   FixedText<128> op;           // the operator's code as text: "iseq", "cont", "inul" ...
   FixedText<128> column;
   FixedText<128> table;

@@ -1,6 +1,5 @@
 #include "model/actions/search_specification.h"
 
-#include <cstring>
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -35,6 +36,10 @@ class Bytes {
     return *this;
   }
   Bytes& Code(size_t at, FourCC code) { return Big(at, code.Value()); }
+  Bytes& Put(size_t at, const Bytes& bytes) {
+    std::copy(bytes.bytes_.begin(), bytes.bytes_.end(), bytes_.begin() + at);
+    return *this;
+  }
   Bytes& Byte(size_t at, uint8_t value) {
     bytes_[at] = value;
     return *this;

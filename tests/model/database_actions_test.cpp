@@ -138,6 +138,9 @@ TEST(DatabaseActionsTest, TextFieldWalks) {
   EXPECT_EQ(Walk(two), (kBase + criteriaFields + Fields{{150, 0}, {151, 0}}))
       << "the first criterion's conjunction is not visited";
   EXPECT_TRUE(two.HasTextField(50, 1));
+  int32_t id = 50, index = 1;
+  ASSERT_EQ(two.NextTextField(id, index), 0);
+  EXPECT_EQ(std::pair(id, index), std::pair(51, 1)) << "after the passed-over field, its row";
   EXPECT_FALSE(two.HasTextField(50, 3));
 
   TUpdateSpecification update;

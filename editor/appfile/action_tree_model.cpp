@@ -193,6 +193,8 @@ void CActionTreeModel::LoadFromModel(const TQueryDocument& document, const std::
   // The item that stands for each node: an action's own item, or for a container the item that
   // owns it.
   std::unordered_map<const TQueryNode*, CActionItem*> owners;
+  // For each container node, its place among its owner's containers.
+  std::unordered_map<const TQueryNode*, size_t> places;
   if (top != nullptr) owners[top] = root_.get();
   for (TQueryNode* node = top != nullptr ? top->NextInSubtree(top) : nullptr; node != nullptr;
        node = node->NextInSubtree(top)) {
@@ -207,6 +209,7 @@ void CActionTreeModel::LoadFromModel(const TQueryDocument& document, const std::
         auto copy = node->spec->Clone();
         copy->SetDocument(document_);
         owner->AddContainer(std::move(copy));
+        places[node] = owner->ContainerCount() - 1;
       }
       owners[node] = owner;
       continue;
@@ -220,9 +223,8 @@ void CActionTreeModel::LoadFromModel(const TQueryDocument& document, const std::
     CActionItem* parent = owner;
     // An Elseif or Else in the else-part of an If or Elseif shows as the next row beside it.
     if ((kind == kActionElseif || kind == kActionElse) &&
-        (owner->kind_ == kActionIf || owner->kind_ == kActionElseif) &&
-        owner->ContainerCount() >= 2 && owner->parent_ != nullptr &&
-        node->parent->spec == owner->Container(1)) {
+        (owner->kind_ == kActionIf || owner->kind_ == kActionElseif) && owner->parent_ != nullptr &&
+        places.count(node->parent) != 0 && places[node->parent] >= 1) {
       parent = owner->parent_;
     }
     owners[node] = item.get();

@@ -46,12 +46,7 @@ TEST_F(ActionTreeTest, UniqueNames) {
   for (const Case& c : cases) {
     Tree().Reset("t");
     for (const std::string& name : c.existing) {
-      auto item = Tree().CreateItem(kActionSearch, name);
-      Tree().Drop(CActionDragList(), Tree().Root(), 0);
-      // Insert through a payload holding a copy so that the name is kept.
-      CActionDragList list;
-      list.AddCopy(*item);
-      Tree().Drop(list, Tree().Root(), 0);
+      Tree().InsertNew(kActionSearch, name, Tree().Root(), 0);
     }
     std::string name = c.wanted;
     Tree().MakeUniqueName(name);

@@ -25,7 +25,12 @@ class IActionItemWindow {
   virtual void RefreshFromAction() = 0;
   virtual void UpdateTitle() = 0;
   virtual void CloseFrame() = 0;
+  // Brings the window forward, restoring a minimised frame.
+  virtual void ShowAndActivate() = 0;
 };
+
+// The HTML texts of an action, as the HTML windows and the Attributes commands name them.
+enum HtmlKind : int { kHtmlResults = 3, kHtmlNoResults = 4, kHtmlError = 5 };
 
 // Attribute bits of an item, shown in the tree's Attributes column.
 enum ActionFlag : uint16_t {

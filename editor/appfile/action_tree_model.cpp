@@ -383,6 +383,16 @@ bool CActionTreeModel::CanRename() const {
   return selection_.size() == 1 && selection_[0] != root_.get();
 }
 
+bool CActionTreeModel::CanOpen() const { return CanRename() && HasEditor(selection_[0]->kind_); }
+
+bool CActionTreeModel::IsSqlQueryEnabled() const {
+  return selection_.size() == 1 && IsSqlKind(selection_[0]->kind_);
+}
+
+bool CActionTreeModel::CanSetDataSource() const {
+  return !selection_.empty() && selection_[0]->UsesDataSource();
+}
+
 bool CActionTreeModel::CanUngroup() const {
   return selection_.size() == 1 && selection_[0] != root_.get() &&
          IsContainerKind(selection_[0]->kind_);

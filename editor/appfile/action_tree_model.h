@@ -88,6 +88,12 @@ class CActionTreeModel {
   bool CanGroup() const;
   bool CanUngroup() const;
   bool CanRename() const;
+  // One selected action whose kind opens something (not a Group, Break or Return).
+  bool CanOpen() const;
+  // One selected action of the SQL kinds.
+  bool IsSqlQueryEnabled() const;
+  // The first selected action uses a data source.
+  bool CanSetDataSource() const;
   UndoCode GetUndoCode() const { return undo_; }
   bool CanUndo() const { return undo_ != kUndoNone; }
 

@@ -3,11 +3,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "editor/appfile/appfile_strings.h"
 #include "editor/common/editor_services.h"
 #include "editor/framework/user_interface.h"
 #include "editor/framework/view.h"
+#include "model/actions/assign_action.h"
 #include "model/convert/message_queue.h"
 #include "model/convert/v3_document_converter.h"
 #include "model/data_file.h"
@@ -282,6 +284,30 @@ void CWinQueryDocument::TogglePush() {
   } else {
     current_->ClearFlags(kFlagPush);
   }
+}
+
+void CWinQueryDocument::ShowHTML(int html_kind) {
+  if (current_ == nullptr) return;
+  if (IActionItemWindow* window = current_->FindWindow(html_kind)) {
+    window->ShowAndActivate();
+  } else if (g_pApp != nullptr) {
+    g_pApp->OpenHtmlWindow(html_kind, this, current_);
+  }
+}
+
+std::vector<std::string> CWinQueryDocument::GetAssignedNames() const {
+  std::vector<std::string> names;
+  for (CActionItem* item : tree_.Items()) {
+    if (item->Kind() != kActionAssign || item->Specification() == nullptr) continue;
+    auto* assign = static_cast<TAssignSpecification*>(item->Specification());
+    for (const TAssignItem& entry : *assign->GetAssignItems()) {
+      std::string name(entry.name.View());
+      if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) {
+        names.push_back(name);
+      }
+    }
+  }
+  return names;
 }
 
 void CWinQueryDocument::SetActionFlags(uint16_t bits) {

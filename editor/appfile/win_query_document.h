@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/appfile/action_tree_model.h"
 #include "editor/framework/document.h"
@@ -56,6 +57,13 @@ class CWinQueryDocument : public CDocument {
   };
   const CommandStates& States() const { return states_; }
   void TogglePush();
+  // Brings the current action's HTML window of the kind forward, or opens one.
+  void ShowResultsHTML() { ShowHTML(kHtmlResults); }
+  void ShowNoResultsHTML() { ShowHTML(kHtmlNoResults); }
+  void ShowErrorHTML() { ShowHTML(kHtmlError); }
+  void ShowHTML(int html_kind);
+  // Every distinct, non-empty variable name that the file's Assign actions assign.
+  std::vector<std::string> GetAssignedNames() const;
   void SetActionFlags(uint16_t bits);
   void ClearActionFlags(uint16_t bits);
 

@@ -14,6 +14,7 @@ class FakeWindow final : public IActionItemWindow {
   void RefreshFromAction() override { ++refreshes; }
   void UpdateTitle() override { ++titles; }
   void CloseFrame() override { ++closes; }
+  void ShowAndActivate() override {}
   int commits = 0, refreshes = 0, titles = 0, closes = 0;
 };
 

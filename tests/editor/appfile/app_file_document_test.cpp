@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "model/actions/assign_action.h"
 #include "model/query_document.h"
 #include "model/query_specification.h"
 #include "tests/editor/appfile/appfile_fixture.h"
@@ -293,6 +294,20 @@ TEST_F(OutsideChangeTest, ReloadThatFailsKeepsTheTree) {
   EXPECT_TRUE(CScriptedUi::Get().Done());
 }
 
+TEST_F(AppFileDocumentTest, AssignedNamesAreListedOnce) {
+  auto document = NewDocument();
+  for (const char* name : {"user", "", "total"}) {
+    CActionItem* assign = Add(document->Tree(), kActionAssign);
+    auto* spec = static_cast<TAssignSpecification*>(assign->Specification());
+    TAssignItem entry{};
+    entry.name = name;
+    spec->GetAssignItems()->push_back(entry);
+    entry.name = "user";
+    spec->GetAssignItems()->push_back(entry);
+  }
+  EXPECT_EQ(document->GetAssignedNames(), (std::vector<std::string>{"user", "total"}));
+}
+
 TEST_F(AppFileDocumentTest, CommandStatesFollowTheCurrentAction) {
   auto document = NewDocument();
   CActionItem* search = Add(document->Tree(), kActionSearch);
@@ -308,6 +323,16 @@ TEST_F(AppFileDocumentTest, CommandStatesFollowTheCurrentAction) {
   EXPECT_TRUE(search->Specification()->GetPush());
   document->TogglePush();
   EXPECT_FALSE(search->Flags() & kFlagPush);
+  // Enabling by the selection.
+  document->Tree().SetSelection({group});
+  EXPECT_FALSE(document->Tree().CanOpen());
+  EXPECT_TRUE(document->Tree().CanUngroup());
+  document->Tree().SetSelection({search});
+  EXPECT_TRUE(document->Tree().CanOpen());
+  EXPECT_TRUE(document->Tree().IsSqlQueryEnabled());
+  EXPECT_TRUE(document->Tree().CanSetDataSource());
+  document->Tree().SetSelection({document->Tree().Root()});
+  EXPECT_FALSE(document->Tree().CanDeleteSelection());
   // Deleting the current action leaves none.
   document->Tree().SetSelection({search});
   ASSERT_TRUE(document->Tree().DeleteSelection());

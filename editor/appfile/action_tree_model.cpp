@@ -364,9 +364,18 @@ bool CActionTreeModel::IsSelectedOrBelow(const CActionItem* item) const {
 }
 
 std::vector<CActionItem*> CActionTreeModel::SelectedTops() const {
+  std::unordered_set<const CActionItem*> selected(selection_.begin(), selection_.end());
   std::vector<CActionItem*> tops;
-  for (CActionItem* item : Items()) {
-    if (IsSelectedOrBelow(item) && !IsSelectedOrBelow(item->parent_)) tops.push_back(item);
+  // Pre-order; a selected item's branch is skipped whole.
+  std::vector<CActionItem*> stack(root_->children_.rbegin(), root_->children_.rend());
+  while (!stack.empty()) {
+    CActionItem* item = stack.back();
+    stack.pop_back();
+    if (selected.count(item) != 0) {
+      tops.push_back(item);
+      continue;
+    }
+    stack.insert(stack.end(), item->children_.rbegin(), item->children_.rend());
   }
   return tops;
 }
@@ -403,10 +412,9 @@ bool CActionTreeModel::CanGroup() const {
   if (std::find(selection_.begin(), selection_.end(), root_.get()) != selection_.end()) {
     return false;
   }
+  std::unordered_set<const CActionItem*> selected(selection_.begin(), selection_.end());
+  auto is_selected = [&](const CActionItem* item) { return selected.count(item) != 0; };
   std::vector<CActionItem*> order = Items();
-  auto is_selected = [&](const CActionItem* item) {
-    return std::find(selection_.begin(), selection_.end(), item) != selection_.end();
-  };
   auto first = std::find_if(order.begin(), order.end(), is_selected);
   if (first == order.end()) return false;
   // Among the siblings after the first selected row, an unselected one may only be followed by
@@ -414,9 +422,9 @@ bool CActionTreeModel::CanGroup() const {
   CActionItem* head = *first;
   auto& siblings = head->parent_->children_;
   auto at = std::find(siblings.begin(), siblings.end(), head);
-  for (auto it = at + 1; it != siblings.end(); ++it) {
-    if (is_selected(*it)) continue;
-    auto pos = std::find(order.begin(), order.end(), *it);
+  auto gap = std::find_if_not(at + 1, siblings.end(), is_selected);
+  if (gap != siblings.end()) {
+    auto pos = std::find(first, order.end(), *gap);
     if (std::any_of(pos + 1, order.end(), is_selected)) return false;
   }
   // Selected rows before the first's later siblings and outside its parent are not groupable.

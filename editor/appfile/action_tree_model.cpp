@@ -112,19 +112,23 @@ void CActionTreeModel::MakeUniqueName(std::string& name) const {
   std::replace(name.begin(), name.end(), ' ', '_');
   if (name.size() > kMaxName) name.resize(kMaxName);
   if (!NameExists(name)) return;
+  // Many names may share a stem ("Search1" ... "Search900"): look candidates up in one set.
+  std::unordered_set<std::string> taken;
+  taken.reserve(live_.size());
+  for (const auto& [key, item] : live_) taken.insert(Lower(item->name_));
   std::string base = name;
   bool stripped = false;
   while (base.size() > 1 && std::isdigit(static_cast<unsigned char>(base.back()))) {
     base.pop_back();
     stripped = true;
   }
-  if (!stripped && !NameExists(base)) return;
+  if (!stripped && taken.count(Lower(base)) == 0) return;
   for (long number = 1;; ++number) {
     std::string digits = std::to_string(number);
     std::string candidate = base;
     if (candidate.size() + digits.size() > kMaxName) candidate.resize(kMaxName - digits.size());
     candidate += digits;
-    if (!NameExists(candidate)) {
+    if (taken.count(Lower(candidate)) == 0) {
       name = candidate;
       return;
     }
@@ -195,6 +199,11 @@ void CActionTreeModel::LoadFromModel(const TQueryDocument& document, const std::
   std::unordered_map<const TQueryNode*, CActionItem*> owners;
   // For each container node, its place among its owner's containers.
   std::unordered_map<const TQueryNode*, size_t> places;
+  size_t count = 0;
+  for (TQueryNode* node = top; node != nullptr; node = node->NextInSubtree(top)) ++count;
+  owners.reserve(count);
+  places.reserve(count);
+  live_.reserve(count);
   if (top != nullptr) owners[top] = root_.get();
   for (TQueryNode* node = top != nullptr ? top->NextInSubtree(top) : nullptr; node != nullptr;
        node = node->NextInSubtree(top)) {

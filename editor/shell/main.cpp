@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "editor/appfile/actions_outline.h"
 #include "editor/framework/pictures.h"
 #include "editor/shell/admin_application.h"
 #include "editor/shell/crash_report.h"
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     return velmo::RunCrashReporter(arguments[2].toInt(), arguments[3].toULongLong());
   }
 
+  velmo::CAdminApplication::SetTemplateFactories(velmo::TemplateId::kApplicationFile,
+                                                 velmo::ApplicationFileFactories());
   velmo::CAdminApplication editor;
   arguments.removeFirst();
   if (!editor.InitInstance(arguments.join(QLatin1Char(' ')))) return 1;

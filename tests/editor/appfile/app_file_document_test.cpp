@@ -8,6 +8,7 @@
 #include "model/actions/assign_action.h"
 #include "model/query_document.h"
 #include "model/query_specification.h"
+#include "model/query_specification_server.h"
 #include "tests/editor/appfile/appfile_fixture.h"
 #include "tests/support/gui/scripted_ui.h"
 #include "tests/support/test_paths.h"
@@ -159,6 +160,31 @@ TEST_F(AppFileDocumentTest, DamagedFilesAreRefusedWithAMessage) {
       EXPECT_TRUE(CScriptedUi::Get().Messages().empty()) << c.name;
     }
   }
+}
+
+// Files of other writers: the first action need not be a container, and containers may have
+// names of any length.
+TEST_F(AppFileDocumentTest, FilesWithoutTopContainerOrWithShortContainerNamesOpen) {
+  TQueryDocument model;
+  auto* top = new TQueryNode(CreateSpecification(kActionGroup, &model).release());
+  top->spec->SetName("Outer");
+  auto* block =
+      new TQueryNode(TQuerySpecificationServer().CreateSpecification("cntr"_cc).release());
+  block->spec->SetName("C");
+  auto* inner = new TQueryNode(CreateSpecification(kActionSearch, &model).release());
+  inner->spec->SetName("Inner");
+  top->AppendChild(block);
+  block->AppendChild(inner);
+  model.SetRootNode(top);
+  const QString path = FilePath("other.vaf");
+  ASSERT_EQ(model.SaveFile(path.toStdString(), false), Status::Ok);
+
+  CWinQueryDocument document;
+  ASSERT_TRUE(document.OnOpenDocument(path));
+  EXPECT_EQ(Shape(document.Tree().Root()), "Outer(Inner)");
+  EXPECT_EQ(document.Tree().ContainerNumber(), 1);  // only the root's own container
+  auto reopened = SaveAndReopen(document, FilePath("again.vaf"));
+  EXPECT_EQ(Shape(reopened->Tree().Root()), "Outer(Inner)");
 }
 
 TEST_F(AppFileDocumentTest, TreeThatOnlyFailsValidationOpensSilently) {

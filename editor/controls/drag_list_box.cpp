@@ -403,7 +403,7 @@ void CDragandDropListBox::paintEvent(QPaintEvent* event) {
   QRect line = InsertionLine(*insertion_point_);
   if (line.isEmpty()) return;
   QPainter painter(viewport());
-  painter.fillRect(line, palette().color(QPalette::Highlight));
+  painter.fillRect(line, palette().color(QPalette::Text));
 }
 
 void CDragandDropListBox::focusInEvent(QFocusEvent* event) {

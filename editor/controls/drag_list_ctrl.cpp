@@ -304,7 +304,7 @@ void CDragListCtrl::paintEvent(QPaintEvent* event) {
   QRect line = InsertionLine(insertion_point_);
   if (line.isEmpty()) return;
   QPainter painter(viewport());
-  painter.fillRect(line, palette().color(QPalette::Highlight));
+  painter.fillRect(line, palette().color(QPalette::Text));
 }
 
 void CDragListCtrl::focusInEvent(QFocusEvent* event) {

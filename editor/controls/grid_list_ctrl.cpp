@@ -41,6 +41,9 @@ class GridDelegate final : public QStyledItemDelegate {
     if (!grid_->isEnabled() || grid_->IsCellDisabled(index.row(), index.column())) {
       opt.palette.setColor(QPalette::Text, QColor(150, 150, 150));
     }
+    if (opt.state & QStyle::State_Selected) {
+      painter->fillRect(option.rect, opt.palette.brush(QPalette::Highlight));
+    }
     opt.rect.adjust(2, 0, -3, 0);
     QStyledItemDelegate::paint(painter, opt, index);
     painter->save();

@@ -34,11 +34,11 @@ class CData {
   // The byte at offset, or an empty string when no stored byte lies there. Never null.
   const char* GetDataAt(uint32_t offset) const;
 
-  // Makes room for size bytes, growing geometrically, or shrinks the storage when at least 32
-  // bytes would be freed (a length above size is cut to it). False when memory cannot be had;
-  // nothing has changed then. A fixed buffer never reallocates: a size of its capacity or more is
-  // refused; a smaller size sets the length of its text to size characters (for callers that have
-  // written a C string straight into the storage).
+  // Makes room for size bytes exactly (appends grow the storage geometrically on their own), or
+  // shrinks the storage when at least 32 bytes would be freed (a length above size is cut to it).
+  // False when memory cannot be had; nothing has changed then. A fixed buffer never reallocates: a
+  // size of its capacity or more is refused; a smaller size sets the length of its text to size
+  // characters (for callers that have written a C string straight into the storage).
   virtual bool SetCapacity(uint32_t size);
   // Frees the storage (a fixed buffer only empties).
   void FreeStorage();

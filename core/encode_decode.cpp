@@ -11,7 +11,8 @@ template <typename Encoding>
 void TEncodeDecode::Apply(Encoding encoding) {
   if (target_ == nullptr || target_->IsEmpty()) return;
   std::string result = encoding(std::string_view(target_->GetData(), target_->GetCharCount()));
-  target_->AssignBytes(result.data(), static_cast<uint32_t>(result.size()));
+  // Spliced over the characters, so that a fixed target takes as many as an append would give it.
+  target_->Replace(0, target_->GetCharCount(), result.data(), static_cast<uint32_t>(result.size()));
 }
 
 void TEncodeDecode::Encode(int kind) {

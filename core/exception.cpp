@@ -8,7 +8,16 @@
 #include <memory>
 #include <mutex>
 
+#include "core/istring.h"
+
 namespace velmo {
+
+std::string TExError::Formatted(const char* format, fmt::printf_args args) {
+  if (format == nullptr) return {};
+  TIString message;
+  message.FormatV(format, args);
+  return message.GetString();
+}
 
 TExWin32Exception::TExWin32Exception(uint32_t exceptionCode, uintptr_t exceptionAddress)
     : TExError(0, std::string(), std::string("General Protection Fault")),

@@ -14,9 +14,11 @@ class TExError {
  public:
   TExError(int code, std::string source, std::string message)
       : code_(code), source_(std::move(source)), message_(std::move(message)) {}
+  // The message formatted as TIString::Format does it: empty without a format, and empty when the
+  // format does not fit its arguments or gives more than TIString::kMaxFormatted characters.
   template <typename... Args>
   TExError(int code, std::string source, const char* format, const Args&... args)
-      : TExError(code, std::move(source), format ? fmt::sprintf(format, args...) : std::string()) {}
+      : TExError(code, std::move(source), Formatted(format, fmt::make_printf_args(args...))) {}
   virtual ~TExError() = default;
 
   int Code() const { return code_; }
@@ -24,6 +26,8 @@ class TExError {
   const std::string& Message() const { return message_; }
 
  private:
+  static std::string Formatted(const char* format, fmt::printf_args args);
+
   int code_;
   std::string source_;
   std::string message_;

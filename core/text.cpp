@@ -264,13 +264,9 @@ void CText::ReplaceOccurrences(const CText& find, const CText& with, uint32_t n,
   }
   if (copied == 0) return;  // nothing was replaced
   result.append(text.substr(copied));
-  if (result.empty()) {
-    // Every character went; the terminator stays.
-    bytes_[0] = 0;
-    length_ = 1;
-  } else {
-    AssignBytes(result.data(), static_cast<uint32_t>(result.size()));
-  }
+  // A splice of the characters, as each replacement is: the terminator stays (so a text that lost
+  // every character has length 1), and a fixed text may fill its storage as an append may.
+  Replace(0, GetCharCount(), result.data(), static_cast<uint32_t>(result.size()));
 }
 
 void CText::ReplaceAll(const CText& find, const CText& with, bool caseSensitive) {

@@ -3,12 +3,21 @@
 namespace velmo {
 
 CTextFixed::CTextFixed(const CTextFixed& other) : CText(Fixed{}, other.GetCapacity()) {
-  AssignData(other);
+  CopyFixed(other);
 }
 
 CTextFixed& CTextFixed::operator=(const CTextFixed& other) {
-  AssignData(other);
+  CopyFixed(other);
   return *this;
+}
+
+void CTextFixed::CopyFixed(const CTextFixed& other) {
+  if (&other == this) return;
+  if (other.GetCapacity() == GetCapacity()) {
+    Store(other.GetData(), other.GetLength());
+  } else {
+    AssignData(other);
+  }
 }
 
 CTextFixed::~CTextFixed() = default;

@@ -21,6 +21,12 @@ class CTextFixed : public CText {
   ~CTextFixed() override;
 
   using CText::operator=;
+
+ protected:
+  // A copy of a fixed text of the same capacity holds whatever the original holds, even a text that
+  // appending filled to the last byte, so that copies (and the arrays that copy their elements)
+  // never lose a text. Any other source is assigned under the assignment limit.
+  void CopyFixed(const CTextFixed& other);
 };
 
 // The fixed texts of the usual sizes: CText255 takes 254 characters by assignment and 255 by
@@ -34,9 +40,9 @@ class CTextSized : public CTextFixed {
   }
   explicit CTextSized(char c) : CTextFixed(Characters) { AssignChar(c); }
   explicit CTextSized(const CData& d) : CTextFixed(Characters) { AssignData(d); }
-  CTextSized(const CTextSized& other) : CTextFixed(Characters) { AssignData(other); }
+  CTextSized(const CTextSized& other) : CTextFixed(Characters) { CopyFixed(other); }
   CTextSized& operator=(const CTextSized& other) {
-    AssignData(other);
+    CopyFixed(other);
     return *this;
   }
   using CText::operator=;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -163,7 +164,10 @@ int TWin32Thread::SetPriority(int priority) {
   shared_->changed.wait(lock, [this] { return shared_->tid != 0; });
   // Under the lock a body that has not ended is still alive, so its id names it.
   if (shared_->ended) return 1;
-  int nice = std::clamp(-priority * 5, -20, 19);
+  errno = 0;
+  const int own = getpriority(PRIO_PROCESS, 0);  // the calling thread's nice value
+  if (own == -1 && errno != 0) return 0;
+  int nice = std::clamp(own - priority * 5, -20, 19);
   return setpriority(PRIO_PROCESS, static_cast<id_t>(shared_->tid), nice) == 0 ? 1 : 0;
 }
 

@@ -54,8 +54,9 @@ class TWin32Thread : public TValidator {
   // 0 when no thread was started. Otherwise forgets the thread (joining a finished one, detaching
   // one that still runs, dropping a suspended body unrun) and answers 1. State kNone after.
   int Stop(int32_t exitCode);
-  // Windows-style priority (-2 lowest to 2 highest), applied as the thread's nice value. 0 when
-  // there is no thread or the system refuses it.
+  // Windows-style priority (-2 lowest to 2 highest), relative to the calling thread's: it becomes
+  // the body's nice value, normal (0) being the caller's own. 0 when there is no thread or the
+  // system refuses it (only a privileged process may raise a priority above its own).
   int SetPriority(int priority);
   // kWaitObject0 once the body has ended, kWaitTimeout after the given time, -1 without a thread.
   int32_t Wait(unsigned milliseconds);

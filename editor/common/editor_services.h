@@ -16,6 +16,7 @@ class CSnippet;
 class CSnippetView;
 class CTableInfo;
 class CWinQueryDocument;
+class IMainFrameServices;
 class TSourceSpecification;
 
 // What every editor window may ask of the application (the shell implements it). Each service
@@ -24,6 +25,9 @@ class TSourceSpecification;
 class IEditorServices {
  public:
   virtual ~IEditorServices() = default;
+
+  // The main frame's services; null before the main frame exists.
+  virtual IMainFrameServices* GetMainFrame() const = 0;
 
   // The application file whose window was activated last.
   virtual CWinQueryDocument* GetCurrentQueryDocument() const = 0;

@@ -339,6 +339,7 @@ void CCommandTable::FillMenu(QMenu* menu, std::span<const MenuLine> lines) {
       menu->addSeparator();
     } else {
       QMenu* sub = menu->addMenu(QString::fromUtf8(line.text));
+      submenus_.emplace_back(sub);
       FillMenu(sub, lines.subspan(i + 1, end - i - 1));
     }
     i = end;
@@ -422,6 +423,17 @@ void CCommandTable::UpdateAll() {
     if (state.checked && action->isChecked() != *state.checked) action->setChecked(*state.checked);
     if (state.text && action->text() != *state.text) action->setText(*state.text);
     if (action->isVisible() != state.visible) action->setVisible(state.visible);
+  }
+  // A submenu with nothing in it (the web links before any are found) is greyed; the innermost
+  // come last in the list, so they are settled before the menus that hold them.
+  for (auto it = submenus_.rbegin(); it != submenus_.rend(); ++it) {
+    if (*it == nullptr) continue;
+    bool has_items = false;
+    for (QAction* item : (*it)->actions()) {
+      has_items = has_items || (item->isVisible() && !item->isSeparator() &&
+                                (item->menu() == nullptr || item->isEnabled()));
+    }
+    (*it)->menuAction()->setEnabled(has_items);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -89,6 +90,7 @@ class CCommandTable : public QObject {
 
   QPointer<QWidget> window_;
   std::map<Command, QAction*> actions_;
+  std::vector<QPointer<QMenu>> submenus_;
   ExtraTargets extra_targets_;
   QTimer refresh_;
 };

@@ -110,10 +110,12 @@ void CMDIFrameWnd::ActiveChildChanged(QMdiSubWindow* window) {
   if (previous != nullptr) {
     if (previous->View() != nullptr) previous->View()->OnActivateView(false);
     previous->OnMDIActivate(false);
+    emit childActivationChanged(previous, false);
   }
   if (active != nullptr) {
     if (active->View() != nullptr) active->View()->OnActivateView(true);
     active->OnMDIActivate(true);
+    emit childActivationChanged(active, true);
   }
   command_table_->UpdateAll();
 }

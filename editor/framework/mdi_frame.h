@@ -39,6 +39,10 @@ class CMDIFrameWnd : public QMainWindow, public CCommandTarget {
   // Closes the editor's window: documents are asked to save first. False when the user cancelled.
   virtual bool OnClose();
 
+ signals:
+  // After a child frame became the active one or stopped being it.
+  void childActivationChanged(CMDIChildWnd* frame, bool active);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   // Targets after the focus chain; the default is the active view, its frame, this window and

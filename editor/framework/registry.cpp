@@ -151,9 +151,7 @@ bool CRegistry::KeyExists(std::string_view key) const {
   return keys_.contains(Fold(Normalize(key)));
 }
 
-bool CRegistry::CreateKey(std::string_view key) {
-  std::string path = Normalize(key);
-  if (path.empty()) return false;
+bool CRegistry::AddKey(const std::string& path) {
   // Every key on the way exists too, as in any tree of keys.
   bool created = false;
   size_t end = 0;
@@ -166,7 +164,13 @@ bool CRegistry::CreateKey(std::string_view key) {
       created = true;
     }
   }
-  return created ? Save() : true;
+  return created;
+}
+
+bool CRegistry::CreateKey(std::string_view key) {
+  std::string path = Normalize(key);
+  if (path.empty()) return false;
+  return AddKey(path) ? Save() : true;
 }
 
 bool CRegistry::DeleteKey(std::string_view key) {
@@ -235,10 +239,9 @@ std::optional<std::string> CRegistry::GetBinary(std::string_view key, std::strin
 bool CRegistry::SetValue(std::string_view key, std::string_view name, RegValue value) {
   std::string path = Normalize(key);
   if (path.empty()) return false;
-  bool saved = CreateKey(path);
-  Key& entry = keys_[Fold(path)];
-  entry.values[Fold(name)] = {std::string(name), std::move(value)};
-  return Save() && saved;
+  AddKey(path);
+  keys_[Fold(path)].values[Fold(name)] = {std::string(name), std::move(value)};
+  return Save();
 }
 
 bool CRegistry::SetDword(std::string_view key, std::string_view name, uint32_t value) {

@@ -69,6 +69,8 @@ class CRegistry {
   };
 
   static std::string Normalize(std::string_view key);
+  // Adds the key and the keys above it in memory; true when one was new.
+  bool AddKey(const std::string& path);
   static std::string Fold(std::string_view text);
   bool Save() const;
 

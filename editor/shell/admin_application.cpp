@@ -167,6 +167,8 @@ bool CAdminApplication::OnIdle(long count) {
 
 CMainFrame* CAdminApplication::MainFrame() const { return main_frame_.get(); }
 
+IMainFrameServices* CAdminApplication::GetMainFrame() const { return main_frame_.get(); }
+
 void CAdminApplication::OpenBatch(const QStringList& paths) {
   if (paths.isEmpty()) return;
   convert_answer_ = -1;

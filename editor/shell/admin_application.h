@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/common/editor_services.h"
+#include "editor/common/template_ids.h"
 #include "editor/framework/application.h"
 #include "editor/framework/doc_template.h"
 #include "editor/shell/splash_dialog.h"
@@ -12,33 +13,6 @@
 namespace velmo {
 
 class CMainFrame;
-
-// The ids of the document templates, in the order they are made. 102 (application files) is the
-// one registered for File > New, File > Open and the recent files; the action editors and
-// builders follow; 106 (HTML window) and 116 (SQL Query) are kept apart.
-enum class TemplateId : int {
-  kApplicationFile = 102,
-  kBranch = 107,
-  kSearch = 108,
-  kDelete = 109,
-  kInsert = 110,
-  kUpdate = 111,
-  kDirectDbms = 113,
-  kExternal = 115,
-  kMail = 400,
-  kSearchBuilder = 105,
-  kRecordBuilder = 112,
-  kScript = 401,
-  kBeginTransaction = 141,
-  kEndTransaction = 142,
-  kFile = 143,
-  kWhile = 402,
-  kFor = 403,
-  kIfElse = 144,
-  kAssign = 146,
-  kHtmlWindow = 106,
-  kSqlQuery = 116,
-};
 
 // One document template as the parts of the editor supply it: the id, the document string and
 // the classes. A part whose window does not exist yet supplies no classes, and its template is
@@ -81,6 +55,7 @@ class CAdminApplication : public CWinApp, public IEditorServices {
   void SetConvertAnswer(int answer) { convert_answer_ = answer; }
 
   // IEditorServices
+  IMainFrameServices* GetMainFrame() const override;
   CWinQueryDocument* GetCurrentQueryDocument() const override;
   void SetCurrentQueryDocument(CWinQueryDocument* document) override;
   QWidget* OpenActionEditor(int template_id, CActionItem* item) override;

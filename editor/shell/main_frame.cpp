@@ -23,7 +23,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "editor/common/editor_services.h"
 #include "editor/framework/child_frame.h"
+#include "editor/framework/child_frames.h"
 #include "editor/framework/messages.h"
 #include "editor/framework/pictures.h"
 #include "editor/framework/registry.h"
@@ -104,6 +106,13 @@ CMainFrame::CMainFrame() : toolbars_(this) {
   MdiArea()->viewport()->installEventFilter(this);
   AddEditCommands();
   AddViewCommands();
+  AddTreeCommands();
+  // Each window brings its own menu state: the Help menu's web links are rebuilt when windows
+  // are activated, and for most also when they are deactivated.
+  connect(this, &CMDIFrameWnd::childActivationChanged, this, [](CMDIChildWnd* frame, bool active) {
+    bool query_document = dynamic_cast<CMDIChildQueryDocWnd*>(frame) != nullptr;
+    if ((active || !query_document) && g_pApp != nullptr) g_pApp->BuildLinksMenu();
+  });
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -218,6 +227,10 @@ CFixedToolbar* CMainFrame::FindToolbar(ToolbarKind kind) const {
     if (bar->property("velmoToolbarKind").toInt() == static_cast<int>(kind)) return bar;
   }
   return nullptr;
+}
+
+QWidget* CMainFrame::FindToolbarWindow(int which) const {
+  return FindToolbar(static_cast<ToolbarKind>(which));
 }
 
 void CMainFrame::ShowDockingBar(QWidget* bar, bool show) {
@@ -430,6 +443,53 @@ void CMainFrame::AddViewCommands() {
   map.AddRange(
       Command::kActionSelect, Command::kActionToolLast, [this](Command id) { current_tool_ = id; },
       [this](Command id, CommandState& s) { s.checked = id == current_tool_; });
+}
+
+void CMainFrame::AddTreeCommands() {
+  // The DataSource menu works on the data-source tree wherever the focus is, while the tree is
+  // shown; the project and snippet commands go to their trees. Each tree says, through its own
+  // handlers, what it can do.
+  auto forward = [this](CWorkspaceWnd::Tree which, bool only_when_visible) {
+    auto tree = [this, which]() -> CCommandTarget* {
+      return workspace_ == nullptr ? nullptr
+                                   : dynamic_cast<CCommandTarget*>(workspace_->TreeWindow(which));
+    };
+    auto shown = [this, which, only_when_visible] {
+      QWidget* window = workspace_ == nullptr ? nullptr : workspace_->TreeWindow(which);
+      return window != nullptr && (!only_when_visible || window->isVisible());
+    };
+    return std::pair{[tree, shown](Command id) {
+                       if (CCommandTarget* target = tree(); target != nullptr && shown())
+                         target->RunCommand(id);
+                     },
+                     [tree, shown](Command id, CommandState& state) {
+                       CCommandTarget* target = tree();
+                       state.enabled = target != nullptr && shown() &&
+                                       target->UpdateCommand(id, state) && state.enabled;
+                     }};
+  };
+  auto [data_run, data_update] = forward(CWorkspaceWnd::Tree::kDataSources, true);
+  Commands().AddRange(Command::kDataSourceNewDal, Command::kDataSourcePrimaryKey, data_run,
+                      data_update);
+  auto [snippet_run, snippet_update] = forward(CWorkspaceWnd::Tree::kSnippets, false);
+  Commands().AddRange(Command::kEditNewSnippet, Command::kEditNewSnippetFolder, snippet_run,
+                      snippet_update);
+  auto [project_run, project_update] = forward(CWorkspaceWnd::Tree::kProject, false);
+  Commands().AddRange(Command::kFileNewProject, Command::kFileCloseProject, project_run,
+                      project_update);
+  for (Command id : {Command::kFileRemoveFilesFromProject, Command::kProjectOpenSelected}) {
+    Commands().AddRange(id, id, project_run, project_update);
+  }
+}
+
+void CMainFrame::ShowProjectTab(bool show) {
+  if (workspace_ == nullptr) return;
+  if (show) {
+    workspace_->AddProjectTab();
+    ShowDockingBar(workspace_, true);
+  } else {
+    workspace_->RemoveProjectTab();
+  }
 }
 
 void CMainFrame::ArrangeIcons() {

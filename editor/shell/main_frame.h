@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <vector>
 
+#include "editor/common/main_frame_services.h"
 #include "editor/framework/mdi_frame.h"
 #include "editor/shell/toolbars.h"
 #include "editor/shell/workspace_wnd.h"
@@ -13,18 +14,11 @@ class QStackedWidget;
 
 namespace velmo {
 
-// Told when View > Word Wrap changes; smart edits and HTML windows register while they live.
-class IWordWrapNotify {
- public:
-  virtual ~IWordWrapNotify() = default;
-  virtual void WordWrapChanged(bool on) = 0;
-};
-
 // The editor's main window: the MDI area, the status bar (message, data source), the three
 // toolbars, the workspace bar and the floating Properties bar. It keeps the window layout per
 // user, carries out the Edit commands on whatever control has the focus, keeps the word-wrap
 // setting and tells the text windows about it, and accepts dropped files.
-class CMainFrame : public CMDIFrameWnd {
+class CMainFrame : public CMDIFrameWnd, public IMainFrameServices {
   Q_OBJECT
 
  public:
@@ -35,42 +29,46 @@ class CMainFrame : public CMDIFrameWnd {
   // window is first shown.
   bool LoadFrame();
 
-  QStatusBar* GetStatusBar() const;
-  void SetMessageText(const QString& text);
+  QStatusBar* GetStatusBar() const override;
+  void SetMessageText(const QString& text) override;
   void SetDataSourceText(const QString& text);
 
-  bool IsWordWrap() const { return word_wrap_; }
+  bool IsWordWrap() const override { return word_wrap_; }
   void SetWordWrap(bool on);
-  bool AddWordWrapListener(IWordWrapNotify* listener);
-  bool RemoveWordWrapListener(IWordWrapNotify* listener);
+  bool AddWordWrapListener(IWordWrapNotify* listener) override;
+  bool RemoveWordWrapListener(IWordWrapNotify* listener) override;
 
   // HTML windows opened on snippets; they are closed with the frame.
   void AddSnippetWindow(QWidget* window);
-  bool RemoveSnippetWindow(QWidget* window);
+  bool RemoveSnippetWindow(QWidget* window) override;
 
   // The first line of the text last handed over for Find and for Replace.
-  void SetFindText(const QString& text);
-  void SetReplaceText(const QString& text);
+  void SetFindText(const QString& text) override;
+  void SetReplaceText(const QString& text) override;
   const QString& FindText() const { return find_text_; }
   const QString& ReplaceText() const { return replace_text_; }
 
   CWorkspaceWnd* WorkspaceBar() const { return workspace_; }
+  // After a project was opened or made: the workspace shows with the project tab first; closing
+  // the project takes the tab away.
+  void ShowProjectTab(bool show) override;
   CFixedToolbar* FindToolbar(ToolbarKind kind) const;
-  void ShowDockingBar(QWidget* bar, bool show);
+  QWidget* FindToolbarWindow(int which) const override;
+  void ShowDockingBar(QWidget* bar, bool show) override;
 
   // The Properties bar floats only; it first appears at (100, 100).
   QDockWidget* PropertiesBar() const { return properties_; }
-  void ShowPropertiesBar(bool show);
-  bool IsPropertiesBarVisible() const;
-  void ToggleProperties();
+  void ShowPropertiesBar(bool show) override;
+  bool IsPropertiesBarVisible() const override;
+  void ToggleProperties() override;
   // Shows the pages (the first active) or the placeholder for none, when the bar is visible.
-  void ShowPropertiesPages(const std::vector<QWidget*>& pages, const QString& title);
-  void ShowPropertiesPage(QWidget* page, const QString& title);
-  void TogglePropertiesPages(const std::vector<QWidget*>& pages, const QString& title);
-  void TogglePropertiesPage(QWidget* page, const QString& title);
+  void ShowPropertiesPages(const std::vector<QWidget*>& pages, const QString& title) override;
+  void ShowPropertiesPage(QWidget* page, const QString& title) override;
+  void TogglePropertiesPages(const std::vector<QWidget*>& pages, const QString& title) override;
+  void TogglePropertiesPage(QWidget* page, const QString& title) override;
   // Takes every page out of the bar, leaving the placeholder; owners call it before their pages go.
-  void RemovePropertyPages();
-  void ClearPropertiesBar() { RemovePropertyPages(); }
+  void RemovePropertyPages() override;
+  void ClearPropertiesBar() override { RemovePropertyPages(); }
 
   // The Actions-palette tool that shows as selected (Select at start).
   Command CurrentActionTool() const { return current_tool_; }
@@ -94,6 +92,7 @@ class CMainFrame : public CMDIFrameWnd {
  private:
   void AddEditCommands();
   void AddViewCommands();
+  void AddTreeCommands();
   void SaveLayout() const;
   void RestoreLayout();
   void ReadWordWrap();

@@ -45,12 +45,15 @@ Str TitleOf(ToolbarKind kind) {
   return Str::kToolbar;
 }
 
+CToolBarManager::ActionsFactory& ActionsFactorySlot() {
+  static CToolBarManager::ActionsFactory factory;
+  return factory;
+}
+
 }  // namespace
 
-CFixedToolbar::CFixedToolbar(const QString& title, QWidget* parent) : QToolBar(title, parent) {
-  setAllowedAreas(Qt::AllToolBarAreas);
-  setIconSize(QSize(16, 16));
-  setToolButtonStyle(Qt::ToolButtonIconOnly);
+void CToolBarManager::SetActionsFactory(ActionsFactory factory) {
+  ActionsFactorySlot() = std::move(factory);
 }
 
 std::span<const ToolbarDefinition> DefaultToolbars() { return kDefaultToolbars; }
@@ -58,8 +61,9 @@ std::span<const ToolbarDefinition> DefaultToolbars() { return kDefaultToolbars; 
 void CToolBarManager::CreateDefaultBars(CCommandTable& commands) {
   for (const ToolbarDefinition& definition : kDefaultToolbars) {
     QString title = LoadString(TitleOf(definition.kind));
-    CFixedToolbar* bar = definition.kind == ToolbarKind::kActions && make_actions_
-                             ? make_actions_(title, frame_)
+    const ActionsFactory& make_actions = ActionsFactorySlot();
+    CFixedToolbar* bar = definition.kind == ToolbarKind::kActions && make_actions
+                             ? make_actions(title, frame_)
                              : new CFixedToolbar(title, frame_);
     bar->setObjectName(QString::fromLatin1(definition.object_name));
     bar->setProperty("velmoToolbarKind", static_cast<int>(definition.kind));

@@ -2,9 +2,12 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
+#include "core/dynamic_array.h"
+#include "core/encode_decode.h"
 #include "core/plain_string.h"
 
 namespace velmo {
@@ -43,6 +46,35 @@ TYPED_TEST(SizedTextTest, AssignmentAndAppendLimits) {
   EXPECT_TRUE(TypeParam(CText(too_long.c_str())).IsEmpty());
 }
 
+// A text that appending filled to the last byte survives copies, and the arrays that copy their
+// elements as they grow.
+TYPED_TEST(SizedTextTest, CopiesKeepAFullText) {
+  const std::string full(TypeParam::kMaxAssigned + 1, 'f');
+  TypeParam text(std::string(TypeParam::kMaxAssigned, 'f').c_str());
+  text.AppendChar('f');
+  ASSERT_EQ(text.GetString(), full);
+
+  TypeParam copy(text);
+  EXPECT_EQ(copy.GetString(), full);
+  TypeParam assigned("old");
+  assigned = text;
+  EXPECT_EQ(assigned.GetString(), full);
+  TypeParam movedInto;
+  movedInto = std::move(copy);
+  EXPECT_EQ(movedInto.GetString(), full);
+  CTextFixed plainFixed(TypeParam::kMaxAssigned + 1);
+  plainFixed = text;
+  EXPECT_EQ(plainFixed.GetString(), full) << "the same capacity";
+  CTextFixed smaller(TypeParam::kMaxAssigned);
+  smaller = text;
+  EXPECT_TRUE(smaller.IsEmpty()) << "a smaller one takes only what an assignment takes";
+
+  CDynamicArray<TypeParam> array;
+  array.Append(text);
+  for (int i = 0; i < 20; ++i) array.Append(TypeParam("x"));
+  EXPECT_EQ(array.GetElementPtr(0)->GetString(), full);
+}
+
 TYPED_TEST(SizedTextTest, EmptyGivesAnEmptyStringAndStorageStays) {
   TypeParam text;
   ASSERT_NE(text.GetData(), nullptr);
@@ -63,6 +95,27 @@ TYPED_TEST(SizedTextTest, AppendingToItselfStaysWithinTheLimit) {
   EXPECT_EQ(text.GetCharCount(), most / 2 * 2);
   text.Append(text);
   EXPECT_EQ(text.GetCharCount(), most / 2 * 2) << "refused: it would not fit";
+}
+
+// Replacing inside a text splices it, so it may grow as far as an append could, and no further.
+TYPED_TEST(SizedTextTest, ReplacementsAndEncodingsGrowUpToTheAppendLimit) {
+  const uint32_t most = TypeParam::kMaxAssigned;
+  const std::string start = std::string(most - 1, 'a') + "<";
+
+  TypeParam text(start.c_str());
+  text.ReplaceAll(CText("<"), CText("<<"), true);
+  EXPECT_EQ(text.GetCharCount(), most + 1);
+  text.ReplaceAll(CText("<<"), CText("<<<"), false);
+  EXPECT_EQ(text.GetCharCount(), most + 1) << "one character more does not fit";
+  text.ReplaceNth(CText("A"), CText("b"), 1, false);
+  EXPECT_EQ(text.GetString(), "b" + std::string(most - 2, 'a') + "<<");
+
+  TypeParam page((std::string(most - 3, 'a') + "<").c_str());
+  TEncodeDecode codec(&page);
+  codec.Encode(TEncodeDecode::kHtmlEntities);  // "<" becomes "&lt;": three more
+  EXPECT_EQ(page.GetString(), std::string(most - 3, 'a') + "&lt;");
+  codec.Encode(TEncodeDecode::kHtmlEntities);  // "&" becomes "&amp;": four more
+  EXPECT_EQ(page.GetString(), std::string(most - 3, 'a') + "&lt;") << "refused whole";
 }
 
 TEST(TextFixedTest, CallerFillsTheBufferThenSetsTheCount) {

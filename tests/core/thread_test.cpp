@@ -1,9 +1,13 @@
 #include "core/thread.h"
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +113,42 @@ TEST(ThreadTest, CallbackRunsToTheEndAndCanBeStartedAgain) {
   }
 }
 
+// Priorities are relative to the controlling thread: normal is its own nice value, so an
+// unprivileged process that runs niced can still set it.
+TEST(ThreadTest, PriorityIsRelativeToTheCaller) {
+  static std::atomic<bool> ask{false};
+  static std::atomic<bool> done{false};
+  static std::atomic<int> seen{-100};
+  ask = false;
+  done = false;
+  std::thread controller([] {
+    ASSERT_EQ(setpriority(PRIO_PROCESS, 0, 3), 0);  // lowering one's own priority is always allowed
+    TWin32Thread thread([](intptr_t) -> int32_t {
+      while (!done) {
+        if (ask) {
+          seen = getpriority(PRIO_PROCESS, 0);
+          ask = false;
+        }
+        std::this_thread::sleep_for(1ms);
+      }
+      return 0;
+    });
+    thread.Start();
+    auto bodyNice = [] {
+      ask = true;
+      while (ask) std::this_thread::sleep_for(1ms);
+      return seen.load();
+    };
+    EXPECT_EQ(thread.SetPriority(-1), 1);
+    EXPECT_EQ(bodyNice(), 8);
+    EXPECT_EQ(thread.SetPriority(TWin32Thread::kPriorityNormal), 1);
+    EXPECT_EQ(bodyNice(), 3);
+    done = true;
+    EXPECT_EQ(thread.Wait(TWin32Thread::kInfinite), TWin32Thread::kWaitObject0);
+  });
+  controller.join();
+}
+
 TEST(ThreadTest, SuspendedBodyWaitsForResumeAndIsDroppedByStop) {
   static std::atomic<int> runs{0};
   runs = 0;
@@ -206,6 +246,44 @@ TEST(FaultTranslationTest, FaultReachesTheCallerAsAnException) {
   EXPECT_THROW(RunTranslatingFaults(thrower), int);
 }
 
+// The guard belongs to the thread: workers that fault at the same moment each get their own fault
+// back, and a worker that does not fault is left alone.
+TEST(FaultTranslationTest, WorkersFaultingTogetherEachCatchTheirOwn) {
+  constexpr int kWorkers = 4;
+  std::atomic<int> ready{0};
+  std::atomic<int> caught{0};
+  std::atomic<bool> calmFinished{false};
+  auto waitForAll = [&] {
+    ++ready;
+    while (ready < kWorkers + 1) std::this_thread::yield();
+  };
+  std::vector<std::thread> workers;
+  for (int i = 0; i < kWorkers; ++i) {
+    workers.emplace_back([&] {
+      try {
+        RunTranslatingFaults([&] {
+          waitForAll();
+          WriteThroughNull();
+        });
+      } catch (TExWin32Exception* fault) {
+        std::unique_ptr<TExWin32Exception> owned(fault);
+        if (fault->ExceptionCode() == kAccessViolation) ++caught;
+      }
+    });
+  }
+  std::thread calm([&] {
+    RunTranslatingFaults([&] {
+      waitForAll();
+      std::this_thread::sleep_for(20ms);
+    });
+    calmFinished = true;
+  });
+  for (std::thread& worker : workers) worker.join();
+  calm.join();
+  EXPECT_EQ(caught, kWorkers);
+  EXPECT_TRUE(calmFinished);
+}
+
 TEST(FaultTranslationDeathTest, FaultOutsideAGuardedCallStillEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   RunTranslatingFaults([] {});  // the handlers are in place from here on
@@ -217,6 +295,12 @@ TEST(ExceptionTest, MessageIsFormatted) {
   EXPECT_EQ(error.Code(), 3);
   EXPECT_EQ(error.Source(), "source");
   EXPECT_EQ(error.Message(), "file has 2");
+
+  // A format that does not fit its arguments leaves the message empty rather than throwing
+  // something else in place of the error.
+  EXPECT_EQ(TExError(1, "", "%d", "not a number").Message(), "");
+  EXPECT_EQ(TExError(1, "", static_cast<const char*>(nullptr)).Message(), "");
+  EXPECT_EQ(TExError(1, "", "%s", std::string(20000, 'x').c_str()).Message(), "");
 }
 
 }  // namespace

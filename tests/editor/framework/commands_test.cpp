@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
+#include <map>
 #include <set>
 
 #include "editor/framework/command_table.h"
@@ -103,6 +105,22 @@ TEST_F(CommandsTest, CommandWithoutHandlerIsGreyed) {
   EXPECT_FALSE(Action(Command::kEditCopy)->isEnabled());
   EXPECT_FALSE(Action(Command::kSqlExecute)->isEnabled());
   EXPECT_FALSE(window.CommandTable().Run(Command::kEditCopy));
+}
+
+TEST_F(CommandsTest, EmptySubmenuIsGreyedAndOneWithItemsIsNot) {
+  window.CommandTable().UpdateAll();
+  std::map<QString, QAction*> titles;
+  std::function<void(QMenu*)> collect = [&](QMenu* menu) {
+    for (QAction* item : menu->actions()) {
+      if (item->menu() == nullptr) continue;
+      titles[item->text()] = item;
+      collect(item->menu());
+    }
+  };
+  for (QAction* title : window.menuBar()->actions()) collect(title->menu());
+  ASSERT_TRUE(titles.contains(QStringLiteral("&Web Links")));
+  EXPECT_FALSE(titles[QStringLiteral("&Web Links")]->isEnabled());
+  EXPECT_TRUE(titles[QStringLiteral("Insert Specia&l")]->isEnabled());
 }
 
 TEST_F(CommandsTest, CheckMarkFollowsTheHandler) {

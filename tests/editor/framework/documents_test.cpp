@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -145,6 +146,22 @@ TEST_F(DocumentsTest, WindowMenuListsTheOpenWindowsAndActivatesTheChosenOne) {
   EXPECT_EQ(frame.MDIGetActive()->windowTitle(), QStringLiteral("Untitled1"));
   emit menu.aboutToShow();
   EXPECT_EQ(menu.actions().size(), 4);
+}
+
+TEST_F(DocumentsTest, SwitchingFramesTellsTheOldOneFirstThenTheNewOne) {
+  Template().OpenDocumentFile({});
+  CMDIChildWnd* first = frame.MDIGetActive();
+  Template().OpenDocumentFile({});
+  CMDIChildWnd* second = frame.MDIGetActive();
+  QSignalSpy changes(&frame, &CMDIFrameWnd::childActivationChanged);
+  frame.MdiArea()->setActiveSubWindow(first);
+  ASSERT_EQ(changes.count(), 2);
+  EXPECT_EQ(changes[0][0].value<CMDIChildWnd*>(), second);
+  EXPECT_FALSE(changes[0][1].toBool());
+  EXPECT_EQ(changes[1][0].value<CMDIChildWnd*>(), first);
+  EXPECT_TRUE(changes[1][1].toBool());
+  frame.MdiArea()->setActiveSubWindow(first);
+  EXPECT_EQ(changes.count(), 2);  // the same window again is no change
 }
 
 TEST_F(DocumentsTest, FrameKeepsItsMinimumTrackingSize) {

@@ -52,6 +52,11 @@ TEST_F(MessagesTest, UpwardSendClimbsToTheMainWindowAndReturnsItsAnswer) {
   EXPECT_EQ(main->received.size(), 1u);
 }
 
+TEST_F(MessagesTest, SentFromTheMainWindowItselfAnswersWhateverItSays) {
+  EXPECT_EQ(SendMessageToParents(main.get(), {Msg::kShowProperties}), 5);
+  EXPECT_TRUE(middle->received.empty());
+}
+
 TEST_F(MessagesTest, AnswerOneEndsTheClimb) {
   middle->answer = 1;
   EXPECT_EQ(SendMessageToParents(inner, {Msg::kDeleteSelection}), 1);

@@ -6,10 +6,10 @@
 #include <QTest>
 
 #include "editor/framework/child_frame.h"
+#include "editor/framework/child_frames.h"
 #include "editor/framework/document.h"
 #include "editor/framework/view.h"
 #include "editor/shell/admin_application.h"
-#include "editor/shell/child_frames.h"
 #include "editor/shell/main_frame.h"
 #include "tests/support/gui/scripted_ui.h"
 

@@ -1,6 +1,8 @@
 #include <QDockWidget>
 #include <QMenuBar>
 
+#include "editor/common/editor_services.h"
+#include "editor/common/main_frame_services.h"
 #include "editor/framework/strings.h"
 #include "tests/support/editor/editor_fixture.h"
 
@@ -31,6 +33,19 @@ TEST_F(EditorStartTest, CommandsOfWindowsNotYetMadeAreGreyedAndSqlQueryHasCtrlQ)
   EXPECT_TRUE(Enabled(Command::kViewWorkspace));
   EXPECT_TRUE(Run(Command::kViewWorkspace));
   EXPECT_TRUE(Frame().WorkspaceBar()->isVisible());
+}
+
+TEST_F(EditorStartTest, WindowsReachTheMainFrameThroughTheApplication) {
+  ASSERT_NE(g_pApp, nullptr);
+  IMainFrameServices* frame = g_pApp->GetMainFrame();
+  ASSERT_EQ(frame, static_cast<IMainFrameServices*>(&Frame()));
+  EXPECT_EQ(frame->FindToolbarWindow(3), Frame().FindToolbar(ToolbarKind::kActions));
+  EXPECT_EQ(frame->FindToolbarWindow(7), nullptr);
+  frame->SetMessageText(QStringLiteral("Connecting..."));
+  g_pApp->SetStatusText(LoadString(Str::kReady));
+  EXPECT_FALSE(frame->IsPropertiesBarVisible());
+  frame->ToggleProperties();
+  EXPECT_TRUE(frame->IsPropertiesBarVisible());
 }
 
 }  // namespace

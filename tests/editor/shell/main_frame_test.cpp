@@ -16,6 +16,7 @@
 #include "editor/framework/messages.h"
 #include "editor/framework/registry.h"
 #include "editor/shell/main_frame.h"
+#include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 
 namespace velmo {
@@ -187,6 +188,31 @@ TEST_F(MainFrameTest, ToolbarsHoldTheirButtonsAndTheToolIsChecked) {
   EXPECT_FALSE(frame->CommandTable().Action(Command::kActionSelect)->isChecked());
 }
 
+TEST_F(MainFrameTest, AltDragOnAToolbarButtonLeavesTheButtonsWhereTheyAre) {
+  CFixedToolbar* bar = frame->FindToolbar(ToolbarKind::kStandard);
+  QList<QAction*> before = bar->actions();
+  QWidget* cut = bar->widgetForAction(frame->CommandTable().Action(Command::kEditCut));
+  QWidget* help = bar->widgetForAction(frame->CommandTable().Action(Command::kHelpHome));
+  test::DragWithMouse(cut, QPoint(4, 4), help, QPoint(4, 4), 6, Qt::AltModifier);
+  EXPECT_EQ(bar->actions(), before);
+}
+
+class Palette : public CFixedToolbar {
+ public:
+  using CFixedToolbar::CFixedToolbar;
+};
+
+TEST_F(MainFrameTest, ActionsBarIsThePaletteWhenOneIsRegistered) {
+  EXPECT_EQ(dynamic_cast<Palette*>(frame->FindToolbar(ToolbarKind::kActions)), nullptr);
+  CToolBarManager::SetActionsFactory(
+      [](const QString& title, QWidget* parent) { return new Palette(title, parent); });
+  Restart();
+  CToolBarManager::SetActionsFactory({});
+  EXPECT_NE(dynamic_cast<Palette*>(frame->FindToolbar(ToolbarKind::kActions)), nullptr);
+  EXPECT_EQ(dynamic_cast<Palette*>(frame->FindToolbar(ToolbarKind::kStandard)), nullptr);
+  EXPECT_EQ(frame->FindToolbar(ToolbarKind::kActions)->windowTitle(), QStringLiteral("Actions"));
+}
+
 TEST_F(MainFrameTest, FindTextKeepsTheFirstLine) {
   frame->SetFindText(QStringLiteral("one\r\ntwo"));
   EXPECT_EQ(frame->FindText(), QStringLiteral("one"));
@@ -217,6 +243,35 @@ TEST_F(MainFrameTest, MenuItemsWithoutAWindowToServeThemAreGreyed) {
   for (Command id : {Command::kViewToolbar, Command::kViewStatusBar, Command::kWindowCascade}) {
     EXPECT_TRUE(Enabled(id)) << static_cast<int>(id);
   }
+}
+
+// A data-source tree that can modify but never delete.
+class FakeDataSourceTree : public QTreeWidget, public CCommandTarget {
+ public:
+  FakeDataSourceTree() {
+    Commands().Add(Command::kDataSourceModify, [this] { ++modified; });
+    Commands().Add(
+        Command::kDataSourceDelete, [] {}, [](CommandState& s) { s.enabled = false; });
+  }
+  int modified = 0;
+};
+
+TEST_F(MainFrameTest, DataSourceMenuWorksOnTheTreeWhileTheTreeIsShown) {
+  auto* tree = new FakeDataSourceTree;
+  frame->WorkspaceBar()->SetTree(CWorkspaceWnd::Tree::kDataSources, tree);
+  Focus(edit);
+  EXPECT_FALSE(Enabled(Command::kDataSourceModify));  // the workspace is hidden
+  frame->CommandTable().Run(Command::kViewWorkspace);
+  Focus(edit);
+  EXPECT_TRUE(Enabled(Command::kDataSourceModify));
+  EXPECT_FALSE(Enabled(Command::kDataSourceDelete));
+  EXPECT_FALSE(Enabled(Command::kDataSourceReload));  // no handler in the tree
+  frame->CommandTable().Run(Command::kDataSourceModify);
+  EXPECT_EQ(tree->modified, 1);
+  frame->ShowProjectTab(true);
+  EXPECT_TRUE(frame->WorkspaceBar()->HasTab(CWorkspaceWnd::Tree::kProject));
+  frame->ShowProjectTab(false);
+  EXPECT_FALSE(frame->WorkspaceBar()->HasTab(CWorkspaceWnd::Tree::kProject));
 }
 
 TEST_F(MainFrameTest, DroppedFilesArriveAsOneBatch) {

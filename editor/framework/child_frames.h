@@ -42,9 +42,9 @@ class CMDIChildQueryDocWnd : public CMDIChildWnd {
   void OnMDIActivate(bool active) override;
 };
 
-// What an activated view does, when it does something: the action editors update the Properties
-// bar, the HTML window shows its action's General page, the actions window focuses its tree and
-// synchronises the current action. Views implement the operations they need.
+// What a view does when its frame becomes the active child: the action editors update the
+// Properties bar, the HTML window shows its action's General page, the actions window focuses its
+// tree and synchronises the current action.
 class IActivatedView {
  public:
   virtual ~IActivatedView() = default;

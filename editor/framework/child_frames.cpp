@@ -1,6 +1,5 @@
-#include "editor/shell/child_frames.h"
+#include "editor/framework/child_frames.h"
 
-#include "editor/common/editor_services.h"
 #include "editor/framework/view.h"
 
 namespace velmo {
@@ -13,10 +12,6 @@ CMDIChildActionWnd::PlaceFinder& Finder() {
 
 void ActivateView(CMDIChildWnd* frame) {
   if (auto* view = dynamic_cast<IActivatedView*>(frame->View())) view->OnFrameActivated();
-}
-
-void RebuildLinks() {
-  if (g_pApp != nullptr) g_pApp->BuildLinksMenu();
 }
 
 }  // namespace
@@ -34,22 +29,18 @@ std::optional<QRect> CMDIChildActionWnd::InitialGeometry() const {
 
 void CMDIChildActionWnd::OnMDIActivate(bool active) {
   if (active) ActivateView(this);
-  RebuildLinks();
 }
 
 CMDIChildHTMLWnd::CMDIChildHTMLWnd() { SetMinTrackSize(80, 60); }
 
 void CMDIChildHTMLWnd::OnMDIActivate(bool active) {
   if (active) ActivateView(this);
-  RebuildLinks();
 }
 
 CMDIChildQueryDocWnd::CMDIChildQueryDocWnd() { SetMinTrackSize(300, 150); }
 
 void CMDIChildQueryDocWnd::OnMDIActivate(bool active) {
-  if (!active) return;
-  ActivateView(this);
-  RebuildLinks();
+  if (active) ActivateView(this);
 }
 
 }  // namespace velmo

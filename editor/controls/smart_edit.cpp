@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QTextBlock>
 
+#include "editor/common/editor_services.h"
 #include "editor/common/preferences_file.h"
 #include "editor/controls/control_strings.h"
 #include "editor/framework/messages.h"
@@ -165,6 +166,20 @@ CSmartTextEdit::CSmartTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
   AddEditCommands(
       Commands(), this, [this] { return textCursor().hasSelection(); },
       [this] { textCursor().removeSelectedText(); }, [this] { selectAll(); });
+  InitSmartEdit();
+}
+
+CSmartTextEdit::~CSmartTextEdit() {
+  IMainFrameServices* frame = g_pApp != nullptr ? g_pApp->GetMainFrame() : nullptr;
+  if (listening_ && frame != nullptr) frame->RemoveWordWrapListener(this);
+}
+
+int CSmartTextEdit::InitSmartEdit() {
+  IMainFrameServices* frame = g_pApp != nullptr ? g_pApp->GetMainFrame() : nullptr;
+  if (listening_ || frame == nullptr) return 0;
+  SetWordWrap(frame->IsWordWrap());
+  listening_ = frame->AddWordWrapListener(this);
+  return 1;
 }
 
 void CSmartTextEdit::ReplaceSelection(QString text) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "editor/common/main_frame_services.h"
 #include "editor/framework/command_target.h"
 #include "editor/framework/strings.h"
 
@@ -54,13 +55,17 @@ class CSmartEdit : public QLineEdit, public CCommandTarget {
   void keyPressEvent(QKeyEvent* event) override;
 };
 
-// The multi-line form: the same behaviour, plus word wrap, a tab key that inserts tabs,
-// auto-indent and the editor font from the preferences file.
-class CSmartTextEdit : public QPlainTextEdit, public CCommandTarget {
+// The multi-line form: the same behaviour, plus a tab key that inserts tabs, auto-indent, the
+// editor font from the preferences file, and View > Word Wrap, which it follows while it lives.
+class CSmartTextEdit : public QPlainTextEdit, public CCommandTarget, public IWordWrapNotify {
   Q_OBJECT
 
  public:
   explicit CSmartTextEdit(QWidget* parent = nullptr);
+  ~CSmartTextEdit() override;
+  // Follows View > Word Wrap from now on, when the main frame exists; 0 when it already does.
+  int InitSmartEdit();
+  void WordWrapChanged(bool on) override { SetWordWrap(on); }
 
   bool no_meta_tag_command = false;
   bool offer_expression_as_above = false;
@@ -99,6 +104,7 @@ class CSmartTextEdit : public QPlainTextEdit, public CCommandTarget {
   QString font_face_;
   int font_size_ = 0;
   int tab_size_ = 0;
+  bool listening_ = false;
 };
 
 // A combo box whose edit part is a smart edit.

@@ -203,6 +203,16 @@ TEST_F(GridTest, DropsFromAnotherDataSourceOrTableAreRefused) {
   EXPECT_EQ(w.grid->RowCount(), 0);
 }
 
+TEST_F(GridTest, ARowWhoseTextsAreRefusedStaysAsAnEmptyRow) {
+  GridWindow w({0, 0}, {{"a", "1"}, {"c", "3"}});
+  w.objects.InsertObjectAt(1, std::make_unique<CObject>());  // no texts for this one
+  w.grid->ReloadRows();
+  ASSERT_EQ(w.grid->RowCount(), 3);
+  EXPECT_EQ(w.grid->RowText(1, 0), "");
+  EXPECT_EQ(w.grid->RowText(2, 0), "c");
+  EXPECT_EQ(w.window->Count(Msg::kContentChanged), 0);  // a load is no edit
+}
+
 TEST_F(GridTest, DeleteAsksUnlessCtrlIsHeld) {
   GridWindow w({0, 0}, {{"a", ""}, {"b", ""}, {"c", ""}});
   QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, w.Cell(1, 0));

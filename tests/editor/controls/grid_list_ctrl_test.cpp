@@ -6,6 +6,7 @@
 
 #include "editor/common/ds_pref.h"
 #include "editor/common/table_drag_list.h"
+#include "editor/controls/custom_column_dialog.h"
 #include "tests/editor/controls/control_fixture.h"
 #include "tests/support/gui/input.h"
 
@@ -237,6 +238,64 @@ TEST_F(GridTest, SeparatorNeverComesFirst) {
   ASSERT_EQ(x.grid->RowCount(), 3);
   EXPECT_EQ(dynamic_cast<CValueInfo*>(x.objects.GetObjectAt(2))->GetDataType(),
             TypeCode(kSeparatorColumn));
+}
+
+// Criteria with an operator column edited by choice.
+class OperatorGrid : public ValueGrid {
+ public:
+  using ValueGrid::ValueGrid;
+  bool IsComboColumn(int column) const override { return column == 1; }
+  void SetComboChoices(int) override {
+    ComboEditor().choice_ids = {Str{63521}, Str{63522}, Str{63527}, Str{63528}};
+  }
+  int GetCustomTextColumn() const override { return 0; }
+};
+
+TEST_F(GridTest, ComboCellsOfferTheirChoices) {
+  GridWindow w({0, 0});
+  auto* grid = new OperatorGrid(w.window.get());
+  grid->setGeometry(w.grid->geometry());
+  delete w.grid;
+  w.grid = grid;
+  auto row = std::make_unique<CValueInfo>();
+  row->SetName("status");
+  row->value = "swth";
+  w.objects.AppendObject(std::move(row));
+  grid->bound_list = &w.objects;
+  grid->ReloadRows();
+  grid->show();
+  ClickToEdit(w, 0, 1);
+  ASSERT_TRUE(grid->IsEditing());
+  CHitsComboList& combo = grid->ComboEditor();
+  EXPECT_EQ(combo.GetText(), "Begins with");
+  EXPECT_EQ(combo.count(), 4);
+  QTest::keyClick(&combo, Qt::Key_Up);
+  EXPECT_EQ(combo.GetText(), "Contains");
+  QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
+  EXPECT_FALSE(grid->IsEditing());
+  EXPECT_EQ(dynamic_cast<CValueInfo*>(w.objects.GetObjectAt(0))->value, "Contains");
+}
+
+TEST_F(GridTest, SpecialRowsComeFromTheirDialogs) {
+  GridWindow w({0, 0}, {{"a", ""}});
+  SetMetaTagDialogRunner([](QWidget*) { return std::optional<QString>("<@ARG id>"); });
+  w.grid->InsertSpecialRow(Command::kEditInsertMetaTag);
+  SetMetaTagDialogRunner(nullptr);
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    auto* custom = dynamic_cast<CCustomColumnTextDlg*>(&dialog);
+    QTest::keyClicks(custom->Edit(), "a + b");
+    ClickButton(&dialog, "OK");
+    return QDialog::Accepted;
+  });
+  QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, w.Cell(0, 0));
+  w.grid->InsertSpecialRow(Command::kEditInsertCustomColumn);  // before the selected row
+  EXPECT_EQ(w.Names(), (std::vector<std::string>{"a + b", "a", "<@ARG id>"}));
+  EXPECT_EQ(w.RowNames(), w.Names());
+  EXPECT_EQ(dynamic_cast<CValueInfo*>(w.objects.GetObjectAt(0))->GetDataType(),
+            TypeCode(kCustomColumn));
+  EXPECT_EQ(dynamic_cast<CValueInfo*>(w.objects.GetObjectAt(2))->GetDataType(),
+            TypeCode(kMetaTagColumn));
+  EXPECT_EQ(w.window->Count(Msg::kContentChanged), 2);
 }
 
 TEST_F(GridTest, ComboCellShowsOperatorsByTheirTexts) {

@@ -298,6 +298,53 @@ TEST_F(GridTest, SpecialRowsComeFromTheirDialogs) {
   EXPECT_EQ(w.window->Count(Msg::kContentChanged), 2);
 }
 
+TEST_F(GridTest, DoubleClickEditsACustomColumnsText) {
+  GridWindow w({0, 0});
+  auto* grid = new OperatorGrid(w.window.get());
+  grid->setGeometry(w.grid->geometry());
+  delete w.grid;
+  w.grid = grid;
+  for (const char* name : {"a + b", "plain"}) {
+    auto row = std::make_unique<CValueInfo>();
+    row->SetName(name);
+    if (std::string(name) == "plain") row->SetTable("orders");
+    w.objects.AppendObject(std::move(row));
+  }
+  grid->bound_list = &w.objects;
+  grid->ReloadRows();
+  grid->show();
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    auto* custom = dynamic_cast<CCustomColumnTextDlg*>(&dialog);
+    EXPECT_EQ(custom->GetText(), "a + b");
+    custom->Edit()->selectAll();
+    QTest::keyClicks(custom->Edit(), "a * b");
+    ClickButton(&dialog, "OK");
+    return QDialog::Accepted;
+  });
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, w.Cell(0, 0));
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, w.Cell(0, 0));
+  if (grid->IsEditing()) grid->EndEdit(false);
+  EXPECT_EQ(w.Names()[0], "a * b");
+  EXPECT_EQ(grid->RowText(0, 0), "a * b");
+  // A real column has no custom text: no dialog opens.
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, w.Cell(1, 0));
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, w.Cell(1, 0));
+  EXPECT_EQ(CScriptedUi::Get().DialogTitles().size(), 1u);
+}
+
+TEST_F(GridTest, WithoutDropsADragOfItsOwnRowsChangesNothing) {
+  GridWindow w({0, 0}, {{"a", ""}, {"b", ""}, {"c", ""}});
+  w.grid->drops_allowed = false;
+  QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, w.Cell(0, 0));
+  DragWithMouse(w.grid->viewport(), w.Cell(0, 0), w.grid->viewport(), w.Cell(2, 0));
+  EXPECT_EQ(w.Names(), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(SendMessage(w.grid, {Msg::kDragMove, 0, w.grid->viewport()->mapToGlobal(w.Cell(2, 0))}),
+            0);
+  EXPECT_FALSE(w.grid->InsertColumns({"x"}, {10, 20}));
+  EXPECT_FALSE(w.grid->InsertColumns({}, {}));
+  EXPECT_EQ(w.grid->ColumnCount(), 2);
+}
+
 TEST_F(GridTest, ComboCellShowsOperatorsByTheirTexts) {
   CHitsComboList combo;
   for (auto [code, shown] : {std::pair{"swth", "Begins with"},

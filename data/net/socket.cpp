@@ -53,6 +53,10 @@ int NextHeaderState(int state, char c) {
 
 bool Retry(int error) { return error == EINTR || error == EAGAIN || error == EWOULDBLOCK; }
 
+// The text reads look at no more than this at a time, so that reading line after line of a long
+// reply does not copy all that follows each line.
+constexpr int kPeek = 4096;
+
 }  // namespace
 
 void SetSocketTimeLimit(milliseconds limit) { g_timeLimit.store(limit.count()); }
@@ -148,6 +152,7 @@ int Socket::Connect(int family, const char* address, const char* port) {
     }
     if (error != 0) {
       (void)Close();
+      errno = error;
       return error;
     }
   }
@@ -211,8 +216,8 @@ int Socket::ReceiveInto(int stored, int limit, Clock::time_point deadline, bool 
   while (stored < limit) {
     char* at = buffer_.data() + stored;
     if (!WaitFor(POLLIN, deadline)) return failed();
-    ssize_t peeked =
-        recv(descriptor_, at, static_cast<size_t>(limit - stored), MSG_PEEK | MSG_DONTWAIT);
+    ssize_t peeked = recv(descriptor_, at, static_cast<size_t>(std::min(limit - stored, kPeek)),
+                          MSG_PEEK | MSG_DONTWAIT);
     if (peeked < 0) {
       if (Retry(errno)) continue;
       return failed();

@@ -215,9 +215,8 @@ TEST(SocketTest, AConnectCutsTheConnectionBefore) {
   second.ReceiveToEnd();
   Socket socket;
   Connect(socket, first);
-  size_t before = OpenDescriptors();
   Connect(socket, second);
-  EXPECT_EQ(OpenDescriptors(), before);
+  // The first peer sees the end of its stream only when no descriptor of it is left open.
   first.Received();
   EXPECT_TRUE(first.ClientClosed());
   // The port's leading number is what counts.

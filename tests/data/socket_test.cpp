@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,36 @@ TEST(SocketTest, ReadsOneLineAtATimeOfSeveralSentAtOnce) {
   unsigned char rest[4];
   ASSERT_EQ(socket.ReceiveBytes(rest, 4), 0);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(rest), 4), "rest");
+}
+
+// A dialogue in the manner of a mail server, which sees exactly what the client sent.
+TEST(SocketTest, HoldsADialogue) {
+  LoopbackPeer peer;
+  peer.Send("220-mail.example.com\r\n220 ready\r\n")
+      .ReceiveLine()
+      .Send("250 hello\r\n")
+      .ReceiveUntil("\r\n.\r\n")
+      .Send("250 queued\r\n")
+      .ReceiveToEnd();
+  Socket socket;
+  Connect(socket, peer);
+  std::vector<std::string> replies;
+  auto reply = [&] {
+    int count = socket.ReceiveUntil('\n');
+    replies.push_back(Stored(socket, std::max(count, 0)));
+  };
+  reply();
+  reply();
+  ASSERT_EQ(socket.SendBytes("HELO 127.0.0.1\r\n", 16), 0);
+  reply();
+  const std::string body = "Subject: x\r\n\r\n..line\r\n.\r\n";
+  ASSERT_EQ(socket.SendBytes(body.data(), static_cast<int>(body.size())), 0);
+  reply();
+  EXPECT_EQ(socket.Close(), 0);
+  EXPECT_EQ(peer.Received(), "HELO 127.0.0.1\r\n" + body);
+  EXPECT_TRUE(peer.Completed());
+  EXPECT_EQ(replies, (std::vector<std::string>{"220-mail.example.com\r\n", "220 ready\r\n",
+                                               "250 hello\r\n", "250 queued\r\n"}));
 }
 
 TEST(SocketTest, JoinsWhatArrivesInPieces) {

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <stdexcept>
+#include <string_view>
 
 namespace velmo::test {
 namespace {
@@ -83,12 +84,21 @@ LoopbackPeer& LoopbackPeer::Receive(size_t count) {
   return *this;
 }
 
-LoopbackPeer& LoopbackPeer::ReceiveLine() {
-  steps_.emplace_back([this] {
+LoopbackPeer& LoopbackPeer::ReceiveUntil(std::string terminator) {
+  steps_.emplace_back([this, terminator = std::move(terminator)] {
+    size_t start = 0;
+    {
+      std::lock_guard lock(mutex_);
+      start = received_.size();
+    }
     for (;;) {
+      // One byte at a time, so that nothing after the terminator is taken.
       if (!ReadSome(1)) return clientClosed_;
       std::lock_guard lock(mutex_);
-      if (received_.back() == '\n') return true;
+      std::string_view step = std::string_view(received_).substr(start);
+      if (step.size() >= terminator.size() &&
+          step.substr(step.size() - terminator.size()) == terminator)
+        return true;
     }
   });
   return *this;

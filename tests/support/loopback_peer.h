@@ -42,8 +42,10 @@ class LoopbackPeer {
   LoopbackPeer& SendInPieces(std::string bytes, size_t piece, std::chrono::milliseconds gap);
   // Reads until count more bytes have arrived or the client has closed.
   LoopbackPeer& Receive(size_t count);
+  // Reads until what this step received ends with the terminator, or the client closes.
+  LoopbackPeer& ReceiveUntil(std::string terminator);
   // Reads until a line feed or the client's close.
-  LoopbackPeer& ReceiveLine();
+  LoopbackPeer& ReceiveLine() { return ReceiveUntil("\n"); }
   // Reads until the client closes.
   LoopbackPeer& ReceiveToEnd();
   LoopbackPeer& Pause(std::chrono::milliseconds time);

@@ -190,9 +190,15 @@ bool AttributeList::Add(const char* key, const char* value) {
 }
 
 bool AttributeList::AddAttribute(const Attribute& attribute) {
-  if (Find(attribute.GetKey()) != nullptr) return false;
+  if (FindSame(attribute) != nullptr) return false;
   attributes_.push_back(attribute);
   return true;
+}
+
+Attribute* AttributeList::FindSame(const Attribute& attribute) {
+  auto found = std::find_if(attributes_.begin(), attributes_.end(),
+                            [&](const Attribute& mine) { return mine.Key() == attribute.Key(); });
+  return found != attributes_.end() ? &*found : nullptr;
 }
 
 void AttributeList::Set(const char* key, const char* value) {
@@ -242,8 +248,12 @@ const Attribute& AttributeList::GetAt(uint32_t index) const {
 
 void AttributeList::MergeFrom(const AttributeList& other) {
   if (&other == this) return;
-  for (const Attribute& attribute : other.attributes_)
-    Set(attribute.GetKey(), attribute.Value().c_str());
+  for (const Attribute& attribute : other.attributes_) {
+    if (Attribute* present = FindSame(attribute); present != nullptr)
+      present->SetValue(attribute.Value());
+    else
+      attributes_.push_back(attribute);
+  }
 }
 
 Stanza::Stanza(const char* name, const AttributeList& attributes)
@@ -283,7 +293,7 @@ bool Stanza::Write(std::FILE* file) const {
       std::fputs("]\n", file) == EOF)
     return false;
   for (const Attribute* attribute : sorted) {
-    if (attribute->GetKey() != nullptr && WriteEscaped(file, attribute->GetKey()) < 0) return false;
+    if (attribute->Key() && WriteEscaped(file, *attribute->Key()) < 0) return false;
     if (std::fputc('=', file) == EOF || WriteEscaped(file, attribute->Value()) < 0 ||
         std::fputc('\n', file) == EOF)
       return false;
@@ -343,7 +353,7 @@ bool ConfigFile::Read() {
       std::string key = field;
       if (token = tokens.Next(&field); token != kEquals) return fail("Expected an '='(%d)", token);
       if (token = tokens.Next(&field); token != kValue) return fail("Expected a value(%d)", token);
-      (void)attributes.Add(key.c_str(), field.c_str());
+      (void)attributes.AddAttribute(Attribute(std::move(key), field));
     }
     stanzas_.push_back(NewStanza(name.c_str(), attributes));
     if (token == kEndOfFile) break;

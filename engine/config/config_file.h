@@ -36,13 +36,17 @@ class Attribute {
  public:
   // A null value is the empty text.
   Attribute(const char* key, const char* value);
+  // Keys and values as bytes, which may hold NUL.
+  Attribute(std::string key, std::string value) : key_(std::move(key)), value_(std::move(value)) {}
 
   // Null when the attribute has no key.
   const char* GetKey() const { return key_ ? key_->c_str() : nullptr; }
+  const std::optional<std::string>& Key() const { return key_; }
   const std::string& Value() const { return value_; }
   // Copies at most size - 1 bytes of the value into out and terminates it (nothing for size 0).
   void GetValue(char* out, size_t size) const;
   void SetValue(const char* text) { value_ = text != nullptr ? text : ""; }
+  void SetValue(const std::string& text) { value_ = text; }
   // Exact comparison; an absent key equals only a null text.
   bool KeyEquals(const char* text) const;
   // By key: an absent key first, then by unsigned bytes.
@@ -79,6 +83,9 @@ class AttributeList {
   auto end() const { return attributes_.end(); }
 
  private:
+  // The attribute whose key is the same as attribute's, byte for byte.
+  Attribute* FindSame(const Attribute& attribute);
+
   std::vector<Attribute> attributes_;
 };
 

@@ -181,6 +181,15 @@ TEST_F(ConfigFileTest, WritesSortedEscapedAndWithoutComments) {
   EXPECT_STREQ(again.FindStanza("Main")->FindValue("A"), "line\nbreak\\");
 }
 
+TEST_F(ConfigFileTest, BytesSurviveASave) {
+  const std::string file("[b\xe9]\n\0key=\xff\\r\0\n\n", 16);
+  Put(file);
+  ConfigFile config(path_, "Servers");
+  ASSERT_TRUE(config.Read());
+  ASSERT_EQ(config.Write(false), Status::Ok);
+  EXPECT_EQ(File(), file);
+}
+
 TEST_F(ConfigFileTest, ANewFileIsTheOwnersAndAnOldOneKeepsItsMode) {
   ConfigFile config(path_, "Servers");
   AttributeList attributes;

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
   velmo::ConfigFile first(path, "Servers");
-  if (!first.Read()) return 0;
+  // A file of comments alone saves as an empty file, which reads as no file at all.
+  if (!first.Read() || first.GetStanzaCount() == 0) return 0;
   if (first.Write(false) != velmo::Status::Ok) std::abort();
   const std::string written = Contents(path);
 

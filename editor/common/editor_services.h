@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace velmo {
+
+class CActionItem;
+class CColumnInfo;
+class CDataSourceView;
+class CDSInfo;
+class CDSPref;
+class CProjectView;
+class CSnippet;
+class CSnippetView;
+class CTableInfo;
+class CWinQueryDocument;
+class IMainFrameServices;
+class TSourceSpecification;
+
+// What every editor window may ask of the application (the shell implements it). Each service
+// does nothing, or answers null or false, while the main window does not exist yet or the part
+// it needs is not there.
+class IEditorServices {
+ public:
+  virtual ~IEditorServices() = default;
+
+  // The main frame's services; null before the main frame exists.
+  virtual IMainFrameServices* GetMainFrame() const = 0;
+
+  // The application file whose window was activated last.
+  virtual CWinQueryDocument* GetCurrentQueryDocument() const = 0;
+  virtual void SetCurrentQueryDocument(CWinQueryDocument* document) = 0;
+
+  // Opens an editor window of the template for one action; null for an id without an editor.
+  virtual QWidget* OpenActionEditor(int template_id, CActionItem* item) = 0;
+  virtual void OpenHtmlWindow(int html_kind, CWinQueryDocument* document, CActionItem* item) = 0;
+  virtual void OpenSnippetWindow(CSnippet* snippet) = 0;
+  virtual void OpenProject(const QString& path) = 0;
+  virtual void OfferAddFileToProject(const QString& path, QWidget* window) = 0;
+  virtual void ShowFindDialog(const QString& text, QWidget* action_editor, QWidget* edit,
+                              void* scope) = 0;
+  virtual void ShowReplaceDialog(const QString& text, QWidget* action_editor, QWidget* edit,
+                                 void* scope) = 0;
+
+  // The trees of the workspace bar.
+  virtual CDataSourceView* GetDataSourceView() const = 0;
+  virtual CSnippetView* GetSnippetView() const = 0;
+  virtual CProjectView* GetProjectView() const = 0;
+
+  // The current data source and its catalog.
+  virtual CDSInfo* GetCurrentDataSource() const = 0;
+  virtual bool OpenDataSource(CDSPref* definition) = 0;
+  virtual bool OpenActionDataSource(TSourceSpecification* action) = 0;
+  virtual void SetCurrentDataSource(const CDSPref* definition) = 0;
+  virtual void SetCurrentActionDataSource(TSourceSpecification* action) = 0;
+  virtual bool IsDataSourceOpen(CDSPref* definition) const = 0;
+  // A table ("owner.name" or "name") of the current data source, matched without regard to case.
+  virtual CTableInfo* FindTable(const QString& name) const = 0;
+  virtual CColumnInfo* FindColumn(const QString& table, const QString& column) const = 0;
+  // The own name of the table that FindTable gives; empty when there is none.
+  virtual QString FindTableName(const QString& name) const = 0;
+
+  // The SQL Query window.
+  virtual void ShowActionInSqlQuery(CActionItem* item) = 0;
+  virtual void OpenSqlQueryWindow() = 0;
+  virtual void CloseSqlQueryWindow() = 0;
+  virtual bool IsSqlQueryWindowOpen() const = 0;
+
+  // The status bar: pane 1 shows "Data Source: name" (empty clears it); pane 0 a message.
+  virtual void SetDataSourceStatusText(const QString& name) = 0;
+  virtual void SetStatusText(const QString& text) = 0;
+  virtual void ShowDockingBar(QWidget* bar, bool show) = 0;
+  virtual bool AskConvertOldDocument() = 0;
+  virtual void BuildLinksMenu() = 0;
+  // The program's version, "3.0.0.1" for example.
+  virtual QString GetFileVersion() const = 0;
+};
+
+// The application's services; null before the application object exists.
+extern IEditorServices* g_pApp;
+
+}  // namespace velmo

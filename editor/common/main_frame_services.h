@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+class QStatusBar;
+class QWidget;
+
+namespace velmo {
+
+// Told when View > Word Wrap changes; smart edits and HTML windows register while they live.
+class IWordWrapNotify {
+ public:
+  virtual ~IWordWrapNotify() = default;
+  virtual void WordWrapChanged(bool on) = 0;
+};
+
+// What the editor's windows may ask of the main frame (the shell's main frame implements it;
+// reach it through g_pApp->GetMainFrame()).
+class IMainFrameServices {
+ public:
+  virtual ~IMainFrameServices() = default;
+
+  virtual QStatusBar* GetStatusBar() const = 0;
+  // Pane 0 of the status bar, shown at once ("Connecting...", "Ready").
+  virtual void SetMessageText(const QString& text) = 0;
+
+  virtual bool IsWordWrap() const = 0;
+  // True when added (false when it was there already), and when removed.
+  virtual bool AddWordWrapListener(IWordWrapNotify* listener) = 0;
+  virtual bool RemoveWordWrapListener(IWordWrapNotify* listener) = 0;
+
+  virtual bool RemoveSnippetWindow(QWidget* window) = 0;
+  // Each keeps the text up to its first line end.
+  virtual void SetFindText(const QString& text) = 0;
+  virtual void SetReplaceText(const QString& text) = 0;
+
+  virtual void ShowDockingBar(QWidget* bar, bool show) = 0;
+  // The default toolbars: 1 "Toolbar", 2 "Attributes", 3 "Actions"; null when missing.
+  virtual QWidget* FindToolbarWindow(int which) const = 0;
+
+  // The Properties bar. Pages stay owned by the windows that made them; they call
+  // RemovePropertyPages before their pages go.
+  virtual void ShowPropertiesBar(bool show) = 0;
+  virtual bool IsPropertiesBarVisible() const = 0;
+  virtual void ToggleProperties() = 0;
+  virtual void ShowPropertiesPage(QWidget* page, const QString& title) = 0;
+  virtual void ShowPropertiesPages(const std::vector<QWidget*>& pages, const QString& title) = 0;
+  virtual void TogglePropertiesPage(QWidget* page, const QString& title) = 0;
+  virtual void TogglePropertiesPages(const std::vector<QWidget*>& pages, const QString& title) = 0;
+  virtual void RemovePropertyPages() = 0;
+  virtual void ClearPropertiesBar() = 0;
+
+  // After a project was opened or made, or closed.
+  virtual void ShowProjectTab(bool show) = 0;
+};
+
+}  // namespace velmo

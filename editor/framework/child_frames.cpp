@@ -1,0 +1,46 @@
+#include "editor/framework/child_frames.h"
+
+#include "editor/framework/view.h"
+
+namespace velmo {
+namespace {
+
+CMDIChildActionWnd::PlaceFinder& Finder() {
+  static CMDIChildActionWnd::PlaceFinder finder;
+  return finder;
+}
+
+void ActivateView(CMDIChildWnd* frame) {
+  if (auto* view = dynamic_cast<IActivatedView*>(frame->View())) view->OnFrameActivated();
+}
+
+}  // namespace
+
+CMDIChildActionWnd::CMDIChildActionWnd() { SetMinTrackSize(420, 325); }
+
+void CMDIChildActionWnd::SetPlaceFinder(PlaceFinder finder) { Finder() = std::move(finder); }
+
+std::optional<QRect> CMDIChildActionWnd::InitialGeometry() const {
+  if (!Finder()) return std::nullopt;
+  std::optional<QRect> place = Finder()();
+  if (place && place->isEmpty()) return std::nullopt;
+  return place;
+}
+
+void CMDIChildActionWnd::OnMDIActivate(bool active) {
+  if (active) ActivateView(this);
+}
+
+CMDIChildHTMLWnd::CMDIChildHTMLWnd() { SetMinTrackSize(80, 60); }
+
+void CMDIChildHTMLWnd::OnMDIActivate(bool active) {
+  if (active) ActivateView(this);
+}
+
+CMDIChildQueryDocWnd::CMDIChildQueryDocWnd() { SetMinTrackSize(300, 150); }
+
+void CMDIChildQueryDocWnd::OnMDIActivate(bool active) {
+  if (active) ActivateView(this);
+}
+
+}  // namespace velmo

@@ -1,0 +1,274 @@
+#include "editor/shell/admin_application.h"
+
+#include <QMdiArea>
+#include <map>
+
+#include "editor/common/preferences_file.h"
+#include "editor/framework/child_frame.h"
+#include "editor/framework/document.h"
+#include "editor/framework/strings.h"
+#include "editor/framework/view.h"
+#include "editor/shell/crash_report.h"
+#include "editor/shell/main_frame.h"
+
+namespace velmo {
+namespace {
+
+constexpr int kSplashMilliseconds = 3000;
+constexpr int kRecentFiles = 4;
+
+// clang-format off
+constexpr TemplateDefinition kTemplates[] = {
+    {TemplateId::kApplicationFile,
+     "\nUntitled\nVelmo Application File\nVelmo Application Files (*.vaf)\n.vaf\n"
+     "VelmoApplicationFile\nVelmo Application File"},
+    {TemplateId::kBranch, "\nBranch Action\nBranch Action"},
+    {TemplateId::kSearch, "\nSearch Action\nSearch Action"},
+    {TemplateId::kDelete, "\nDelete Action\nDelete Action"},
+    {TemplateId::kInsert, "\nInsert Action\nInsert Action"},
+    {TemplateId::kUpdate, "\nUpdate Action\nUpdate Action"},
+    {TemplateId::kDirectDbms, "\nDirect DBMS Action\nDirect DBMS Action"},
+    {TemplateId::kExternal, "\nExternal Action\nExternal Action"},
+    {TemplateId::kMail, "\nMail Action\nMail Action"},
+    {TemplateId::kSearchBuilder, "\nSearch Builder\nSearch Builder"},
+    {TemplateId::kRecordBuilder, "\nNew Record Builder\nNew Record Builder"},
+    {TemplateId::kScript, "\nScript Action\nScript Action"},
+    {TemplateId::kBeginTransaction, "\nBegin Transaction Action\nBegin Transaction Action"},
+    {TemplateId::kEndTransaction, "\nEnd Transaction Action\nEnd Transaction Action"},
+    {TemplateId::kFile, "\nFile Action\nFile Action"},
+    {TemplateId::kWhile, "\nWhile Loop Action\nWhile Loop Action"},
+    {TemplateId::kFor, "\nFor Loop Action\nFor Loop Action"},
+    {TemplateId::kIfElse, "\nIf/Else Action\nIf/Else Action"},
+    {TemplateId::kAssign, "\nAssign Action\nAssign Action"},
+    {TemplateId::kHtmlWindow, "\nHTML Window\nHTML Window"},
+    {TemplateId::kSqlQuery, "\nSQL Query"},
+};
+// clang-format on
+
+std::map<TemplateId, CDocTemplate::Factories>& Factories() {
+  static std::map<TemplateId, CDocTemplate::Factories> factories;
+  return factories;
+}
+
+}  // namespace
+
+std::span<const TemplateDefinition> TemplateDefinitions() { return kTemplates; }
+
+CAdminApplication::CAdminApplication() {
+  g_pApp = this;
+  Commands().Add(
+      Command::kWindowSqlQuery,
+      [this] {
+        if (IsSqlQueryWindowOpen())
+          CloseSqlQueryWindow();
+        else
+          OpenSqlQueryWindow();
+      },
+      [this](CommandState& state) {
+        state.enabled = sql_template_ != nullptr;
+        state.checked = IsSqlQueryWindowOpen();
+      });
+  Commands().Add(
+      Command::kFileNew, [this] { OnFileNew(); },
+      [this](CommandState& state) { state.enabled = !DocTemplates().empty(); });
+}
+
+CAdminApplication::~CAdminApplication() {
+  splash_.Close();
+  editor_templates_.clear();
+  sql_template_.reset();
+  html_template_.reset();
+  main_frame_.reset();
+  if (g_pApp == this) g_pApp = nullptr;
+}
+
+void CAdminApplication::SetTemplateFactories(TemplateId id, CDocTemplate::Factories factories) {
+  Factories()[id] = std::move(factories);
+}
+
+void CAdminApplication::ClearTemplateFactories() { Factories().clear(); }
+
+bool CAdminApplication::InitInstance(const QString& command_line) {
+  command_line_ = command_line;
+  InstallCrashHandler();
+  SetRegistryKey(QStringLiteral("Nordwick\\Velmo3\\3.0\\Editor"));
+  SetProfileName(QStringLiteral("Profile"));
+  LoadStdProfileSettings(kRecentFiles);
+
+  main_frame_ = std::make_unique<CMainFrame>();
+  if (!main_frame_->LoadFrame()) return false;
+  SetMainWindow(main_frame_.get());
+  connect(main_frame_.get(), &CMainFrame::filesDropped, this, &CAdminApplication::OpenBatch);
+  main_frame_->show();
+  splash_.Show(main_frame_.get(), kSplashMilliseconds);
+
+  CreateTemplates();
+  CPreferencesFile().ConvertOldFile();
+  StartIdleProcessing();
+  return true;
+}
+
+void CAdminApplication::CreateTemplates() {
+  for (const TemplateDefinition& definition : kTemplates) {
+    auto found = Factories().find(definition.id);
+    std::unique_ptr<CDocTemplate> made;
+    if (found != Factories().end()) {
+      made = std::make_unique<CDocTemplate>(static_cast<int>(definition.id),
+                                            QString::fromUtf8(definition.document_string),
+                                            found->second);
+      made->SetFrameWindow(main_frame_.get());
+    }
+    switch (definition.id) {
+      case TemplateId::kApplicationFile:
+        if (made) AddDocTemplate(std::move(made));
+        break;
+      case TemplateId::kHtmlWindow:
+        html_template_ = std::move(made);
+        break;
+      case TemplateId::kSqlQuery:
+        sql_template_ = std::move(made);
+        break;
+      default:
+        editor_templates_.push_back(std::move(made));
+        break;
+    }
+  }
+}
+
+CDocTemplate* CAdminApplication::Template(TemplateId id) const {
+  if (id == TemplateId::kHtmlWindow) return html_template_.get();
+  if (id == TemplateId::kSqlQuery) return sql_template_.get();
+  for (const auto& registered : DocTemplates()) {
+    if (registered->Id() == static_cast<int>(id)) return registered.get();
+  }
+  for (const auto& editor : editor_templates_) {
+    if (editor != nullptr && editor->Id() == static_cast<int>(id)) return editor.get();
+  }
+  return nullptr;
+}
+
+int CAdminApplication::ExitInstance() {
+  splash_.Close();
+  return 0;
+}
+
+bool CAdminApplication::OnIdle(long count) {
+  bool more = CWinApp::OnIdle(count);
+  if (splash_.IsShown() && splash_.CheckTimeout()) more = true;
+  if (splash_pending_) {
+    more = true;
+    if (!splash_.IsShown() && MainWindow() != nullptr) {
+      splash_pending_ = false;
+      if (!command_line_.isEmpty()) OpenDocumentFile(command_line_);
+    }
+  }
+  return more;
+}
+
+CMainFrame* CAdminApplication::MainFrame() const { return main_frame_.get(); }
+
+IMainFrameServices* CAdminApplication::GetMainFrame() const { return main_frame_.get(); }
+
+void CAdminApplication::OpenBatch(const QStringList& paths) {
+  if (paths.isEmpty()) return;
+  convert_answer_ = -1;
+  batch_size_ = static_cast<int>(paths.size());
+  for (const QString& path : paths) OpenDocumentFile(path);
+  // The answer belongs to this batch only; later opens ask again.
+  convert_answer_ = -1;
+  batch_size_ = 0;
+}
+
+CWinQueryDocument* CAdminApplication::GetCurrentQueryDocument() const {
+  return MainWindow() == nullptr ? nullptr : current_document_;
+}
+
+void CAdminApplication::SetCurrentQueryDocument(CWinQueryDocument* document) {
+  current_document_ = document;
+}
+
+QWidget* CAdminApplication::OpenActionEditor(int template_id, CActionItem* item) {
+  (void)item;
+  if (MainWindow() == nullptr) return nullptr;
+  auto id = static_cast<TemplateId>(template_id);
+  if (id == TemplateId::kApplicationFile || id == TemplateId::kHtmlWindow ||
+      id == TemplateId::kSqlQuery) {
+    return nullptr;
+  }
+  CDocTemplate* editor = Template(id);
+  if (editor == nullptr || editor->OpenDocumentFile({}, true) == nullptr) return nullptr;
+  return main_frame_->GetActiveView();
+}
+
+void CAdminApplication::OpenHtmlWindow(int, CWinQueryDocument*, CActionItem*) {
+  if (html_template_ != nullptr && MainWindow() != nullptr) {
+    html_template_->OpenDocumentFile({}, true);
+  }
+}
+
+void CAdminApplication::OpenSnippetWindow(CSnippet*) {
+  if (html_template_ == nullptr || MainWindow() == nullptr) return;
+  if (html_template_->OpenDocumentFile({}, true) == nullptr) return;
+  if (QWidget* view = main_frame_->GetActiveView()) main_frame_->AddSnippetWindow(view);
+}
+
+void CAdminApplication::OpenProject(const QString&) {}
+void CAdminApplication::OfferAddFileToProject(const QString&, QWidget*) {}
+void CAdminApplication::ShowFindDialog(const QString&, QWidget*, QWidget*, void*) {}
+void CAdminApplication::ShowReplaceDialog(const QString&, QWidget*, QWidget*, void*) {}
+CDataSourceView* CAdminApplication::GetDataSourceView() const { return nullptr; }
+CSnippetView* CAdminApplication::GetSnippetView() const { return nullptr; }
+CProjectView* CAdminApplication::GetProjectView() const { return nullptr; }
+CDSInfo* CAdminApplication::GetCurrentDataSource() const { return nullptr; }
+bool CAdminApplication::OpenDataSource(CDSPref*) { return false; }
+bool CAdminApplication::OpenActionDataSource(TSourceSpecification*) { return false; }
+void CAdminApplication::SetCurrentDataSource(const CDSPref*) {}
+void CAdminApplication::SetCurrentActionDataSource(TSourceSpecification*) {}
+bool CAdminApplication::IsDataSourceOpen(CDSPref*) const { return false; }
+CTableInfo* CAdminApplication::FindTable(const QString&) const { return nullptr; }
+CColumnInfo* CAdminApplication::FindColumn(const QString&, const QString&) const { return nullptr; }
+QString CAdminApplication::FindTableName(const QString&) const { return {}; }
+void CAdminApplication::ShowActionInSqlQuery(CActionItem*) {}
+
+void CAdminApplication::OpenSqlQueryWindow() {
+  if (sql_template_ == nullptr || MainWindow() == nullptr || IsSqlQueryWindowOpen()) return;
+  if (CDocument* document = sql_template_->OpenDocumentFile({}, true)) {
+    document->SetTitle(LoadString(Str::kSqlQuery));
+  }
+}
+
+void CAdminApplication::CloseSqlQueryWindow() {
+  if (sql_template_ == nullptr) return;
+  for (CDocument* document : sql_template_->Documents()) {
+    if (CView* view = document->FirstView(); view != nullptr && view->ParentFrame() != nullptr) {
+      view->ParentFrame()->close();
+    }
+  }
+}
+
+bool CAdminApplication::IsSqlQueryWindowOpen() const {
+  return sql_template_ != nullptr && !sql_template_->Documents().empty();
+}
+
+void CAdminApplication::SetDataSourceStatusText(const QString& name) {
+  if (main_frame_ == nullptr) return;
+  main_frame_->SetDataSourceText(
+      name.isEmpty() ? QString()
+                     : QStringLiteral("%1: %2").arg(LoadString(Str::kDataSource), name));
+}
+
+void CAdminApplication::SetStatusText(const QString& text) {
+  if (main_frame_ != nullptr) main_frame_->SetMessageText(text);
+}
+
+void CAdminApplication::ShowDockingBar(QWidget* bar, bool show) {
+  if (main_frame_ != nullptr) main_frame_->ShowDockingBar(bar, show);
+}
+
+bool CAdminApplication::AskConvertOldDocument() { return convert_answer_ == 1; }
+
+void CAdminApplication::BuildLinksMenu() {}
+
+QString CAdminApplication::GetFileVersion() const { return QStringLiteral(VELMO_FILE_VERSION); }
+
+}  // namespace velmo

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QPointer>
+#include <vector>
+
+#include "editor/common/main_frame_services.h"
+#include "editor/framework/mdi_frame.h"
+#include "editor/shell/toolbars.h"
+#include "editor/shell/workspace_wnd.h"
+
+class QDockWidget;
+class QLabel;
+class QStackedWidget;
+
+namespace velmo {
+
+// The editor's main window: the MDI area, the status bar (message, data source), the three
+// toolbars, the workspace bar and the floating Properties bar. It keeps the window layout per
+// user, carries out the Edit commands on whatever control has the focus, keeps the word-wrap
+// setting and tells the text windows about it, and accepts dropped files.
+class CMainFrame : public CMDIFrameWnd, public IMainFrameServices {
+  Q_OBJECT
+
+ public:
+  CMainFrame();
+  ~CMainFrame() override;
+
+  // Creates the bars; false when a part could not be made. The user's layout is restored when the
+  // window is first shown.
+  bool LoadFrame();
+
+  QStatusBar* GetStatusBar() const override;
+  void SetMessageText(const QString& text) override;
+  void SetDataSourceText(const QString& text);
+
+  bool IsWordWrap() const override { return word_wrap_; }
+  void SetWordWrap(bool on);
+  bool AddWordWrapListener(IWordWrapNotify* listener) override;
+  bool RemoveWordWrapListener(IWordWrapNotify* listener) override;
+
+  // HTML windows opened on snippets; they are closed with the frame.
+  void AddSnippetWindow(QWidget* window);
+  bool RemoveSnippetWindow(QWidget* window) override;
+
+  // The first line of the text last handed over for Find and for Replace.
+  void SetFindText(const QString& text) override;
+  void SetReplaceText(const QString& text) override;
+  const QString& FindText() const { return find_text_; }
+  const QString& ReplaceText() const { return replace_text_; }
+
+  CWorkspaceWnd* WorkspaceBar() const { return workspace_; }
+  // After a project was opened or made: the workspace shows with the project tab first; closing
+  // the project takes the tab away.
+  void ShowProjectTab(bool show) override;
+  CFixedToolbar* FindToolbar(ToolbarKind kind) const;
+  QWidget* FindToolbarWindow(int which) const override;
+  void ShowDockingBar(QWidget* bar, bool show) override;
+
+  // The Properties bar floats only; it first appears at (100, 100).
+  QDockWidget* PropertiesBar() const { return properties_; }
+  void ShowPropertiesBar(bool show) override;
+  bool IsPropertiesBarVisible() const override;
+  void ToggleProperties() override;
+  // Shows the pages (the first active) or the placeholder for none, when the bar is visible.
+  void ShowPropertiesPages(const std::vector<QWidget*>& pages, const QString& title) override;
+  void ShowPropertiesPage(QWidget* page, const QString& title) override;
+  void TogglePropertiesPages(const std::vector<QWidget*>& pages, const QString& title) override;
+  void TogglePropertiesPage(QWidget* page, const QString& title) override;
+  // Takes every page out of the bar, leaving the placeholder; owners call it before their pages go.
+  void RemovePropertyPages() override;
+  void ClearPropertiesBar() override { RemovePropertyPages(); }
+
+  // The Actions-palette tool that shows as selected (Select at start).
+  Command CurrentActionTool() const { return current_tool_; }
+  void SetCurrentActionTool(Command tool) { current_tool_ = tool; }
+
+  // The registry key of the editor and the key of this user's layout.
+  static QString EditorKey();
+  static QString LayoutKey();
+
+  bool OnClose() override;
+
+ signals:
+  // Files dropped outside the project tree, in order, as one batch.
+  void filesDropped(const QStringList& files);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void AddEditCommands();
+  void AddViewCommands();
+  void AddTreeCommands();
+  void SaveLayout() const;
+  void RestoreLayout();
+  void ReadWordWrap();
+  void WriteWordWrap() const;
+  void ArrangeIcons();
+  void DropFiles(QDropEvent* event);
+
+  QLabel* message_pane_ = nullptr;
+  QLabel* data_source_pane_ = nullptr;
+  CWorkspaceWnd* workspace_ = nullptr;
+  QDockWidget* properties_ = nullptr;
+  QStackedWidget* properties_pages_ = nullptr;
+  QWidget* properties_placeholder_ = nullptr;
+  bool properties_placed_ = false;
+  CToolBarManager toolbars_;
+  QString find_text_;
+  QString replace_text_;
+  std::vector<IWordWrapNotify*> word_wrap_listeners_;
+  std::vector<QPointer<QWidget>> snippet_windows_;
+  Command current_tool_ = Command::kActionSelect;
+  bool word_wrap_ = false;
+  bool layout_restored_ = false;
+};
+
+}  // namespace velmo

@@ -1,0 +1,30 @@
+#include "tests/support/editor/editor_fixture.h"
+
+#include <QTest>
+
+#include "tests/support/gui/scripted_ui.h"
+
+namespace velmo::test {
+
+void EditorTest::SetUp() {
+  ResetUserState();
+  app_ = std::make_unique<CAdminApplication>();
+  ASSERT_TRUE(app_->InitInstance({}));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(app_->MainFrame()));
+  app_->Splash().Close();
+  app_->OnIdle(0);
+}
+
+void EditorTest::TearDown() {
+  if (app_ == nullptr) return;
+  app_->MainFrame()->close();
+  app_->ExitInstance();
+  app_.reset();
+  EXPECT_TRUE(CScriptedUi::Get().Done()) << "a scripted answer or dialog was not used";
+}
+
+bool EditorTest::Run(Command id) { return Frame().CommandTable().Run(id); }
+
+bool EditorTest::Enabled(Command id) { return Frame().CommandTable().Update(id).enabled; }
+
+}  // namespace velmo::test

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "editor/shell/admin_application.h"
+#include "editor/shell/main_frame.h"
+
+namespace velmo::test {
+
+// A test with the whole editor started as a user starts it: fresh settings and profile, the main
+// frame shown, the splash gone and the first idle pass run. The templates that a part registered
+// with CAdminApplication::SetTemplateFactories before SetUp are made.
+class EditorTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  CAdminApplication& App() { return *app_; }
+  CMainFrame& Frame() { return *app_->MainFrame(); }
+  // Runs a command as its menu item would, from the current focus.
+  bool Run(Command id);
+  bool Enabled(Command id);
+
+ private:
+  std::unique_ptr<CAdminApplication> app_;
+};
+
+}  // namespace velmo::test

@@ -1,0 +1,56 @@
+#include "tests/support/gui/input.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWidget>
+
+namespace velmo::test {
+namespace {
+
+void Send(QWidget* receiver, QEvent::Type type, QPoint global, Qt::MouseButton button,
+          Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+  QPointF local = receiver->mapFromGlobal(QPointF(global));
+  QMouseEvent event(type, local, local, QPointF(global), button, buttons, modifiers);
+  QApplication::sendEvent(receiver, &event);
+  QApplication::processEvents();
+}
+
+}  // namespace
+
+void DragWithMouse(QWidget* source, QPoint start, QWidget* target, QPoint end, int steps,
+                   Qt::KeyboardModifiers modifiers) {
+  QPoint from = source->mapToGlobal(start);
+  Send(source, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, modifiers);
+  QPoint to = target->mapToGlobal(end);
+  for (int i = 1; i <= steps; ++i) {
+    QPoint at = from + (to - from) * i / steps;
+    QCursor::setPos(at);
+    Send(source, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, modifiers);
+  }
+  Send(source, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, modifiers);
+}
+
+void MoveWithButtonHeld(QWidget* source, QWidget* target, QPoint end,
+                        Qt::KeyboardModifiers modifiers) {
+  QPoint to = target->mapToGlobal(end);
+  QCursor::setPos(to);
+  Send(source, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, modifiers);
+}
+
+QAbstractButton* FindButton(QWidget* window, const QString& text) {
+  for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+    if (button->text().remove(QLatin1Char('&')) == text) return button;
+  }
+  return nullptr;
+}
+
+bool ClickButton(QWidget* window, const QString& text) {
+  QAbstractButton* button = FindButton(window, text);
+  if (button == nullptr || !button->isEnabled()) return false;
+  QTest::mouseClick(button, Qt::LeftButton);
+  return true;
+}
+
+}  // namespace velmo::test

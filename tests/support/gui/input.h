@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <Qt>
+
+class QAbstractButton;
+class QWidget;
+
+namespace velmo::test {
+
+// Presses the left button at a point of `source`, moves with the button held in `steps` steps to
+// a point of `target` (another window, or the same one), and releases there. Every event goes to
+// the source, as to a window that has captured the mouse; their global positions tell where the
+// cursor is. Modifiers (Ctrl for a copy) are held throughout.
+void DragWithMouse(QWidget* source, QPoint start, QWidget* target, QPoint end, int steps = 8,
+                   Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Moves with the left button held to a point of `target`, without pressing or releasing.
+void MoveWithButtonHeld(QWidget* source, QWidget* target, QPoint end,
+                        Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// The button of a window (a dialog, a page) whose text, without its '&', is the given one; null
+// when there is none.
+QAbstractButton* FindButton(QWidget* window, const QString& text);
+// Clicks that button with the mouse; false when there is none or it is greyed.
+bool ClickButton(QWidget* window, const QString& text);
+
+}  // namespace velmo::test

@@ -29,13 +29,14 @@
 //
 //     Sections: TextSection, CipherTextSection (credentials), LongSection, FlagSection,
 //     CodeSection, TextListSection, RecordsSection (a counted array of records), RecordSection
-//     (one record), OmittedWhen, or a custom {tag, read, write, omitted} of plain functions.
-//     Text fields: TextOf, RowTextOf (a FixedText field of each record of a list), ListTextOf
-//     (each text of a list), with VisitedWhen and SkippedInFirstRow, or a custom {id, get, set,
-//     rows}; a custom setter may keep what depends on the text up to date. A failed read of any
-//     section fails the load, so readers check every count and size against the section.
-//     TBreakSpecification (actions/structural_actions.cpp) is a small example; every kind is
-//     exercised by tests/model/action_description_test.cpp.
+//     (one record), TextPerEntrySection (a section for each text of a list), OmittedWhen, or a
+//     custom {tag, read, write, omitted} of plain functions. Text fields: TextOf, RowTextOf (a
+//     FixedText field of each record of a list), ListTextOf (each text of a list), with VisitedWhen
+//     and SkippedInFirstRow, or a custom {id, get, set, rows}; a custom setter may keep what
+//     depends on the text up to date. A failed read of any section fails the load, so readers check
+//     every count and size against the section. TBreakSpecification
+//     (actions/structural_actions.cpp) is a small example; every kind is exercised by
+//     tests/model/action_description_test.cpp.
 //  4. Override CloneObject() as `return CloneAs<TForSpecification>(*this);`.
 //  5. Add the type code to the table in action_types.cpp.
 //  6. Override the behaviour that the class changes: NextNode, CheckStructure, Describe, IsLoop...
@@ -65,6 +66,13 @@ struct ActionSection {
                   int32_t& size);
   // Whether the section is left out of the file; null: always written.
   bool (*omitted)(const TQuerySpecification& action) = nullptr;
+  // Set for a section that is written once for each entry of a list, every one a map entry of
+  // its own under the same tag (read is then called for each, in file order): the number of
+  // entries, and the writer of one entry, which leaves it out by reporting size -1. write and
+  // omitted are not used then.
+  int32_t (*entries)(const TQuerySpecification& action) = nullptr;
+  Status (*writeEntry)(const TQuerySpecification& action, int32_t entry, TDiskFile& file,
+                       FourCC tag, int32_t offset, int32_t& size) = nullptr;
 };
 
 // Whether a section of texts or records is written when it holds nothing.
@@ -376,6 +384,33 @@ constexpr ActionSection RecordSection(FourCC tag) {
           kOptional ? +omitted : nullptr};
 }
 
+// One section for each non-empty text of a list (std::vector<CText>), each with its NUL; every
+// such section read appends its text to the list.
+template <auto Member>
+constexpr ActionSection TextPerEntrySection(FourCC tag) {
+  ActionSection section{tag,
+                        [](TQuerySpecification& action, TDiskFile& file, const TQuerySection& s) {
+                          CText text;
+                          Status status = file.ReadText(s.tag, s.offset, s.size, text);
+                          if (status == Status::Ok) {
+                            detail::MemberRef<Member>(action).push_back(std::move(text));
+                          }
+                          return status;
+                        },
+                        nullptr};
+  section.entries = &detail::RowCount<Member>;
+  section.writeEntry = [](const TQuerySpecification& action, int32_t entry, TDiskFile& file,
+                          FourCC t, int32_t offset, int32_t& size) {
+    const CText& text = detail::MemberRef<Member>(action)[static_cast<size_t>(entry)];
+    if (text.IsEmpty()) {
+      size = -1;
+      return Status::Ok;
+    }
+    return file.WriteText(t, offset, size, text, true);
+  };
+  return section;
+}
+
 // The same section, left out of the file when omitted(action) holds.
 constexpr ActionSection OmittedWhen(ActionSection section,
                                     bool (*omitted)(const TQuerySpecification&)) {
@@ -397,15 +432,20 @@ constexpr TextField TextOf(int32_t id) {
           }};
 }
 
-// A row-valued searchable text: the FixedText field Field of every record of the std::vector
-// member List.
+// A row-valued searchable text: the FixedText or CText field Field of every record of the
+// std::vector member List.
 template <auto List, auto Field>
 constexpr TextField RowTextOf(int32_t id) {
   return {id,
           [](const TQuerySpecification& action, int32_t index, CText& out) {
             const auto& rows = detail::MemberRef<List>(action);
             if (index < 1 || static_cast<size_t>(index) > rows.size()) return false;
-            out = (rows[static_cast<size_t>(index) - 1].*Field).ToText();
+            const auto& field = rows[static_cast<size_t>(index) - 1].*Field;
+            if constexpr (std::is_same_v<std::decay_t<decltype(field)>, CText>) {
+              out = field;
+            } else {
+              out = field.ToText();
+            }
             return true;
           },
           [](TQuerySpecification& action, int32_t index, const CText& text) {

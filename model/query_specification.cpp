@@ -220,6 +220,20 @@ Status WriteDescribedSections(const TQuerySpecification& action,
     }
   }
   for (const ActionSection& section : description.sections) {
+    if (section.entries != nullptr) {
+      for (int32_t entry = 0, count = section.entries(action); entry < count; ++entry) {
+        int32_t size = 0;
+        if (Status status = section.writeEntry(action, entry, file, section.tag, position, size);
+            status != Status::Ok) {
+          return status;
+        }
+        if (size < 0) continue;
+        list.push_back({section.tag, position, size});
+        if (size > INT32_MAX - position) return kSectionFileFailed;
+        position += size;
+      }
+      continue;
+    }
     if (section.omitted != nullptr && section.omitted(action)) continue;
     int32_t size = 0;
     if (Status status = section.write(action, file, section.tag, position, size);

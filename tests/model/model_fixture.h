@@ -4,14 +4,17 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "metatags/expression.h"
 #include "model/action_context.h"
 #include "model/data_file.h"
 #include "model/query_document.h"
@@ -93,9 +96,77 @@ class RecordingContext : public TActionContext {
     return false;
   }
 
+  // The run-time walk: "<@VAR name>" stands for a variable of the scope "local", any other text
+  // for itself.
+  void SubstituteMetaTags(CText& text, bool) override { text = Substitute(text); }
+  TExpressionHost& GetExpressionHost() override { return host_; }
+  void GetNumberCharacters(CText& decimal, CText& currency, CText& thousands) override {
+    decimal = ".";
+    currency = "$";
+    thousands = ",";
+  }
+  void GetVariableText(const CText& name, const CText& scope, CText& out) override {
+    auto found = variables.find(Key(name, scope));
+    out = found != variables.end() ? found->second.c_str() : "";
+  }
+  void SetVariableText(const CText& name, const CText& scope, const CText& value) override {
+    variables[Key(name, scope)] = std::string(value.GetString(), value.GetCharCount());
+  }
+  int32_t GetLogLevel() override { return logLevel; }
+  void LogMessage(const CText& line) override { log.emplace_back(line.GetString()); }
+
+  // The variable name of the scope "local".
+  std::string& Local(const std::string& name) { return variables[Key(name.c_str(), "local")]; }
+
   std::vector<std::string> errors;
   int yields = 0;
   std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  std::map<std::string, std::string> variables;  // "scope.name"
+  int32_t logLevel = 0;
+  std::vector<std::string> log;
+
+ private:
+  class Host : public TExpressionHost {
+   public:
+    explicit Host(RecordingContext& ctx) : ctx_(ctx) {}
+    void ReportError(Status error, std::string_view detail) override {
+      ctx_.errors.push_back(std::to_string(ErrorNumber(error)) + " " + std::string(detail));
+    }
+    std::shared_ptr<const TArrayView> ResolveArrayReference(std::string_view) override {
+      return nullptr;
+    }
+    void SubstitutePiece(CText& value, std::shared_ptr<const TArrayView>&) override {
+      value = ctx_.Substitute(value);
+    }
+
+   private:
+    RecordingContext& ctx_;
+  };
+
+  static std::string Key(const CText& name, const CText& scope) {
+    std::string key = std::string(scope.GetString()) + "." + name.GetString();
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+  }
+  CText Substitute(const CText& text) {
+    std::string in(text.GetString(), text.GetCharCount()), out;
+    for (size_t i = 0; i < in.size();) {
+      size_t close = in.find('>', i);
+      if (in.compare(i, 6, "<@VAR ") == 0 && close != std::string::npos) {
+        CText value;
+        GetVariableText(in.substr(i + 6, close - i - 6).c_str(), "local", value);
+        out.append(value.GetString(), value.GetCharCount());
+        i = close + 1;
+      } else {
+        out += in[i++];
+      }
+    }
+    CText result;
+    result.AssignBytes(out.data(), static_cast<uint32_t>(out.size()));
+    return result;
+  }
+
+  Host host_{*this};
 };
 
 inline std::vector<uint8_t> SaveImage(TQueryDocument& document, bool runOnly = false) {

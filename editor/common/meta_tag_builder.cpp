@@ -148,6 +148,36 @@ std::optional<std::string> PreviewDateTimeFormat(const std::string& pattern, con
   return std::string(sample.data());
 }
 
+std::vector<FormatChoice> BuildFormatChoices(std::span<const char* const> patterns,
+                                             const std::tm& moment,
+                                             std::vector<std::string>* failures,
+                                             const FormatPreviewer& preview) {
+  std::vector<FormatChoice> choices;
+  for (const char* pattern : patterns) {
+    std::string error;
+    std::optional<std::string> sample = preview(pattern, moment, &error);
+    if (!sample) {
+      if (failures != nullptr) failures->push_back(error);
+      continue;
+    }
+    choices.push_back({pattern, std::string(pattern) + " (" + *sample + ')'});
+  }
+  return choices;
+}
+
+namespace {
+MetaTagActionFinder& Finder() {
+  static MetaTagActionFinder finder;
+  return finder;
+}
+}  // namespace
+
+void SetMetaTagActionFinder(MetaTagActionFinder finder) { Finder() = std::move(finder); }
+
+std::vector<MetaTagAction> FindMetaTagActions(QWidget* origin) {
+  return Finder() ? Finder()(origin) : std::vector<MetaTagAction>{};
+}
+
 std::vector<std::string> CollectVariableNames(std::span<const MetaTagAction> actions) {
   std::vector<std::string> names;
   for (const MetaTagAction& action : actions) {

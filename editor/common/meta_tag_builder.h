@@ -1,10 +1,13 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+class QWidget;
 
 namespace velmo {
 
@@ -69,6 +72,20 @@ std::string BuildMetaTag(const MetaTagChoice& choice);
 std::optional<std::string> PreviewDateTimeFormat(const std::string& pattern, const std::tm& moment,
                                                  std::string* error = nullptr);
 
+// One entry of the format list: the pattern and how the list shows it, "pattern (sample)".
+struct FormatChoice {
+  std::string pattern;
+  std::string label;
+};
+using FormatPreviewer = std::function<std::optional<std::string>(
+    const std::string& pattern, const std::tm& moment, std::string* error)>;
+// The patterns that could be previewed on the moment, each with its own label; a pattern that
+// could not is left out and its reason added to failures. The entries keep their patterns, so a
+// pattern left out moves no other.
+std::vector<FormatChoice> BuildFormatChoices(
+    std::span<const char* const> patterns, const std::tm& moment,
+    std::vector<std::string>* failures, const FormatPreviewer& preview = PreviewDateTimeFormat);
+
 // One action of the application file as the dialog needs it: its kind (the editor's numbering),
 // its name and its specification (may be null).
 struct MetaTagAction {
@@ -76,6 +93,12 @@ struct MetaTagAction {
   std::string name;
   const TQuerySpecification* specification = nullptr;
 };
+
+// The actions the dialog offers to a control: those of the action editor or application file
+// around it. The windows that know them install the finder; without one there are none.
+using MetaTagActionFinder = std::function<std::vector<MetaTagAction>(QWidget* origin)>;
+void SetMetaTagActionFinder(MetaTagActionFinder finder);
+std::vector<MetaTagAction> FindMetaTagActions(QWidget* origin);
 
 // The distinct, non-empty names that the Assign actions set, in the order first met, at most 32.
 std::vector<std::string> CollectVariableNames(std::span<const MetaTagAction> actions);

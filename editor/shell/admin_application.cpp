@@ -4,6 +4,7 @@
 #include <map>
 
 #include "editor/common/preferences_file.h"
+#include "editor/controls/smart_edit.h"
 #include "editor/framework/child_frame.h"
 #include "editor/framework/document.h"
 #include "editor/framework/strings.h"
@@ -14,6 +15,7 @@
 #include "editor/shell/main_frame.h"
 #include "editor/shell/preferences_window.h"
 #include "editor/shell/shell_strings.h"
+#include "editor/shell/variables_window.h"
 
 namespace velmo {
 namespace {
@@ -76,6 +78,7 @@ CAdminApplication::CAdminApplication() {
       Command::kFileNew, [this] { OnFileNew(); },
       [this](CommandState& state) { state.enabled = !DocTemplates().empty(); });
   AddFileAndHelpCommands();
+  SetMetaTagDialogRunner(RunInsertMetaTagDialog);
 }
 
 void CAdminApplication::AddFileAndHelpCommands() {
@@ -149,6 +152,7 @@ CAdminApplication::~CAdminApplication() {
   sql_template_.reset();
   html_template_.reset();
   main_frame_.reset();
+  SetMetaTagDialogRunner({});
   if (g_pApp == this) g_pApp = nullptr;
 }
 

@@ -1,6 +1,8 @@
 #include "editor/shell/admin_application.h"
 
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <map>
 
 #include "editor/common/preferences_file.h"
@@ -349,7 +351,25 @@ bool CAdminApplication::AskConvertOldDocument() {
   return convert;
 }
 
-void CAdminApplication::BuildLinksMenu() { help_links_.Rebuild(); }
+void CAdminApplication::BuildLinksMenu() {
+  help_links_.Rebuild();
+  if (main_frame_ == nullptr) return;
+  // The web links are the last submenu of the menu bar's last menu, Help.
+  QList<QAction*> titles = main_frame_->menuBar()->actions();
+  QMenu* help = titles.isEmpty() ? nullptr : titles.back()->menu();
+  QMenu* links = nullptr;
+  if (help != nullptr) {
+    for (QAction* item : help->actions()) {
+      if (item->menu() != nullptr) links = item->menu();
+    }
+  }
+  if (links == nullptr) return;
+  links->clear();
+  for (const CHelpLinks::Link& link : help_links_.Links()) {
+    if (QAction* action = main_frame_->CommandTable().Action(link.id)) links->addAction(action);
+  }
+  main_frame_->CommandTable().UpdateAll();
+}
 
 QString CAdminApplication::GetFileVersion() const { return QStringLiteral(VELMO_FILE_VERSION); }
 

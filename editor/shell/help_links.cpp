@@ -149,7 +149,7 @@ std::optional<QUrl> CHelpLinks::ReadShortcutUrl(const std::filesystem::path& fil
   QFileInfo info(FileName(file));
   if (address.isEmpty())
     return fail(ShellString(shell::kLinkWithoutUrl).arg(info.completeBaseName()));
-  QUrl url(address, QUrl::StrictMode);
+  QUrl url(address);
   QString scheme = url.scheme().toLower();
   if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
       url.host().isEmpty()) {

@@ -90,6 +90,7 @@ QWidget* CVariablesWindow::MakeArgumentPage() {
   auto* page = new QWidget;
   auto* form = FormOn(page);
   argument_name_ = new QLineEdit(page);
+  argument_name_->setObjectName(QStringLiteral("argumentName"));
   form->addRow(QStringLiteral("&Name:"), argument_name_);
   auto* groups = new QHBoxLayout;
   auto* value_type = new QGroupBox(QStringLiteral("Value type"), page);
@@ -121,12 +122,15 @@ QWidget* CVariablesWindow::MakeVariablePage() {
   variable_->setInsertPolicy(QComboBox::NoInsert);
   form->addRow(QStringLiteral("&Name:"), variable_);
   scope_ = new QComboBox(page);
+  scope_->setObjectName(QStringLiteral("scope"));
   for (const char* scope : VariableScopes()) scope_->addItem(Text(scope));
   form->addRow(QStringLiteral("&Scope:"), scope_);
   array_element_ = new QCheckBox(QStringLiteral("&Array Element"), page);
   form->addRow(array_element_);
   row_ = new QLineEdit(page);
+  row_->setObjectName(QStringLiteral("row"));
   column_ = new QLineEdit(page);
+  column_->setObjectName(QStringLiteral("column"));
   form->addRow(QStringLiteral("&Row:"), row_);
   form->addRow(QStringLiteral("&Column:"), column_);
   EnableArrayElement();
@@ -148,6 +152,8 @@ QWidget* CVariablesWindow::MakeDatePage() {
   format_ = new QComboBox(page);
   format_->setEditable(true);
   format_->setInsertPolicy(QComboBox::NoInsert);
+  // A typed pattern stands as typed; completing it to a listed one would change it.
+  format_->setCompleter(nullptr);
   format_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   form->addRow(QStringLiteral("&Format:"), format_);
   return page;

@@ -7,7 +7,12 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <typeinfo>
 
 #include "editor/common/main_frame_services.h"
 #include "editor/common/property_page.h"
@@ -32,12 +37,16 @@ constexpr PageKindSize kPageSizes[] = {
     {"CPropertyTablePage", 365, 107},         {"", 365, 155},
 };
 
-std::string_view ClassName(const QWidget* page) {
+// The page's own class name without its namespaces; the C++ type is asked, so a page class
+// needs no meta-object of its own.
+std::string ClassName(const QWidget* page) {
   if (page == nullptr) return {};
-  std::string_view name = page->metaObject()->className();
-  if (size_t colons = name.rfind("::"); colons != std::string_view::npos) {
-    name.remove_prefix(colons + 2);
-  }
+  const char* mangled = typeid(*page).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::string name = status == 0 && demangled != nullptr ? demangled.get() : mangled;
+  if (size_t colons = name.rfind("::"); colons != std::string::npos) name.erase(0, colons + 2);
   return name;
 }
 
@@ -169,7 +178,7 @@ void CPropertyDlg::ShowPages(const std::vector<QWidget*>& pages) {
 }
 
 QSize CPropertyDlg::PageSize(const QWidget* page) {
-  std::string_view name = ClassName(page);
+  std::string name = ClassName(page);
   const PageKindSize* found = &kPageSizes[std::size(kPageSizes) - 1];
   for (const PageKindSize& row : kPageSizes) {
     if (!row.page_class.empty() && row.page_class == name) {

@@ -41,7 +41,14 @@ const QStringList& CPreferencesWindow::InstalledFonts() {
 
 CPreferencesWindow::CPreferencesWindow(QWidget* parent) : QDialog(parent) {
   setWindowTitle(ShellString(shell::kPreferencesTitle));
-  auto* layout = new QVBoxLayout(this);
+  // Two columns: the server on the left, the editors and options on the right.
+  auto* outer = new QVBoxLayout(this);
+  auto* columns = new QHBoxLayout;
+  auto* layout = new QVBoxLayout;
+  auto* right = new QVBoxLayout;
+  columns->addLayout(layout);
+  columns->addLayout(right);
+  outer->addLayout(columns);
 
   auto* server = new QGroupBox(QStringLiteral("WWW Server Address"), this);
   auto* server_layout = new QVBoxLayout(server);
@@ -100,9 +107,9 @@ CPreferencesWindow::CPreferencesWindow(QWidget* parent) : QDialog(parent) {
   add_row(2, QStringLiteral("Ta&b size:"), tab_size_);
   editors_layout->addWidget(auto_indent_, 3, 1);
   editors_layout->setColumnStretch(1, 1);
-  layout->addWidget(editors);
+  right->addWidget(editors);
 
-  auto* options = new QHBoxLayout;
+  auto* options = right;
   auto* data_sources = new QGroupBox(QStringLiteral("Data source options"), this);
   include_system_tables_ = new QCheckBox(QStringLiteral("&Include system tables"), data_sources);
   (new QVBoxLayout(data_sources))->addWidget(include_system_tables_);
@@ -111,14 +118,15 @@ CPreferencesWindow::CPreferencesWindow(QWidget* parent) : QDialog(parent) {
   (new QVBoxLayout(help))->addWidget(show_help_);
   options->addWidget(data_sources);
   options->addWidget(help);
-  layout->addLayout(options);
+  options->addStretch();
+  layout->addStretch();
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Cancel"));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  outer->addWidget(buttons);
 
   LoadSettings();
 }

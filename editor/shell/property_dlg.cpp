@@ -1,5 +1,6 @@
 #include "editor/shell/property_dlg.h"
 
+#include <cxxabi.h>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,7 +9,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <memory>
 #include <string>
 #include <string_view>

@@ -120,6 +120,7 @@ QWidget* CVariablesWindow::MakeVariablePage() {
   variable_ = new QComboBox(page);
   variable_->setEditable(true);
   variable_->setInsertPolicy(QComboBox::NoInsert);
+  variable_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   form->addRow(QStringLiteral("&Name:"), variable_);
   scope_ = new QComboBox(page);
   scope_->setObjectName(QStringLiteral("scope"));
@@ -174,6 +175,7 @@ QWidget* CVariablesWindow::MakeActionPage() {
   auto* page = new QWidget;
   auto* form = FormOn(page);
   action_ = new QComboBox(page);
+  action_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   form->addRow(QStringLiteral("&Action:"), action_);
   item_number_ = new QLineEdit(page);
   form->addRow(QStringLiteral("&Item Number:"), item_number_);

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "editor/common/editor_helpers.h"
 #include "editor/framework/pictures.h"
 #include "editor/framework/strings.h"
 #include "editor/shell/shell_strings.h"
@@ -40,11 +39,10 @@ CHelpInfoDialog::CHelpInfoDialog(const QString& page_path, QWidget* parent) : QD
   // The page path goes where the text names the file.
   std::string path = page_path.toStdString();
   if (size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
-  ConvertLFToCRLF(text);
   auto* edit = new QPlainTextEdit(this);
   edit->setObjectName(QStringLiteral("helpText"));
   edit->setReadOnly(true);
-  edit->setPlainText(QString::fromStdString(text).remove(QLatin1Char('\r')));
+  edit->setPlainText(QString::fromStdString(text));
   edit->setMinimumSize(edit->fontMetrics().averageCharWidth() * 56,
                        edit->fontMetrics().lineSpacing() * 10);
   layout->addWidget(edit);

@@ -3,9 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <array>
-#include <cerrno>
-#include <cstring>
 
 #include "editor/framework/registry.h"
 #include "editor/framework/strings.h"

@@ -139,8 +139,10 @@ TEST_F(FileCommandsTest, HelpTellsWhereThePageIsUntilAskedNotTo) {
   EXPECT_EQ(ui.OpenedUrls()[0], QUrl::fromLocalFile(QString::fromStdString(page)));
   EXPECT_EQ(CRegistry::User().GetDword(Bytes(LoadString(Str::kEditorKey)), "ShowHelpDialog"), 0u);
 
-  // Asked not to show it again, the page opens at once.
-  ASSERT_TRUE(Run(Command::kHelpHome));
+  // Asked not to show it again, the page opens at once, here from its key.
+  Frame().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+  QTest::keyClick(&Frame(), Qt::Key_F1);
   EXPECT_EQ(ui.OpenedUrls().size(), 2u);
 }
 

@@ -129,8 +129,11 @@ Status TQueryDocument::LoadActions(TDiskFile& file, const TQuerySpecificationSer
     if (Status status = ReadQueryHead(file, section.offset, head); status != Status::Ok) {
       return status;
     }
-    // An action of a version that cannot be read would be lost by the next save.
-    if (!IsReadableVersion(head.version)) return Status::BadFileVersion;
+    // An action of a newer version than can be read would be lost by the next save. Older
+    // actions are read like the file's own.
+    if (head.version > kFileVersion && head.version != kLongAssignFileVersion) {
+      return Status::BadFileVersion;
+    }
     if (factory == nullptr) continue;
 
     std::unique_ptr<TQuerySpecification> action = factory->CreateSpecification(head.type);

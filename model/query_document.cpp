@@ -347,12 +347,10 @@ TQueryNode* BuildActionTree(std::span<TQuerySpecification* const> actions) {
     size_t depth = path.size();
     while (depth > 0 && !(path[depth - 1]->spec->Name() == action->ParentName())) --depth;
     if (depth == 0) {
-      std::vector<TQueryNode*> nodes;
       for (TQueryNode* node = root; node != nullptr; node = node->NextInSubtree(root)) {
         node->spec->SetNode(nullptr);
-        nodes.push_back(node);
       }
-      for (TQueryNode* node : nodes) delete node;
+      delete root;
       return nullptr;
     }
     TQueryNode* parent = path[depth - 1];
@@ -380,8 +378,7 @@ void DeleteTree(TQueryNode* root) {
     delete node->spec;
     node->spec = nullptr;
   }
-  // Pre-order: each node is its parent's first child by the time it goes, so unlinking is cheap.
-  for (TQueryNode* node : nodes) delete node;
+  delete root;  // and every node below it
 }
 
 }  // namespace velmo

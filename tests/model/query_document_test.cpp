@@ -367,8 +367,7 @@ TEST(BuildActionTreeTest, AMissingParentFreesTheNodesAndKeepsTheActions) {
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(b.GetNode()->parent, root);
   EXPECT_EQ(a.GetNode(), root);
-  delete root->firstChild;
-  delete root;
+  delete root;  // the nodes, not the actions
 }
 
 TEST(QuerySpecificationServerTest, LoadDocumentReportsWhatFails) {

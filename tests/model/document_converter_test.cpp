@@ -256,6 +256,21 @@ TEST(DocumentConverterTest, JumpsToABranchThatNeverJumpedStillLand) {
   EXPECT_EQ(TQuerySpecificationServer::ValidateDocument(*document, &ctx), Status::Ok);
 }
 
+// A Branch action of the old file is not retargeted, so it too keeps such an action to land on.
+TEST(DocumentConverterTest, OldBranchActionsToABranchThatNeverJumpedStillLand) {
+  auto document = MakeDocument({{"cntr"_cc, "_top", ""},
+                                {"bran"_cc, "J", "_top"},
+                                {"brfa"_cc, "F", "_top"},
+                                {"null"_cc, "T", "_top"}});
+  dynamic_cast<TBranchSpecification&>(Action(*document, "J")).SetTargetAction(CText("F"));
+  SetComparison(Action(*document, "F"), "", "", "", "T");
+  CV3DocumentConverter converter(nullptr);
+  ASSERT_EQ(converter.ConvertDocument(document.get()), Status::Ok);
+  EXPECT_EQ(Shape(*document), "cntr _top\n  bran J\n  null F\n  null T\n");
+  test::RecordingContext ctx;
+  EXPECT_EQ(TQuerySpecificationServer::ValidateDocument(*document, &ctx), Status::Ok);
+}
+
 TEST(DocumentConverterTest, ReportsWhatNeedsChecking) {
   auto document = MakeDocument({{"cntr"_cc, "_top", ""},
                                 {"brtr"_cc, "B", "_top"},

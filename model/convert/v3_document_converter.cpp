@@ -121,8 +121,9 @@ Comparison ReadComparison(const TQuerySpecification& action) {
   return comparison;
 }
 
-// The code of an operator text: its first four characters; 'none' for an empty text.
-FourCC OperatorCode(const CText& op) { return op.IsEmpty() ? "none"_cc : op.GetFourCC(); }
+// The code of an operator text: its first four characters, lower-cased as a branch reads them when
+// it runs; 'none' for an empty text.
+FourCC OperatorCode(const CText& op) { return op.IsEmpty() ? "none"_cc : op.GetFourCC().ToLower(); }
 
 std::string_view OperatorSign(FourCC code) {
   struct Sign {

@@ -207,6 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "('a'='b')"},
         BranchCase{"goto"_cc, "", "", "", "T", "cntr _top\n  bran G\n  null T\n", nullptr},
         BranchCase{"brtr"_cc, "", "", "", "T", "cntr _top\n  bran G\n  null T\n", nullptr},
+        // "none" in any letter case is no comparison, as it is when the branch runs.
+        BranchCase{"brtr"_cc, "NONE", "a", "b", "T", "cntr _top\n  bran G\n  null T\n", nullptr},
+        BranchCase{"brfa"_cc, "None", "a", "b", "T", "cntr _top\n  null T\n", nullptr},
         // A branch without a target ended the run when it was taken.
         BranchCase{"brtr"_cc, "gthn", "2", "1", "",
                    "cntr _top\n  if   If_G\n    cntr If_G_true\n      stop G\n"

@@ -131,9 +131,10 @@ OdbcTestEnvironment::OdbcTestEnvironment() {
         "[VelmoPostgreSQL]\nDriver=psqlodbca.so\n");
   port_ = FreePort();
   Write(folder_ / "odbc.ini",
-        std::string("[") + kLongNameDsn + "]\nDriver=VelmoSQLite\nDatabase=" +
-            (folder_ / "long.db").string() + "\n\n[" + kSqliteDsn +
-            "]\nDriver=VelmoSQLite\nDatabase=" + SqliteFile().string() + "\n\n[" + kPostgresDsn +
+        std::string("[") + kLongNameDsn +
+            "]\nDriver=VelmoSQLite\nDatabase=" + (folder_ / "long.db").string() + "\n\n[" +
+            kSqliteDsn + "]\nDriver=VelmoSQLite\nFKSupport=yes\nTimeout=5000\nDatabase=" +
+            SqliteFile().string() + "\n\n[" + kPostgresDsn +
             "]\nDriver=VelmoPostgreSQL\nServername=127.0.0.1\nPort=" + std::to_string(port_) +
             "\nDatabase=postgres\n");
   Write(folder_ / "odbc-user.ini", "");

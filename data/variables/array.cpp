@@ -199,10 +199,11 @@ int ArrayHeap::AddColumn() {
 }
 
 void ArrayHeap::Resize(uint32_t rows, uint32_t columns) {
-  size_t rowCount = static_cast<size_t>(rows) + 1;
   size_t columnCount = static_cast<size_t>(columns) + 1;
-  cells_.resize(rowCount);
-  for (std::vector<SharedValue>& cells : cells_) cells.resize(columnCount);
+  // Rows that keep their length are left alone, so that growing by one row costs one row.
+  size_t kept = columns == GetColumns() ? cells_.size() : 0;
+  cells_.resize(static_cast<size_t>(rows) + 1);
+  for (size_t row = kept; row < cells_.size(); ++row) cells_[row].resize(columnCount);
   SetShape(rows, columns);
 }
 

@@ -27,6 +27,18 @@ int HashKey(std::string_view key, int buckets) {
   return h < 0 ? -h : h;
 }
 
+// a equals the lower-cased key b, ignoring the case of a's ASCII letters.
+bool EqualsKey(const char* a, const std::string& b) {
+  size_t i = 0;
+  for (; i < b.size(); ++i) {
+    char c = a[i];
+    if (c == '\0') return false;
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != b[i]) return false;
+  }
+  return a[i] == '\0';
+}
+
 std::string NameOf(const Variable& variable) {
   return variable.GetName().substr(0, kMaxNameLength);
 }
@@ -53,9 +65,18 @@ VariableHeapStore::ScopeRecord* VariableHeapStore::FindScope(const char* scopeKe
 
 const VariableHeapStore::ScopeRecord* VariableHeapStore::FindScope(const char* scopeKey) const {
   if (scopeKey == nullptr) return nullptr;
+  if (lastScope_ != nullptr && EqualsKey(scopeKey, lastScopeKey_)) return lastScope_;
   std::string key = ToVariableKey(scopeKey);
   auto it = scopes_.find(ScopeSlot(key));
-  return it == scopes_.end() ? nullptr : &it->second;
+  if (it == scopes_.end()) return nullptr;
+  lastScopeKey_ = key;
+  lastScope_ = &it->second;
+  return lastScope_;
+}
+
+void VariableHeapStore::EraseScope(ScopeTable::iterator scope) {
+  lastScope_ = nullptr;
+  scopes_.erase(scope);
 }
 
 VariableHeapStore::ScopeRecord& VariableHeapStore::ProvideScope(const std::string& key,
@@ -73,11 +94,19 @@ VariableHeapStore::ScopeRecord& VariableHeapStore::ProvideScope(const std::strin
 Variable* VariableHeapStore::LookupVariable(const std::string& name, const char* scopeKey) {
   ScopeRecord* scope = FindScope(scopeKey);
   if (scope == nullptr) return nullptr;
-  std::string key = ToVariableKey(name);
-  auto it = scope->variables.find(VariableSlot(key));
-  if (it == scope->variables.end()) return nullptr;
+  Variable* found = nullptr;
+  if (scope->lastFound != nullptr && EqualsKey(name.c_str(), scope->lastName)) {
+    found = scope->lastFound;
+  } else {
+    std::string key = ToVariableKey(name);
+    auto it = scope->variables.find(VariableSlot(key));
+    if (it == scope->variables.end()) return nullptr;
+    found = it->second.get();
+    scope->lastName = key;
+    scope->lastFound = found;
+  }
   scope->lastAccess = StoreTimeNow();
-  return it->second.get();
+  return found;
 }
 
 bool VariableHeapStore::Insert(std::unique_ptr<Variable> variable) {
@@ -103,6 +132,7 @@ bool VariableHeapStore::Erase(const std::string& name, const char* scopeKey) {
   std::string key = ToVariableKey(name);
   auto it = scope->variables.find(VariableSlot(key));
   if (it == scope->variables.end()) return false;
+  if (scope->lastFound == it->second.get()) scope->lastFound = nullptr;
   scope->variables.erase(it);
   return true;
 }
@@ -401,7 +431,7 @@ StoreResult VariableHeapStore::DeleteScope(const char* scopeKey) {
   // The hook may have deleted the scope itself.
   std::string key = ToVariableKey(scopeKey);
   auto it = scopes_.find(ScopeSlot(key));
-  if (it != scopes_.end()) scopes_.erase(it);
+  if (it != scopes_.end()) EraseScope(it);
   return StoreResult::Done;
 }
 
@@ -419,7 +449,7 @@ void VariableHeapStore::PurgeExpiredScopes() {
     if (scopes_.find(ScopeSlot(key)) == scopes_.end()) continue;
     ScopeDeleted(key.c_str());
     auto it = scopes_.find(ScopeSlot(key));
-    if (it != scopes_.end()) scopes_.erase(it);
+    if (it != scopes_.end()) EraseScope(it);
   }
 }
 

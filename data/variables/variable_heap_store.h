@@ -81,6 +81,9 @@ class VariableHeapStore : public VariableStore {
     VariableTable variables;
     uint32_t lastAccess = 0;
     int32_t timeout = -1;
+    // The variable found last, so that a driver writing cell after cell finds it at once.
+    std::string lastName;
+    Variable* lastFound = nullptr;
   };
   using ScopeTable = std::map<Slot, ScopeRecord, SlotLess>;
 
@@ -97,6 +100,7 @@ class VariableHeapStore : public VariableStore {
   // is taken in the scope already, or the variable is neither scalar nor array.
   bool Insert(std::unique_ptr<Variable> variable);
   bool Erase(const std::string& name, const char* scopeKey);
+  void EraseScope(ScopeTable::iterator scope);
   // A handle on the stored variable, or on the part of it that the subscript picks.
   std::unique_ptr<Variable> MakeHandle(const Variable& variable,
                                        const std::string& subscript) const;
@@ -107,6 +111,10 @@ class VariableHeapStore : public VariableStore {
   StoreResult GrowThroughHandle(Variable* handle, bool addRow);
 
   ScopeTable scopes_;
+  // The scope found last; forgotten whenever a scope goes. Map nodes never move, so the pointer
+  // stays good while the scope lives.
+  mutable std::string lastScopeKey_;
+  mutable const ScopeRecord* lastScope_ = nullptr;
   int32_t sequenceNumber_ = 0;
 };
 

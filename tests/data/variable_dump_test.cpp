@@ -70,6 +70,13 @@ TEST_F(VariableDumpTest, WritesScopesAndVariablesInIndexOrder) {
             "1\na\n1\n2\n");
 }
 
+TEST_F(VariableDumpTest, AFailedWriteIsReported) {
+  ASSERT_EQ(store_.SetScalar(nullptr, "a", "u", "x", 1), StoreResult::Done);
+  File full(std::fopen("/dev/full", "w"));
+  ASSERT_NE(full, nullptr);
+  EXPECT_FALSE(store_.WriteAll(full.get()));
+}
+
 TEST_F(VariableDumpTest, AReloadGivesBackScopesValuesAndShapes) {
   std::string longKey(100, 'k');
   const std::string bytes = "line\n\0\r\n end"s;

@@ -385,11 +385,24 @@ TEST_F(VariableStoreTest, HooksAnnounceScopesComingAndGoing) {
   EXPECT_EQ(store_.CountScopes(), 0);
 }
 
-TEST_F(VariableStoreTest, RepeatedMissesDoNotHideALaterVariable) {
+TEST_F(VariableStoreTest, LookupsFollowInsertionsDeletionsAndReplacements) {
   EXPECT_EQ(Get("late"), "<none>");
   EXPECT_EQ(Get("late"), "<none>");
   EXPECT_EQ(Set("late", "here"), StoreResult::Done);
   EXPECT_EQ(Get("late"), "here");
+
+  EXPECT_EQ(store_.DeleteVariable("LATE", "U1"), StoreResult::Done);
+  EXPECT_EQ(Get("late"), "<none>");
+  std::unique_ptr<Variable> array = Declare("late", 1, 1);
+  EXPECT_EQ(Set("late[1,1]", "cell"), StoreResult::Done);
+  EXPECT_EQ(Get("late[1,1]"), "cell");
+
+  EXPECT_EQ(store_.DeleteScope("u1"), StoreResult::Done);
+  EXPECT_EQ(Get("late[1,1]"), "<none>");
+  EXPECT_FALSE(store_.ScopeExists("u1"));
+  EXPECT_EQ(Set("late", "again"), StoreResult::Done);
+  EXPECT_EQ(Get("late"), "again");
+  EXPECT_EQ(store_.SetElement(array.get(), 1, 1, "x", 1), StoreResult::OutsideArray);
 }
 
 }  // namespace

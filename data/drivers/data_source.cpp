@@ -219,6 +219,9 @@ bool TDataSource::StoreCell(uint32_t row, uint32_t column, const char* bytes, ui
 
 Status TDataSource::FetchRow() {
   if (result_ == nullptr) return Status::NoMemory;
+  if (fetchBuffer_.empty() && SetBufferSize(kFetchBufferSize) != Status::Ok) {
+    return Status::NoMemory;
+  }
   Status status = Poll();
   if (countRequested_) {
     if (status == Status::Ok) (void)ReadRowCount();

@@ -34,6 +34,8 @@ class TDataServer {
 // ReportError (of TActionContext) with an empty detail gives the error table's detail.
 class TDataContext : public TActionContext {
  public:
+  using TActionContext::SubstituteMetaTags;
+
   // The request's server; null when it has none.
   virtual TDataServer* GetServer() = 0;
 

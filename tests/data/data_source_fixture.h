@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,7 +17,7 @@ namespace velmo::test {
 
 // A request as the data sources see it: it records what they report and answers configuration
 // values from a map.
-class FakeRequest : public TDataContext, public TDataServer {
+class FakeRequest : public TDataContext {
  public:
   struct Reported {
     int32_t number;
@@ -42,7 +43,7 @@ class FakeRequest : public TDataContext, public TDataServer {
   void Yield(int32_t) override { ++yields; }
   bool HasFileProvider() override { return false; }
   bool ReadProvidedFile(const CText&, std::vector<uint8_t>&) override { return false; }
-  TDataServer* GetServer() override { return this; }
+  TDataServer* GetServer() override { return &server_; }
   void AddError(const TErrorRecord& record) override {
     errors.push_back({record.number, record.message.GetString(), record.detail.GetString()});
   }
@@ -69,15 +70,20 @@ class FakeRequest : public TDataContext, public TDataServer {
   int GetLogLevel() override { return 0; }
   void LogMessage(const CText&) override {}
 
-  Status GetVariableText(const CText& name, const CText&, CText& out) override {
-    out.Empty();
-    auto found = config.find(name.GetString());
-    if (found == config.end()) return Status::NotFound;
-    out = found->second.c_str();
-    return Status::Ok;
+  // What the actions' walk asks of a request; the data sources never call these.
+  void SubstituteMetaTags(CText& text, bool) override { SubstituteMetaTags(text, -1, 0, 0, 1, 0); }
+  TExpressionHost& GetExpressionHost() override { std::abort(); }
+  void GetNumberCharacters(CText& decimal, CText& currency, CText& thousands) override {
+    decimal = config["decimalChar"].c_str();
+    currency = config["currencyChar"].c_str();
+    thousands = config["thousandsChar"].c_str();
   }
-  uint32_t GetDataSourceLife() override { return dataSourceLife; }
-  bool IsMemoryLow() override { return memoryLow; }
+  void GetVariableText(const CText& name, const CText& scope, CText& out) override {
+    (void)server_.GetVariableText(name, scope, out);
+  }
+  void SetVariableText(const CText& name, const CText&, const CText& value) override {
+    config[name.GetString()] = value.GetString();
+  }
 
   bool HasError(int32_t number) const {
     for (const Reported& error : errors) {
@@ -85,6 +91,25 @@ class FakeRequest : public TDataContext, public TDataServer {
     }
     return false;
   }
+
+ private:
+  class Server : public TDataServer {
+   public:
+    explicit Server(FakeRequest& request) : request_(request) {}
+    Status GetVariableText(const CText& name, const CText&, CText& out) override {
+      out.Empty();
+      auto found = request_.config.find(name.GetString());
+      if (found == request_.config.end()) return Status::NotFound;
+      out = found->second.c_str();
+      return Status::Ok;
+    }
+    uint32_t GetDataSourceLife() override { return request_.dataSourceLife; }
+    bool IsMemoryLow() override { return request_.memoryLow; }
+
+   private:
+    FakeRequest& request_;
+  };
+  Server server_{*this};
 };
 
 // An array variable of a store of its own, for a data source to fetch into.

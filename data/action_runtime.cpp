@@ -53,9 +53,9 @@ Login ReadLogin(const TSourceSpecification& action, TQueryContext& context) {
   if (action.GetHostType(true) == kDal) {
     // The DAL credentials count too: any of them taken from the request is a pass-through login.
     using Getter = void (TSourceSpecification::*)(CText&) const;
-    for (Getter get : {&TSourceSpecification::GetDBMSUser, &TSourceSpecification::GetDBMSPassword,
-                       &TSourceSpecification::GetDatabaseUser,
-                       &TSourceSpecification::GetDatabasePassword}) {
+    for (Getter get :
+         {&TSourceSpecification::GetDBMSUser, &TSourceSpecification::GetDBMSPassword,
+          &TSourceSpecification::GetDatabaseUser, &TSourceSpecification::GetDatabasePassword}) {
       CText credential;
       (action.*get)(credential);
       SubstituteNoting(context, credential, login.fromRequest);
@@ -111,8 +111,7 @@ bool SourceAccepts(TSourceSpecification& action, TDataSource* source, TQueryCont
   action.GetHost(host);
   const Login login = ReadLogin(action, *context);
   if (login.fromRequest && PassThroughOff(*context)) return false;
-  return name == host && user.EqualsEx(login.user, true) &&
-         password.EqualsEx(login.password, true);
+  return name == host && user.EqualsEx(login.user, true) && password.EqualsEx(login.password, true);
 }
 
 }  // namespace
@@ -181,7 +180,8 @@ std::unique_ptr<TQueryGenerator> CreateGenerator(TQuerySpecification& action,
     return std::make_unique<TSQLCustomGenerator>(
         context, &static_cast<TCustomSpecification&>(action), source);
   }
-  if (type == "bgnt"_cc) return std::make_unique<TSQLTransactionGenerator>(context, &action, source);
+  if (type == "bgnt"_cc)
+    return std::make_unique<TSQLTransactionGenerator>(context, &action, source);
   if (type == "endt"_cc) {
     auto generator = std::make_unique<TSQLTransactionGenerator>(
         context, &action, context != nullptr ? context->GetTransactionDataSource() : nullptr);

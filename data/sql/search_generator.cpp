@@ -29,9 +29,7 @@ bool IsBoundType(FourCC type) {
 }
 bool IsDateType(FourCC type) { return IsOneOf(type, {"date"_cc, "time"_cc, "tims"_cc}); }
 // An empty value of these types is the empty text, not NULL.
-bool IsTextType(FourCC type) {
-  return IsOneOf(type, {"TEXT"_cc, "text"_cc, "vcha"_cc, "lcha"_cc});
-}
+bool IsTextType(FourCC type) { return IsOneOf(type, {"TEXT"_cc, "text"_cc, "vcha"_cc, "lcha"_cc}); }
 bool IsLikeOperator(FourCC op) { return IsOneOf(op, {"cont"_cc, "swth"_cc, "ewth"_cc}); }
 bool IsNullOperator(FourCC op) { return op == "inul"_cc || op == "nnul"_cc; }
 
@@ -57,8 +55,8 @@ struct OperatorText {
   const char* text;
 };
 constexpr OperatorText kComparisons[] = {
-    {"iseq"_cc, "="}, {"isnt"_cc, "<>"}, {"lthn"_cc, "<"},
-    {"lteq"_cc, "<="}, {"gthn"_cc, ">"}, {"gteq"_cc, ">="},
+    {"iseq"_cc, "="},  {"isnt"_cc, "<>"}, {"lthn"_cc, "<"},
+    {"lteq"_cc, "<="}, {"gthn"_cc, ">"},  {"gteq"_cc, ">="},
 };
 
 // The SQL of a comparison code; "=" for any other code.

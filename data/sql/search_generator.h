@@ -33,8 +33,8 @@ using CTableAliasArray = std::vector<TTableAlias>;
 // its quotes doubled, and a value meant as a number is written bare only when it is a plain number.
 // In particular a value that is just one request-argument tag (<@ARG x>, <@POSTARG x>,
 // <@SEARCHARG x>) on a number or bool column, the cells of an 'isin' list and LIKE patterns are
-// always data. A value that the author quoted, or wrote with quote "false" in other forms, goes in as
-// written.
+// always data. A value that the author quoted, or wrote with quote "false" in other forms, goes in
+// as written.
 //
 // A data source whose DBMS is not known yet (not connected) counts as neither Dorvik SQL nor any
 // other particular DBMS.
@@ -84,7 +84,7 @@ class TSQLSearchGenerator : public TSQLQueryGenerator {
   // How one value goes into the statement.
   struct ValueText {
     CText text;
-    bool alreadyQuoted = false;  // stored in quotes: written exactly as stored
+    bool alreadyQuoted = false;    // stored in quotes: written exactly as stored
     bool requestArgument = false;  // stored as one request-argument tag
   };
 

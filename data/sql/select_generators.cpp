@@ -127,7 +127,9 @@ void TSQLSelectGenerator::BuildGroupByList() {
   }
 }
 
-void TSQLSelectGenerator::BuildHavingCriteria() { BuildCriteria(Search()->Having(), true, having_); }
+void TSQLSelectGenerator::BuildHavingCriteria() {
+  BuildCriteria(Search()->Having(), true, having_);
+}
 
 void TSQLSelectGenerator::BuildDistinct() {
   distinct_ = Search()->GetDistinct() != 0 ? " DISTINCT " : "";

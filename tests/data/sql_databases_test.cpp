@@ -8,6 +8,7 @@
 #include "data/drivers/odbc_data_source.h"
 #include "data/sql/select_generators.h"
 #include "model/actions/change_actions.h"
+#include "model/actions/custom_specification.h"
 #include "model/actions/search_specification.h"
 #include "model/actions/transaction_actions.h"
 #include "tests/data/data_source_fixture.h"
@@ -289,6 +290,39 @@ TEST_P(GeneratedSqlTest, ChangesInTransactionRollBackThenCommit) {
     source.reset();
     EXPECT_EQ(Rows(query), end == TTransCloseSpecification::kCommit ? after : before);
   }
+}
+
+// PostgreSQL checks a deferred constraint only at the commit, which must fail visibly.
+TEST(GeneratedSqlOnPostgresTest, FailedCommitOfEndTransactionIsReported) {
+  OdbcTestEnvironment& environment = OdbcTestEnvironment::Get();
+  ASSERT_EQ(environment.PostgresProblem(), "");
+  ASSERT_EQ(OdbcTestEnvironment::Run(kPostgres.dsn, kPostgres.user, kPostgres.password,
+                                     "CREATE TABLE deferred_g (id INTEGER UNIQUE DEFERRABLE "
+                                     "INITIALLY DEFERRED)"),
+            "");
+  FakeQueryRequest request;
+  TTransOpenSpecification begin;
+  begin.SetHostType("odbc"_cc);
+  begin.SetHost(kPostgres.dsn);
+  begin.SetUser(kPostgres.user);
+  begin.SetPassword(kPostgres.password);
+  std::unique_ptr<TDataSource> source = OpenDataSource(begin, &request);
+  ASSERT_NE(source, nullptr);
+  BindDataSource(begin, source.get(), &request);
+  ASSERT_EQ(source->Connect(0, 0), Status::Ok);
+  source->ApplyTransactionMode();
+  request.transactionSource = source.get();
+  TCustomSpecification custom;
+  const CText sql("INSERT INTO deferred_g VALUES (1), (1)");
+  custom.SetSQL(&sql);
+  std::unique_ptr<TQueryGenerator> insert = CreateGenerator(custom, &request, source.get());
+  insert->BuildQuery();
+  ASSERT_EQ(insert->Execute(), Status::Ok);
+  TTransCloseSpecification close;
+  std::unique_ptr<TQueryGenerator> end = CreateGenerator(close, &request, nullptr);
+  EXPECT_NE(end->Execute(), Status::Ok);
+  EXPECT_FALSE(request.errors.empty());
+  EXPECT_FALSE(request.inTransaction);
 }
 
 }  // namespace

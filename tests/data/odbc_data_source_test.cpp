@@ -454,6 +454,33 @@ TEST_P(PostgresLoginTest, PoolSharesOnlySameLoginOutsideTransactions) {
   EXPECT_EQ(Query(*d, pid), Query(*a, pid));
 }
 
+TEST_P(PostgresLoginTest, WithoutPoolingEachSourceHasItsOwnConnection) {
+  FakeRequest request;
+  request.dataSourceLife = 0;
+  auto a = Connected(&request);
+  auto b = Connected(&request);
+  EXPECT_EQ(a->GetConnectionLife(), 0);
+  const std::string pid = "SELECT pg_backend_pid()";
+  EXPECT_NE(Query(*a, pid), Query(*b, pid));
+}
+
+TEST_P(PostgresLoginTest, LostConnectionIsReportedAndClosed) {
+  FakeRequest request;
+  auto source = Connected(&request);
+  const std::vector<std::string> pid = Query(*source, "SELECT pg_backend_pid()");
+  ASSERT_EQ(pid.size(), 1u);
+  Run("SELECT pg_terminate_backend(" + pid[0] + ")");
+  // The first statement meets the server's own message; the next finds the link gone.
+  EXPECT_EQ(source->Execute("SELECT 1"), Status::DataSourceError);
+  EXPECT_FALSE(request.HasError(ErrorNumber(Status::ConnectionLost)));
+  EXPECT_EQ(source->Execute("SELECT 1"), Status::DataSourceError);
+  EXPECT_TRUE(request.HasError(ErrorNumber(Status::ConnectionLost)));
+  EXPECT_FALSE(source->IsAlive());
+  EXPECT_EQ(source->Execute("SELECT 1"), Status::NoConnection);
+  EXPECT_EQ(source->Connect(0, 0), Status::Ok);
+  EXPECT_EQ(Query(*source, "SELECT 1"), std::vector<std::string>{"1"});
+}
+
 TEST(OdbcSqliteTest, PasswordCannotOpenAnotherDatabase) {
   OdbcTestEnvironment& environment = OdbcTestEnvironment::Get();
   const std::filesystem::path other = environment.Folder() / "other.db";

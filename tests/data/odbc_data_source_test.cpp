@@ -454,6 +454,27 @@ TEST_P(PostgresLoginTest, PoolSharesOnlySameLoginOutsideTransactions) {
   EXPECT_EQ(Query(*d, pid), Query(*a, pid));
 }
 
+TEST_P(PostgresLoginTest, PoolComparesWholeLoginsExactly) {
+  auto open = Connected();
+  // Were passwords compared ignoring case, this would reuse the open connection.
+  TODBCDataSource upper(nullptr, GetParam().dsn, nullptr);
+  upper.SetLogin(GetParam().user, "SE;CRET");
+  EXPECT_EQ(upper.Connect(0, 0), Status::ConnectFailed);
+
+  // Logins longer than 30 characters are sent whole.
+  const std::string user = "a_user_whose_name_is_longer_than_thirty_characters";
+  const std::string password(40, 'p');
+  Run("CREATE ROLE " + user + " LOGIN PASSWORD '" + password + "'");
+  TODBCDataSource longLogin(nullptr, GetParam().dsn, nullptr);
+  longLogin.SetLogin(user.c_str(), password.c_str());
+  ASSERT_EQ(longLogin.Connect(0, 0), Status::Ok)
+      << ::testing::PrintToString(DrainErrors(longLogin));
+  EXPECT_EQ(Query(longLogin, "SELECT current_user"), std::vector<std::string>{user});
+  TODBCDataSource cut(nullptr, GetParam().dsn, nullptr);
+  cut.SetLogin(user.c_str(), password.substr(0, 30).c_str());
+  EXPECT_EQ(cut.Connect(0, 0), Status::ConnectFailed);
+}
+
 TEST_P(PostgresLoginTest, WithoutPoolingEachSourceHasItsOwnConnection) {
   FakeRequest request;
   request.dataSourceLife = 0;

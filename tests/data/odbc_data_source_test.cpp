@@ -174,6 +174,9 @@ TEST_P(OdbcTest, RowLimitsDeliverTheAskedRowsAndCountCountsAll) {
   source->SetRowLimits("2", "3");
   EXPECT_EQ(Query(*source, "SELECT id FROM " + t + " ORDER BY id"),
             (std::vector<std::string>{"2", "3", "4"}));
+  source->SetRowLimits("4", "0");  // from row 4, no limit
+  EXPECT_EQ(Query(*source, "SELECT id FROM " + t + " ORDER BY id"),
+            (std::vector<std::string>{"4", "5"}));
   source->SetRowLimits("0", "0");
   EXPECT_EQ(Query(*source, "SELECT id FROM " + t + " ORDER BY id").size(), 5u);
 

@@ -357,6 +357,16 @@ TEST(CriteriaTest, ValuesFromTheRequestAreData) {
   }
 }
 
+TEST(CriteriaTest, OperatorFromTheRequestKeepsValuesData) {
+  FakeQueryRequest request;
+  request.args = {{"op", "isin"}, {"x", "1) OR (1=1"}};
+  EXPECT_EQ(DeleteWhere(request, Criterion("id", "<@ARG op>", "<@ARG x>", "false", "")).sql,
+            "(id in ('1) OR (1=1'))");
+  request.args["op"] = "CONT";
+  EXPECT_EQ(DeleteWhere(request, Criterion("id", "<@ARG op>", "<@ARG x>", "false", "")).sql,
+            "(id LIKE '%1) OR (1=1%')");
+}
+
 TEST(CriteriaTest, ArrayCellsAreDataNeverSubstitutedAgain) {
   FakeQueryRequest request;
   request.DeclareArray("list", {{"x"}, {"'y'"}, {"<@ARG z>"}});

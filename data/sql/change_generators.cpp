@@ -55,7 +55,7 @@ TSQLInsertGenerator::PairValue TSQLInsertGenerator::ReadPair(const TValueRecord&
   }
   flag = record.quote.ToText();
   Substitute(flag);
-  pair.raw = FormatValue(value, IsTrueFlag(flag), type, false);
+  pair.raw = FormatValue(value, IsTrueFlag(flag), type);
   pair.value = value.text;
   return pair;
 }

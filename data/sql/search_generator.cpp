@@ -281,7 +281,7 @@ void TSQLSearchGenerator::FormatDateValue(CText& value, FourCC type) {
   if (value.EqualsEx(before, true)) QuoteSQLLiteral(value);
 }
 
-bool TSQLSearchGenerator::FormatValue(ValueText& value, bool quote, FourCC type, bool textCounts) {
+bool TSQLSearchGenerator::FormatValue(ValueText& value, bool quote, FourCC type) {
   if (value.alreadyQuoted) return true;
   CText& text = value.text;
   TDataSource* source = GetDataSource();
@@ -302,8 +302,7 @@ bool TSQLSearchGenerator::FormatValue(ValueText& value, bool quote, FourCC type,
     FormatDateValue(text, type);
     return true;
   }
-  (void)textCounts;  // a text column's value is a quoted literal either way
-  return false;
+  return false;  // text, and types without a literal of their own
 }
 
 void TSQLSearchGenerator::FormatData(CText& value, FourCC type) {
@@ -441,7 +440,7 @@ void TSQLSearchGenerator::BuildCriteria(const CCriteriaArray& criteria, bool qua
     } else if (IsLikeOperator(op)) {
       AppendComparison(current, op, value.text, value.alreadyQuoted);
     } else {
-      const bool raw = FormatValue(value, quote, type, true);
+      const bool raw = FormatValue(value, quote, type);
       AppendComparison(current, op, value.text, raw);
     }
     ++count;

@@ -100,7 +100,7 @@ class TSQLSearchGenerator : public TSQLQueryGenerator {
   bool IsDorvik() const;
   // Writes value (substituted) as quote asks and the column's type allows; answers raw: whether the
   // text is final, else it is written as a quoted literal.
-  bool FormatValue(ValueText& value, bool quote, FourCC type, bool textCounts);
+  bool FormatValue(ValueText& value, bool quote, FourCC type);
   // Writes one value that is data in every case: bound, a typed literal, a plain number, or a
   // quoted literal.
   void FormatData(CText& value, FourCC type);

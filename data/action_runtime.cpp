@@ -81,7 +81,9 @@ std::unique_ptr<TDataSource> OpenDllSource(TQuerySpecification& action, TQueryCo
   if (context == nullptr) return nullptr;
   const CText path = DllPath(action, *context);
   auto source = std::make_unique<TNTDataSource>(context, path.GetString());
-  if (uint32_t limit = 0; context->GetTimeoutLimit(limit)) source->SetCallTimeLimit(limit);
+  if (uint32_t limit = 0; context->GetTimeoutLimit(limit) && limit > 0) {
+    source->SetCallTimeLimit(limit);
+  }
   return source;
 }
 

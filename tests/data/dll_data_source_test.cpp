@@ -272,9 +272,11 @@ TEST(DllDataSourceTest, WithTheSwitchOffNothingIsLoadedOrRun) {
 }
 
 TEST(DllDataSourceTest, AHungCallIsAbandonedWithTheLibraryLeftLoaded) {
+  // This library stays loaded for the rest of the process.
+  const std::string hang = Library("hang");
   Request request;
   request.limit = 200;
-  TNTQuerySpecification action = MakeAction(kFull, {"hang-fetch", "", "", ""});
+  TNTQuerySpecification action = MakeAction(hang, {"hang-fetch", "", "", ""});
   {
     DllRun run(action, request);
     ASSERT_EQ(run.executed, Status::Ok);
@@ -286,13 +288,13 @@ TEST(DllDataSourceTest, AHungCallIsAbandonedWithTheLibraryLeftLoaded) {
     EXPECT_EQ(run.source->Disconnect(false), Status::DataSourceError);
   }
   // The abandoned thread is still inside the library, which therefore stays.
-  ASSERT_TRUE(IsLoaded(kFull));
-  void* library = dlopen(kFull.c_str(), RTLD_NOW);
+  ASSERT_TRUE(IsLoaded(hang));
+  void* library = dlopen(hang.c_str(), RTLD_NOW);
   auto release = reinterpret_cast<void (*)()>(dlsym(library, "ExtTestRelease"));
   release();  // the late return touches nothing of the data source that is gone
 
   Request next;
-  TNTQuerySpecification rows = MakeAction(kFull, {"rows", "a", "b", "c"});
+  TNTQuerySpecification rows = MakeAction(hang, {"rows", "a", "b", "c"});
   DllRun again(rows, next);
   ASSERT_EQ(again.executed, Status::Ok);
   again.Fetch();

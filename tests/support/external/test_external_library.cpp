@@ -36,7 +36,7 @@ constexpr int kValues = 3;
 [[maybe_unused]] int g_valueCount = 0;
 std::atomic<int> g_lastError{0};
 [[maybe_unused]] std::atomic<int> g_executeCalls{0};
-[[maybe_unused]] std::atomic<bool> g_released{false};
+[[maybe_unused]] std::atomic<int> g_releases{0};
 [[maybe_unused]] std::atomic<bool> g_failDisconnect{false};
 
 }  // namespace
@@ -105,7 +105,7 @@ __attribute__((visibility("default"))) int32_t ExtSrcExecuteQuery(ExtSrcContext*
 __attribute__((visibility("default"))) int32_t ExtSrcFetchNextRow(ExtSrcContext* context) {
   const int32_t mode = context->reserved[0];
   if (mode == kHang) {
-    while (!g_released) usleep(1000);
+    for (const int seen = g_releases; g_releases == seen;) usleep(1000);
     return -2;
   }
   if (mode == kNone || context->row >= 2) return -2;
@@ -139,7 +139,7 @@ __attribute__((visibility("default"))) int32_t ExtSrcErrorCode(ExtSrcContext*) {
 
 // For the tests themselves.
 __attribute__((visibility("default"))) int ExtTestExecuteCalls() { return g_executeCalls; }
-__attribute__((visibility("default"))) void ExtTestRelease() { g_released = true; }
+__attribute__((visibility("default"))) void ExtTestRelease() { ++g_releases; }
 
 #endif
 }

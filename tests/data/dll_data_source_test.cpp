@@ -111,19 +111,23 @@ TEST(DllDataSourceTest, RowsComeFromTheLibraryThroughTheContextBlock) {
 
 TEST(DllDataSourceTest, ResultsWithoutRowsOrValues) {
   Request request;
-  TNTQuerySpecification none = MakeAction(kFull, {"none", "", "", ""});
-  DllRun empty(none, request);
-  ASSERT_EQ(empty.executed, Status::Ok);
-  empty.Fetch();
-  EXPECT_EQ(empty.result.Rows(), 0u);
-  EXPECT_EQ(empty.Dll().GetRowsFetched(), 1);  // the fetch that answered no more
+  {
+    TNTQuerySpecification none = MakeAction(kFull, {"none", "", "", ""});
+    DllRun empty(none, request);
+    ASSERT_EQ(empty.executed, Status::Ok);
+    empty.Fetch();
+    EXPECT_EQ(empty.result.Rows(), 0u);
+    EXPECT_EQ(empty.Dll().GetRowsFetched(), 1);  // the fetch that answered no more
 
-  TNTQuerySpecification bare = MakeAction(kFull, {"no-columns", "", "", ""});
-  DllRun noColumns(bare, request);
-  ASSERT_EQ(noColumns.executed, Status::Ok);
-  noColumns.Fetch();
-  EXPECT_EQ(noColumns.result.Columns(), 0u);
-  EXPECT_TRUE(request.errors.empty());
+    TNTQuerySpecification bare = MakeAction(kFull, {"no-columns", "", "", ""});
+    DllRun noColumns(bare, request);
+    ASSERT_EQ(noColumns.executed, Status::Ok);
+    noColumns.Fetch();
+    EXPECT_EQ(noColumns.result.Columns(), 0u);
+    EXPECT_TRUE(request.errors.empty());
+  }
+  // Data sources that are never disconnected release the library as they go.
+  EXPECT_FALSE(IsLoaded(kFull));
 }
 
 // Each failing step gives its message, the library's code and the step's status, and the request

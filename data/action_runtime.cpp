@@ -1,11 +1,14 @@
 #include "data/action_runtime.h"
 
 #include "data/drivers/data_source.h"
+#include "data/drivers/dll/dll_data_source.h"
+#include "data/drivers/dll/dll_query_generator.h"
 #include "data/drivers/odbc_data_source.h"
 #include "data/sql/change_generators.h"
 #include "data/sql/select_generators.h"
 #include "model/actions/change_actions.h"
 #include "model/actions/custom_specification.h"
+#include "model/actions/external_actions.h"
 #include "model/actions/search_specification.h"
 #include "model/actions/transaction_actions.h"
 
@@ -64,6 +67,32 @@ Login ReadLogin(const TSourceSpecification& action, TQueryContext& context) {
   return login;
 }
 
+constexpr FourCC kDllAction = "adll"_cc;
+
+// The DLL action's library path, its meta tags evaluated.
+CText DllPath(TQuerySpecification& action, TQueryContext& context) {
+  CText path;
+  static_cast<TNTQuerySpecification&>(action).GetTarget(path);
+  Substitute(context, path);
+  return path;
+}
+
+std::unique_ptr<TDataSource> OpenDllSource(TQuerySpecification& action, TQueryContext* context) {
+  if (context == nullptr) return nullptr;
+  const CText path = DllPath(action, *context);
+  auto source = std::make_unique<TNTDataSource>(context, path.GetString());
+  if (uint32_t limit = 0; context->GetTimeoutLimit(limit) && limit > 0) {
+    source->SetCallTimeLimit(limit);
+  }
+  return source;
+}
+
+bool DllSourceAccepts(TQuerySpecification& action, TDataSource* source, TQueryContext* context) {
+  if (source == nullptr || context == nullptr || source->GetTypeCode() != "aevt"_cc) return false;
+  auto* library = dynamic_cast<TNTDataSource*>(source);
+  return library != nullptr && library->GetDllPath().EqualsEx(DllPath(action, *context), true);
+}
+
 TSourceSpecification* AsSource(TQuerySpecification& action) {
   return dynamic_cast<TSourceSpecification*>(&action);
 }
@@ -117,6 +146,7 @@ bool SourceAccepts(TSourceSpecification& action, TDataSource* source, TQueryCont
 }  // namespace
 
 std::unique_ptr<TDataSource> OpenDataSource(TQuerySpecification& action, TQueryContext* context) {
+  if (action.GetType() == kDllAction) return OpenDllSource(action, context);
   TSourceSpecification* source = AsSource(action);
   if (source == nullptr) return nullptr;
   std::unique_ptr<TDataSource> opened = OpenSource(*source, context);
@@ -128,6 +158,7 @@ std::unique_ptr<TDataSource> OpenDataSource(TQuerySpecification& action, TQueryC
 }
 
 bool AcceptsDataSource(TQuerySpecification& action, TDataSource* source, TQueryContext* context) {
+  if (action.GetType() == kDllAction) return DllSourceAccepts(action, source, context);
   TSourceSpecification* spec = AsSource(action);
   if (spec == nullptr) return true;
   if (!SourceAccepts(*spec, source, context)) return false;
@@ -179,6 +210,10 @@ std::unique_ptr<TQueryGenerator> CreateGenerator(TQuerySpecification& action,
   if (type == "cust"_cc) {
     return std::make_unique<TSQLCustomGenerator>(
         context, &static_cast<TCustomSpecification&>(action), source);
+  }
+  if (type == kDllAction) {
+    return std::make_unique<TNTQueryGenerator>(
+        context, &static_cast<TNTQuerySpecification&>(action), source);
   }
   if (type == "bgnt"_cc)
     return std::make_unique<TSQLTransactionGenerator>(context, &action, source);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "core/text.h"
@@ -29,6 +30,13 @@ class TQueryContext : public TDataContext {
   virtual void SetInTransaction(bool open) = 0;
   // The data source on which a Begin Transaction opened the request's transaction; null when none.
   virtual TDataSource* GetTransactionDataSource() = 0;
+
+  // The milliseconds that the server's timeout provider answers for the request; false when the
+  // request has no server or the server no provider.
+  virtual bool GetTimeoutLimit(uint32_t& milliseconds) {
+    (void)milliseconds;
+    return false;
+  }
 
  protected:
   ~TQueryContext() = default;

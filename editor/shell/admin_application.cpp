@@ -10,6 +10,7 @@
 #include "editor/framework/view.h"
 #include "editor/shell/crash_report.h"
 #include "editor/shell/main_frame.h"
+#include "metatags/engine_tables.h"
 
 namespace velmo {
 namespace {
@@ -104,6 +105,8 @@ bool CAdminApplication::InitInstance(const QString& command_line) {
 
   CreateTemplates();
   CPreferencesFile().ConvertOldFile();
+  // The editor parses and builds meta tags with the engine's names.
+  InitEngineTables();
   StartIdleProcessing();
   return true;
 }
@@ -149,6 +152,7 @@ CDocTemplate* CAdminApplication::Template(TemplateId id) const {
 
 int CAdminApplication::ExitInstance() {
   splash_.Close();
+  FreeEngineTables();
   return 0;
 }
 

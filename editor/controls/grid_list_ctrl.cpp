@@ -94,7 +94,7 @@ CGridListCtrl::CGridListCtrl(QWidget* parent)
         if (IsEditing()) EndEdit(true);
         (void)OnDeleteSelection(0);
       },
-      [this](CommandState& state) { state.enabled = GetSelectedRow() >= 0; });
+      [this](CommandState& state) { state.enabled = delete_allowed && GetSelectedRow() >= 0; });
   Commands().Add(
       Command::kEditCell,
       [this] {

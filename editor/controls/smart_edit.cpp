@@ -12,6 +12,7 @@
 #include "editor/common/preferences_file.h"
 #include "editor/controls/control_strings.h"
 #include "editor/framework/messages.h"
+#include "editor/framework/text_codec.h"
 
 namespace velmo {
 namespace {
@@ -218,7 +219,8 @@ void CSmartTextEdit::LoadEditorPreferences() {
   // cannot hold both and is passed over.
   if (std::optional<std::string> font = file.FindBlob("FntP"_cc, &type);
       font && type == 1 && font->size() >= 64) {
-    face = QString::fromLatin1(font->c_str());
+    std::string_view field(font->data(), 62);
+    face = DecodeText(field.substr(0, field.find('\0')));
     size = int16_t(uint8_t((*font)[62]) | (uint8_t((*font)[63]) << 8));
   }
   SetEditFont(face, size);

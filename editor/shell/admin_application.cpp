@@ -18,6 +18,7 @@
 #include "editor/shell/preferences_window.h"
 #include "editor/shell/shell_strings.h"
 #include "editor/shell/variables_window.h"
+#include "metatags/engine_tables.h"
 
 namespace velmo {
 namespace {
@@ -181,6 +182,8 @@ bool CAdminApplication::InitInstance(const QString& command_line) {
 
   CreateTemplates();
   CPreferencesFile().ConvertOldFile();
+  // The editor parses and builds meta tags with the engine's names.
+  InitEngineTables();
   StartIdleProcessing();
   return true;
 }
@@ -226,6 +229,7 @@ CDocTemplate* CAdminApplication::Template(TemplateId id) const {
 
 int CAdminApplication::ExitInstance() {
   splash_.Close();
+  FreeEngineTables();
   return 0;
 }
 

@@ -490,6 +490,8 @@ void CMainFrame::SaveLayout() const {
   (void)registry.SetBinary(Bytes(key), "State", std::string_view(state.data(), state.size()));
   (void)registry.SetBinary(Bytes(key), "Geometry",
                            std::string_view(geometry.data(), geometry.size()));
+  // The status bar is no dock or toolbar, so the state above leaves it out.
+  (void)registry.SetDword(Bytes(key), "StatusBar", statusBar()->isHidden() ? 0 : 1);
 }
 
 void CMainFrame::RestoreLayout() {
@@ -501,6 +503,8 @@ void CMainFrame::RestoreLayout() {
   // A layout that does not restore leaves the default one.
   if (geometry) restoreGeometry(QByteArray::fromStdString(*geometry));
   if (state) restoreState(QByteArray::fromStdString(*state));
+  if (auto status = registry.GetDword(Bytes(key), "StatusBar"))
+    statusBar()->setVisible(*status != 0);
   if (properties_ != nullptr && properties_->isVisible()) properties_placed_ = true;
 }
 

@@ -228,6 +228,22 @@ TEST_F(GridTest, DeleteAsksUnlessCtrlIsHeld) {
   EXPECT_EQ(w.window->Count(Msg::kDeleteSelection), 1);  // the parents hear that rows went
 }
 
+TEST_F(GridTest, EditDeleteIsGreyedInAGridWhoseRowsMayNotBeDeleted) {
+  GridWindow w({0, 0}, {{"a", ""}, {"b", ""}});
+  w.grid->setFocus();
+  CommandState state;
+  ASSERT_TRUE(w.grid->UpdateCommand(Command::kEditDelete, state));
+  EXPECT_FALSE(state.enabled);  // nothing selected
+  QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, w.Cell(1, 0));
+  ASSERT_TRUE(w.grid->UpdateCommand(Command::kEditDelete, state));
+  EXPECT_TRUE(state.enabled);
+  w.grid->delete_allowed = false;
+  ASSERT_TRUE(w.grid->UpdateCommand(Command::kEditDelete, state));
+  EXPECT_FALSE(state.enabled);
+  QTest::keyClick(w.grid, Qt::Key_Delete);
+  EXPECT_EQ(w.Names(), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST_F(GridTest, SeparatorNeverComesFirst) {
   GridWindow w({0, 0});
   w.grid->separator_entry = true;

@@ -103,11 +103,19 @@ TEST_F(SmartEditTest, EditorFontComesFromThePreferencesAndShortRecordsAreAbsent)
     std::string payload;
     bool present;
     int expected_size;
+    QString family;  // empty: not checked
   };
-  for (const Case& c : {Case{font_record("Serif", 12, 64), true, 12},
-                        Case{font_record("Serif", 16, 64), true, -1},  // out of range: kept
-                        Case{font_record("Serif", 12, 40), true, 8},   // short: absent
-                        Case{{}, false, 8}}) {
+  for (const Case& c :
+       {Case{font_record("Serif", 12, 64), true, 12, "Serif"},
+        Case{font_record("Serif", 16, 64), true, -1},  // out of range: kept
+        Case{font_record("Serif", 12, 40), true, 8},   // short: absent
+        Case{{}, false, 8},
+        // the face as the Preferences dialog writes it, and a face field without its NUL
+        Case{font_record("Fraktur \xc3\x9c"
+                         "bung",
+                         10, 64),
+             true, 10, QString::fromUtf8("Fraktur Übung")},
+        Case{font_record(std::string(62, 'F'), 9, 64), true, 9, QString(62, 'F')}}) {
     ResetUserState();
     {
       CPreferencesFile file;
@@ -125,6 +133,7 @@ TEST_F(SmartEditTest, EditorFontComesFromThePreferencesAndShortRecordsAreAbsent)
     } else {
       EXPECT_EQ(edit.font().pointSize(), c.expected_size);
     }
+    if (!c.family.isEmpty()) EXPECT_EQ(edit.font().family(), c.family);
     EXPECT_EQ(edit.TabSize(), 4);
   }
 }

@@ -50,7 +50,11 @@ function(velmo_library name)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   if(ARG_QT)
-    set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOGEN_ORIGIN_DEPENDS OFF)
+    # moc reruns only for the files it saw last time, so a folder that starts empty gets its moc
+    # step once it has sources; otherwise its first Qt classes would never be compiled by moc.
+    if(sources)
+      set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOGEN_ORIGIN_DEPENDS OFF)
+    endif()
     target_precompile_headers(${target} REUSE_FROM velmo_qt_pch)
   else()
     target_precompile_headers(${target} REUSE_FROM velmo_std_pch)

@@ -49,8 +49,7 @@ Status TDiskFile::ReadData(FourCC tag, int32_t offset, int32_t size, CData& out)
   return Status::Ok;
 }
 
-Status TDiskFile::ReadLong(FourCC tag, int32_t offset, int32_t size, int32_t& out) {
-  if (size < 4) return kSectionFileFailed;
+Status TDiskFile::ReadLong(FourCC tag, int32_t offset, int32_t, int32_t& out) {
   uint8_t bytes[4];
   if (Status status = ReadBytes(tag, offset, 4, bytes); status != Status::Ok) return status;
   out = static_cast<int32_t>(LoadUInt32(bytes, Endian::Big));

@@ -47,7 +47,8 @@ class TDiskFile {
   // A failing read leaves the output empty (texts, data) or unchanged (numbers).
   Status ReadBytes(FourCC tag, int32_t offset, int32_t size, void* buffer);
   Status ReadData(FourCC tag, int32_t offset, int32_t size, CData& out);
-  // A 32-bit big-endian number; a section shorter than 4 bytes fails.
+  // A 32-bit big-endian number: the 4 bytes at offset, whatever size says (they must lie inside
+  // the file).
   Status ReadLong(FourCC tag, int32_t offset, int32_t size, int32_t& out);
   // The section's bytes, less one final NUL when there is one. An empty section is an empty text.
   Status ReadText(FourCC tag, int32_t offset, int32_t size, CText& out);

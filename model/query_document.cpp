@@ -129,8 +129,11 @@ Status TQueryDocument::LoadActions(TDiskFile& file, const TQuerySpecificationSer
     if (Status status = ReadQueryHead(file, section.offset, head); status != Status::Ok) {
       return status;
     }
-    // An action of a version that cannot be read would be lost by the next save.
-    if (!IsReadableVersion(head.version)) return Status::BadFileVersion;
+    // An action of a newer version than can be read would be lost by the next save. Older
+    // actions are read like the file's own.
+    if (head.version > kFileVersion && head.version != kLongAssignFileVersion) {
+      return Status::BadFileVersion;
+    }
     if (factory == nullptr) continue;
 
     std::unique_ptr<TQuerySpecification> action = factory->CreateSpecification(head.type);
@@ -344,12 +347,10 @@ TQueryNode* BuildActionTree(std::span<TQuerySpecification* const> actions) {
     size_t depth = path.size();
     while (depth > 0 && !(path[depth - 1]->spec->Name() == action->ParentName())) --depth;
     if (depth == 0) {
-      std::vector<TQueryNode*> nodes;
       for (TQueryNode* node = root; node != nullptr; node = node->NextInSubtree(root)) {
         node->spec->SetNode(nullptr);
-        nodes.push_back(node);
       }
-      for (TQueryNode* node : nodes) delete node;
+      delete root;
       return nullptr;
     }
     TQueryNode* parent = path[depth - 1];
@@ -377,8 +378,7 @@ void DeleteTree(TQueryNode* root) {
     delete node->spec;
     node->spec = nullptr;
   }
-  // Pre-order: each node is its parent's first child by the time it goes, so unlinking is cheap.
-  for (TQueryNode* node : nodes) delete node;
+  delete root;  // and every node below it
 }
 
 }  // namespace velmo

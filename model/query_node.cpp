@@ -1,17 +1,30 @@
 #include "model/query_node.h"
 
+#include <vector>
+
 namespace velmo {
 
 TQueryNode gNoQueryNode;
 
 TQueryNode::~TQueryNode() {
   Detach();
-  // Children outlive their parent only as roots of their own.
-  for (TQueryNode* child = firstChild; child != nullptr;) {
-    TQueryNode* next = child->nextSibling;
-    child->parent = child;
-    child->nextSibling = nullptr;
-    child = next;
+  // Each descendant is cut loose (a root without children) before it is deleted, so no destructor
+  // below this one has anything left to do.
+  std::vector<TQueryNode*> pending;
+  for (TQueryNode* child = firstChild; child != nullptr; child = child->nextSibling) {
+    pending.push_back(child);
+  }
+  firstChild = nullptr;
+  while (!pending.empty()) {
+    TQueryNode* node = pending.back();
+    pending.pop_back();
+    for (TQueryNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {
+      pending.push_back(child);
+    }
+    node->firstChild = nullptr;
+    node->nextSibling = nullptr;
+    node->parent = node;
+    delete node;
   }
 }
 

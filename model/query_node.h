@@ -5,11 +5,12 @@ namespace velmo {
 class TQuerySpecification;
 
 // One node of an application file's action tree. Children form a singly linked list in order; a
-// root is its own parent. A node does not own its action: the document that holds the tree owns
-// both (TQueryDocument::DeleteTree).
+// root is its own parent. A node owns its children but not its action: the document that holds
+// the tree owns the actions (DeleteTree frees both).
 struct TQueryNode {
   explicit TQueryNode(TQuerySpecification* action = nullptr) : spec(action), parent(this) {}
-  // Unlinks the node from its parent's list; its own children stay attached to it.
+  // Unlinks the node from its parent's list and frees every node below it, however deep the
+  // tree; the actions stay.
   ~TQueryNode();
   TQueryNode(const TQueryNode&) = delete;
   TQueryNode& operator=(const TQueryNode&) = delete;

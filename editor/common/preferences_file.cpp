@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 
 #include "core/replace_file.h"
@@ -184,13 +185,33 @@ bool CPreferencesFile::DeleteNamedBlob(FourCC key, std::string_view name) {
 }
 
 bool CPreferencesFile::Rewrite(FourCC key, std::optional<std::string_view> name) {
+  return Rewrite(
+      [&](const PreferenceRecord& record) {
+        return record.key == key && (!name || StartsWithName(record.payload, *name));
+      },
+      {});
+}
+
+bool CPreferencesFile::ReplaceKeys(std::span<const FourCC> keys,
+                                   std::span<const PreferenceRecord> records) {
+  std::string added;
+  for (const PreferenceRecord& record : records) added += Encode(record);
+  return Rewrite(
+      [keys](const PreferenceRecord& record) {
+        return std::find(keys.begin(), keys.end(), record.key) != keys.end();
+      },
+      std::move(added));
+}
+
+bool CPreferencesFile::Rewrite(const std::function<bool(const PreferenceRecord&)>& deleted,
+                               std::string added) {
   if (!Open()) return false;
   std::string kept;
   std::fseek(file_, 0, SEEK_SET);
   while (auto record = ReadRecord()) {
-    bool deleted = record->key == key && (!name || StartsWithName(record->payload, *name));
-    if (!deleted) kept += Encode(*record);
+    if (!deleted(*record)) kept += Encode(*record);
   }
+  kept += added;
   CloseFile();
   bool replaced = ReplaceFile(Path(), kept) == Status::Ok;
   return Open() && replaced;

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -70,6 +72,9 @@ class CPreferencesFile {
   // it is then unchanged.
   bool DeleteKey(FourCC key);
   bool DeleteNamedBlob(FourCC key, std::string_view name);
+  // Rewrites the file without any record of the keys and with the records appended, in one
+  // replacement, so that a setting is never lost between its deletion and its new version.
+  bool ReplaceKeys(std::span<const FourCC> keys, std::span<const PreferenceRecord> records);
 
   // The one-time conversion of the previous version's file ("Velmo_Editor_Prefs" in the profile
   // folder): the user chooses to convert it (it becomes this user's file) or to delete it.
@@ -77,6 +82,7 @@ class CPreferencesFile {
 
  private:
   bool Rewrite(FourCC key, std::optional<std::string_view> name);
+  bool Rewrite(const std::function<bool(const PreferenceRecord&)>& deleted, std::string added);
   // The offset just past the last intact record.
   long IntactEnd();
 

@@ -232,7 +232,8 @@ constexpr MenuLine kMainMenu[] = {
     {2, C::kRecordPageFormat}, {2, C::kRecordButtonTitles}, {2, C::kRecordFieldProperties},
 
     {0, C::kNone, "&DataSource"},
-    {1, C::kNone, "&New"}, {2, C::kDataSourceNewOdbc}, {2, C::kDataSourceNewOracle},
+    {1, C::kNone, "&New"}, {2, C::kDataSourceNewDal}, {2, C::kDataSourceNewOdbc},
+    {2, C::kDataSourceNewOracle},
     {1, C::kDataSourceModify}, {1, C::kDataSourceDelete}, {1, C::kNone},
     {1, C::kDataSourceSet}, {1, C::kNone},
     {1, C::kDataSourceSelectTables}, {1, C::kDataSourceReload}, {1, C::kNone},

@@ -1,15 +1,24 @@
 #include "editor/shell/admin_application.h"
 
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <map>
 
 #include "editor/common/preferences_file.h"
+#include "editor/controls/smart_edit.h"
 #include "editor/framework/child_frame.h"
 #include "editor/framework/document.h"
 #include "editor/framework/strings.h"
+#include "editor/framework/user_interface.h"
 #include "editor/framework/view.h"
 #include "editor/shell/crash_report.h"
+#include "editor/shell/file_dialogs.h"
 #include "editor/shell/main_frame.h"
+#include "editor/shell/preferences_window.h"
+#include "editor/shell/shell_strings.h"
+#include "editor/shell/variables_window.h"
+#include "metatags/engine_tables.h"
 
 namespace velmo {
 namespace {
@@ -71,6 +80,73 @@ CAdminApplication::CAdminApplication() {
   Commands().Add(
       Command::kFileNew, [this] { OnFileNew(); },
       [this](CommandState& state) { state.enabled = !DocTemplates().empty(); });
+  AddFileAndHelpCommands();
+  SetMetaTagDialogRunner(RunInsertMetaTagDialog);
+}
+
+void CAdminApplication::AddFileAndHelpCommands() {
+  Commands().Add(
+      Command::kFileOpen, [this] { OnFileOpen(); },
+      [this](CommandState& state) { state.enabled = MainWindow() != nullptr; });
+  Commands().Add(Command::kHelpAbout, [this] { OnAppAbout(); });
+  Commands().Add(Command::kEditPreferences, [this] {
+    CPreferencesWindow dialog(MainWindow());
+    RunModal(dialog);
+  });
+  for (Command page :
+       {Command::kHelpHome, Command::kHelpIndex, Command::kHelpContents, Command::kHelpBasics,
+        Command::kHelpActions, Command::kHelpBuilders, Command::kHelpSettings,
+        Command::kHelpMetaTags, Command::kHelpConfigurationVariables, Command::kHelpJavascript}) {
+    Commands().Add(page, [this, page] { help_links_.ShowHelpPage(page, MainWindow()); });
+  }
+  Commands().AddRange(
+      Command::kHelpLinkFirst, Command::kHelpLinkLast,
+      [this](Command id) { help_links_.OpenLink(id, MainWindow()); },
+      [this](Command id, CommandState& state) {
+        const CHelpLinks::Link* link = help_links_.FindLink(id);
+        state.visible = link != nullptr;
+        if (link != nullptr) {
+          state.text = QString(link->name).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        }
+      });
+}
+
+CDocument* CAdminApplication::OpenDocumentFile(const QString& path) {
+  if (path.endsWith(QLatin1Char('.') + LoadString(Str::kProjectExtension), Qt::CaseSensitive)) {
+    OpenProject(path);
+    return nullptr;
+  }
+  return CWinApp::OpenDocumentFile(path);
+}
+
+void CAdminApplication::OnFileOpen() {
+  FileDialogOptions options;
+  options.title = ShellString(shell::kOpenTitle);
+  // Each template with a filter name and an extension offers its files, then all of the
+  // editor's files, then all files.
+  auto filter = [](const QString& name, QString patterns) {
+    QString label = name.left(name.indexOf(QStringLiteral(" ("))).trimmed();
+    return QStringLiteral("%1 (%2)").arg(label,
+                                         patterns.replace(QLatin1Char(';'), QLatin1Char(' ')));
+  };
+  for (const auto& registered : DocTemplates()) {
+    QString name = registered->GetDocString(CDocTemplate::DocString::kFilterName);
+    QString extension = registered->GetDocString(CDocTemplate::DocString::kFilterExt);
+    if (!name.isEmpty() && !extension.isEmpty()) {
+      options.filters << filter(name, QLatin1Char('*') + extension);
+    }
+  }
+  options.filters << filter(LoadString(Str::kAllEditorFiles),
+                            LoadString(Str::kAllEditorFilesPattern))
+                  << ShellString(shell::kAllFiles);
+  options.selected_filter = options.filters.front();
+  QStringList paths = UserInterface().GetOpenFileNames(MainWindow(), options);
+  OpenBatch(paths);
+}
+
+void CAdminApplication::OnAppAbout() {
+  CAboutDlg dialog(ShellString(shell::kVersion).arg(GetFileVersion()), MainWindow());
+  RunModal(dialog);
 }
 
 CAdminApplication::~CAdminApplication() {
@@ -79,6 +155,7 @@ CAdminApplication::~CAdminApplication() {
   sql_template_.reset();
   html_template_.reset();
   main_frame_.reset();
+  SetMetaTagDialogRunner({});
   if (g_pApp == this) g_pApp = nullptr;
 }
 
@@ -99,11 +176,14 @@ bool CAdminApplication::InitInstance(const QString& command_line) {
   if (!main_frame_->LoadFrame()) return false;
   SetMainWindow(main_frame_.get());
   connect(main_frame_.get(), &CMainFrame::filesDropped, this, &CAdminApplication::OpenBatch);
+  BuildLinksMenu();
   main_frame_->show();
   splash_.Show(main_frame_.get(), kSplashMilliseconds);
 
   CreateTemplates();
   CPreferencesFile().ConvertOldFile();
+  // The editor parses and builds meta tags with the engine's names.
+  InitEngineTables();
   StartIdleProcessing();
   return true;
 }
@@ -149,6 +229,7 @@ CDocTemplate* CAdminApplication::Template(TemplateId id) const {
 
 int CAdminApplication::ExitInstance() {
   splash_.Close();
+  FreeEngineTables();
   return 0;
 }
 
@@ -265,9 +346,34 @@ void CAdminApplication::ShowDockingBar(QWidget* bar, bool show) {
   if (main_frame_ != nullptr) main_frame_->ShowDockingBar(bar, show);
 }
 
-bool CAdminApplication::AskConvertOldDocument() { return convert_answer_ == 1; }
+bool CAdminApplication::AskConvertOldDocument() {
+  if (convert_answer_ != -1) return convert_answer_ == 1;
+  CConvertDlg dialog(batch_size_, MainWindow());
+  bool convert = RunModal(dialog) == QDialog::Accepted;
+  // Only within a batch: the answer is forgotten when the batch ends.
+  if (dialog.ApplyToAll() && batch_size_ > 1) convert_answer_ = convert ? 1 : 0;
+  return convert;
+}
 
-void CAdminApplication::BuildLinksMenu() {}
+void CAdminApplication::BuildLinksMenu() {
+  help_links_.Rebuild();
+  if (main_frame_ == nullptr) return;
+  // The web links are the last submenu of the menu bar's last menu, Help.
+  QList<QAction*> titles = main_frame_->menuBar()->actions();
+  QMenu* help = titles.isEmpty() ? nullptr : titles.back()->menu();
+  QMenu* links = nullptr;
+  if (help != nullptr) {
+    for (QAction* item : help->actions()) {
+      if (item->menu() != nullptr) links = item->menu();
+    }
+  }
+  if (links == nullptr) return;
+  links->clear();
+  for (const CHelpLinks::Link& link : help_links_.Links()) {
+    if (QAction* action = main_frame_->CommandTable().Action(link.id)) links->addAction(action);
+  }
+  main_frame_->CommandTable().UpdateAll();
+}
 
 QString CAdminApplication::GetFileVersion() const { return QStringLiteral(VELMO_FILE_VERSION); }
 

@@ -8,6 +8,7 @@
 #include "editor/common/template_ids.h"
 #include "editor/framework/application.h"
 #include "editor/framework/doc_template.h"
+#include "editor/shell/help_links.h"
 #include "editor/shell/splash_dialog.h"
 
 namespace velmo {
@@ -42,6 +43,14 @@ class CAdminApplication : public CWinApp, public IEditorServices {
   bool InitInstance(const QString& command_line);
   int ExitInstance();
   bool OnIdle(long count) override;
+
+  // A project file ("vep", compared exactly) goes to the project window and gives null; any other
+  // file to the application-file template.
+  CDocument* OpenDocumentFile(const QString& path) override;
+  // File > Open: every chosen file, in order, as one batch.
+  void OnFileOpen();
+  void OnAppAbout();
+  CHelpLinks& HelpLinks() { return help_links_; }
 
   CMainFrame* MainFrame() const;
   CSplashDialog& Splash() { return splash_; }
@@ -92,12 +101,14 @@ class CAdminApplication : public CWinApp, public IEditorServices {
 
  private:
   void CreateTemplates();
+  void AddFileAndHelpCommands();
 
   std::unique_ptr<CMainFrame> main_frame_;
   std::vector<std::unique_ptr<CDocTemplate>> editor_templates_;  // the action editors, in order
   std::unique_ptr<CDocTemplate> html_template_;
   std::unique_ptr<CDocTemplate> sql_template_;
   CSplashDialog splash_;
+  CHelpLinks help_links_;
   CWinQueryDocument* current_document_ = nullptr;
   QString command_line_;
   bool splash_pending_ = true;

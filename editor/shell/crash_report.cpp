@@ -27,6 +27,8 @@ constexpr std::array kFatalSignals{SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 char g_reporter[4096];
 char g_signal_text[24];
 char g_address_text[24];
+// The handler runs here, so that a fault from a stack overflow can still be reported.
+alignas(16) char g_signal_stack[64 * 1024];
 
 // Writes a number in decimal without the C library (safe inside a signal handler).
 void FormatDecimal(uint64_t value, char* out) {
@@ -76,9 +78,13 @@ void InstallCrashHandler(const char* reporter) {
     ssize_t n = ::readlink("/proc/self/exe", g_reporter, sizeof g_reporter - 1);
     g_reporter[n > 0 ? n : 0] = '\0';
   }
+  stack_t stack{};
+  stack.ss_sp = g_signal_stack;
+  stack.ss_size = sizeof g_signal_stack;
+  ::sigaltstack(&stack, nullptr);
   struct sigaction action {};
   action.sa_sigaction = OnFatalSignal;
-  action.sa_flags = SA_SIGINFO | SA_RESETHAND;
+  action.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
   for (int signal_number : kFatalSignals) ::sigaction(signal_number, &action, nullptr);
   std::set_terminate([] { std::abort(); });

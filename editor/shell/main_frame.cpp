@@ -16,7 +16,6 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -146,19 +145,8 @@ bool CMainFrame::LoadFrame() {
   resizeDocks({workspace_}, {180}, Qt::Horizontal);
   workspace_->hide();
 
-  properties_ = new QDockWidget(LoadString(Str::kProperties), this);
-  properties_->setObjectName(QStringLiteral("Properties"));
-  properties_->setAllowedAreas(Qt::NoDockWidgetArea);
-  properties_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
-                           QDockWidget::DockWidgetFloatable);
-  properties_pages_ = new QStackedWidget(properties_);
-  auto* placeholder = new QLabel(LoadString(Str::kPropertiesPlaceholder), properties_pages_);
-  placeholder->setAlignment(Qt::AlignCenter);
-  placeholder->setMinimumSize(240, 120);
-  placeholder->setEnabled(false);
-  properties_placeholder_ = placeholder;
-  properties_pages_->addWidget(placeholder);
-  properties_->setWidget(properties_pages_);
+  properties_ = new CPropertyDlg(this);
+  properties_->SetTitle(LoadString(Str::kProperties));
   addDockWidget(Qt::RightDockWidgetArea, properties_);
   properties_->setFloating(true);
   properties_->hide();
@@ -260,32 +248,20 @@ void CMainFrame::ToggleProperties() {
     return;
   }
   ShowPropertiesBar(true);
-  properties_->setWindowTitle(LoadString(Str::kProperties));
-  RemovePropertyPages();
+  properties_->SetTitle(LoadString(Str::kProperties));
+  properties_->ShowPage(nullptr);
 }
 
 void CMainFrame::ShowPropertiesPages(const std::vector<QWidget*>& pages, const QString& title) {
   if (!IsPropertiesBarVisible()) return;
-  properties_->setWindowTitle(title);
-  RemovePropertyPages();
-  if (pages.empty()) return;
-  QWidget* first = nullptr;
-  if (pages.size() == 1) {
-    first = pages.front();
-  } else {
-    auto* tabs = new QTabWidget(properties_pages_);
-    tabs->setAttribute(Qt::WA_DeleteOnClose);
-    tabs->setProperty("velmoPageHolder", true);
-    for (QWidget* page : pages) tabs->addTab(page, page->windowTitle());
-    first = tabs;
-  }
-  properties_pages_->addWidget(first);
-  properties_pages_->setCurrentWidget(first);
+  properties_->SetTitle(title);
+  properties_->ShowPages(pages);
 }
 
 void CMainFrame::ShowPropertiesPage(QWidget* page, const QString& title) {
-  ShowPropertiesPages(page == nullptr ? std::vector<QWidget*>{} : std::vector<QWidget*>{page},
-                      title);
+  if (!IsPropertiesBarVisible()) return;
+  properties_->SetTitle(title);
+  properties_->ShowPage(page);
 }
 
 void CMainFrame::TogglePropertiesPages(const std::vector<QWidget*>& pages, const QString& title) {
@@ -299,24 +275,14 @@ void CMainFrame::TogglePropertiesPage(QWidget* page, const QString& title) {
 }
 
 void CMainFrame::RemovePropertyPages() {
-  if (properties_pages_ == nullptr) return;
   // Pages belong to the windows that made them: they are handed back, never deleted here.
-  while (properties_pages_->count() > 1) {
-    QWidget* widget = properties_pages_->widget(1);
-    properties_pages_->removeWidget(widget);
-    if (widget->property("velmoPageHolder").toBool()) {
-      auto* tabs = static_cast<QTabWidget*>(widget);
-      while (tabs->count() > 0) {
-        QWidget* page = tabs->widget(0);
-        tabs->removeTab(0);
-        page->setParent(nullptr);
-      }
-      widget->deleteLater();
-    } else {
-      widget->setParent(nullptr);
-    }
-  }
-  properties_pages_->setCurrentWidget(properties_placeholder_);
+  if (properties_ != nullptr) properties_->Sheet()->ShowPlaceholder();
+}
+
+void CMainFrame::ClearPropertiesBar() {
+  if (properties_ == nullptr) return;
+  properties_->Sheet()->ShowPlaceholder();
+  properties_->SizeForPage(properties_->Sheet()->currentWidget());
 }
 
 void CMainFrame::AddEditCommands() {
@@ -524,6 +490,8 @@ void CMainFrame::SaveLayout() const {
   (void)registry.SetBinary(Bytes(key), "State", std::string_view(state.data(), state.size()));
   (void)registry.SetBinary(Bytes(key), "Geometry",
                            std::string_view(geometry.data(), geometry.size()));
+  // The status bar is no dock or toolbar, so the state above leaves it out.
+  (void)registry.SetDword(Bytes(key), "StatusBar", statusBar()->isHidden() ? 0 : 1);
 }
 
 void CMainFrame::RestoreLayout() {
@@ -535,6 +503,8 @@ void CMainFrame::RestoreLayout() {
   // A layout that does not restore leaves the default one.
   if (geometry) restoreGeometry(QByteArray::fromStdString(*geometry));
   if (state) restoreState(QByteArray::fromStdString(*state));
+  if (auto status = registry.GetDword(Bytes(key), "StatusBar"))
+    statusBar()->setVisible(*status != 0);
   if (properties_ != nullptr && properties_->isVisible()) properties_placed_ = true;
 }
 

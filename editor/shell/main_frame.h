@@ -5,12 +5,12 @@
 
 #include "editor/common/main_frame_services.h"
 #include "editor/framework/mdi_frame.h"
+#include "editor/shell/property_dlg.h"
 #include "editor/shell/toolbars.h"
 #include "editor/shell/workspace_wnd.h"
 
 class QDockWidget;
 class QLabel;
-class QStackedWidget;
 
 namespace velmo {
 
@@ -57,7 +57,7 @@ class CMainFrame : public CMDIFrameWnd, public IMainFrameServices {
   void ShowDockingBar(QWidget* bar, bool show) override;
 
   // The Properties bar floats only; it first appears at (100, 100).
-  QDockWidget* PropertiesBar() const { return properties_; }
+  CPropertyDlg* PropertiesBar() const { return properties_; }
   void ShowPropertiesBar(bool show) override;
   bool IsPropertiesBarVisible() const override;
   void ToggleProperties() override;
@@ -68,7 +68,8 @@ class CMainFrame : public CMDIFrameWnd, public IMainFrameServices {
   void TogglePropertiesPage(QWidget* page, const QString& title) override;
   // Takes every page out of the bar, leaving the placeholder; owners call it before their pages go.
   void RemovePropertyPages() override;
-  void ClearPropertiesBar() override { RemovePropertyPages(); }
+  // The same, and the bar takes the placeholder's size.
+  void ClearPropertiesBar() override;
 
   // The Actions-palette tool that shows as selected (Select at start).
   Command CurrentActionTool() const { return current_tool_; }
@@ -103,9 +104,7 @@ class CMainFrame : public CMDIFrameWnd, public IMainFrameServices {
   QLabel* message_pane_ = nullptr;
   QLabel* data_source_pane_ = nullptr;
   CWorkspaceWnd* workspace_ = nullptr;
-  QDockWidget* properties_ = nullptr;
-  QStackedWidget* properties_pages_ = nullptr;
-  QWidget* properties_placeholder_ = nullptr;
+  CPropertyDlg* properties_ = nullptr;
   bool properties_placed_ = false;
   CToolBarManager toolbars_;
   QString find_text_;

@@ -12,7 +12,15 @@ const ActionDescription& TScriptSpecification::ClassDescription() {
       CodeSection<&T::language_>("flav"_cc),
       TextSection<&T::script_>("scrp"_cc),
       TextSection<&T::scope_>("scop"_cc),
-      FlagSection<&T::block_>("blok"_cc),
+      // Unlike the flags of every action, any value but 0 sets this one.
+      {"blok"_cc,
+       [](TQuerySpecification& action, TDiskFile& file, const TQuerySection& s) {
+         int32_t value = 0;
+         Status status = file.ReadLong(s.tag, s.offset, s.size, value);
+         if (status == Status::Ok) static_cast<T&>(action).block_ = value != 0;
+         return status;
+       },
+       FlagSection<&T::block_>("blok"_cc).write},
   };
   static constexpr TextField kTextFields[] = {TextOf<&T::script_>(140)};
   static const ActionDescription kDescription{kSections, kTextFields,

@@ -121,8 +121,9 @@ Comparison ReadComparison(const TQuerySpecification& action) {
   return comparison;
 }
 
-// The code of an operator text: its first four characters; 'none' for an empty text.
-FourCC OperatorCode(const CText& op) { return op.IsEmpty() ? "none"_cc : op.GetFourCC(); }
+// The code of an operator text: its first four characters, lower-cased as a branch reads them when
+// it runs; 'none' for an empty text.
+FourCC OperatorCode(const CText& op) { return op.IsEmpty() ? "none"_cc : op.GetFourCC().ToLower(); }
 
 std::string_view OperatorSign(FourCC code) {
   struct Sign {
@@ -576,12 +577,18 @@ void CV3DocumentConverter::ConvertBranch(V2Branch& branch) {
 
   if (!condition && onFailure) {
     // Without a comparison the branch never jumped: nothing takes its place, unless a jump still
-    // goes to it, which then goes to an empty action of its name.
+    // goes to it (an old control-flow action, or a Branch action that the old file already had),
+    // which then goes to an empty action of its name.
+    auto aimsAtOld = [&](const CText& name) { return !name.IsEmpty() && name == old->Name(); };
     bool targeted = std::any_of(branches_.begin(), branches_.end(), [&](const V2Branch& other) {
       CText name;
       other.GetTarget(name);
-      return !name.IsEmpty() && name == old->Name();
+      return aimsAtOld(name);
     });
+    for (TQuerySpecification* action : ActionsOf(document_->GetRootNode())) {
+      const auto* jump = dynamic_cast<const TBranchSpecification*>(action);
+      if (jump != nullptr && aimsAtOld(jump->TargetAction())) targeted = true;
+    }
     branch.action = nullptr;
     if (targeted) {
       auto empty = std::make_unique<TNullSpecification>();

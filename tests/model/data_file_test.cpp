@@ -193,11 +193,16 @@ TEST(DiskFileTest, NumbersAreBigEndianAndSizesAreChecked) {
   EXPECT_EQ(size, 4);
   EXPECT_EQ(std::vector<uint8_t>(file.Bytes().begin(), file.Bytes().end()),
             (std::vector<uint8_t>{1, 2, 3, 4}));
-  TDataFile reader(std::vector<uint8_t>{1, 2, 3, 4});
-  int32_t value = 0;
-  EXPECT_EQ(reader.ReadLong("push"_cc, 0, 8, value), Status::Ok);  // reads 4 bytes whatever
-  EXPECT_EQ(value, 0x01020304);
-  EXPECT_EQ(reader.ReadLong("push"_cc, 0, 2, value), kSectionFileFailed);
+  TDataFile reader(std::vector<uint8_t>{1, 2, 3, 4, 5});
+  // A number is 4 bytes whatever size the section map gives, as long as they are in the file.
+  for (int32_t size : {8, 4, 2, 0}) {
+    int32_t value = 0;
+    EXPECT_EQ(reader.ReadLong("push"_cc, 0, size, value), Status::Ok) << size;
+    EXPECT_EQ(value, 0x01020304) << size;
+  }
+  int32_t value = 7;
+  EXPECT_EQ(reader.ReadLong("push"_cc, 2, 2, value), kSectionFileFailed);
+  EXPECT_EQ(value, 7);
   CData data;
   EXPECT_EQ(reader.ReadData("data"_cc, 0, INT32_MAX, data), kSectionFileFailed);  // no allocation
   EXPECT_EQ(reader.ReadData("data"_cc, -4, 4, data), kSectionFileFailed);

@@ -207,6 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "('a'='b')"},
         BranchCase{"goto"_cc, "", "", "", "T", "cntr _top\n  bran G\n  null T\n", nullptr},
         BranchCase{"brtr"_cc, "", "", "", "T", "cntr _top\n  bran G\n  null T\n", nullptr},
+        // "none" in any letter case is no comparison, as it is when the branch runs.
+        BranchCase{"brtr"_cc, "NONE", "a", "b", "T", "cntr _top\n  bran G\n  null T\n", nullptr},
+        BranchCase{"brfa"_cc, "None", "a", "b", "T", "cntr _top\n  null T\n", nullptr},
         // A branch without a target ended the run when it was taken.
         BranchCase{"brtr"_cc, "gthn", "2", "1", "",
                    "cntr _top\n  if   If_G\n    cntr If_G_true\n      stop G\n"
@@ -248,6 +251,21 @@ TEST(DocumentConverterTest, JumpsToABranchThatNeverJumpedStillLand) {
                                 {"brfa"_cc, "F", "_top"},
                                 {"null"_cc, "T", "_top"}});
   SetComparison(Action(*document, "J"), "", "", "", "F");
+  SetComparison(Action(*document, "F"), "", "", "", "T");
+  CV3DocumentConverter converter(nullptr);
+  ASSERT_EQ(converter.ConvertDocument(document.get()), Status::Ok);
+  EXPECT_EQ(Shape(*document), "cntr _top\n  bran J\n  null F\n  null T\n");
+  test::RecordingContext ctx;
+  EXPECT_EQ(TQuerySpecificationServer::ValidateDocument(*document, &ctx), Status::Ok);
+}
+
+// A Branch action of the old file is not retargeted, so it too keeps such an action to land on.
+TEST(DocumentConverterTest, OldBranchActionsToABranchThatNeverJumpedStillLand) {
+  auto document = MakeDocument({{"cntr"_cc, "_top", ""},
+                                {"bran"_cc, "J", "_top"},
+                                {"brfa"_cc, "F", "_top"},
+                                {"null"_cc, "T", "_top"}});
+  dynamic_cast<TBranchSpecification&>(Action(*document, "J")).SetTargetAction(CText("F"));
   SetComparison(Action(*document, "F"), "", "", "", "T");
   CV3DocumentConverter converter(nullptr);
   ASSERT_EQ(converter.ConvertDocument(document.get()), Status::Ok);

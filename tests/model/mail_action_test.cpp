@@ -74,6 +74,12 @@ TEST(ScriptActionTest, SectionsAndDefaults) {
   // A script read without 'flav' runs as JavaScript.
   ASSERT_EQ(ReadAction("scrp"_cc, {{"scrp", ByteWriter().CString("1")}}, back), Status::Ok);
   EXPECT_EQ(static_cast<TScriptSpecification&>(*back).GetLanguage(), "jscr"_cc);
+
+  // Any value but 0 blocks.
+  for (auto [stored, block] : {std::pair{0u, false}, std::pair{1u, true}, std::pair{~0u, true}}) {
+    ASSERT_EQ(ReadAction("scrp"_cc, {{"blok", ByteWriter().U32(stored)}}, back), Status::Ok);
+    EXPECT_EQ(static_cast<TScriptSpecification&>(*back).GetBlock(), block) << stored;
+  }
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ TEST(QueryDocumentTest, AnUnmatchedParentFailsTheLoad) {
   EXPECT_EQ(LoadImage(image, back), Status::CorruptFileStructure);
 }
 
-TEST(QueryDocumentTest, NewerVersionsAndDamagedHeaderSectionsFailTheLoad) {
+TEST(QueryDocumentTest, NewerVersionsAndDamagedSectionsFailTheLoadOlderActionsRead) {
   auto document = MakeDocument({{"cntr"_cc, "_top", "_top"}, {"null"_cc, "A", "_top"}});
   document->SetTitle("Title");
   const std::vector<uint8_t> image = SaveImage(*document);
@@ -235,12 +235,13 @@ TEST(QueryDocumentTest, NewerVersionsAndDamagedHeaderSectionsFailTheLoad) {
   }
   std::vector<uint8_t> lostActionMap = image;
   PutU32(lostActionMap, map[1].offset + 8, 0x00FFFFFF);
+  std::vector<uint8_t> olderAction = image;
+  PutU32(olderAction, map[1].offset, 0x01000000);
 
   const std::pair<const std::vector<uint8_t>*, Status> cases[] = {
-      {&newerFile, Status::BadFileVersion},
-      {&newerAction, Status::BadFileVersion},
-      {&lostTitle, Status::BadAppFile},
-      {&lostActionMap, Status::BadAppFile},
+      {&newerFile, Status::BadFileVersion}, {&newerAction, Status::BadFileVersion},
+      {&lostTitle, Status::BadAppFile},     {&lostActionMap, Status::BadAppFile},
+      {&olderAction, Status::Ok},
   };
   for (auto [bytes, expected] : cases) {
     TQueryDocument back;
@@ -366,8 +367,7 @@ TEST(BuildActionTreeTest, AMissingParentFreesTheNodesAndKeepsTheActions) {
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(b.GetNode()->parent, root);
   EXPECT_EQ(a.GetNode(), root);
-  delete root->firstChild;
-  delete root;
+  delete root;  // the nodes, not the actions
 }
 
 TEST(QuerySpecificationServerTest, LoadDocumentReportsWhatFails) {

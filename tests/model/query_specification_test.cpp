@@ -283,5 +283,22 @@ TEST(QueryNodeTest, DetachingAMiddleChildRelinksItsSiblings) {
   EXPECT_EQ(parent.NextInSubtree(&parent), &a);
 }
 
+TEST(QueryNodeTest, DeletingANodeFreesItsWholeSubtreeWithoutRecursion) {
+  TQueryNode parent, sibling;
+  auto* top = new TQueryNode;
+  parent.AppendChild(top);
+  parent.AppendChild(&sibling);
+  TQueryNode* last = top;
+  for (int i = 0; i < 100000; ++i) {
+    auto* node = new TQueryNode;
+    last->AppendChild(node);
+    last = node;
+  }
+  last->AppendChild(new TQueryNode);
+  last->AppendChild(new TQueryNode);
+  delete top;  // the leak checker of the sanitizer build sees any node left behind
+  EXPECT_EQ(parent.firstChild, &sibling);
+}
+
 }  // namespace
 }  // namespace velmo

@@ -11,6 +11,7 @@
 #include "model/actions/loop_actions.h"
 #include "model/actions/mail_action.h"
 #include "model/actions/script_action.h"
+#include "model/actions/structural_actions.h"
 #include "tests/model/action_bytes.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/test_paths.h"
@@ -135,10 +136,21 @@ std::vector<std::unique_ptr<TQuerySpecification>> FilledActions() {
   file->AddVariable(CText("v"));
   file->SetMacCreator("c");
   actions.push_back(std::move(file));
+  auto leave = std::make_unique<TBreakSpecification>();
+  leave->SetLabel("Outer");
+  actions.push_back(std::move(leave));
+  auto library = std::make_unique<TNTQuerySpecification>();
+  library->SetTarget("/lib/x.so");
+  library->SetPlatform("exev"_cc);
+  library->SetParameters({{"k", "v"}, {"", ""}});
+  actions.push_back(std::move(library));
+  CGlobalAssignmentArray assignments{{CText("total"), CText("<@NUMROWS>")}};
   for (auto& action : actions) {
     action->SetName("Filled");
     action->SetComment("c");
     action->SetExpanded(true);
+    action->SetPush(true);
+    action->SetAssignments(&assignments);
   }
   return actions;
 }

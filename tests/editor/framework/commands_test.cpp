@@ -164,6 +164,16 @@ TEST(CommandTableTest, EveryMenuEntryIsACommandWithTextAndPrompt) {
   }
 }
 
+TEST(CommandTableTest, EveryDataSourceCommandHasItsMenuEntry) {
+  std::set<Command> listed;
+  for (const MenuLine& line : MainMenu()) listed.insert(line.id);
+  for (int id = static_cast<int>(Command::kDataSourceNewDal);
+       id <= static_cast<int>(Command::kDataSourcePrimaryKey); ++id) {
+    auto command = static_cast<Command>(id);
+    if (FindCommandInfo(command) != nullptr) EXPECT_TRUE(listed.contains(command)) << id;
+  }
+}
+
 TEST(CommandTableTest, MnemonicsAreUniqueWithinEachMenu) {
   auto mnemonic = [](const QString& text) {
     int amp = text.indexOf(QLatin1Char('&'));

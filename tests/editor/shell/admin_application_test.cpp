@@ -11,6 +11,7 @@
 #include "editor/framework/view.h"
 #include "editor/shell/admin_application.h"
 #include "editor/shell/main_frame.h"
+#include "metatags/engine_tables.h"
 #include "tests/support/gui/scripted_ui.h"
 
 namespace velmo {
@@ -81,6 +82,16 @@ TEST_F(AdminApplicationTest, EmptyCommandLineOpensNothing) {
   app->OnIdle(0);
   EXPECT_TRUE(RecordingDocument::opened.isEmpty());
   EXPECT_EQ(app->GetCurrentQueryDocument(), nullptr);
+}
+
+TEST_F(AdminApplicationTest, EngineNamesLiveFromStartUpToShutdown) {
+  FreeEngineTables();
+  Start({});
+  EXPECT_EQ(std::string(TagName(TagId::Col).GetString()), "@COL");
+  app->MainFrame()->close();
+  app->ExitInstance();
+  EXPECT_EQ(TagName(TagId::Col).GetCharCount(), 0u);
+  app.reset();
 }
 
 TEST_F(AdminApplicationTest, ActionEditorsOpenByTheirTemplateOnly) {

@@ -29,32 +29,52 @@ TEST(CrashReportTest, ReportLinesInOrder) {
   EXPECT_EQ(lines[6], QString());
 }
 
-TEST(CrashReportTest, SegmentationFaultStartsTheReporterAndExitsWithTheSignal) {
-  auto folder = test::TestSettingsRoot() / "profile";
-  auto script = folder / "reporter.sh";
-  auto out = folder / "reported.txt";
-  {
-    std::ofstream file(script);
-    file << "#!/bin/sh\necho \"$1 $2 $3\" > '" << out.string() << "'\n";
-  }
-  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+// Recurses until the stack runs out.
+int Deeper(int depth) {
+  if (depth < 0) return 0;
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  return Deeper(depth + 1) + frame[0];
+}
 
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    InstallCrashHandler(script.c_str());
-    volatile int* nowhere = reinterpret_cast<volatile int*>(16);
-    *nowhere = 1;
-    ::_exit(0);
+void WriteFaultyNull() {
+  volatile int* nowhere = reinterpret_cast<volatile int*>(16);
+  *nowhere = 1;
+}
+
+void OverflowTheStack() { (void)Deeper(0); }
+
+TEST(CrashReportTest, SegmentationFaultStartsTheReporterAndExitsWithTheSignal) {
+  for (auto [name, fault] :
+       {std::pair{"null", &WriteFaultyNull}, std::pair{"stack overflow", &OverflowTheStack}}) {
+    auto folder = test::TestSettingsRoot() / "profile";
+    auto script = folder / "reporter.sh";
+    auto out = folder / "reported.txt";
+    {
+      std::ofstream file(script);
+      file << "#!/bin/sh\necho \"$1 $2 $3\" > '" << out.string() << "'\n";
+    }
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+
+    std::filesystem::remove(out);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      InstallCrashHandler(script.c_str());
+      fault();
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << name;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGSEGV) << name;
+    std::ifstream reported(out);
+    std::string line;
+    std::getline(reported, line);
+    std::string expected = std::string(kCrashReportOption) + " " + std::to_string(SIGSEGV);
+    EXPECT_EQ(line.substr(0, expected.size()), expected) << name;
+    if (fault == &WriteFaultyNull) EXPECT_EQ(line, expected + " 16");
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGSEGV);
-  std::ifstream reported(out);
-  std::string line;
-  std::getline(reported, line);
-  EXPECT_EQ(line, std::string(kCrashReportOption) + " " + std::to_string(SIGSEGV) + " 16");
 }
 
 TEST(CrashReportTest, DialogShowsTheReportAndItsButtonEndsIt) {

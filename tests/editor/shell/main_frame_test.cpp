@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -145,11 +146,17 @@ TEST_F(MainFrameTest, LayoutOfTheBarsSurvivesARestart) {
   EXPECT_TRUE(frame->WorkspaceBar()->isVisible());
   EXPECT_FALSE(frame->FindToolbar(ToolbarKind::kAttributes)->isVisible());
   frame->ShowPropertiesBar(true);
+  frame->CommandTable().Run(Command::kViewStatusBar);
+  EXPECT_FALSE(frame->statusBar()->isVisible());
   Restart();
   EXPECT_TRUE(frame->WorkspaceBar()->isVisible());
   EXPECT_TRUE(frame->IsPropertiesBarVisible());
   EXPECT_FALSE(frame->FindToolbar(ToolbarKind::kAttributes)->isVisible());
   EXPECT_TRUE(frame->FindToolbar(ToolbarKind::kStandard)->isVisible());
+  EXPECT_FALSE(frame->statusBar()->isVisible());
+  frame->CommandTable().Run(Command::kViewStatusBar);
+  Restart();
+  EXPECT_TRUE(frame->statusBar()->isVisible());
 }
 
 TEST_F(MainFrameTest, DamagedLayoutLeavesTheDefaultOne) {

@@ -1,0 +1,45 @@
+#include "editor/common/join_info.h"
+
+#include <QString>
+
+#include "editor/common/catalog.h"
+#include "editor/common/editor_services.h"
+
+namespace velmo {
+namespace {
+
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+void Qualify(std::string& table, const std::string& column) {
+  size_t dot = table.find('.');
+  if ((dot != std::string::npos && dot > 0) || g_pApp == nullptr) return;
+  const CColumnInfo* found =
+      g_pApp->FindColumn(QString::fromStdString(table), QString::fromStdString(column));
+  if (found != nullptr && !found->GetOwner().empty()) table = found->GetOwner() + "." + table;
+}
+
+}  // namespace
+
+CJoinInfo::CJoinInfo(const CJoinInfo* other) {
+  if (other != nullptr) *this = *other;
+}
+
+bool CJoinInfo::IsSameJoin(const CJoinInfo* other) const {
+  return other != nullptr && EqualsNoCase(table1, other->table1) &&
+         EqualsNoCase(table2, other->table2) && EqualsNoCase(column1, other->column1) &&
+         EqualsNoCase(column2, other->column2);
+}
+
+void CJoinInfo::QualifyTables() {
+  Qualify(table1, column1);
+  Qualify(table2, column2);
+}
+
+}  // namespace velmo

@@ -1,0 +1,163 @@
+#include "editor/controls/drag_protocol.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QPainter>
+#include <QWidget>
+
+#include "editor/common/table_drag_list.h"
+#include "editor/framework/messages.h"
+
+namespace velmo {
+namespace {
+
+// Paints the outline; it lets every mouse event through to what lies below.
+class OutlineOverlay final : public QWidget {
+ public:
+  OutlineOverlay(QWidget* parent, int count) : QWidget(parent), count_(count) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+  }
+  void SetCount(int count) {
+    count_ = count;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QPen pen(palette().color(QPalette::WindowText), 1, Qt::DotLine);
+    painter.setPen(pen);
+    int step = 3;
+    for (int i = 0; i < count_; ++i) {
+      QRect r(i * step, (count_ - 1 - i) * step, width() - (count_ - 1) * step - 1,
+              height() - (count_ - 1) * step - 1);
+      painter.drawRect(r);
+    }
+  }
+
+ private:
+  int count_;
+};
+
+class FocusFrameOverlay final : public QWidget {
+ public:
+  explicit FocusFrameOverlay(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+};
+
+}  // namespace
+
+void ShowFocusFrame(QWidget* control, QPointer<QWidget>& frame, bool show) {
+  QWidget* parent = control->parentWidget();
+  if (!show || parent == nullptr) {
+    delete frame.data();
+    return;
+  }
+  if (frame == nullptr) frame = new FocusFrameOverlay(parent);
+  QRect r =
+      control->geometry().adjusted(-2, -2, 2, 2).intersected(parent->rect().adjusted(1, 1, -1, -1));
+  frame->setGeometry(r);
+  frame->show();
+  frame->stackUnder(control);
+}
+
+QWidget* WindowAt(QPoint global) {
+  QWidget* widget = QApplication::widgetAt(global);
+  if (widget == nullptr) return nullptr;
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(widget->parentWidget())) {
+    if (area->viewport() == widget) return area;
+  }
+  return widget;
+}
+
+void DragEnterTarget(QPoint global) {
+  if (QWidget* window = WindowAt(global)) {
+    SendMessageToParents(window, {Msg::kDragEnter, 0, global});
+  }
+}
+
+void DragLeaveTarget(QPoint global) {
+  if (QWidget* window = WindowAt(global)) {
+    SendMessageToParents(window, {Msg::kDragLeave, 0, global});
+  }
+}
+
+bool DragMoveTarget(QPoint global) {
+  QWidget* window = WindowAt(global);
+  return window != nullptr && SendMessage(window, {Msg::kDragMove, 0, global}) != 0;
+}
+
+void DropOnTarget(QWidget* target, const CTableDragList* payload) {
+  if (target == nullptr) return;
+  WindowMessage message{Msg::kDropItems, 0, payload != nullptr ? payload->point : QPoint()};
+  if (payload != nullptr) message.payload = payload;
+  PostMessageToParents(target, message);
+}
+
+QWidget* DragStep(QPoint last, QPoint now) {
+  QWidget* before = WindowAt(last);
+  QWidget* window = WindowAt(now);
+  if (before != window) {
+    DragLeaveTarget(last);
+    DragEnterTarget(now);
+  }
+  return window;
+}
+
+CDragFocusRect::CDragFocusRect() = default;
+
+CDragFocusRect::~CDragFocusRect() { delete overlay_.data(); }
+
+void CDragFocusRect::Show(QPoint client_point, QWidget* owner) {
+  owner_ = owner;
+  last_point_ = client_point;
+  delete overlay_.data();
+  if (owner == nullptr) return;
+  QWidget* host = on_main_frame ? MessageMainWindow() : owner->window();
+  if (host == nullptr) host = owner->window();
+  auto* overlay = new OutlineOverlay(host, several ? 3 : 1);
+  overlay_ = overlay;
+  Place();
+  overlay->show();
+  overlay->raise();
+}
+
+void CDragFocusRect::Move(QPoint client_point) {
+  if (owner_ == nullptr) return;
+  rectangle.translate(client_point - last_point_);
+  last_point_ = client_point;
+  Place();
+}
+
+void CDragFocusRect::Hide() {
+  delete overlay_.data();
+  owner_ = nullptr;
+}
+
+bool CDragFocusRect::IsShown() const { return overlay_ != nullptr && overlay_->isVisible(); }
+
+void CDragFocusRect::SetVisible(bool visible) {
+  if (overlay_ != nullptr) overlay_->setVisible(visible);
+}
+
+void CDragFocusRect::Place() {
+  if (overlay_ == nullptr || owner_ == nullptr) return;
+  QWidget* host = overlay_->parentWidget();
+  int extra = several ? 6 : 0;
+  QPoint top_left = host->mapFromGlobal(owner_->mapToGlobal(rectangle.topLeft()));
+  overlay_->setGeometry(QRect(top_left - QPoint(0, extra), rectangle.size() + QSize(extra, extra)));
+}
+
+}  // namespace velmo

@@ -1,0 +1,362 @@
+#include "editor/controls/smart_edit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QMenu>
+#include <QMimeData>
+#include <QTextBlock>
+
+#include "editor/common/editor_services.h"
+#include "editor/common/preferences_file.h"
+#include "editor/controls/control_strings.h"
+#include "editor/framework/messages.h"
+#include "editor/framework/text_codec.h"
+
+namespace velmo {
+namespace {
+
+MetaTagDialogRunner& Runner() {
+  static MetaTagDialogRunner runner;
+  return runner;
+}
+
+// The Edit commands that every smart edit answers while it has the focus.
+template <typename Edit>
+void AddEditCommands(CCommandMap& commands, Edit* edit, std::function<bool()> has_selection,
+                     std::function<void()> remove, std::function<void()> select_all) {
+  commands.Add(
+      Command::kEditUndo, [edit] { edit->undo(); },
+      [edit](CommandState& s) { s.enabled = edit->isUndoAvailable(); });
+  commands.Add(
+      Command::kEditCut, [edit] { edit->cut(); },
+      [has_selection](CommandState& s) { s.enabled = has_selection(); });
+  commands.Add(
+      Command::kEditCopy, [edit] { edit->copy(); },
+      [has_selection](CommandState& s) { s.enabled = has_selection(); });
+  commands.Add(
+      Command::kEditPaste, [edit] { edit->Paste(); },
+      [](CommandState& s) { s.enabled = !QApplication::clipboard()->text().isEmpty(); });
+  commands.Add(Command::kEditDelete, remove,
+               [has_selection](CommandState& s) { s.enabled = has_selection(); });
+  commands.Add(Command::kEditSelectAll, select_all);
+  commands.Add(Command::kEditInsertMetaTag, [edit] { edit->InsertMetaTag(); });
+  commands.Add(
+      Command::kEditInsertExpressionAsAbove,
+      [edit] { edit->ReplaceSelection(edit->expression_text); },
+      [edit](CommandState& s) { s.enabled = !edit->expression_text.isEmpty(); });
+}
+
+// The context menu of both smart edits.
+template <typename Edit>
+void RunEditMenu(Edit* edit, QContextMenuEvent* event, bool has_selection, bool has_text) {
+  QMenu menu(edit);
+  auto add = [&](Str id, bool enabled, std::function<void()> run) {
+    QAction* action = menu.addAction(ControlString(id));
+    action->setEnabled(enabled);
+    QObject::connect(action, &QAction::triggered, edit, run);
+  };
+  add(ctl::kMenuUndo, edit->isUndoAvailable(), [edit] { edit->undo(); });
+  menu.addSeparator();
+  add(ctl::kMenuCut, has_selection, [edit] { edit->cut(); });
+  add(ctl::kMenuCopy, has_selection, [edit] { edit->copy(); });
+  add(ctl::kMenuPaste, !QApplication::clipboard()->text().isEmpty(), [edit] { edit->Paste(); });
+  add(ctl::kMenuDelete, has_selection, [edit] { edit->RunCommand(Command::kEditDelete); });
+  menu.addSeparator();
+  add(ctl::kMenuSelectAll, has_text, [edit] { edit->selectAll(); });
+  if (!edit->no_meta_tag_command) {
+    menu.addSeparator();
+    add(ctl::kMenuInsertMetaTag, true, [edit] { edit->InsertMetaTag(); });
+  }
+  if (edit->offer_expression_as_above) {
+    add(ctl::kInsertExpressionAsAbove, !edit->expression_text.isEmpty(),
+        [edit] { edit->ReplaceSelection(edit->expression_text); });
+  }
+  QPoint at = event->reason() == QContextMenuEvent::Keyboard ? edit->mapToGlobal(QPoint(5, 5))
+                                                             : event->globalPos();
+  menu.exec(at);
+}
+
+// Expands the clipboard's placeholders and leaves the expanded text there; false without text.
+bool ExpandClipboard(const QString& selection) {
+  QClipboard* clipboard = QApplication::clipboard();
+  QString text = clipboard->text();
+  if (text.isEmpty()) return false;
+  if (ExpandSelectionPlaceholder(text, selection)) clipboard->setText(text);
+  return true;
+}
+
+}  // namespace
+
+void SetMetaTagDialogRunner(MetaTagDialogRunner runner) { Runner() = std::move(runner); }
+
+std::optional<QString> RunMetaTagDialog(QWidget* origin) {
+  if (!Runner()) return std::nullopt;
+  return Runner()(origin);
+}
+
+bool ExpandSelectionPlaceholder(QString& text, const QString& selection) {
+  bool found = false;
+  for (qsizetype at = text.indexOf(kSelectionPlaceholder); at >= 0;
+       at = text.indexOf(kSelectionPlaceholder, at)) {
+    text.replace(at, 1, selection);
+    at += selection.size();
+    found = true;
+  }
+  return found;
+}
+
+CSmartEdit::CSmartEdit(QWidget* parent) : QLineEdit(parent) {
+  setAcceptDrops(true);
+  AddEditCommands(
+      Commands(), this, [this] { return hasSelectedText(); }, [this] { del(); },
+      [this] { selectAll(); });
+}
+
+void CSmartEdit::ReplaceSelection(QString text) {
+  ExpandSelectionPlaceholder(text, selectedText());
+  insert(text);
+}
+
+void CSmartEdit::Paste() {
+  if (ExpandClipboard(selectedText())) paste();
+}
+
+void CSmartEdit::InsertMetaTag() {
+  std::optional<QString> tag = RunMetaTagDialog(this);
+  if (!tag) return;
+  SendMessageToParents(this, {Msg::kContentChanged});
+  insert(*tag);
+}
+
+void CSmartEdit::contextMenuEvent(QContextMenuEvent* event) {
+  RunEditMenu(this, event, hasSelectedText(), !text().isEmpty());
+}
+
+void CSmartEdit::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasText()) event->acceptProposedAction();
+}
+
+void CSmartEdit::dragMoveEvent(QDragMoveEvent* event) {
+  if (!event->mimeData()->hasText()) return;
+  setFocus();
+  event->acceptProposedAction();
+}
+
+void CSmartEdit::dropEvent(QDropEvent* event) {
+  QString text = event->mimeData()->text();
+  if (text.isEmpty()) return;
+  int at = cursorPositionAt(event->position().toPoint());
+  bool inside =
+      hasSelectedText() && at >= selectionStart() && at <= selectionStart() + selectedText().size();
+  if (!inside) setCursorPosition(at);
+  ReplaceSelection(text);
+  event->acceptProposedAction();
+}
+
+void CSmartEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Paste)) {
+    Paste();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+CSmartTextEdit::CSmartTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
+  AddEditCommands(
+      Commands(), this, [this] { return textCursor().hasSelection(); },
+      [this] { textCursor().removeSelectedText(); }, [this] { selectAll(); });
+  InitSmartEdit();
+}
+
+CSmartTextEdit::~CSmartTextEdit() {
+  IMainFrameServices* frame = g_pApp != nullptr ? g_pApp->GetMainFrame() : nullptr;
+  if (listening_ && frame != nullptr) frame->RemoveWordWrapListener(this);
+}
+
+int CSmartTextEdit::InitSmartEdit() {
+  IMainFrameServices* frame = g_pApp != nullptr ? g_pApp->GetMainFrame() : nullptr;
+  if (listening_ || frame == nullptr) return 0;
+  SetWordWrap(frame->IsWordWrap());
+  listening_ = frame->AddWordWrapListener(this);
+  return 1;
+}
+
+void CSmartTextEdit::ReplaceSelection(QString text) {
+  QString selection = textCursor().selectedText();
+  selection.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  ExpandSelectionPlaceholder(text, selection);
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  insertPlainText(text);
+}
+
+void CSmartTextEdit::Paste() {
+  QString selection = textCursor().selectedText();
+  selection.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  if (ExpandClipboard(selection)) paste();
+}
+
+void CSmartTextEdit::InsertMetaTag() {
+  std::optional<QString> tag = RunMetaTagDialog(this);
+  if (!tag) return;
+  SendMessageToParents(this, {Msg::kContentChanged});
+  insertPlainText(*tag);
+}
+
+void CSmartTextEdit::SetWordWrap(bool wrap) {
+  setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void CSmartTextEdit::LoadEditorPreferences() {
+  CPreferencesFile file;
+  if (!file.Open()) return;
+  QString face;
+  int size = 8;
+  file.Rewind();
+  int16_t type = 0;
+  // The face is a NUL-terminated text at 0 and the 16-bit size stands at 62; a shorter record
+  // cannot hold both and is passed over.
+  if (std::optional<std::string> font = file.FindBlob("FntP"_cc, &type);
+      font && type == 1 && font->size() >= 64) {
+    std::string_view field(font->data(), 62);
+    face = DecodeText(field.substr(0, field.find('\0')));
+    size = int16_t(uint8_t((*font)[62]) | (uint8_t((*font)[63]) << 8));
+  }
+  SetEditFont(face, size);
+  if (tab_stops_from_preferences) {
+    file.Rewind();
+    std::optional<int32_t> tabs = file.FindDword("TabS"_cc);
+    int value = tabs && *tabs > 0 ? *tabs : 4;
+    if (value != tab_size_) {
+      setTabStopDistance(fontMetrics().horizontalAdvance(QLatin1Char(' ')) * value);
+      tab_size_ = value;
+    }
+  }
+  if (auto_indent_allowed) {
+    file.Rewind();
+    int16_t indent_type = 0;
+    std::optional<int32_t> indent = file.FindDword("Inde"_cc, &indent_type);
+    if (indent && indent_type == 1) auto_indent = *indent != 0;
+  }
+  file.CloseFile();
+}
+
+void CSmartTextEdit::SetEditFont(const QString& face, int size) {
+  QString chosen = face;
+  if (chosen.isEmpty()) size = 8;
+  bool changed = chosen.compare(font_face_, Qt::CaseInsensitive) != 0 || size != font_size_;
+  if (size >= 8 && size <= 15 && changed) {
+    QFont font =
+        chosen.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont) : QFont(chosen);
+    font.setPointSize(size);
+    font.setWeight(QFont::Medium);
+    setFont(font);
+  }
+  font_face_ = chosen;
+  font_size_ = size;
+}
+
+void CSmartTextEdit::AutoIndentNewLine() {
+  QString line = textCursor().block().text();
+  QString tabs;
+  while (tabs.size() < line.size() && line[tabs.size()] == QLatin1Char('\t')) tabs += '\t';
+  insertPlainText(QLatin1Char('\n') + tabs);
+}
+
+QString CSmartTextEdit::Text() const {
+  QString text = document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+  return text;
+}
+
+void CSmartTextEdit::SetText(const QString& text) {
+  QString shown = text;
+  shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  setPlainText(shown);
+}
+
+void CSmartTextEdit::contextMenuEvent(QContextMenuEvent* event) {
+  RunEditMenu(this, event, textCursor().hasSelection(), !document()->isEmpty());
+}
+
+void CSmartTextEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Tab && tab_inserts_tab && !(event->modifiers() & Qt::ShiftModifier)) {
+    insertPlainText(QStringLiteral("\t"));
+    return;
+  }
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && auto_indent) {
+    AutoIndentNewLine();
+    return;
+  }
+  if (event->matches(QKeySequence::Paste)) {
+    Paste();
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+bool CSmartTextEdit::canInsertFromMimeData(const QMimeData* source) const {
+  return source->hasText();
+}
+
+void CSmartTextEdit::insertFromMimeData(const QMimeData* source) {
+  if (source->hasText()) ReplaceSelection(source->text());
+}
+
+void CSmartTextEdit::dropEvent(QDropEvent* event) {
+  QString text = event->mimeData()->text();
+  if (text.isEmpty()) return;
+  QTextCursor at = cursorForPosition(event->position().toPoint());
+  QTextCursor current = textCursor();
+  bool inside = current.hasSelection() && at.position() >= current.selectionStart() &&
+                at.position() <= current.selectionEnd();
+  if (!inside) setTextCursor(at);
+  setFocus();
+  ReplaceSelection(text);
+  event->acceptProposedAction();
+}
+
+CSmartComboBox::CSmartComboBox(QWidget* parent) : QComboBox(parent) {}
+
+int CSmartComboBox::SubclassEdit() {
+  if (edit_ != nullptr) return 0;
+  setEditable(true);
+  edit_ = new CSmartEdit(this);
+  setLineEdit(edit_);
+  return 1;
+}
+
+CGreyItemsComboBox::CGreyItemsComboBox(QWidget* parent) : CSmartComboBox(parent) {
+  connect(this, &QComboBox::activated, this, [this](int index) { OnItemChosen(index); });
+}
+
+int CGreyItemsComboBox::SetItemGrey(const QString& text, bool grey) {
+  int index = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (index < 0) return -1;
+  setItemData(index, grey ? 1 : 0, Qt::UserRole);
+  setItemData(index, grey ? QVariant(QColor(150, 150, 150)) : QVariant(), Qt::ForegroundRole);
+  return index;
+}
+
+bool CGreyItemsComboBox::IsItemGrey(int index) const { return itemData(index).toInt() == 1; }
+
+void CGreyItemsComboBox::AddItemFromId(Str id, bool grey) {
+  addItem(LoadString(id), grey ? 1 : 0);
+  if (grey) setItemData(count() - 1, QColor(150, 150, 150), Qt::ForegroundRole);
+}
+
+void CGreyItemsComboBox::OnItemChosen(int index) {
+  if (index < 0) return;
+  if (IsItemGrey(index)) {
+    if (previous_ >= 0) setCurrentIndex(previous_);
+    QApplication::beep();
+    return;
+  }
+  previous_ = index;
+  if (parentWidget() != nullptr) PostMessage(parentWidget(), {Msg::kComboItemChosen});
+}
+
+}  // namespace velmo

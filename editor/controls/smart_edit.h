@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "editor/common/main_frame_services.h"
+#include "editor/framework/command_target.h"
+#include "editor/framework/strings.h"
+
+namespace velmo {
+
+// The Insert Meta Tag dialog lives above the controls; the shell installs the function that runs
+// it for a control (null restores "no dialog"). It answers the built tag, or none when the user
+// cancelled.
+using MetaTagDialogRunner = std::function<std::optional<QString>(QWidget* origin)>;
+void SetMetaTagDialogRunner(MetaTagDialogRunner runner);
+std::optional<QString> RunMetaTagDialog(QWidget* origin);
+
+// The snippet placeholder: inserted text holds it where the current selection goes.
+inline constexpr QChar kSelectionPlaceholder{0x00A5};
+
+// Puts the selection in place of every placeholder of the text, scanning on after each inserted
+// selection (so a selection holding the placeholder goes in unchanged); true when one was found.
+bool ExpandSelectionPlaceholder(QString& text, const QString& selection);
+
+// The editor's one-line text field in which the user writes meta tags, SQL or names: its own
+// context menu, Insert Meta Tag, the selection placeholder on paste and drop, and the Edit
+// commands while it has the focus.
+class CSmartEdit : public QLineEdit, public CCommandTarget {
+  Q_OBJECT
+
+ public:
+  explicit CSmartEdit(QWidget* parent = nullptr);
+
+  bool no_meta_tag_command = false;
+  bool offer_expression_as_above = false;
+  QString expression_text;
+
+  // Replaces the selection with the text, its placeholders expanded first; undoable.
+  virtual void ReplaceSelection(QString text);
+  // Pastes the clipboard's text with its placeholders expanded; the clipboard keeps the expanded
+  // text.
+  virtual void Paste();
+  void InsertMetaTag();
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+// The multi-line form: the same behaviour, plus a tab key that inserts tabs, auto-indent, the
+// editor font from the preferences file, and View > Word Wrap, which it follows while it lives.
+class CSmartTextEdit : public QPlainTextEdit, public CCommandTarget, public IWordWrapNotify {
+  Q_OBJECT
+
+ public:
+  explicit CSmartTextEdit(QWidget* parent = nullptr);
+  ~CSmartTextEdit() override;
+  // Follows View > Word Wrap from now on, when the main frame exists; 0 when it already does.
+  int InitSmartEdit();
+  void WordWrapChanged(bool on) override { SetWordWrap(on); }
+
+  bool no_meta_tag_command = false;
+  bool offer_expression_as_above = false;
+  QString expression_text;
+  bool tab_stops_from_preferences = false;
+  bool auto_indent_allowed = false;
+  bool auto_indent = false;
+  bool tab_inserts_tab = false;
+
+  virtual void ReplaceSelection(QString text);
+  virtual void Paste();
+  void InsertMetaTag();
+  // Wraps long lines at the window's edge, or scrolls sideways.
+  void SetWordWrap(bool wrap);
+  // The font 'FntP', the tab size 'TabS' and the auto-indent switch 'Inde' of the preferences
+  // file, each as its option allows. A record too short for what it holds counts as absent.
+  void LoadEditorPreferences();
+  // Only sizes 8 to 15 are applied; an empty face is the system font at 8 points.
+  void SetEditFont(const QString& face, int size);
+  int TabSize() const { return tab_size_; }
+  // A new line that starts with the current line's leading tabs.
+  void AutoIndentNewLine();
+  // The text with the line ends of stored texts (CR LF), no-break spaces kept.
+  QString Text() const;
+  void SetText(const QString& text);
+  bool isUndoAvailable() const { return document()->isUndoAvailable(); }
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool canInsertFromMimeData(const QMimeData* source) const override;
+  void insertFromMimeData(const QMimeData* source) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  QString font_face_;
+  int font_size_ = 0;
+  int tab_size_ = 0;
+  bool listening_ = false;
+};
+
+// A combo box whose edit part is a smart edit.
+class CSmartComboBox : public QComboBox {
+  Q_OBJECT
+
+ public:
+  explicit CSmartComboBox(QWidget* parent = nullptr);
+  // Makes the edit part a smart edit once; 0 when it already is, else 1.
+  int SubclassEdit();
+  CSmartEdit* SmartEdit() const { return edit_; }
+
+ private:
+  CSmartEdit* edit_ = nullptr;
+};
+
+// A combo box with items that cannot be chosen: they are drawn grey, and choosing one goes back
+// to the previous choice with a beep. Choosing a normal item posts WM_COMBO_ITEM_CHOSEN to the
+// parent.
+class CGreyItemsComboBox : public CSmartComboBox {
+  Q_OBJECT
+
+ public:
+  explicit CGreyItemsComboBox(QWidget* parent = nullptr);
+  // -1 when no item has exactly that text.
+  int SetItemGrey(const QString& text, bool grey);
+  bool IsItemGrey(int index) const;
+  void AddItemFromId(Str id, bool grey);
+  int PreviousChoice() const { return previous_; }
+
+ protected:
+  virtual void OnItemChosen(int index);
+
+ private:
+  int previous_ = 0;
+};
+
+}  // namespace velmo

@@ -1,0 +1,145 @@
+#include "editor/controls/drag_tree_ctrl.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "tests/editor/controls/control_fixture.h"
+#include "tests/support/gui/input.h"
+
+namespace velmo::test {
+namespace {
+
+// Records what the tree's drops would do.
+class RecordingTree : public CDragTreeCtrl {
+ public:
+  using CDragTreeCtrl::CDragTreeCtrl;
+  std::vector<QPoint> within;
+  std::vector<QPoint> at;
+
+ protected:
+  void DropWithin(QPoint client) override { within.push_back(client); }
+  void DropAt(QPoint screen) override { at.push_back(screen); }
+};
+
+template <typename Tree>
+struct TreeWindow {
+  explicit TreeWindow(QPoint place = {0, 0}) : window(std::make_unique<Recorder>()) {
+    window->setGeometry(QRect(place, QSize(260, 260)));
+    tree = new Tree(window.get());
+    tree->setGeometry(10, 10, 240, 240);
+    auto* root = new QTreeWidgetItem(tree, QStringList{"root"});
+    for (const char* name : {"a", "b", "c", "d"}) new QTreeWidgetItem(root, QStringList{name});
+    tree->expandAll();
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+  QTreeWidgetItem* Item(int i) const { return tree->topLevelItem(0)->child(i); }
+  QPoint At(int i) const { return tree->visualItemRect(Item(i)).center(); }
+  std::string Selected() const {
+    std::string all;
+    for (int i = 0; i < 4; ++i)
+      if (Item(i)->isSelected()) all += Item(i)->text(0).toStdString();
+    return all;
+  }
+  std::unique_ptr<Recorder> window;
+  Tree* tree = nullptr;
+};
+
+using TreeTest = ControlTest;
+
+TEST_F(TreeTest, CtrlClickOnASelectedItemDeselectsItButADragKeepsIt) {
+  TreeWindow<RecordingTree> w;
+  QTest::mouseClick(w.tree->viewport(), Qt::LeftButton, {}, w.At(0));
+  QTest::mouseClick(w.tree->viewport(), Qt::LeftButton, Qt::ControlModifier, w.At(2));
+  EXPECT_EQ(w.Selected(), "ac");
+  QTest::mouseClick(w.tree->viewport(), Qt::LeftButton, Qt::ControlModifier, w.At(2));
+  EXPECT_EQ(w.Selected(), "a");
+  QTest::mouseClick(w.tree->viewport(), Qt::LeftButton, Qt::ControlModifier, w.At(2));
+  DragWithMouse(w.tree->viewport(), w.At(2), w.tree->viewport(), w.At(3), 4, Qt::NoModifier);
+  EXPECT_EQ(w.Selected(), "ac");
+  EXPECT_EQ(w.tree->within.size(), 1u);
+}
+
+TEST_F(TreeTest, ReleaseDecidesWhereTheDropGoes) {
+  TreeWindow<RecordingTree> w;
+  QTest::mouseClick(w.tree->viewport(), Qt::LeftButton, {}, w.At(1));
+  // On the dragged item itself: it becomes the only selection, nothing is dropped.
+  DragWithMouse(w.tree->viewport(), w.At(1), w.tree->viewport(), w.At(1) + QPoint(4, 0));
+  EXPECT_TRUE(w.tree->within.empty());
+  EXPECT_EQ(w.Selected(), "b");
+  DragWithMouse(w.tree->viewport(), w.At(1), w.tree->viewport(), w.At(3));
+  EXPECT_EQ(w.tree->within.size(), 1u);
+  DragWithMouse(w.tree->viewport(), w.At(1), w.tree->viewport(), w.At(3), 4, Qt::ControlModifier);
+  EXPECT_EQ(w.tree->at.size(), 1u);
+  TreeWindow<RecordingTree> other({400, 0});
+  DragWithMouse(w.tree->viewport(), w.At(1), other.tree->viewport(), other.At(0));
+  ASSERT_EQ(w.tree->at.size(), 2u);
+  EXPECT_EQ(w.tree->at.back(), other.tree->viewport()->mapToGlobal(other.At(0)));
+  EXPECT_EQ(w.tree->within.size(), 1u);
+}
+
+TEST_F(TreeTest, DragTellsTheWindowsUnderTheCursor) {
+  TreeWindow<RecordingTree> w;
+  TreeWindow<RecordingTree> other({400, 0});
+  QTest::mouseClick(w.tree->viewport(), Qt::LeftButton, {}, w.At(0));
+  DragWithMouse(w.tree->viewport(), w.At(0), other.tree->viewport(), other.At(1));
+  EXPECT_GE(other.window->Count(Msg::kDragEnter), 1);
+  EXPECT_EQ(other.window->Count(Msg::kDragEnter), other.window->Count(Msg::kDragLeave));
+  EXPECT_EQ(w.window->Count(Msg::kDragEnter), w.window->Count(Msg::kDragLeave));
+}
+
+TEST_F(TreeTest, BackspaceNeverReachesTheTree) {
+  TreeWindow<RecordingTree> w;
+  QTest::mouseClick(w.tree->viewport(), Qt::LeftButton, {}, w.At(1));
+  w.tree->collapseAll();
+  w.tree->setCurrentItem(w.Item(1));
+  QTest::keyClick(w.tree, Qt::Key_Backspace);
+  EXPECT_EQ(w.tree->currentItem(), w.Item(1));
+}
+
+TEST_F(TreeTest, TreeExShiftArrowsGrowAndShrinkTheSelection) {
+  TreeWindow<CTreeCtrlEx> w;
+  QTest::mouseClick(w.tree->viewport(), Qt::LeftButton, {}, w.At(1));
+  EXPECT_EQ(w.Selected(), "b");
+  QTest::keyClick(w.tree, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(w.Selected(), "bc");
+  QTest::keyClick(w.tree, Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(w.Selected(), "b");
+  w.tree->setCurrentItem(w.Item(3), 0, QItemSelectionModel::NoUpdate);
+  QTest::keyClick(w.tree, Qt::Key_Down, Qt::ShiftModifier);  // nothing below the last
+  EXPECT_EQ(w.tree->currentItem(), w.Item(3));
+  QTest::mouseClick(w.tree->viewport(), Qt::LeftButton, Qt::ShiftModifier, w.At(3));
+  EXPECT_EQ(w.Selected(), "bcd");
+  EXPECT_EQ(w.tree->GetSelectedCount(), 3);
+  w.tree->collapseAll();
+  EXPECT_EQ(w.tree->GetSelectedCount(), 0);
+  w.tree->expandAll();
+  EXPECT_EQ(w.Selected(), "");
+}
+
+TEST_F(TreeTest, TreeExEditsTheCaretsLabelAfterASecondClick) {
+  TreeWindow<CTreeCtrlEx> w;
+  QTest::mouseClick(w.tree->viewport(), Qt::LeftButton, {}, w.At(0));
+  QTest::mouseClick(w.tree->viewport(), Qt::LeftButton, {}, w.At(0));
+  EXPECT_EQ(w.tree->findChildren<QLineEdit*>().size(), 0u);
+  QTest::qWait(CTreeCtrlEx::kEditDelayMs + 200);
+  EXPECT_TRUE(w.tree->isPersistentEditorOpen(w.Item(0)) ||
+              !w.tree->findChildren<QLineEdit*>().isEmpty());
+}
+
+TEST_F(TreeTest, TreeExSmallMovesSelectAndLargeOnesBeginADrag) {
+  TreeWindow<CTreeCtrlEx> w;
+  QSignalSpy drags(w.tree, &CTreeCtrlEx::beginDrag);
+  DragWithMouse(w.tree->viewport(), w.At(0), w.tree->viewport(), w.At(0) + QPoint(2, 1), 2);
+  EXPECT_EQ(drags.count(), 0);
+  EXPECT_EQ(w.Selected(), "a");
+  QTest::mouseClick(w.tree->viewport(), Qt::LeftButton, Qt::ControlModifier, w.At(2));
+  DragWithMouse(w.tree->viewport(), w.At(2), w.tree->viewport(), w.At(3), 4);
+  EXPECT_EQ(drags.count(), 1);
+  EXPECT_EQ(w.Selected(), "ac");
+}
+
+}  // namespace
+}  // namespace velmo::test

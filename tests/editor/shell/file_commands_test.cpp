@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fstream>
+
+#include "editor/framework/child_frames.h"
+#include "editor/framework/document.h"
+#include "editor/framework/registry.h"
+#include "editor/framework/strings.h"
+#include "editor/framework/view.h"
+#include "editor/shell/file_dialogs.h"
+#include "editor/shell/help_links.h"
+#include "tests/support/editor/editor_fixture.h"
+#include "tests/support/gui/input.h"
+#include "tests/support/gui/scripted_ui.h"
+
+namespace velmo {
+namespace {
+
+// An application file that asks about conversion for every old document (".qry") it opens, and
+// records what it opened and whether it converted.
+class ConvertingDocument : public CDocument {
+ public:
+  static inline QStringList opened;
+  static inline std::vector<bool> converted;
+  bool OnOpenDocument(const QString& path) override {
+    opened << path;
+    if (path.endsWith(QStringLiteral(".qry"))) converted.push_back(g_pApp->AskConvertOldDocument());
+    return CDocument::OnOpenDocument(path);
+  }
+};
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Bytes(const QString& text) { return text.toStdString(); }
+
+std::string LinkName(int i) { return "Site " + std::string(i < 10 ? "0" : "") + std::to_string(i); }
+
+// A check box takes clicks on its box and its text only.
+void ClickCheckBox(QCheckBox* box) {
+  ASSERT_NE(box, nullptr);
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
+class FileCommandsTest : public test::EditorTest {
+ protected:
+  static void SetUpTestSuite() {
+    CAdminApplication::SetTemplateFactories(
+        TemplateId::kApplicationFile,
+        {[] { return std::make_unique<ConvertingDocument>(); },
+         [] { return new CMDIChildQueryDocWnd; }, [] { return new CView; }});
+  }
+  static void TearDownTestSuite() { CAdminApplication::ClearTemplateFactories(); }
+  void SetUp() override {
+    ConvertingDocument::opened.clear();
+    ConvertingDocument::converted.clear();
+    test::EditorTest::SetUp();
+    App().HelpLinks().SetProgramDirectory(Bytes(folder.path()));
+  }
+  std::filesystem::path Folder() const { return Bytes(folder.path()); }
+
+  // Answers the conversion question, checking whether "Apply to all" is offered.
+  static test::CScriptedUi::DialogScript Answer(bool yes, bool apply_to_all, bool offered) {
+    return [=](QDialog& dialog) {
+      auto* box = dialog.findChild<QCheckBox*>();
+      EXPECT_NE(box, nullptr);
+      if (box == nullptr) return int{QDialog::Rejected};
+      EXPECT_EQ(box->isEnabled(), offered);
+      if (apply_to_all) ClickCheckBox(box);
+      EXPECT_TRUE(test::ClickButton(&dialog, yes ? QStringLiteral("Yes") : QStringLiteral("No")));
+      return dialog.result();
+    };
+  }
+
+  QTemporaryDir folder;
+  test::CScriptedUi& ui = test::CScriptedUi::Get();
+};
+
+TEST_F(FileCommandsTest, OpenAsksOnceForTheOldDocumentOfABatchWithApplyToAllOffered) {
+  ui.QueueOpenFiles({QStringLiteral("/t/old.qry"), QStringLiteral("/t/new.vaf")});
+  ui.QueueDialog(Answer(true, false, true));
+  ASSERT_TRUE(Run(Command::kFileOpen));
+  EXPECT_EQ(ConvertingDocument::opened,
+            (QStringList{QStringLiteral("/t/old.qry"), QStringLiteral("/t/new.vaf")}));
+  EXPECT_EQ(ConvertingDocument::converted, std::vector<bool>{true});
+}
+
+TEST_F(FileCommandsTest, ApplyToAllDecidesTheRestOfItsBatchOnly) {
+  ui.QueueOpenFiles(
+      {QStringLiteral("/t/a.qry"), QStringLiteral("/t/b.qry"), QStringLiteral("/t/c.qry")});
+  ui.QueueDialog(Answer(false, true, true));
+  ASSERT_TRUE(Run(Command::kFileOpen));
+  EXPECT_EQ(ConvertingDocument::converted, (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(ui.DialogTitles().size(), 2u);  // the file chooser and one question
+
+  // A file opened alone later, from the recent-file list, is asked about again, without the
+  // offer to apply the answer to others.
+  ConvertingDocument::converted.clear();
+  ui.QueueDialog(Answer(true, false, false));
+  App().OpenDocumentFile(QStringLiteral("/t/d.qry"));
+  EXPECT_EQ(ConvertingDocument::converted, std::vector<bool>{true});
+  EXPECT_EQ(App().ConvertAnswer(), -1);
+}
+
+TEST_F(FileCommandsTest, CancelledOpenOpensNothing) {
+  ui.QueueOpenFiles({});
+  ASSERT_TRUE(Run(Command::kFileOpen));
+  EXPECT_TRUE(ConvertingDocument::opened.isEmpty());
+}
+
+TEST_F(FileCommandsTest, OnlyALowerCaseVepIsAProject) {
+  EXPECT_EQ(App().OpenDocumentFile(QStringLiteral("/t/site.vep")), nullptr);
+  EXPECT_TRUE(ConvertingDocument::opened.isEmpty());
+  EXPECT_NE(App().OpenDocumentFile(QStringLiteral("/t/SITE.VEP")), nullptr);
+  EXPECT_EQ(ConvertingDocument::opened, QStringList{QStringLiteral("/t/SITE.VEP")});
+}
+
+TEST_F(FileCommandsTest, HelpTellsWhereThePageIsUntilAskedNotTo) {
+  WriteFile(Folder() / "help" / "home.htm", "<html></html>");
+  std::filesystem::path page = Folder() / "help" / "home.htm";
+  ui.QueueDialog([&](QDialog& dialog) {
+    auto* text = dialog.findChild<QPlainTextEdit*>();
+    EXPECT_TRUE(text != nullptr && text->toPlainText().contains(QString::fromStdString(page)));
+    ClickCheckBox(dialog.findChild<QCheckBox*>());
+    EXPECT_TRUE(test::ClickButton(&dialog, QStringLiteral("OK")));
+    return dialog.result();
+  });
+  ASSERT_TRUE(Run(Command::kHelpHome));
+  ASSERT_EQ(ui.OpenedUrls().size(), 1u);
+  EXPECT_EQ(ui.OpenedUrls()[0], QUrl::fromLocalFile(QString::fromStdString(page)));
+  EXPECT_EQ(CRegistry::User().GetDword(Bytes(LoadString(Str::kEditorKey)), "ShowHelpDialog"), 0u);
+
+  // Asked not to show it again, the page opens at once, here from its key.
+  Frame().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+  QTest::keyClick(&Frame(), Qt::Key_F1);
+  EXPECT_EQ(ui.OpenedUrls().size(), 2u);
+}
+
+TEST_F(FileCommandsTest, HelpDialogCancelledOpensNothing) {
+  WriteFile(Folder() / "help" / "tocf.htm", "<html></html>");
+  ui.QueueDialog([](QDialog&) { return int{QDialog::Rejected}; });
+  ASSERT_TRUE(Run(Command::kHelpContents));
+  EXPECT_TRUE(ui.OpenedUrls().empty());
+  EXPECT_EQ(CRegistry::User().GetDword(Bytes(LoadString(Str::kEditorKey)), "ShowHelpDialog"),
+            std::nullopt);
+}
+
+TEST_F(FileCommandsTest, MissingOrUnopenablePagesAreReported) {
+  ASSERT_TRUE(CRegistry::User().SetDword(Bytes(LoadString(Str::kEditorKey)), "ShowHelpDialog", 0));
+  ui.QueueAnswer(Answer::kOk);
+  ui.QueueAnswer(Answer::kOk);
+  ASSERT_TRUE(Run(Command::kHelpJavascript));
+  EXPECT_TRUE(ui.OpenedUrls().empty());
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_TRUE(ui.Messages()[0].text.startsWith(QStringLiteral("Unable to display help. ")));
+  EXPECT_TRUE(ui.Messages()[0].text.contains(QStringLiteral("JavaScript/UserGuide/Indexf.htm")));
+
+  WriteFile(Folder() / "help" / "metaff.htm", "<html></html>");
+  ui.SetOpenUrlResult(false);
+  ASSERT_TRUE(Run(Command::kHelpMetaTags));
+  ASSERT_EQ(ui.Messages().size(), 2u);
+  EXPECT_TRUE(ui.Messages()[1].text.contains(QStringLiteral("No program")));
+  ui.SetOpenUrlResult(true);
+}
+
+class WebLinksTest : public FileCommandsTest {
+ protected:
+  QMenu* LinksMenu() {
+    QMenu* help = nullptr;
+    for (QAction* title : Frame().menuBar()->actions()) {
+      if (title->text() == QStringLiteral("&Help")) help = title->menu();
+    }
+    if (help == nullptr) return nullptr;
+    QMenu* links = nullptr;
+    for (QAction* item : help->actions()) {
+      if (item->menu() != nullptr) links = item->menu();
+    }
+    return links;
+  }
+  QStringList VisibleLinks() {
+    Frame().CommandTable().UpdateAll();
+    QStringList names;
+    for (QAction* item : LinksMenu()->actions()) {
+      if (item->isVisible()) names << item->text();
+    }
+    return names;
+  }
+  void WriteLink(const std::string& name, const std::string& bytes) {
+    WriteFile(Folder() / "links" / (name + ".url"), bytes);
+  }
+};
+
+TEST_F(WebLinksTest, NoShortcutsLeaveTheMenuEmptyAndGreyed) {
+  App().BuildLinksMenu();
+  ASSERT_NE(LinksMenu(), nullptr);
+  EXPECT_TRUE(VisibleLinks().isEmpty());
+  EXPECT_FALSE(LinksMenu()->menuAction()->isEnabled());
+}
+
+TEST_F(WebLinksTest, AtMostTwentySixLinksInNameOrder) {
+  for (int i = 0; i < 30; ++i) {
+    WriteLink(LinkName(i), "[InternetShortcut]\r\nURL=https://example.com/" + LinkName(i) + "\r\n");
+  }
+  WriteFile(Folder() / "links" / "notes.txt", "not a link");
+  App().BuildLinksMenu();
+  QStringList names = VisibleLinks();
+  ASSERT_EQ(names.size(), 26);
+  EXPECT_EQ(names.front(), QStringLiteral("Site 00"));
+  EXPECT_EQ(names.back(), QStringLiteral("Site 25"));
+  EXPECT_TRUE(LinksMenu()->menuAction()->isEnabled());
+
+  ASSERT_TRUE(Run(Command::kHelpLinkFirst + 3));
+  ASSERT_EQ(ui.OpenedUrls().size(), 1u);
+  EXPECT_EQ(ui.OpenedUrls()[0], QUrl(QStringLiteral("https://example.com/Site 03")));
+}
+
+TEST_F(WebLinksTest, OnlyWebAddressesOpen) {
+  struct Case {
+    const char* name;
+    const char* contents;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"A web", "[InternetShortcut]\nURL=http://www.example.com/\n", true},
+      {"B other section", "[Other]\nURL=http://www.example.com/\n", false},
+      {"C program", "[InternetShortcut]\nURL=file:///usr/bin/xterm\n", false},
+      {"D script", "[InternetShortcut]\nURL=javascript:alert(1)\n", false},
+      {"E empty", "[InternetShortcut]\n", false},
+      {"F command", "[InternetShortcut]\nURL=/bin/sh -c 'rm -rf ~'\n", false},
+  };
+  for (const Case& link : cases) {
+    WriteLink(link.name, link.contents);
+    if (!link.opens) ui.QueueAnswer(Answer::kOk);
+  }
+  App().BuildLinksMenu();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    size_t urls = ui.OpenedUrls().size();
+    size_t messages = ui.Messages().size();
+    ASSERT_TRUE(Run(Command::kHelpLinkFirst + static_cast<int>(i)));
+    EXPECT_EQ(ui.OpenedUrls().size(), urls + (cases[i].opens ? 1 : 0));
+    EXPECT_EQ(ui.Messages().size(), messages + (cases[i].opens ? 0 : 1));
+    if (!cases[i].opens) {
+      EXPECT_TRUE(
+          ui.Messages().back().text.startsWith(QStringLiteral("Unable to display web link.")));
+    }
+  }
+}
+
+TEST_F(FileCommandsTest, AboutShowsTheVersion) {
+  ui.QueueDialog([this](QDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("About Velmo Editor"));
+    auto* version = dialog.findChild<QLabel*>(QStringLiteral("version"));
+    EXPECT_TRUE(version != nullptr && version->text().contains(App().GetFileVersion()));
+    EXPECT_TRUE(test::ClickButton(&dialog, QStringLiteral("OK")));
+    return dialog.result();
+  });
+  ASSERT_TRUE(Run(Command::kHelpAbout));
+}
+
+}  // namespace
+}  // namespace velmo

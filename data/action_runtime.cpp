@@ -1,0 +1,194 @@
+#include "data/action_runtime.h"
+
+#include "data/drivers/data_source.h"
+#include "data/drivers/odbc_data_source.h"
+#include "data/sql/change_generators.h"
+#include "data/sql/select_generators.h"
+#include "model/actions/change_actions.h"
+#include "model/actions/custom_specification.h"
+#include "model/actions/search_specification.h"
+#include "model/actions/transaction_actions.h"
+
+namespace velmo {
+namespace {
+
+constexpr FourCC kOdbc = "odbc"_cc;
+constexpr FourCC kOracle = "oci "_cc;
+constexpr FourCC kDal = "dal "_cc;
+
+void Substitute(TQueryContext& context, CText& text) {
+  context.SubstituteMetaTags(text, -1, false, false, 1, false);
+}
+
+// Whether the administrator has switched off logins built from request data.
+bool PassThroughOff(TQueryContext& context) {
+  TDataServer* server = context.GetServer();
+  if (server == nullptr) return false;
+  CText value;
+  (void)server->GetVariableText("passThroughSwitch", "system", value);
+  return value.EqualsEx(CText("off"), true) || value.EqualsEx(CText("OFF"), true);
+}
+
+// The action's user and password with the request's meta tags substituted; fromRequest tells
+// whether substitution changed any of them, compared byte for byte.
+struct Login {
+  CText user;
+  CText password;
+  bool fromRequest = false;
+};
+
+// Substitutes text, noting in changed whether that changed it.
+void SubstituteNoting(TQueryContext& context, CText& text, bool& changed) {
+  const CText stored = text;
+  Substitute(context, text);
+  if (!text.EqualsEx(stored, true)) changed = true;
+}
+
+Login ReadLogin(const TSourceSpecification& action, TQueryContext& context) {
+  Login login;
+  action.GetUser(login.user);
+  action.GetPassword(login.password);
+  SubstituteNoting(context, login.user, login.fromRequest);
+  SubstituteNoting(context, login.password, login.fromRequest);
+  if (action.GetHostType(true) == kDal) {
+    // The DAL credentials count too: any of them taken from the request is a pass-through login.
+    using Getter = void (TSourceSpecification::*)(CText&) const;
+    for (Getter get :
+         {&TSourceSpecification::GetDBMSUser, &TSourceSpecification::GetDBMSPassword,
+          &TSourceSpecification::GetDatabaseUser, &TSourceSpecification::GetDatabasePassword}) {
+      CText credential;
+      (action.*get)(credential);
+      SubstituteNoting(context, credential, login.fromRequest);
+    }
+  }
+  return login;
+}
+
+TSourceSpecification* AsSource(TQuerySpecification& action) {
+  return dynamic_cast<TSourceSpecification*>(&action);
+}
+
+std::unique_ptr<TDataSource> OpenSource(TSourceSpecification& action, TQueryContext* context) {
+  if (context == nullptr) return nullptr;
+  const Login login = ReadLogin(action, *context);
+  if (login.fromRequest && PassThroughOff(*context)) {
+    context->ReportError(Status::FeatureDisabled,
+                         "Pass-Through data source security is not available");
+    return nullptr;
+  }
+  CText host, database;
+  action.GetHost(host);
+  action.GetDatabase(database);
+  const FourCC kind = action.GetHostType(true);
+  std::unique_ptr<TDataSource> source;
+  if (kind == kNoHostType) {
+    context->ReportError(Status::NeedsDataSource, CText());
+    return nullptr;
+  }
+  if (kind == kOdbc) {
+    source = std::make_unique<TODBCDataSource>(context, host.GetString(), database.GetString());
+  } else {
+    // No driver for this kind (Oracle and DAL among them) is built into this program.
+    context->ReportError(Status::DataSourceNotFound, CText(kind.ToString().c_str()));
+    return nullptr;
+  }
+  source->SetLogin(login.user, login.password);
+  return source;
+}
+
+bool SourceAccepts(TSourceSpecification& action, TDataSource* source, TQueryContext* context) {
+  if (source == nullptr || context == nullptr) return false;
+  if (action.GetHostType(true) != source->GetTypeCode()) return false;
+  if (source->GetTypeCode() == "FMPm"_cc) {
+    CText theirs, ours;
+    source->GetDatabaseName(theirs);
+    action.GetDatabase(ours);
+    if (!(theirs == ours)) return false;
+  }
+  CText name, user, password, host;
+  source->GetDataSourceName(name);
+  source->GetLogin(user, password);
+  action.GetHost(host);
+  const Login login = ReadLogin(action, *context);
+  if (login.fromRequest && PassThroughOff(*context)) return false;
+  return name == host && user.EqualsEx(login.user, true) && password.EqualsEx(login.password, true);
+}
+
+}  // namespace
+
+std::unique_ptr<TDataSource> OpenDataSource(TQuerySpecification& action, TQueryContext* context) {
+  TSourceSpecification* source = AsSource(action);
+  if (source == nullptr) return nullptr;
+  std::unique_ptr<TDataSource> opened = OpenSource(*source, context);
+  if (opened != nullptr && action.GetType() == "bgnt"_cc) {
+    const auto& open = static_cast<const TTransOpenSpecification&>(action);
+    (void)opened->BeginTransaction(open.GetRollbackOnError() != 0, open.GetIsolationLevel());
+  }
+  return opened;
+}
+
+bool AcceptsDataSource(TQuerySpecification& action, TDataSource* source, TQueryContext* context) {
+  TSourceSpecification* spec = AsSource(action);
+  if (spec == nullptr) return true;
+  if (!SourceAccepts(*spec, source, context)) return false;
+  if (action.GetType() == "bgnt"_cc) {
+    if (!source->IsConnectionFree()) return false;
+    const auto& open = static_cast<const TTransOpenSpecification&>(action);
+    (void)source->BeginTransaction(open.GetRollbackOnError() != 0, open.GetIsolationLevel());
+    source->ApplyTransactionMode();
+  }
+  return true;
+}
+
+void BindDataSource(TQuerySpecification& action, TDataSource* source, TQueryContext* context) {
+  if (source == nullptr) return;
+  source->SetInUse(true, context);
+  TSourceSpecification* spec = AsSource(action);
+  if (spec == nullptr) return;
+  CText database;
+  spec->GetDatabase(database);
+  if (const Status status = source->UseDatabase(database);
+      status != Status::Ok && context != nullptr) {
+    context->ReportError(status, database);
+  }
+}
+
+std::unique_ptr<TQueryGenerator> CreateGenerator(TQuerySpecification& action,
+                                                 TQueryContext* context, TDataSource* source) {
+  const FourCC type = action.GetType();
+  if (type == "srch"_cc) {
+    auto& search = static_cast<TSearchSpecification&>(action);
+    const FourCC kind = search.GetHostType(true);
+    if (kind == kDal) return std::make_unique<TDALSelectGenerator>(context, &search, source);
+    if (kind == kOracle) return std::make_unique<TOCISelectGenerator>(context, &search, source);
+    if (kind == kOdbc) return std::make_unique<TODBCSelectGenerator>(context, &search, source);
+    return std::make_unique<TSQLSelectGenerator>(context, &search, source);
+  }
+  if (type == "updt"_cc) {
+    return std::make_unique<TSQLUpdateGenerator>(
+        context, &static_cast<TInsertSpecification&>(action), source);
+  }
+  if (type == "insr"_cc) {
+    return std::make_unique<TSQLInsertGenerator>(
+        context, &static_cast<TInsertSpecification&>(action), source);
+  }
+  if (type == "dele"_cc) {
+    return std::make_unique<TSQLDeleteGenerator>(
+        context, &static_cast<TDeleteSpecification&>(action), source);
+  }
+  if (type == "cust"_cc) {
+    return std::make_unique<TSQLCustomGenerator>(
+        context, &static_cast<TCustomSpecification&>(action), source);
+  }
+  if (type == "bgnt"_cc)
+    return std::make_unique<TSQLTransactionGenerator>(context, &action, source);
+  if (type == "endt"_cc) {
+    auto generator = std::make_unique<TSQLTransactionGenerator>(
+        context, &action, context != nullptr ? context->GetTransactionDataSource() : nullptr);
+    generator->SetCommit(static_cast<const TTransCloseSpecification&>(action).IsCommit());
+    return generator;
+  }
+  return nullptr;
+}
+
+}  // namespace velmo

@@ -1,0 +1,505 @@
+#include "data/drivers/odbc_data_source.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tests/data/data_source_fixture.h"
+#include "tests/support/odbc_test_env.h"
+
+namespace velmo {
+namespace {
+
+using test::DrainErrors;
+using test::FakeRequest;
+using test::OdbcTestEnvironment;
+using test::ResultVariable;
+
+struct Database {
+  const char* label;
+  const char* dsn;
+  const char* user;
+  const char* password;
+  bool postgres;
+};
+
+const Database kSqlite{"SQLite", OdbcTestEnvironment::kSqliteDsn, "", "", false};
+const Database kPostgres{"PostgreSQL", OdbcTestEnvironment::kPostgresDsn,
+                         OdbcTestEnvironment::kPostgresUser, OdbcTestEnvironment::kPostgresPassword,
+                         true};
+
+// Each test runs on both databases, in tables of its own.
+class OdbcTest : public ::testing::TestWithParam<Database> {
+ protected:
+  void SetUp() override {
+    OdbcTestEnvironment& environment = OdbcTestEnvironment::Get();
+    if (GetParam().postgres) ASSERT_EQ(environment.PostgresProblem(), "");
+    g_bindParameters = true;
+  }
+
+  // A table name of this test: "t", its number and the suffix.
+  std::string Table(const char* suffix = "") {
+    if (tableNumber_ == 0) tableNumber_ = ++tests_;
+    return "t" + std::to_string(tableNumber_) + suffix;
+  }
+
+  // Runs SQL outside the code under test; fails the test on error.
+  void Run(const std::string& sql) {
+    ASSERT_EQ(OdbcTestEnvironment::Run(GetParam().dsn, GetParam().user, GetParam().password, sql),
+              "")
+        << sql;
+  }
+
+  std::unique_ptr<TODBCDataSource> Source(TDataContext* request = nullptr) {
+    auto source = std::make_unique<TODBCDataSource>(request, GetParam().dsn, nullptr);
+    source->SetLogin(GetParam().user, GetParam().password);
+    return source;
+  }
+
+  std::unique_ptr<TODBCDataSource> Connected(TDataContext* request = nullptr) {
+    auto source = Source(request);
+    if (request != nullptr) source->SetInUse(true, request);
+    EXPECT_EQ(source->Connect(0, 0), Status::Ok) << ::testing::PrintToString(DrainErrors(*source));
+    return source;
+  }
+
+  // The rows of a query, fetched by a source of its own: one text per row, cells joined by "|".
+  std::vector<std::string> Query(TDataSource& source, const std::string& sql) {
+    ResultVariable result;
+    result.AttachTo(source);
+    std::vector<std::string> rows;
+    EXPECT_EQ(source.Execute(sql.c_str()), Status::Ok) << sql;
+    EXPECT_EQ(source.FetchAllRows(), Status::Ok) << sql;
+    for (uint32_t r = 1; r <= result.Rows(); ++r) rows.push_back(result.Row(r));
+    source.SetResultVariable(nullptr);
+    return rows;
+  }
+
+ private:
+  static inline int tests_ = 0;
+  int tableNumber_ = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(Databases, OdbcTest, ::testing::Values(kSqlite, kPostgres),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_P(OdbcTest, ConnectsAndNamesItsDatabase) {
+  auto source = Connected();
+  CText text;
+  source->GetTypeName(text);
+  EXPECT_EQ(std::string(text.GetString()), "ODBC");
+  EXPECT_EQ(source->GetTypeCode(), "odbc"_cc);
+  source->GetDBMSDescription(text);
+  EXPECT_NE(std::string(text.GetString()).find(GetParam().postgres ? "PostgreSQL" : "SQLite"),
+            std::string::npos)
+      << text.GetString();
+  EXPECT_FALSE(source->IsOracle());
+  EXPECT_FALSE(source->IsSQLServer());
+  EXPECT_TRUE(source->IsAlive());
+  EXPECT_EQ(source->Disconnect(false), Status::Ok);
+  EXPECT_FALSE(source->IsAlive());
+}
+
+TEST_P(OdbcTest, UnknownDataSourceIsRefusedAndLongNamesDoNotHideLaterOnes) {
+  TODBCDataSource unknown(nullptr, "no_such_dsn", nullptr);
+  EXPECT_EQ(unknown.Connect(0, 0), Status::DataSourceNotFound);
+  // The long name comes first in the list; the names after it are still found.
+  TODBCDataSource probe(nullptr, "", nullptr);
+  EXPECT_TRUE(probe.IsKnownDataSource(OdbcTestEnvironment::kLongNameDsn));
+  EXPECT_TRUE(probe.IsKnownDataSource(GetParam().dsn));
+  EXPECT_TRUE(probe.IsKnownDataSource(CText(GetParam().dsn)));
+}
+
+TEST_P(OdbcTest, FetchesRowsIntoVariableWithNamesInRowZero) {
+  const std::string t = Table();
+  Run("CREATE TABLE " + t + " (id INTEGER, name VARCHAR(20), price DECIMAL(8,2), born DATE, " +
+      "seen TIMESTAMP)");
+  Run("INSERT INTO " + t + " VALUES (1, 'ann', 12.25, '2024-02-29', '2024-02-29 13:14:15')");
+  Run("INSERT INTO " + t + " VALUES (2, NULL, NULL, NULL, NULL)");
+
+  auto source = Connected();
+  ResultVariable result;
+  result.AttachTo(*source);
+  ASSERT_EQ(
+      source->Execute(("SELECT id, name, price, born, seen FROM " + t + " ORDER BY id").c_str()),
+      Status::Ok);
+  ASSERT_EQ(source->FetchAllRows(), Status::Ok);
+  ASSERT_EQ(result.Rows(), 2u);
+  EXPECT_EQ(result.Row(0), "id|name|price|born|seen");
+  // Without a request dates come in ISO form; NULL reads as empty.
+  EXPECT_EQ(result.Row(1), "1|ann|12.25|2024-02-29|2024-02-29 13:14:15");
+  EXPECT_EQ(result.Row(2), "2||||");
+  EXPECT_EQ(source->GetCurrentRow(), 1u);
+  CText value;
+  EXPECT_EQ(source->GetColumnValue(2, value), Status::Ok);
+  EXPECT_EQ(std::string(value.GetString()), "ann");
+  EXPECT_EQ(source->GetColumnValue(0, value), Status::InvalidColumnNumber);
+  EXPECT_EQ(source->GetColumnValue(6, value), Status::InvalidColumnNumber);
+  EXPECT_EQ(source->SetCurrentRow(3), Status::NoData);
+  EXPECT_EQ(source->FindResultColumn(nullptr, nullptr, "name"), 2u);
+  EXPECT_EQ(source->FindResultColumn(nullptr, nullptr, "NAME"), 0u);
+
+  // An empty result still names its columns; a second fetch into a filled variable is refused.
+  EXPECT_EQ(source->FetchAllRows(), Status::NoMemory);
+  result.AttachTo(*source);
+  ASSERT_EQ(source->Execute(("SELECT id, name FROM " + t + " WHERE id = 99").c_str()), Status::Ok);
+  ASSERT_EQ(source->FetchAllRows(), Status::Ok);
+  EXPECT_EQ(result.Rows(), 0u);
+  EXPECT_EQ(result.Row(0), "id|name");
+  EXPECT_EQ(source->GetCurrentRow(), 1u);
+}
+
+TEST_P(OdbcTest, StatementWithoutRowsFetchesNothingAndKeepsConnection) {
+  const std::string t = Table();
+  Run("CREATE TABLE " + t + " (id INTEGER)");
+  auto source = Connected();
+  ResultVariable result;
+  result.AttachTo(*source);
+  // No row matches: under ODBC 2 that is a success.
+  ASSERT_EQ(source->Execute(("UPDATE " + t + " SET id = 2 WHERE id = 1").c_str()), Status::Ok)
+      << ::testing::PrintToString(DrainErrors(*source));
+  EXPECT_EQ(source->FetchAllRows(), Status::Ok);
+  EXPECT_EQ(result.Rows(), 0u);
+  EXPECT_TRUE(source->IsAlive());
+  EXPECT_EQ(Query(*source, "SELECT COUNT(*) FROM " + t), std::vector<std::string>{"0"});
+}
+
+TEST_P(OdbcTest, RowLimitsDeliverTheAskedRowsAndCountCountsAll) {
+  const std::string t = Table();
+  Run("CREATE TABLE " + t + " (id INTEGER)");
+  Run("INSERT INTO " + t + " VALUES (1), (2), (3), (4), (5)");
+  auto source = Connected();
+  source->SetRowLimits("2", "3");
+  EXPECT_EQ(Query(*source, "SELECT id FROM " + t + " ORDER BY id"),
+            (std::vector<std::string>{"2", "3", "4"}));
+  source->SetRowLimits("0", "0");
+  EXPECT_EQ(Query(*source, "SELECT id FROM " + t + " ORDER BY id").size(), 5u);
+
+  source->SetCountRequested(true);
+  ASSERT_EQ(source->CountRows(("SELECT COUNT(*) FROM " + t + " WHERE id > 1").c_str()), Status::Ok);
+  EXPECT_EQ(source->GetTotalRowCount(), 4);
+  source->SetRowLimits("1", "2");
+  EXPECT_EQ(Query(*source, "SELECT id FROM " + t + " WHERE id > 1 ORDER BY id").size(), 2u);
+  EXPECT_EQ(source->GetTotalRowCount(), 4);
+}
+
+TEST_P(OdbcTest, ListsTablesAndTheColumnsOfExactlyOneTable) {
+  const std::string t = Table("_x");
+  const std::string lookalike = Table("ax");  // matches t's name when "_" is a wildcard
+  Run("CREATE TABLE " + t + " (a INTEGER NOT NULL, b VARCHAR(10))");
+  Run("CREATE TABLE " + lookalike + " (c INTEGER)");
+  auto source = Connected();
+
+  // A search left a cursor open and a row limit behind; the catalog ignores both.
+  source->SetRowLimits("1", "1");
+  ResultVariable result;
+  result.AttachTo(*source);
+  ASSERT_EQ(source->Execute(("SELECT * FROM " + t).c_str()), Status::Ok);
+
+  for (const char* filter : {"USERTABLES", static_cast<const char*>(nullptr)}) {
+    result.AttachTo(*source);
+    CTableCatalogArray tables;
+    const int32_t n = source->ListTables(tables, filter);
+    EXPECT_GE(n, 2) << ::testing::PrintToString(DrainErrors(*source));
+    int found = 0;
+    for (const CTableCatalogEntry& table : tables) {
+      found += (t == table.name || lookalike == table.name) ? 1 : 0;
+      if (t == table.name) EXPECT_STREQ(table.type, "TABLE");
+    }
+    EXPECT_EQ(found, 2);
+  }
+
+  CTableCatalogEntry table;
+  table.SetCatalogName(t.c_str());
+  if (GetParam().postgres) table.SetCatalogQualifier("public");
+  result.AttachTo(*source);
+  CColumnCatalogArray columns;
+  ASSERT_EQ(source->ListColumns(table, columns), 2);
+  EXPECT_STREQ(columns.GetElementPtr(0)->name, "a");
+  EXPECT_STREQ(columns.GetElementPtr(0)->table, t.c_str());
+  EXPECT_EQ(columns.GetElementPtr(0)->type, "long"_cc);
+  EXPECT_EQ(columns.GetElementPtr(0)->nullable, 0);
+  EXPECT_STREQ(columns.GetElementPtr(1)->name, "b");
+  EXPECT_EQ(columns.GetElementPtr(1)->type, "vcha"_cc);
+  EXPECT_EQ(columns.GetElementPtr(1)->precision, 10);
+  EXPECT_EQ(columns.GetElementPtr(1)->nullable, 1);
+}
+
+TEST_P(OdbcTest, DescribesResultColumns) {
+  auto source = Connected();
+  ASSERT_EQ(source->Execute("SELECT 1 AS one, 'x' AS two"), Status::Ok);
+  CColumnCatalogArray columns;
+  ASSERT_EQ(source->DescribeResultColumns(columns), 2);
+  EXPECT_STREQ(columns.GetElementPtr(0)->name, "one");
+  EXPECT_STREQ(columns.GetElementPtr(1)->name, "two");
+}
+
+TEST_P(OdbcTest, RollbackAndCommitAsSeenFromSecondConnection) {
+  const std::string t = Table();
+  Run("CREATE TABLE " + t + " (id INTEGER)");
+  const std::string count = "SELECT COUNT(*) FROM " + t;
+  auto observer = Connected();
+
+  auto writer = Source();
+  EXPECT_TRUE(writer->BeginTransaction(true, 1));
+  ASSERT_EQ(writer->Connect(0, 0), Status::Ok);
+  EXPECT_FALSE(writer->BeginTransaction(true, 1));  // one at a time
+  ASSERT_EQ(writer->Execute(("INSERT INTO " + t + " VALUES (1)").c_str()), Status::Ok);
+  EXPECT_EQ(writer->Commit(false), Status::Ok);  // inside the transaction: commits nothing
+  EXPECT_EQ(Query(*writer, count), std::vector<std::string>{"1"});
+  EXPECT_EQ(Query(*observer, count), std::vector<std::string>{"0"});
+  EXPECT_EQ(writer->EndTransaction(false), Status::Ok);
+  EXPECT_EQ(Query(*observer, count), std::vector<std::string>{"0"});
+  EXPECT_EQ(writer->EndTransaction(false), Status::NoOpenTransaction);
+
+  EXPECT_TRUE(writer->BeginTransaction(true, 2));
+  writer->ApplyTransactionMode();
+  ASSERT_EQ(writer->Execute(("INSERT INTO " + t + " VALUES (2)").c_str()), Status::Ok);
+  EXPECT_EQ(writer->EndTransaction(true), Status::Ok);
+  EXPECT_EQ(Query(*observer, count), std::vector<std::string>{"1"});
+
+  // Deleting a data source in a transaction rolls it back; its connection is not reused open.
+  EXPECT_TRUE(writer->BeginTransaction(true, 1));
+  writer->ApplyTransactionMode();
+  ASSERT_EQ(writer->Execute(("INSERT INTO " + t + " VALUES (3)").c_str()), Status::Ok);
+  writer.reset();
+  EXPECT_EQ(Query(*observer, count), std::vector<std::string>{"1"});
+  EXPECT_EQ(Query(*Connected(), count), std::vector<std::string>{"1"});
+}
+
+TEST_P(OdbcTest, FailedCommitOnDeferredConstraintIsReported) {
+  const std::string parent = Table("_p");
+  const std::string child = Table("_c");
+  Run("CREATE TABLE " + parent + " (id INTEGER PRIMARY KEY)");
+  Run("CREATE TABLE " + child + " (pid INTEGER REFERENCES " + parent +
+      "(id) DEFERRABLE INITIALLY DEFERRED)");
+
+  // Detached, as the editor runs it: the status and the queued message.
+  auto source = Source();
+  EXPECT_TRUE(source->BeginTransaction(true, 1));
+  ASSERT_EQ(source->Connect(0, 0), Status::Ok);
+  ASSERT_EQ(source->Execute(("INSERT INTO " + child + " VALUES (7)").c_str()), Status::Ok);
+  EXPECT_EQ(source->EndTransaction(true), Status::DataSourceError);
+  const std::vector<std::string> errors = DrainErrors(*source);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_FALSE(source->InTransaction());
+  EXPECT_EQ(Query(*source, "SELECT COUNT(*) FROM " + child), std::vector<std::string>{"0"});
+
+  // Attached: the messages reach the request.
+  FakeRequest request;
+  auto attached = Source(&request);
+  attached->SetInUse(true, &request);
+  EXPECT_TRUE(attached->BeginTransaction(true, 1));
+  ASSERT_EQ(attached->Connect(0, 0), Status::Ok);
+  ASSERT_EQ(attached->Execute(("INSERT INTO " + child + " VALUES (8)").c_str()), Status::Ok);
+  EXPECT_EQ(attached->EndTransaction(true), Status::DataSourceError);
+  EXPECT_FALSE(request.errors.empty());
+}
+
+TEST_P(OdbcTest, LongErrorGivesMessageCutTo254Characters) {
+  auto source = Connected();
+  // PostgreSQL cuts names to 63 characters, but not the messages it raises.
+  const std::string failing = GetParam().postgres
+                                  ? "DO $$ BEGIN RAISE EXCEPTION '%', repeat('q', 600); END $$"
+                                  : "SELECT * FROM " + std::string(600, 'q');
+  EXPECT_EQ(source->Execute(failing.c_str()), Status::DataSourceError);
+  TErrorRecord record;
+  ASSERT_EQ(source->GetNextError(record), Status::Ok);
+  EXPECT_EQ(record.errorClass, ErrorClass::Dbms);
+  EXPECT_EQ(record.message.GetCharCount(), 254u);
+  EXPECT_EQ(record.detail.GetCharCount(), 5u);  // the SQLSTATE
+  DrainErrors(*source);
+  EXPECT_EQ(source->GetNextError(record), Status::DataSourceError);
+
+  // Attached: the driver's message, then the general error.
+  FakeRequest request;
+  auto attached = Connected(&request);
+  EXPECT_EQ(attached->Execute(failing.c_str()), Status::DataSourceError);
+  ASSERT_GE(request.errors.size(), 2u);
+  EXPECT_EQ(request.errors.front().message.size(), 254u);
+  EXPECT_EQ(request.errors.back().number, ErrorNumber(Status::DataSourceError));
+}
+
+TEST_P(OdbcTest, BoundValuesStayData) {
+  const std::string t = Table();
+  Run("CREATE TABLE " + t + " (id INTEGER, name VARCHAR(60))");
+  auto source = Connected();
+  CText value(("x'); DELETE FROM " + t + "; --").c_str());
+  const std::string stored = value.GetString();
+  ASSERT_TRUE(source->BindParameter(value, "vcha"_cc));
+  EXPECT_EQ(std::string(value.GetString()), "?");
+  CText empty;
+  EXPECT_FALSE(source->BindParameter(empty, "vcha"_cc));
+  CText sql(("INSERT INTO " + t + " VALUES (1, " + value.GetString() + ")").c_str());
+  ASSERT_EQ(source->Execute(sql), Status::Ok) << ::testing::PrintToString(DrainErrors(*source));
+  EXPECT_EQ(Query(*source, "SELECT name FROM " + t), std::vector<std::string>{stored});
+
+  g_bindParameters = false;
+  CText inline_value("abc");
+  EXPECT_FALSE(source->BindParameter(inline_value, "vcha"_cc));
+  EXPECT_EQ(std::string(inline_value.GetString()), "abc");
+}
+
+TEST_P(OdbcTest, DateEscapesRunOnTheDatabase) {
+  auto source = Connected();
+  CText date("31.12.1999");
+  source->FormatDateLiteral(date, "%d.%m.%Y");
+  EXPECT_EQ(std::string(date.GetString()), "{ d '1999-12-31' }");
+  CText stamp("31.12.1999 23:59:58");
+  source->FormatTimestampLiteral(stamp, "%d.%m.%Y %H:%M:%S");
+  EXPECT_EQ(std::string(stamp.GetString()), "{ ts '1999-12-31 23:59:58' }");
+  EXPECT_EQ(Query(*source, std::string("SELECT ") + date.GetString() + ", " + stamp.GetString()),
+            std::vector<std::string>{"1999-12-31|1999-12-31 23:59:58"});
+}
+
+TEST_P(OdbcTest, BinaryValueFillingTheBufferFailsWithoutOverrun) {
+  auto source = Connected();
+  auto blob = [&](int bytes) {
+    return GetParam().postgres ? "SELECT decode(repeat('61', " + std::to_string(bytes) + "), 'hex')"
+                               : "SELECT CAST(zeroblob(" + std::to_string(bytes) + ") AS BLOB)";
+  };
+  ResultVariable result;
+  result.AttachTo(*source);
+  ASSERT_EQ(source->Execute(blob(32766).c_str()), Status::Ok);
+  ASSERT_EQ(source->FetchAllRows(), Status::Ok);
+  EXPECT_EQ(result.Cell(1, 1).size(), 32766u);
+  result.AttachTo(*source);
+  ASSERT_EQ(source->Execute(blob(32767).c_str()), Status::Ok);
+  EXPECT_EQ(source->FetchAllRows(), Status::DataSourceError);
+}
+
+TEST_P(OdbcTest, AttachedSourceTrimsConvertsDecimalsAndFormatsDates) {
+  const std::string t = Table();
+  Run("CREATE TABLE " + t + " (code CHAR(6), price DOUBLE PRECISION, born DATE)");
+  Run("INSERT INTO " + t + " VALUES ('ab', 12.25, '2024-02-29')");
+  const std::string select = "SELECT code, price, born FROM " + t;
+
+  FakeRequest request;
+  request.config["dateFormat"] = "%d.%m.%Y";
+  // No DBdecimalChar: numbers keep their point.
+  auto source = Connected(&request);
+  EXPECT_EQ(Query(*source, select), std::vector<std::string>{"ab|12.25|29.02.2024"});
+  EXPECT_GT(request.yields, 0);
+
+  request.config["stripChars"] = "FALSE";
+  request.config["DBdecimalChar"] = ".";
+  request.config["decimalChar"] = ",";
+  const std::string code = GetParam().postgres ? "ab    " : "ab";  // SQLite keeps no padding
+  EXPECT_EQ(Query(*source, select), std::vector<std::string>{code + "|12,25|29.02.2024"});
+
+  CText number("12.5");
+  source->ApplyDecimalChar(number, "");
+  EXPECT_EQ(std::string(number.GetString()), "12.5");
+  source->ApplyDecimalChar(number, ",");
+  EXPECT_EQ(std::string(number.GetString()), "12,5");
+}
+
+TEST_P(OdbcTest, DataSourceNameTakesMetaTagsWhileAttached) {
+  FakeRequest request;
+  request.config["dsn"] = GetParam().dsn;
+  TODBCDataSource source(&request, "<@VAR dsn>", nullptr);
+  source.SetLogin(GetParam().user, GetParam().password);
+  EXPECT_EQ(source.Connect(0, 0), Status::DataSourceNotFound);  // detached: taken as written
+  source.SetInUse(true, &request);
+  EXPECT_EQ(source.Connect(0, 0), Status::Ok);
+}
+
+// PostgreSQL checks logins; SQLite takes any.
+class PostgresLoginTest : public OdbcTest {};
+INSTANTIATE_TEST_SUITE_P(Databases, PostgresLoginTest, ::testing::Values(kPostgres),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_P(PostgresLoginTest, WrongPasswordGivesMessageAndRetriesClearEarlierErrors) {
+  TODBCDataSource source(nullptr, GetParam().dsn, nullptr);
+  for (const char* password : {"wrong", "x;Database=template1", "SE;CRET"}) {
+    source.SetLogin(GetParam().user, password);
+    EXPECT_EQ(source.Connect(0, 0), Status::ConnectFailed) << password;
+    const std::vector<std::string> errors = DrainErrors(source);
+    ASSERT_FALSE(errors.empty()) << password;
+    EXPECT_NE(errors.front().find("password"), std::string::npos) << errors.front();
+  }
+
+  FakeRequest request;
+  TODBCDataSource attached(&request, GetParam().dsn, nullptr);
+  attached.SetInUse(true, &request);
+  attached.SetLogin(GetParam().user, "wrong");
+  EXPECT_EQ(attached.Connect(2, 5), Status::ConnectFailed);
+  EXPECT_EQ(request.waits, 2);
+  EXPECT_EQ(request.clears, 2);
+  EXPECT_FALSE(request.errors.empty());  // the last attempt's
+}
+
+// The same login shares a connection, other logins and transactions do not.
+TEST_P(PostgresLoginTest, PoolSharesOnlySameLoginOutsideTransactions) {
+  const std::string pid = "SELECT pg_backend_pid()";
+  auto a = Connected();
+  auto b = Connected();
+  EXPECT_EQ(Query(*a, pid), Query(*b, pid));
+  EXPECT_FALSE(a->IsConnectionFree());
+
+  auto c = Source();
+  EXPECT_TRUE(c->BeginTransaction(true, 1));
+  ASSERT_EQ(c->Connect(0, 0), Status::Ok);
+  EXPECT_NE(Query(*c, pid), Query(*a, pid));
+  EXPECT_TRUE(c->IsConnectionFree());
+
+  // A transaction begun on a shared connection moves to one of its own.
+  EXPECT_TRUE(b->BeginTransaction(true, 1));
+  b->ApplyTransactionMode();
+  EXPECT_NE(Query(*b, pid), Query(*a, pid));
+  EXPECT_TRUE(a->IsConnectionFree());
+  auto d = Connected();  // not onto b's or c's
+  EXPECT_EQ(Query(*d, pid), Query(*a, pid));
+}
+
+TEST(OdbcSqliteTest, PasswordCannotOpenAnotherDatabase) {
+  OdbcTestEnvironment& environment = OdbcTestEnvironment::Get();
+  const std::filesystem::path other = environment.Folder() / "other.db";
+  TODBCDataSource source(nullptr, OdbcTestEnvironment::kSqliteDsn, nullptr);
+  source.SetLogin(("u;Database=" + other.string()).c_str(),
+                  ("x;Database=" + other.string()).c_str());
+  ASSERT_EQ(source.Connect(0, 0), Status::Ok);
+  EXPECT_FALSE(std::filesystem::exists(other));
+}
+
+TEST(OdbcLiteralTest, DatesThatDoNotParseBecomeQuotedLiterals) {
+  TODBCDataSource source(nullptr, "", nullptr);
+  struct Case {
+    const char* value;
+    const char* format;
+    const char* literal;
+  };
+  for (const Case& c : {
+           Case{"31.12.1999", "%d.%m.%Y", "{ d '1999-12-31' }"},
+           Case{"1999-12-31 ", "%Y-%m-%d", "{ d '1999-12-31' }"},
+           Case{"31.12.1999x", "%d.%m.%Y", "'31.12.1999x'"},
+           Case{"tomorrow", "%d.%m.%Y", "'tomorrow'"},
+           Case{"1' OR '1'='1", "", "'1'' OR ''1''=''1'"},
+           Case{"", "%d.%m.%Y", ""},
+       }) {
+    CText value(c.value);
+    source.FormatDateLiteral(value, c.format);
+    EXPECT_EQ(std::string(value.GetString()), c.literal) << c.value;
+  }
+  CText time("23:59");
+  source.FormatTimeLiteral(time, "%H:%M");
+  EXPECT_EQ(std::string(time.GetString()), "{ t '23:59:00' }");
+}
+
+TEST(OdbcTypeCodeTest, SqlTypesMapToTypeCodes) {
+  EXPECT_EQ(TODBCDataSource::ColumnTypeCode(SQL_CHAR), "text"_cc);
+  EXPECT_EQ(TODBCDataSource::ColumnTypeCode(SQL_BIGINT), "long"_cc);
+  EXPECT_EQ(TODBCDataSource::ColumnTypeCode(SQL_TIMESTAMP), "tims"_cc);
+  EXPECT_EQ(TODBCDataSource::ColumnTypeCode(SQL_LONGVARBINARY), "lbin"_cc);
+  EXPECT_EQ(TODBCDataSource::ColumnTypeCode(91), kNoColumnType);  // an ODBC 3 code
+  TODBCDataSource source(nullptr, "", nullptr);
+  EXPECT_EQ(source.ColumnTypeCode("3"), "deci"_cc);
+  // Unconnected, every DBMS test answers true.
+  EXPECT_TRUE(source.IsOracle());
+  EXPECT_TRUE(source.IsDorvikSQL());
+}
+
+}  // namespace
+}  // namespace velmo

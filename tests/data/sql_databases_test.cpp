@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/action_runtime.h"
+#include "data/drivers/odbc_data_source.h"
+#include "data/sql/select_generators.h"
+#include "model/actions/change_actions.h"
+#include "model/actions/custom_specification.h"
+#include "model/actions/search_specification.h"
+#include "model/actions/transaction_actions.h"
+#include "tests/data/data_source_fixture.h"
+#include "tests/data/generator_fixture.h"
+#include "tests/support/odbc_test_env.h"
+
+namespace velmo {
+namespace {
+
+using test::ColumnInfo;
+using test::Criterion;
+using test::FakeQueryRequest;
+using test::OdbcTestEnvironment;
+using test::ResultVariable;
+
+struct Database {
+  const char* label;
+  const char* dsn;
+  const char* user;
+  const char* password;
+  bool postgres;
+};
+
+const Database kSqlite{"SQLite", OdbcTestEnvironment::kSqliteDsn, "", "", false};
+const Database kPostgres{"PostgreSQL", OdbcTestEnvironment::kPostgresDsn,
+                         OdbcTestEnvironment::kPostgresUser, OdbcTestEnvironment::kPostgresPassword,
+                         true};
+
+// Generated statements run against both test databases, each test in tables of its own.
+class GeneratedSqlTest : public ::testing::TestWithParam<Database> {
+ protected:
+  void SetUp() override {
+    OdbcTestEnvironment& environment = OdbcTestEnvironment::Get();
+    if (GetParam().postgres) ASSERT_EQ(environment.PostgresProblem(), "");
+    g_bindParameters = true;
+    suffix_ = "_g" + std::to_string(++tests_);
+  }
+
+  std::string Table(const char* name) const { return name + suffix_; }
+
+  void Run(const std::string& sql) {
+    ASSERT_EQ(OdbcTestEnvironment::Run(GetParam().dsn, GetParam().user, GetParam().password, sql),
+              "")
+        << sql;
+  }
+
+  // An action on the test database.
+  void Describe(TSourceSpecification& action) {
+    action.SetHostType("odbc"_cc);
+    action.SetHost(GetParam().dsn);
+    action.SetUser(GetParam().user);
+    action.SetPassword(GetParam().password);
+  }
+
+  // A data source of the action, connected and attached to the request.
+  std::unique_ptr<TDataSource> Open(TSourceSpecification& action, FakeQueryRequest& request) {
+    std::unique_ptr<TDataSource> source = OpenDataSource(action, &request);
+    EXPECT_NE(source, nullptr);
+    if (source == nullptr) return nullptr;
+    BindDataSource(action, source.get(), &request);
+    EXPECT_EQ(source->Connect(0, 0), Status::Ok) << ::testing::PrintToString(request.errors);
+    return source;
+  }
+
+  // The rows of a query run on a connection of its own, cells joined by "|".
+  std::vector<std::string> Rows(const std::string& sql) {
+    TODBCDataSource source(nullptr, GetParam().dsn, nullptr);
+    source.SetLogin(GetParam().user, GetParam().password);
+    EXPECT_EQ(source.Connect(0, 0), Status::Ok);
+    ResultVariable result;
+    result.AttachTo(source);
+    EXPECT_EQ(source.Execute(sql.c_str()), Status::Ok) << sql;
+    EXPECT_EQ(source.FetchAllRows(), Status::Ok) << sql;
+    std::vector<std::string> rows;
+    for (uint32_t r = 1; r <= result.Rows(); ++r) rows.push_back(result.Row(r));
+    source.SetResultVariable(nullptr);
+    return rows;
+  }
+
+ private:
+  static inline int tests_ = 0;
+  std::string suffix_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Databases, GeneratedSqlTest, ::testing::Values(kSqlite, kPostgres),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_P(GeneratedSqlTest, SearchFetchesRowsAndTotal) {
+  const std::string c = Table("customers"), o = Table("orders");
+  Run("CREATE TABLE " + c + " (id INTEGER, name VARCHAR(40), since DATE)");
+  Run("INSERT INTO " + c +
+      " VALUES (1, 'Smith', '2026-12-20'), (2, 'Smith', '2026-12-25'), (3, 'Jones', '2026-12-30'),"
+      " (7, 'Brown', '2026-01-01'), (8, 'Smith', '2026-12-26')");
+  Run("CREATE TABLE " + o + " (id INTEGER, cust_id INTEGER)");
+  Run("INSERT INTO " + o + " VALUES (11, 2), (12, 3)");
+
+  FakeQueryRequest request;
+  request.args = {{"name", "Smith"}, {"since", "24.12.2026"}, {"id", "7"}, {"start", "2"}};
+  request.config["dateFormat"] = "%d.%m.%Y";
+  TSearchSpecification search;
+  Describe(search);
+  const std::vector<CText> tables{c.c_str(), o.c_str()};
+  search.SetTables(&tables);
+  TSearchColumnRecord name, order;
+  name.column = "name";
+  name.table = c.c_str();
+  order.column = "id";
+  order.table = o.c_str();
+  const CSearchColumnArray select{name, order};
+  search.SetSelectColumns(&select);
+  const CColumnInfoArray info{ColumnInfo(c.c_str(), "name", "vcha"_cc),
+                              ColumnInfo(c.c_str(), "since", "date"_cc),
+                              ColumnInfo(c.c_str(), "id", "long"_cc)};
+  search.SetColumnInfo(&info);
+  const CCriteriaArray criteria{
+      Criterion("name", "iseq", "<@ARG name>", "true", "", "false", c.c_str()),
+      Criterion("since", "gteq", "<@ARG since>", "true", "and", "false", c.c_str()),
+      Criterion("", "", "", "", "or"),
+      Criterion("id", "iseq", "<@ARG id>", "false", "", "false", c.c_str()),
+  };
+  search.SetCriteria(&criteria);
+  TJoinCriteriaRecord join;
+  join.leftColumn = "id";
+  join.leftTable = c.c_str();
+  join.rightColumn = "cust_id";
+  join.rightTable = o.c_str();
+  join.op = " *= "_cc;
+  const CJoinCriteriaArray joins{join};
+  search.SetJoins(&joins);
+  TOrderInfoRecord byId;
+  byId.column = "id";
+  byId.table = c.c_str();
+  byId.ascending = "true";
+  const COrderInfoArray orderBy{byId};
+  search.SetOrderBy(&orderBy);
+  const CText start("<@ARG start>"), max("2");
+  search.SetStartRow(&start);
+  search.SetMaxMatches(&max);
+  search.SetCountTotalRows(1);
+
+  std::unique_ptr<TDataSource> source = Open(search, request);
+  ASSERT_NE(source, nullptr);
+  std::unique_ptr<TQueryGenerator> generator = CreateGenerator(search, &request, source.get());
+  generator->BuildQuery();
+  CText sql;
+  generator->Describe(sql);
+  EXPECT_EQ(std::string(sql.GetString()),
+            "SELECT c1.name,o2.id FROM {oj " + c + " c1 LEFT OUTER JOIN " + o +
+                " o2 ON (c1.id=o2.cust_id)} WHERE ((c1.name=? AND c1.since>={ d '2026-12-24' }) "
+                "OR (c1.id=7)) ORDER BY c1.id ASC");
+  ASSERT_EQ(generator->Execute(), Status::Ok) << ::testing::PrintToString(request.errors);
+  ResultVariable result;
+  Array* rows = generator->FetchInto(result.Get());
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(result.Rows(), 2u);
+  EXPECT_EQ(result.Row(1), "Brown|");
+  EXPECT_EQ(result.Row(2), "Smith|");
+  EXPECT_EQ(source->GetTotalRowCount(), 3);
+  EXPECT_TRUE(request.errors.empty()) << ::testing::PrintToString(request.errors);
+}
+
+TEST_P(GeneratedSqlTest, HostileValuesChangeNoOtherRow) {
+  const std::string t = Table("t");
+  Run("CREATE TABLE " + t + " (id INTEGER, price DECIMAL(8,2), name VARCHAR(40), born DATE)");
+  Run("INSERT INTO " + t +
+      " VALUES (1, 1.5, 'one', '2026-01-01'), (2, 2.5, 'two', '2026-01-02'),"
+      " (3, 3.5, 'three', '2026-01-03')");
+  struct Case {
+    const char* column;
+    const char* op;
+    const char* quote;
+    const char* value;
+  } cases[] = {
+      {"id", "iseq", "false", "1 or 1=1"},
+      {"id", "iseq", "false", "1; DELETE FROM " /* completed below */},
+      {"price", "iseq", "true", "0 or 1=1"},
+      {"price", "gteq", "false", "0) OR (1=1"},
+      {"id", "isin", "false", "1) OR (1=1"},
+      {"name", "cont", "false", "' OR '1'='1"},
+      {"name", "isin", "true", "x') OR ('1'='1"},
+      {"born", "iseq", "true", "2026-01-01' OR '1'='1"},
+  };
+  FakeQueryRequest request;
+  TDeleteSpecification remove;
+  Describe(remove);
+  const std::vector<CText> tables{t.c_str()};
+  remove.SetTables(&tables);
+  const CColumnInfoArray info{ColumnInfo("", "id", "long"_cc), ColumnInfo("", "price", "deci"_cc),
+                              ColumnInfo("", "name", "vcha"_cc), ColumnInfo("", "born", "date"_cc)};
+  remove.SetColumnInfo(&info);
+  std::unique_ptr<TDataSource> source = Open(remove, request);
+  ASSERT_NE(source, nullptr);
+  for (const Case& c : cases) {
+    std::string value = c.value;
+    if (value.ends_with("FROM ")) value += t;
+    request.args["x"] = value;
+    const CCriteriaArray criteria{Criterion(c.column, c.op, "<@ARG x>", c.quote, "")};
+    remove.SetCriteria(&criteria);
+    std::unique_ptr<TQueryGenerator> generator = CreateGenerator(remove, &request, source.get());
+    generator->BuildQuery();
+    (void)generator->Execute();  // the database may refuse the value; it must change nothing
+    EXPECT_EQ(Rows("SELECT id FROM " + t + " ORDER BY id"),
+              (std::vector<std::string>{"1", "2", "3"}))
+        << c.column << " " << value;
+  }
+  // A value that is what it seems does its work.
+  request.args["x"] = "2";
+  const CCriteriaArray criteria{Criterion("id", "iseq", "<@ARG x>", "false", "")};
+  remove.SetCriteria(&criteria);
+  std::unique_ptr<TQueryGenerator> generator = CreateGenerator(remove, &request, source.get());
+  generator->BuildQuery();
+  EXPECT_EQ(generator->Execute(), Status::Ok);
+  EXPECT_EQ(Rows("SELECT id FROM " + t + " ORDER BY id"), (std::vector<std::string>{"1", "3"}));
+}
+
+TEST_P(GeneratedSqlTest, ChangesInTransactionRollBackThenCommit) {
+  const std::string t = Table("t");
+  Run("CREATE TABLE " + t + " (id INTEGER, name VARCHAR(40))");
+  Run("INSERT INTO " + t + " VALUES (1, 'one'), (2, 'two')");
+
+  const auto value = [](const char* column, const char* text, const char* quote) {
+    TValueRecord record;
+    record.column = column;
+    record.value = text;
+    record.quote = quote;
+    record.nullFlag = "false";
+    return record;
+  };
+  const std::vector<CText> tables{t.c_str()};
+  const CColumnInfoArray info{ColumnInfo("", "id", "long"_cc), ColumnInfo("", "name", "vcha"_cc)};
+  TInsertSpecification insert;
+  TUpdateSpecification update;
+  TDeleteSpecification remove;
+  for (TSearchSpecification* action :
+       {static_cast<TSearchSpecification*>(&insert), static_cast<TSearchSpecification*>(&update),
+        static_cast<TSearchSpecification*>(&remove)}) {
+    Describe(*action);
+    action->SetTables(&tables);
+    action->SetColumnInfo(&info);
+  }
+  const CValueArray inserted{value("id", "3", "false"), value("name", "O'Three", "true")};
+  insert.SetValues(&inserted);
+  const CValueArray updated{value("name", "TWO", "true")};
+  update.SetValues(&updated);
+  const CCriteriaArray two{Criterion("id", "iseq", "2", "false", "")};
+  update.SetCriteria(&two);
+  const CCriteriaArray one{Criterion("id", "iseq", "1", "false", "")};
+  remove.SetCriteria(&one);
+
+  const std::vector<std::string> before{"1|one", "2|two"};
+  const std::vector<std::string> after{"2|TWO", "3|O'Three"};
+  const std::string query = "SELECT id, name FROM " + t + " ORDER BY id";
+  for (const int32_t end :
+       {TTransCloseSpecification::kRollback, TTransCloseSpecification::kCommit}) {
+    FakeQueryRequest request;
+    TTransOpenSpecification begin;
+    Describe(begin);
+    std::unique_ptr<TDataSource> source = Open(begin, request);
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(source->InTransaction());
+    source->ApplyTransactionMode();
+    request.transactionSource = source.get();
+    request.inTransaction = true;
+    for (TSearchSpecification* action :
+         {static_cast<TSearchSpecification*>(&insert), static_cast<TSearchSpecification*>(&update),
+          static_cast<TSearchSpecification*>(&remove)}) {
+      ASSERT_TRUE(AcceptsDataSource(*action, source.get(), &request));
+      std::unique_ptr<TQueryGenerator> generator = CreateGenerator(*action, &request, source.get());
+      generator->BuildQuery();
+      EXPECT_EQ(generator->Execute(), Status::Ok) << ::testing::PrintToString(request.errors);
+    }
+    if (GetParam().postgres) EXPECT_EQ(Rows(query), before);  // not yet seen by others
+    TTransCloseSpecification close;
+    close.SetEndAction(end);
+    std::unique_ptr<TQueryGenerator> generator = CreateGenerator(close, &request, nullptr);
+    EXPECT_EQ(generator->Execute(), Status::Ok);
+    EXPECT_FALSE(request.inTransaction);
+    EXPECT_FALSE(source->InTransaction());
+    source.reset();
+    EXPECT_EQ(Rows(query), end == TTransCloseSpecification::kCommit ? after : before);
+  }
+}
+
+// PostgreSQL checks a deferred constraint only at the commit, which must fail visibly.
+TEST(GeneratedSqlOnPostgresTest, FailedCommitOfEndTransactionIsReported) {
+  OdbcTestEnvironment& environment = OdbcTestEnvironment::Get();
+  ASSERT_EQ(environment.PostgresProblem(), "");
+  ASSERT_EQ(OdbcTestEnvironment::Run(kPostgres.dsn, kPostgres.user, kPostgres.password,
+                                     "CREATE TABLE deferred_g (id INTEGER UNIQUE DEFERRABLE "
+                                     "INITIALLY DEFERRED)"),
+            "");
+  FakeQueryRequest request;
+  TTransOpenSpecification begin;
+  begin.SetHostType("odbc"_cc);
+  begin.SetHost(kPostgres.dsn);
+  begin.SetUser(kPostgres.user);
+  begin.SetPassword(kPostgres.password);
+  std::unique_ptr<TDataSource> source = OpenDataSource(begin, &request);
+  ASSERT_NE(source, nullptr);
+  BindDataSource(begin, source.get(), &request);
+  ASSERT_EQ(source->Connect(0, 0), Status::Ok);
+  source->ApplyTransactionMode();
+  request.transactionSource = source.get();
+  TCustomSpecification custom;
+  const CText sql("INSERT INTO deferred_g VALUES (1), (1)");
+  custom.SetSQL(&sql);
+  std::unique_ptr<TQueryGenerator> insert = CreateGenerator(custom, &request, source.get());
+  insert->BuildQuery();
+  ASSERT_EQ(insert->Execute(), Status::Ok);
+  TTransCloseSpecification close;
+  std::unique_ptr<TQueryGenerator> end = CreateGenerator(close, &request, nullptr);
+  EXPECT_NE(end->Execute(), Status::Ok);
+  EXPECT_FALSE(request.errors.empty());
+  EXPECT_FALSE(request.inTransaction);
+}
+
+}  // namespace
+}  // namespace velmo

@@ -124,7 +124,9 @@ class TDataSource {
   Status SetCurrentRow(uint32_t row);
   uint32_t GetColumnCount() const;
   // Moves a value into the parameter lists and replaces it by the dialect's placeholder; false
-  // when the value stays inline.
+  // when the value stays inline. The next Execute binds and then drops them; a generator that
+  // builds a statement starts with ClearParameters, so that values of a statement built but never
+  // run do not pile up in front of the next one's.
   virtual bool BindParameter(CText& value, FourCC typeCode);
   // Rewrite a value typed in format as the dialect's literal.
   virtual void FormatDateLiteral(CText& value, const CText& format);

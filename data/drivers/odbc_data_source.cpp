@@ -267,9 +267,13 @@ SQLHSTMT TODBCDataSource::AllocStatement() {
     QueueDiagnostics(connection_, SQL_NULL_HSTMT);
     return SQL_NULL_HSTMT;
   }
-  // Drivers that cannot run statements asynchronously refuse; they then simply block.
+  // Drivers that cannot run statements asynchronously refuse; they then simply block. What they
+  // say about the options is dropped, so that it is not taken for a problem of the connection.
   (void)SQLSetStmtOption(statement, SQL_ASYNC_ENABLE, SQL_ASYNC_ENABLE_ON);
   if (!IsSQLServer()) (void)SQLSetStmtOption(statement, SQL_QUERY_TIMEOUT, kQueryTimeoutSeconds);
+  const size_t queued = diagnostics_.size();
+  QueueDiagnostics(connection_, statement);
+  diagnostics_.resize(queued);
   return statement;
 }
 

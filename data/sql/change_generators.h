@@ -21,7 +21,7 @@ class TSQLInsertGenerator : public TSQLSearchGenerator {
   Status Execute() override;
 
  protected:
-  // The SQL of one value record, or false when it becomes NULL.
+  // One value record as SQL: its column, and NULL or its value (quoted unless raw).
   struct PairValue {
     CText column;
     CText value;

@@ -226,8 +226,8 @@ void TOuterJoinBuilder::Write(const JoinNode& node, int depth, bool useAliases,
   const std::string right = useAliases ? TableAlias(node.rightTable) : TableText(node.rightTable);
   for (size_t k = 0; k < node.columns.size(); ++k) {
     if (k > 0) out += " AND ";
-    out += left + "." + ColumnText(node.columns[k].first) + "=" + right + "." +
-           ColumnText(node.columns[k].second);
+    out.append(left).append(".").append(ColumnText(node.columns[k].first)).append("=");
+    out.append(right).append(".").append(ColumnText(node.columns[k].second));
   }
   out += ")";
   if (depth > 0) out += ")";

@@ -174,6 +174,9 @@ TEST_P(OdbcTest, RowLimitsDeliverTheAskedRowsAndCountCountsAll) {
   source->SetRowLimits("2", "3");
   EXPECT_EQ(Query(*source, "SELECT id FROM " + t + " ORDER BY id"),
             (std::vector<std::string>{"2", "3", "4"}));
+  source->SetRowLimits("4", "0");  // from row 4, no limit
+  EXPECT_EQ(Query(*source, "SELECT id FROM " + t + " ORDER BY id"),
+            (std::vector<std::string>{"4", "5"}));
   source->SetRowLimits("0", "0");
   EXPECT_EQ(Query(*source, "SELECT id FROM " + t + " ORDER BY id").size(), 5u);
 
@@ -452,6 +455,54 @@ TEST_P(PostgresLoginTest, PoolSharesOnlySameLoginOutsideTransactions) {
   EXPECT_TRUE(a->IsConnectionFree());
   auto d = Connected();  // not onto b's or c's
   EXPECT_EQ(Query(*d, pid), Query(*a, pid));
+}
+
+TEST_P(PostgresLoginTest, PoolComparesWholeLoginsExactly) {
+  auto open = Connected();
+  // Were passwords compared ignoring case, this would reuse the open connection.
+  TODBCDataSource upper(nullptr, GetParam().dsn, nullptr);
+  upper.SetLogin(GetParam().user, "SE;CRET");
+  EXPECT_EQ(upper.Connect(0, 0), Status::ConnectFailed);
+
+  // Logins longer than 30 characters are sent whole.
+  const std::string user = "a_user_whose_name_is_longer_than_thirty_characters";
+  const std::string password(40, 'p');
+  Run("CREATE ROLE " + user + " LOGIN PASSWORD '" + password + "'");
+  TODBCDataSource longLogin(nullptr, GetParam().dsn, nullptr);
+  longLogin.SetLogin(user.c_str(), password.c_str());
+  ASSERT_EQ(longLogin.Connect(0, 0), Status::Ok)
+      << ::testing::PrintToString(DrainErrors(longLogin));
+  EXPECT_EQ(Query(longLogin, "SELECT current_user"), std::vector<std::string>{user});
+  TODBCDataSource cut(nullptr, GetParam().dsn, nullptr);
+  cut.SetLogin(user.c_str(), password.substr(0, 30).c_str());
+  EXPECT_EQ(cut.Connect(0, 0), Status::ConnectFailed);
+}
+
+TEST_P(PostgresLoginTest, WithoutPoolingEachSourceHasItsOwnConnection) {
+  FakeRequest request;
+  request.dataSourceLife = 0;
+  auto a = Connected(&request);
+  auto b = Connected(&request);
+  EXPECT_EQ(a->GetConnectionLife(), 0);
+  const std::string pid = "SELECT pg_backend_pid()";
+  EXPECT_NE(Query(*a, pid), Query(*b, pid));
+}
+
+TEST_P(PostgresLoginTest, LostConnectionIsReportedAndClosed) {
+  FakeRequest request;
+  auto source = Connected(&request);
+  const std::vector<std::string> pid = Query(*source, "SELECT pg_backend_pid()");
+  ASSERT_EQ(pid.size(), 1u);
+  Run("SELECT pg_terminate_backend(" + pid[0] + ")");
+  // The first statement meets the server's own message; the next finds the link gone.
+  EXPECT_EQ(source->Execute("SELECT 1"), Status::DataSourceError);
+  EXPECT_FALSE(request.HasError(ErrorNumber(Status::ConnectionLost)));
+  EXPECT_EQ(source->Execute("SELECT 1"), Status::DataSourceError);
+  EXPECT_TRUE(request.HasError(ErrorNumber(Status::ConnectionLost)));
+  EXPECT_FALSE(source->IsAlive());
+  EXPECT_EQ(source->Execute("SELECT 1"), Status::NoConnection);
+  EXPECT_EQ(source->Connect(0, 0), Status::Ok);
+  EXPECT_EQ(Query(*source, "SELECT 1"), std::vector<std::string>{"1"});
 }
 
 TEST(OdbcSqliteTest, PasswordCannotOpenAnotherDatabase) {

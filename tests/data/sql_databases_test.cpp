@@ -269,7 +269,6 @@ TEST_P(GeneratedSqlTest, ChangesInTransactionRollBackThenCommit) {
     std::unique_ptr<TDataSource> source = Open(begin, request);
     ASSERT_NE(source, nullptr);
     ASSERT_TRUE(source->InTransaction());
-    source->ApplyTransactionMode();
     request.transactionSource = source.get();
     request.inTransaction = true;
     for (TSearchSpecification* action :
@@ -310,7 +309,6 @@ TEST(GeneratedSqlOnPostgresTest, FailedCommitOfEndTransactionIsReported) {
   ASSERT_NE(source, nullptr);
   BindDataSource(begin, source.get(), &request);
   ASSERT_EQ(source->Connect(0, 0), Status::Ok);
-  source->ApplyTransactionMode();
   request.transactionSource = source.get();
   TCustomSpecification custom;
   const CText sql("INSERT INTO deferred_g VALUES (1), (1)");

@@ -166,6 +166,43 @@ TEST(SelectGeneratorTest, DistinctOrderGroupAndSameTableJoins) {
   EXPECT_EQ(Build(generator, search), Build(generator, search));
 }
 
+TEST(SelectGeneratorTest, AliasesAndSplits) {
+  TSearchSpecification search;
+  const std::vector<CText> tables{"dbo.customers", "Orders", "123"};
+  search.SetTables(&tables);
+  TSQLSelectGenerator generator(nullptr, &search, nullptr);
+  generator.BuildTableList(true);
+  CText alias;
+  EXPECT_TRUE(generator.LookupAlias("CUSTOMERS", alias));
+  EXPECT_EQ(Text(alias), "c1");
+  EXPECT_TRUE(generator.LookupAlias("dbo.customers", alias));
+  EXPECT_FALSE(generator.LookupAlias("items", alias));
+  EXPECT_EQ(Text(alias), "items");
+  CText qualified;
+  EXPECT_TRUE(generator.FindQualifiedTable("Customers", qualified));
+  EXPECT_EQ(Text(qualified), "dbo.customers");
+
+  struct Split {
+    const char* text;
+    bool first;
+    const char* left;
+    const char* right;
+  } splits[] = {{"a.b.c", false, "a.b", "c"},
+                {"a.b.c", true, "a", "b.c"},
+                {".b", true, ".b", ""},
+                {"abc", false, "", "abc"}};
+  for (const Split& split : splits) {
+    CText left, right;
+    SplitAtChar(split.text, left, right, '.', split.first);
+    EXPECT_EQ(Text(left), split.left) << split.text;
+    EXPECT_EQ(Text(right), split.right) << split.text;
+  }
+  EXPECT_TRUE(IsPlainNumber("-1.5e-3"));
+  for (const char* text : {"", "-", ".", "1,5", "1e", " 1", "0x10", "1.2.3", "$1"}) {
+    EXPECT_FALSE(IsPlainNumber(text)) << text;
+  }
+}
+
 TEST(SelectGeneratorTest, QualifiedNamesAreReplacedWholeOutsideLiterals) {
   TSearchSpecification search;
   TSQLSelectGenerator generator(nullptr, &search, nullptr);
@@ -320,6 +357,16 @@ TEST(CriteriaTest, ValuesFromTheRequestAreData) {
   }
 }
 
+TEST(CriteriaTest, OperatorFromTheRequestKeepsValuesData) {
+  FakeQueryRequest request;
+  request.args = {{"op", "isin"}, {"x", "1) OR (1=1"}};
+  EXPECT_EQ(DeleteWhere(request, Criterion("id", "<@ARG op>", "<@ARG x>", "false", "")).sql,
+            "(id in ('1) OR (1=1'))");
+  request.args["op"] = "CONT";
+  EXPECT_EQ(DeleteWhere(request, Criterion("id", "<@ARG op>", "<@ARG x>", "false", "")).sql,
+            "(id LIKE '%1) OR (1=1%')");
+}
+
 TEST(CriteriaTest, ArrayCellsAreDataNeverSubstitutedAgain) {
   FakeQueryRequest request;
   request.DeclareArray("list", {{"x"}, {"'y'"}, {"<@ARG z>"}});
@@ -381,6 +428,14 @@ TEST(CriteriaTest, EmptyValuesNullTestsAndGroups) {
   action.SetCriteria(&criteria);
   TSQLDeleteGenerator generator(nullptr, &action, nullptr);
   EXPECT_EQ(Build(generator, action), "DELETE FROM t  WHERE ((a='x' AND b>2) OR (c=3d=4))");
+  TSearchSpecification aliased;
+  aliased.SetTables(&tables);
+  aliased.SetCriteria(&criteria);
+  TSQLSelectGenerator select(nullptr, &aliased, nullptr);
+  select.BuildTableList(true);
+  select.BuildWhereCriteria(true);
+  // Criteria that name no table, and that the column info does not place, get no qualifier.
+  EXPECT_EQ(Text(select.GetCriteria()), "((a='x' AND b>2) OR (c=3d=4))");
 }
 
 TEST(ChangeGeneratorTest, InsertUpdateAndDeleteStatements) {

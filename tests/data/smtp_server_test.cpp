@@ -32,8 +32,8 @@ class SmtpServer {
  public:
   SmtpServer() {
     port_ = std::to_string(test::UnusedLoopbackPort());
-    char pattern[] = "/tmp/velmo-smtp-XXXXXX";
-    folder_ = mkdtemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmo-smtp-XXXXXX").string();
+    folder_ = mkdtemp(pattern.data());
     const std::string listen = "127.0.0.1:" + port_;
     const std::string mailbox = (folder_ / "mail").string();
     const char* argv[] = {"aiosmtpd",      "-n",   "-l",

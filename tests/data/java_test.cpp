@@ -80,7 +80,9 @@ TEST_F(JavaRunTest, SendsTheRequestAndFetchesEveryValue) {
 TEST_F(JavaRunTest, AValueLongerThanTheBufferIsCutAndTheNextStaysInStep) {
   const std::string big(40000, 'v');
   LoopbackPeer peer;
-  peer.Receive(kPlainRequestSize).Send(kAck + Int(1) + Int(2) + Str(big) + Str("next")).ReceiveToEnd();
+  peer.Receive(kPlainRequestSize)
+      .Send(kAck + Int(1) + Int(2) + Str(big) + Str("next"))
+      .ReceiveToEnd();
   peer.Start();
   EXPECT_EQ(Run(peer.PortText()), Status::Ok);
   ASSERT_EQ(result_.Rows(), 1u);
@@ -121,7 +123,9 @@ TEST_F(JavaRunTest, ARefusedOrBrokenReplyIsReportedOnce) {
 
 TEST_F(JavaRunTest, AServerThatClosesInARowCutsTheResult) {
   LoopbackPeer peer;
-  peer.Receive(kPlainRequestSize).Send(kAck + Int(2) + Int(2) + Str("a") + Str("b") + Str("c")).Close();
+  peer.Receive(kPlainRequestSize)
+      .Send(kAck + Int(2) + Int(2) + Str("a") + Str("b") + Str("c"))
+      .Close();
   peer.Start();
   EXPECT_EQ(Run(peer.PortText()), Status::Ok);
   EXPECT_EQ(result_.Row(1), "a|b");
@@ -140,7 +144,18 @@ TEST_F(JavaRunTest, CallsThatCannotBeSentNeverReachTheServer) {
       (std::vector<std::string>{
           "0 Error communicating with Java server.|Unable to send argument number.", "-101 "}));
 
+  // A name longer than the protocol's 65535 bytes goes no further than the first message number.
+  request_.reported.clear();
   action_.SetArguments({});
+  action_.SetClassName(std::string(65536, 'n').c_str());
+  LoopbackPeer peer;
+  peer.ReceiveToEnd();
+  peer.Start();
+  EXPECT_EQ(Run(peer.PortText()), Status::DataSourceError);
+  EXPECT_EQ(peer.Received(), kMagic + "\x01" + kMagic + "\x02\x0b");
+  EXPECT_EQ(request_.reported[0],
+            "0 Error communicating with Java server.|Unable to send Java action request.");
+
   for (const char* name : {"javaSwitch", "externalSwitch"}) {
     request_.reported.clear();
     request_.config = {{name, "off"}};

@@ -221,6 +221,7 @@ TEST_F(MailRunTest, RefusalsAreErrorsAndKeepTheRepliesAsRows) {
       {"every recipient refused", {"250 ok", "550 no", "221 bye"}, true},
       {"DATA answered without 354", {"250 ok", "250 ok", "250 ok"}, false},
       {"message refused", {"250 ok", "250 ok", "354 go", "554 spam"}, false},
+      {"closed after the sender", {"250 ok", "close"}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -228,7 +229,9 @@ TEST_F(MailRunTest, RefusalsAreErrorsAndKeepTheRepliesAsRows) {
     LoopbackPeer peer;
     Greet(peer);
     for (const std::string& reply : c.replies) {
-      if (reply == "554 spam") {
+      if (reply == "close") {
+        peer.Close();
+      } else if (reply == "554 spam") {
         peer.ReceiveUntil("\r\n.\r\n").Send(reply + "\r\n");
       } else {
         peer.ReceiveLine().Send(reply + "\r\n");
@@ -242,7 +245,7 @@ TEST_F(MailRunTest, RefusalsAreErrorsAndKeepTheRepliesAsRows) {
     EXPECT_EQ(sent.find("Subject:") != std::string::npos, std::string(c.name) == "message refused");
     EXPECT_EQ(sent.size() >= 6 && sent.substr(sent.size() - 6) == "QUIT\r\n", c.quit) << sent;
     EXPECT_EQ(request_.reported, std::vector<std::string>{"-324 "});
-    EXPECT_EQ(Rows().size(), 2 + c.replies.size());
+    EXPECT_EQ(Rows().size(), 2 + c.replies.size() - (c.replies.back() == "close" ? 1 : 0));
   }
 }
 

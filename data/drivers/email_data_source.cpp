@@ -51,8 +51,12 @@ TEmailDataSource::TEmailDataSource(TDataContext* context, const char* name, cons
 
 TEmailDataSource::~TEmailDataSource() { (void)DisconnectFromServer(); }
 
-void TEmailDataSource::Report(Status status, const CText& detail) {
-  if (IsAttached()) GetRequestContext()->ReportError(status, detail);
+Status TEmailDataSource::Fail(Status error, const CText& detail) {
+  if (IsAttached()) {
+    GetRequestContext()->ReportError(error, detail);
+    GetRequestContext()->ReportError(Status::DataSourceError, CText());
+  }
+  return Status::DataSourceError;
 }
 
 int TEmailDataSource::ConnectToServer(const CText& host, const CText& port) {
@@ -102,15 +106,11 @@ Status TEmailDataSource::Execute(const TMailDelivery& mail) {
   completed_ = false;
 
   if (ConnectToServer(mail.server, mail.port) != 0) {
-    Report(Status::SmtpConnectFailed, mail.server);
-    Report(Status::DataSourceError, CText());
-    return Status::DataSourceError;
+    return Fail(Status::SmtpConnectFailed, mail.server);
   }
   if (!ReadReply(kReady)) {
     (void)DisconnectFromServer();
-    Report(Status::SmtpConnectFailed, mail.server);
-    Report(Status::DataSourceError, CText());
-    return Status::DataSourceError;
+    return Fail(Status::SmtpConnectFailed, mail.server);
   }
 
   // A refusal ends the dialogue at once; only refused recipients let it go on.
@@ -137,15 +137,10 @@ Status TEmailDataSource::Execute(const TMailDelivery& mail) {
   }
 
   if (DisconnectFromServer() != 0) {
-    Report(Status::SmtpConnectFailed, mail.server);
-    Report(Status::DataSourceError, CText());
-    return Status::DataSourceError;
+    return Fail(Status::SmtpConnectFailed, mail.server);
   }
   completed_ = true;
-  if (refused) {
-    Report(Status::SmtpCommunication, CText());
-    return Status::DataSourceError;
-  }
+  if (refused) return Fail(Status::SmtpCommunication, CText());
   return Status::Ok;
 }
 

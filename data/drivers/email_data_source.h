@@ -25,8 +25,8 @@ struct TMailDelivery {
 //
 // Failures go straight to the request: SmtpConnectFailed (the server as detail) when it cannot be
 // reached or does not greet, SmtpCommunication when it refuses HELO, the sender, every recipient
-// or the message. Both answer DataSourceError, and the lines read so far stay as the rows. A single
-// refused recipient does not stop the message.
+// or the message. Either is followed by DataSourceError, the answer, and the lines read so far stay
+// as the rows. A single refused recipient does not stop the message.
 class TEmailDataSource : public TDataSource {
  public:
   TEmailDataSource(TDataContext* context, const char* name, const char* database);
@@ -53,7 +53,8 @@ class TEmailDataSource : public TDataSource {
   // code or, unless exact, any code from 200 to 399.
   bool ReadReply(int code, bool exact = false);
   bool Command(const std::string& line, int code, bool exact = false);
-  void Report(Status status, const CText& detail);
+  // Reports the error and then DataSourceError to the request, as a failed statement does.
+  Status Fail(Status error, const CText& detail);
   int ConnectToServer(const CText& host, const CText& port);
   int DisconnectFromServer();
 

@@ -244,7 +244,7 @@ TEST_F(MailRunTest, RefusalsAreErrorsAndKeepTheRepliesAsRows) {
     EXPECT_EQ(sent.rfind("MAIL FROM: web@x.org\r\n", 0), 0u) << sent;
     EXPECT_EQ(sent.find("Subject:") != std::string::npos, std::string(c.name) == "message refused");
     EXPECT_EQ(sent.size() >= 6 && sent.substr(sent.size() - 6) == "QUIT\r\n", c.quit) << sent;
-    EXPECT_EQ(request_.reported, std::vector<std::string>{"-324 "});
+    EXPECT_EQ(request_.reported, (std::vector<std::string>{"-324 ", "-101 "}));
     EXPECT_EQ(Rows().size(), 2 + c.replies.size() - (c.replies.back() == "close" ? 1 : 0));
   }
 }

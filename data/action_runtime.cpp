@@ -3,12 +3,17 @@
 #include "data/drivers/data_source.h"
 #include "data/drivers/dll/dll_data_source.h"
 #include "data/drivers/dll/dll_query_generator.h"
+#include "data/drivers/email_data_source.h"
+#include "data/drivers/email_query_generator.h"
+#include "data/drivers/java_data_source.h"
+#include "data/drivers/java_query_generator.h"
 #include "data/drivers/odbc_data_source.h"
 #include "data/sql/change_generators.h"
 #include "data/sql/select_generators.h"
 #include "model/actions/change_actions.h"
 #include "model/actions/custom_specification.h"
 #include "model/actions/external_actions.h"
+#include "model/actions/mail_action.h"
 #include "model/actions/search_specification.h"
 #include "model/actions/transaction_actions.h"
 
@@ -18,6 +23,8 @@ namespace {
 constexpr FourCC kOdbc = "odbc"_cc;
 constexpr FourCC kOracle = "oci "_cc;
 constexpr FourCC kDal = "dal "_cc;
+constexpr FourCC kMail = "mail"_cc;
+constexpr FourCC kJava = "jvvt"_cc;
 
 void Substitute(TQueryContext& context, CText& text) {
   context.SubstituteMetaTags(text, -1, false, false, 1, false);
@@ -147,6 +154,9 @@ bool SourceAccepts(TSourceSpecification& action, TDataSource* source, TQueryCont
 
 std::unique_ptr<TDataSource> OpenDataSource(TQuerySpecification& action, TQueryContext* context) {
   if (action.GetType() == kDllAction) return OpenDllSource(action, context);
+  // Mail and Java actions make their own connection for each run.
+  if (action.GetType() == kMail) return std::make_unique<TEmailDataSource>(context, "", "");
+  if (action.GetType() == kJava) return std::make_unique<TJavaDataSource>(context, "", "");
   TSourceSpecification* source = AsSource(action);
   if (source == nullptr) return nullptr;
   std::unique_ptr<TDataSource> opened = OpenSource(*source, context);
@@ -159,6 +169,8 @@ std::unique_ptr<TDataSource> OpenDataSource(TQuerySpecification& action, TQueryC
 
 bool AcceptsDataSource(TQuerySpecification& action, TDataSource* source, TQueryContext* context) {
   if (action.GetType() == kDllAction) return DllSourceAccepts(action, source, context);
+  if (action.GetType() == kMail) return source != nullptr && source->GetTypeCode() == "EMAL"_cc;
+  if (action.GetType() == kJava) return source != nullptr && source->GetTypeCode() == "java"_cc;
   TSourceSpecification* spec = AsSource(action);
   if (spec == nullptr) return true;
   if (!SourceAccepts(*spec, source, context)) return false;
@@ -187,6 +199,14 @@ void BindDataSource(TQuerySpecification& action, TDataSource* source, TQueryCont
 std::unique_ptr<TQueryGenerator> CreateGenerator(TQuerySpecification& action,
                                                  TQueryContext* context, TDataSource* source) {
   const FourCC type = action.GetType();
+  if (type == kMail) {
+    return std::make_unique<TEmailQueryGenerator>(
+        context, &static_cast<TEmailSpecification&>(action), source);
+  }
+  if (type == kJava) {
+    return std::make_unique<TJavaQueryGenerator>(
+        context, &static_cast<TJavaQuerySpecification&>(action), source);
+  }
   if (type == "srch"_cc) {
     auto& search = static_cast<TSearchSpecification&>(action);
     const FourCC kind = search.GetHostType(true);

@@ -614,7 +614,9 @@ Status TODBCDataSource::GetNextColumn(char* buffer, uint32_t size, uint32_t* len
         CText to;
         GetRequestContext()->GetDBDecimalChar(from);
         GetRequestContext()->GetDecimalChar(to);
-        if (!from.IsEmpty()) {
+        // Either character unset means no change: dropping the database's character would turn
+        // 12,5 into 125.
+        if (!from.IsEmpty() && !to.IsEmpty()) {
           CText value;
           value.AssignBytes(buffer, n);
           value.ReplaceAll(from, to, true);

@@ -391,6 +391,9 @@ TEST_P(OdbcTest, AttachedSourceTrimsConvertsDecimalsAndFormatsDates) {
   request.config["decimalChar"] = ",";
   const std::string code = GetParam().postgres ? "ab    " : "ab";  // SQLite keeps no padding
   EXPECT_EQ(Query(*source, select), std::vector<std::string>{code + "|12,25|29.02.2024"});
+  // Without decimalChar the database's character stays: nothing is dropped from the number.
+  request.config.erase("decimalChar");
+  EXPECT_EQ(Query(*source, select), std::vector<std::string>{code + "|12.25|29.02.2024"});
 
   CText number("12.5");
   source->ApplyDecimalChar(number, "");

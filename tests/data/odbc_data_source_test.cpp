@@ -325,6 +325,22 @@ TEST_P(OdbcTest, LongErrorGivesMessageCutTo254Characters) {
   EXPECT_EQ(request.errors.back().number, ErrorNumber(Status::DataSourceError));
 }
 
+TEST_P(OdbcTest, ErrorsAreThoseOfTheLastFailure) {
+  // Detached, as the editor runs it: errors that no one read go with the next statement.
+  auto source = Connected();
+  EXPECT_EQ(source->Execute("SELECT * FROM no_such_first"), Status::DataSourceError);
+  EXPECT_EQ(source->Execute("SELECT * FROM no_such_second"), Status::DataSourceError);
+  const std::vector<std::string> errors = DrainErrors(*source);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.front().find("no_such_second"), std::string::npos) << errors.front();
+  for (const std::string& error : errors) {
+    EXPECT_EQ(error.find("no_such_first"), std::string::npos) << error;
+  }
+  EXPECT_EQ(source->Execute("SELECT * FROM no_such_third"), Status::DataSourceError);
+  EXPECT_EQ(Query(*source, "SELECT 1"), std::vector<std::string>{"1"});
+  EXPECT_EQ(DrainErrors(*source), std::vector<std::string>{});
+}
+
 TEST_P(OdbcTest, BoundValuesStayData) {
   const std::string t = Table();
   Run("CREATE TABLE " + t + " (id INTEGER, name VARCHAR(60))");

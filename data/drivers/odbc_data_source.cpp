@@ -445,7 +445,10 @@ Status TODBCDataSource::ExecuteCountStatement(const CText& sql) {
     CloseCursor();
   }
   // The count carries the same "?" values as the statement it counts.
-  if (BindParameters(countStatement_) != Status::Ok) return Status::DataSourceError;
+  if (BindParameters(countStatement_) != Status::Ok) {
+    countRequested_ = false;
+    return Status::DataSourceError;
+  }
   if (countMode_ == CountMode::OwnFree) countMode_ = CountMode::OwnInUse;
   if (countMode_ == CountMode::Shared) statementOpen_ = true;
   countStillExecuting_ = false;
@@ -456,8 +459,11 @@ Status TODBCDataSource::ExecuteCountStatement(const CText& sql) {
   if (rc == SQL_STILL_EXECUTING) {
     countStillExecuting_ = true;
   } else if (rc != SQL_SUCCESS) {
+    // Nothing is left to count: a later fetch must not take the count from the search's own
+    // rows, which may share the statement handle.
     QueueDiagnostics(connection_, countStatement_);
     totalRowCount_ = -1;
+    countRequested_ = false;
     return Status::DataSourceError;
   }
   return ReadRowCount();

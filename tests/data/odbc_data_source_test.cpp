@@ -186,6 +186,14 @@ TEST_P(OdbcTest, RowLimitsDeliverTheAskedRowsAndCountCountsAll) {
   source->SetRowLimits("1", "2");
   EXPECT_EQ(Query(*source, "SELECT id FROM " + t + " WHERE id > 1 ORDER BY id").size(), 2u);
   EXPECT_EQ(source->GetTotalRowCount(), 4);
+
+  // A count that fails leaves the rows of the search alone and counts nothing.
+  source->SetRowLimits("0", "0");
+  source->SetCountRequested(true);
+  EXPECT_EQ(source->CountRows("SELECT COUNT(*) FROM no_such_table"), Status::DataSourceError);
+  EXPECT_EQ(Query(*source, "SELECT id FROM " + t + " ORDER BY id"),
+            (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+  EXPECT_EQ(source->GetTotalRowCount(), -1);
 }
 
 TEST_P(OdbcTest, ListsTablesAndTheColumnsOfExactlyOneTable) {

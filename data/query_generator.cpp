@@ -19,7 +19,11 @@ Array* TQueryGenerator::FetchInto(Array* result) {
 
 void TSQLQueryGenerator::BuildQuery() {
   sql_.Empty();
-  if (TDataSource* source = GetDataSource(); source != nullptr) source->SetCountRequested(false);
+  if (TDataSource* source = GetDataSource(); source != nullptr) {
+    source->SetCountRequested(false);
+    // Values bound for a statement that was built and never run would go to this one's "?".
+    source->ClearParameters(Status::Ok);
+  }
 }
 
 Status TSQLQueryGenerator::Execute() {

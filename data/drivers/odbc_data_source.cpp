@@ -170,6 +170,7 @@ void TODBCDataSource::QueueDiagnostics(SQLHDBC connection, SQLHSTMT statement) {
 Status TODBCDataSource::OpenConnection(bool inTransaction) {
   if (g_environment == SQL_NULL_HENV) return Status::NoMemory;
   if (connection_ != SQL_NULL_HDBC) return Status::AlreadyConnected;
+  diagnostics_.clear();
   CText user;
   CText password;
   GetLogin(user, password);
@@ -399,6 +400,7 @@ Status TODBCDataSource::BindParameters(SQLHSTMT statement) {
 
 Status TODBCDataSource::ExecuteStatement(const CText& sql) {
   if (connection_ == SQL_NULL_HDBC || statement_ == SQL_NULL_HSTMT) return Status::NoConnection;
+  diagnostics_.clear();
   CloseCursor();
   if (BindParameters(statement_) != Status::Ok) return Status::DataSourceError;
   statementOpen_ = true;
@@ -434,6 +436,7 @@ Status TODBCDataSource::ExecuteCountStatement(const CText& sql) {
   if (connection_ == SQL_NULL_HDBC || countStatement_ == SQL_NULL_HSTMT) {
     return Status::NoConnection;
   }
+  diagnostics_.clear();
   if (countMode_ == CountMode::OwnInUse) {
     (void)SQLFreeStmt(countStatement_, SQL_CLOSE);
     (void)SQLFreeStmt(countStatement_, SQL_RESET_PARAMS);
@@ -442,7 +445,10 @@ Status TODBCDataSource::ExecuteCountStatement(const CText& sql) {
     CloseCursor();
   }
   // The count carries the same "?" values as the statement it counts.
-  if (BindParameters(countStatement_) != Status::Ok) return Status::DataSourceError;
+  if (BindParameters(countStatement_) != Status::Ok) {
+    countRequested_ = false;
+    return Status::DataSourceError;
+  }
   if (countMode_ == CountMode::OwnFree) countMode_ = CountMode::OwnInUse;
   if (countMode_ == CountMode::Shared) statementOpen_ = true;
   countStillExecuting_ = false;
@@ -453,8 +459,11 @@ Status TODBCDataSource::ExecuteCountStatement(const CText& sql) {
   if (rc == SQL_STILL_EXECUTING) {
     countStillExecuting_ = true;
   } else if (rc != SQL_SUCCESS) {
+    // Nothing is left to count: a later fetch must not take the count from the search's own
+    // rows, which may share the statement handle.
     QueueDiagnostics(connection_, countStatement_);
     totalRowCount_ = -1;
+    countRequested_ = false;
     return Status::DataSourceError;
   }
   return ReadRowCount();
@@ -495,6 +504,7 @@ Status TODBCDataSource::ReadRowCount() {
 
 Status TODBCDataSource::CommitWork() {
   if (connection_ == SQL_NULL_HDBC) return Status::NoConnection;
+  diagnostics_.clear();
   if (SQL_SUCCEEDED(SQLTransact(g_environment, connection_, SQL_COMMIT))) return Status::Ok;
   QueueDiagnostics(connection_, SQL_NULL_HSTMT);
   return Status::DataSourceError;
@@ -614,7 +624,9 @@ Status TODBCDataSource::GetNextColumn(char* buffer, uint32_t size, uint32_t* len
         CText to;
         GetRequestContext()->GetDBDecimalChar(from);
         GetRequestContext()->GetDecimalChar(to);
-        if (!from.IsEmpty()) {
+        // Either character unset means no change: dropping the database's character would turn
+        // 12,5 into 125.
+        if (!from.IsEmpty() && !to.IsEmpty()) {
           CText value;
           value.AssignBytes(buffer, n);
           value.ReplaceAll(from, to, true);
@@ -865,6 +877,7 @@ FourCC TODBCDataSource::ColumnTypeCode(const char* sqlTypeNumber) {
 int32_t TODBCDataSource::ListTables(CTableCatalogArray& out, const char* typeFilter) {
   if (statement_ == SQL_NULL_HSTMT) return 0;
   // A catalog call starts afresh: no open cursor, no row limit of an earlier search.
+  diagnostics_.clear();
   CloseCursor();
   (void)SQLSetStmtOption(statement_, SQL_MAX_ROWS, 0);
   startRow_ = 0;
@@ -925,6 +938,7 @@ int32_t TODBCDataSource::ListColumns(const CTableCatalogEntry& table, CColumnCat
   std::string name = escaped(table.name);
   std::string owner = escaped(table.owner);
 
+  diagnostics_.clear();
   CloseCursor();
   (void)SQLSetStmtOption(statement_, SQL_MAX_ROWS, 0);
   startRow_ = 0;

@@ -20,7 +20,10 @@ namespace velmo {
 // a transaction always runs on a connection of its own.
 //
 // Every failing call queues its diagnostics at once, before a handle can go or be used again;
-// GetNextError hands them out first, their messages cut to 254 characters. Statements run in
+// GetNextError hands them out first, their messages cut to 254 characters. Each new piece of work
+// (a connection, a statement, a count, a commit, a catalog call) forgets what no one read, so the
+// errors handed out are those of the last failure, as the driver itself would give them. A
+// rollback keeps them: it may follow the commit whose failure is to be read. Statements run in
 // asynchronous mode where the driver allows it, so an attached request yields while they run.
 //
 // The environment and the pool are process-wide and unlocked: all ODBC data sources of the

@@ -220,17 +220,33 @@ bool ArrayHeap::Write(std::FILE* file) const {
   return true;
 }
 
-bool ArrayHeap::Read(DumpReader& reader) {
+bool ArrayHeap::Read(DumpReader& reader, uint32_t rows, uint32_t columns) {
+  const size_t width = static_cast<size_t>(columns) + 1;
+  const uint64_t count = (static_cast<uint64_t>(rows) + 1) * width;
+  const uint64_t start = reader.consumed();
+  std::vector<std::vector<SharedValue>> cells;
+  std::vector<SharedValue> row;
   std::string bytes;
-  for (std::vector<SharedValue>& cells : cells_) {
-    for (SharedValue& cell : cells) {
-      std::optional<int64_t> length = reader.ReadNumber();
-      if (!length) return !reader.malformed();
-      if (*length < 0 || *length > INT32_MAX) return false;
-      if (!reader.ReadValue(static_cast<int32_t>(*length), bytes)) return false;
-      cell = bytes.empty() ? nullptr : std::make_shared<const std::string>(std::move(bytes));
+  for (uint64_t k = 0; k < count; ++k) {
+    std::optional<int64_t> length = reader.ReadNumber();
+    if (!length) {
+      // Every cell takes at least one byte of a whole dump.
+      if (reader.malformed() || count > reader.consumed() - start) return false;
+      break;
+    }
+    if (*length < 0 || *length > INT32_MAX) return false;
+    if (!reader.ReadValue(static_cast<int32_t>(*length), bytes)) return false;
+    row.push_back(bytes.empty() ? nullptr : std::make_shared<const std::string>(std::move(bytes)));
+    if (row.size() == width) {
+      cells.push_back(std::move(row));
+      row.clear();
     }
   }
+  if (!row.empty()) cells.push_back(std::move(row));
+  cells.resize(static_cast<size_t>(rows) + 1);
+  for (std::vector<SharedValue>& cellsOfRow : cells) cellsOfRow.resize(width);
+  cells_ = std::move(cells);
+  SetShape(rows, columns);
   return true;
 }
 

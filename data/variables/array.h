@@ -103,10 +103,12 @@ class ArrayHeap : public Array {
 
   // Kind, name, shape and every cell, row by row from (0, 0).
   bool Write(std::FILE* file) const override;
-  // Reads the cells that Write wrote after the shape into this array of that shape. A file that
-  // ends at a cell's length line leaves the rest empty; false at a malformed length or a file that
-  // ends inside a cell.
-  bool Read(DumpReader& reader);
+  // Reads the cells that Write wrote after a shape of rows x columns, and takes that shape. The
+  // storage grows with the cells that the file holds, never on the shape's word alone. A file that
+  // ends at a cell's length line leaves the rest empty, unless the shape has more cells than the
+  // file had bytes left for them: a damaged shape then fails instead of claiming the memory. False
+  // also at a malformed length or a file that ends inside a cell; the array is unchanged then.
+  bool Read(DumpReader& reader, uint32_t rows, uint32_t columns);
   void Dump(std::FILE* out) const override;
 
  private:

@@ -5,13 +5,24 @@
 
 namespace velmo {
 
+int DumpReader::Get() {
+  const int c = std::fgetc(file_);
+  if (c != EOF) ++consumed_;
+  return c;
+}
+
+void DumpReader::Unget(int c) {
+  std::ungetc(c, file_);
+  --consumed_;
+}
+
 std::optional<std::string> DumpReader::ReadLine() {
   std::string line;
-  int c = std::fgetc(file_);
+  int c = Get();
   if (c == EOF) return std::nullopt;
   while (c != EOF && c != '\n') {
     line.push_back(static_cast<char>(c));
-    c = std::fgetc(file_);
+    c = Get();
   }
   return line;
 }
@@ -44,20 +55,21 @@ bool DumpReader::ReadValue(int32_t length, std::string& out) {
     size_t old = out.size();
     out.resize(old + piece);
     size_t got = std::fread(out.data() + old, 1, piece, file_);
+    consumed_ += got;
     if (got != piece) return false;
     left -= piece;
   }
-  int c = std::fgetc(file_);
-  if (c != '\n' && c != EOF) std::ungetc(c, file_);
+  int c = Get();
+  if (c != '\n' && c != EOF) Unget(c);
   return true;
 }
 
 bool DumpReader::SkipBlankLinesToEnd() {
   for (;;) {
-    int c = std::fgetc(file_);
+    int c = Get();
     if (c == EOF) return true;
     if (c != '\n') {
-      std::ungetc(c, file_);
+      Unget(c);
       return false;
     }
   }

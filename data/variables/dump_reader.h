@@ -28,10 +28,16 @@ class DumpReader {
 
   // The last ReadNumber found a line that was not a number.
   bool malformed() const { return malformed_; }
+  // The bytes read so far.
+  uint64_t consumed() const { return consumed_; }
 
  private:
+  int Get();
+  void Unget(int c);
+
   std::FILE* file_;
   bool malformed_ = false;
+  uint64_t consumed_ = 0;
 };
 
 // Writes the lines of a dump; each answers false once the stream has failed.

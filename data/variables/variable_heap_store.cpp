@@ -515,10 +515,10 @@ bool VariableHeapStore::ReadAll(std::FILE* file) {
             *columns >= INT32_MAX) {
           return false;
         }
-        auto array = std::make_unique<ArrayHeap>(name->c_str(), scopeKey->c_str(), this,
-                                                 static_cast<uint32_t>(*rows),
-                                                 static_cast<uint32_t>(*columns));
-        if (!array->Read(reader)) return false;
+        auto array = std::make_unique<ArrayHeap>(name->c_str(), scopeKey->c_str(), this, 0, 0);
+        if (!array->Read(reader, static_cast<uint32_t>(*rows), static_cast<uint32_t>(*columns))) {
+          return false;
+        }
         insertKeepingAccess(std::move(array));
       }
     } else {

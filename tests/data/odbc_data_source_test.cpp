@@ -186,6 +186,14 @@ TEST_P(OdbcTest, RowLimitsDeliverTheAskedRowsAndCountCountsAll) {
   source->SetRowLimits("1", "2");
   EXPECT_EQ(Query(*source, "SELECT id FROM " + t + " WHERE id > 1 ORDER BY id").size(), 2u);
   EXPECT_EQ(source->GetTotalRowCount(), 4);
+
+  // A count that fails leaves the rows of the search alone and counts nothing.
+  source->SetRowLimits("0", "0");
+  source->SetCountRequested(true);
+  EXPECT_EQ(source->CountRows("SELECT COUNT(*) FROM no_such_table"), Status::DataSourceError);
+  EXPECT_EQ(Query(*source, "SELECT id FROM " + t + " ORDER BY id"),
+            (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+  EXPECT_EQ(source->GetTotalRowCount(), -1);
 }
 
 TEST_P(OdbcTest, ListsTablesAndTheColumnsOfExactlyOneTable) {
@@ -325,6 +333,22 @@ TEST_P(OdbcTest, LongErrorGivesMessageCutTo254Characters) {
   EXPECT_EQ(request.errors.back().number, ErrorNumber(Status::DataSourceError));
 }
 
+TEST_P(OdbcTest, ErrorsAreThoseOfTheLastFailure) {
+  // Detached, as the editor runs it: errors that no one read go with the next statement.
+  auto source = Connected();
+  EXPECT_EQ(source->Execute("SELECT * FROM no_such_first"), Status::DataSourceError);
+  EXPECT_EQ(source->Execute("SELECT * FROM no_such_second"), Status::DataSourceError);
+  const std::vector<std::string> errors = DrainErrors(*source);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.front().find("no_such_second"), std::string::npos) << errors.front();
+  for (const std::string& error : errors) {
+    EXPECT_EQ(error.find("no_such_first"), std::string::npos) << error;
+  }
+  EXPECT_EQ(source->Execute("SELECT * FROM no_such_third"), Status::DataSourceError);
+  EXPECT_EQ(Query(*source, "SELECT 1"), std::vector<std::string>{"1"});
+  EXPECT_EQ(DrainErrors(*source), std::vector<std::string>{});
+}
+
 TEST_P(OdbcTest, BoundValuesStayData) {
   const std::string t = Table();
   Run("CREATE TABLE " + t + " (id INTEGER, name VARCHAR(60))");
@@ -391,6 +415,9 @@ TEST_P(OdbcTest, AttachedSourceTrimsConvertsDecimalsAndFormatsDates) {
   request.config["decimalChar"] = ",";
   const std::string code = GetParam().postgres ? "ab    " : "ab";  // SQLite keeps no padding
   EXPECT_EQ(Query(*source, select), std::vector<std::string>{code + "|12,25|29.02.2024"});
+  // Without decimalChar the database's character stays: nothing is dropped from the number.
+  request.config.erase("decimalChar");
+  EXPECT_EQ(Query(*source, select), std::vector<std::string>{code + "|12.25|29.02.2024"});
 
   CText number("12.5");
   source->ApplyDecimalChar(number, "");

@@ -291,6 +291,36 @@ TEST_P(GeneratedSqlTest, ChangesInTransactionRollBackThenCommit) {
   }
 }
 
+TEST_P(GeneratedSqlTest, StatementBuiltButNeverRunLeavesNoValuesBehind) {
+  const std::string t = Table("t");
+  Run("CREATE TABLE " + t + " (id INTEGER, name VARCHAR(40))");
+  FakeQueryRequest request;
+  TInsertSpecification insert;
+  Describe(insert);
+  const std::vector<CText> tables{t.c_str()};
+  insert.SetTables(&tables);
+  const CColumnInfoArray info{ColumnInfo("", "id", "long"_cc), ColumnInfo("", "name", "vcha"_cc)};
+  insert.SetColumnInfo(&info);
+  TValueRecord name;
+  name.column = "name";
+  name.value = "<@ARG name>";
+  name.quote = "true";
+  name.nullFlag = "false";
+  const CValueArray values{name};
+  insert.SetValues(&values);
+  std::unique_ptr<TDataSource> source = Open(insert, request);
+  ASSERT_NE(source, nullptr);
+
+  // Built for <@SQL>, say, and never run: its bound value must not go to the next statement.
+  request.args["name"] = "first";
+  CreateGenerator(insert, &request, source.get())->BuildQuery();
+  request.args["name"] = "second";
+  std::unique_ptr<TQueryGenerator> generator = CreateGenerator(insert, &request, source.get());
+  generator->BuildQuery();
+  ASSERT_EQ(generator->Execute(), Status::Ok) << ::testing::PrintToString(request.errors);
+  EXPECT_EQ(Rows("SELECT name FROM " + t), std::vector<std::string>{"second"});
+}
+
 // PostgreSQL checks a deferred constraint only at the commit, which must fail visibly.
 TEST(GeneratedSqlOnPostgresTest, FailedCommitOfEndTransactionIsReported) {
   OdbcTestEnvironment& environment = OdbcTestEnvironment::Get();

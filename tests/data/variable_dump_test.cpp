@@ -145,6 +145,10 @@ TEST_F(VariableDumpTest, AMalformedRecordStopsTheLoadAfterWhatCameBefore) {
       {"a scope without its numbers", "0\nw\n", false},
       {"a negative shape", "2\nv\n-1\n1\n", false},
       {"an array ending early", "2\nv\n1\n1\n1\na\n", true},
+      // A damaged shape claims no memory that the file does not back.
+      {"a shape far beyond the file", "2\nv\n2000000000\n2000000000\n1\na\n", false},
+      {"many rows beyond the file", "2\nv\n200000000\n0\n1\na\n", false},
+      {"a long row beyond the file", "2\nv\n0\n2000000000\n1\na\n", false},
       {"an array cell cut short", "2\nv\n1\n1\n9\na\n", false},
   };
   for (const Case& c : cases) {

@@ -78,6 +78,9 @@ std::string FormatPicture(const std::string& picture, const char* letters, Forma
   return out;
 }
 
+// An index into a table of n names for a field that a caller's record may hold out of range.
+size_t Wrapped(int value, int n) { return static_cast<size_t>(((value % n) + n) % n); }
+
 std::string FormatDatePicture(const std::string& picture, const std::tm& when) {
   return FormatPicture(picture, "dMyg", [&](char c, size_t run) -> std::string {
     const int year = when.tm_year;
@@ -85,11 +88,13 @@ std::string FormatDatePicture(const std::string& picture, const std::tm& when) {
       case 'd':
         if (run == 1) return std::to_string(when.tm_mday);
         if (run == 2) return TwoDigits(when.tm_mday);
-        return run == 3 ? std::string(kWeekdays[when.tm_wday % 7], 3) : kWeekdays[when.tm_wday % 7];
+        return run == 3 ? std::string(kWeekdays[Wrapped(when.tm_wday, 7)], 3)
+                        : kWeekdays[Wrapped(when.tm_wday, 7)];
       case 'M':
         if (run == 1) return std::to_string(when.tm_mon + 1);
         if (run == 2) return TwoDigits(when.tm_mon + 1);
-        return run == 3 ? std::string(kMonths[when.tm_mon % 12], 3) : kMonths[when.tm_mon % 12];
+        return run == 3 ? std::string(kMonths[Wrapped(when.tm_mon, 12)], 3)
+                        : kMonths[Wrapped(when.tm_mon, 12)];
       case 'y':
         if (run == 1) return std::to_string(year % 100);
         if (run == 2) return TwoDigits(year % 100);

@@ -61,5 +61,16 @@ TEST(DatePicturesTest, PrintsDatesBeyondTheTimeFunctions) {
   EXPECT_STREQ(small, "09.");
 }
 
+TEST(DatePicturesTest, NamesOfFieldsOutOfRangeStayInTheirTables) {
+  std::tm when{};
+  when.tm_mon = -1;  // a record that no time function normalised
+  when.tm_wday = -6;
+  CText picture;
+  StrftimeToDatePicture("%A %B", picture);
+  char out[64];
+  EXPECT_TRUE(FormatLocaleDateTime(when, picture, out, sizeof out));
+  EXPECT_STREQ(out, "Monday December");
+}
+
 }  // namespace
 }  // namespace velmo

@@ -1,5 +1,7 @@
 #include "data/action_runtime.h"
 
+#include <string_view>
+
 #include "data/drivers/data_source.h"
 #include "data/drivers/odbc_data_source.h"
 #include "data/sql/change_generators.h"
@@ -15,6 +17,13 @@ namespace {
 constexpr FourCC kOdbc = "odbc"_cc;
 constexpr FourCC kOracle = "oci "_cc;
 constexpr FourCC kDal = "dal "_cc;
+
+// Byte for byte and letter case counting; an empty text equals every other empty text, whatever
+// its stored length.
+bool SameBytes(const CText& a, const CText& b) {
+  return std::string_view(a.GetString(), a.GetCharCount()) ==
+         std::string_view(b.GetString(), b.GetCharCount());
+}
 
 void Substitute(TQueryContext& context, CText& text) {
   context.SubstituteMetaTags(text, -1, false, false, 1, false);
@@ -41,7 +50,7 @@ struct Login {
 void SubstituteNoting(TQueryContext& context, CText& text, bool& changed) {
   const CText stored = text;
   Substitute(context, text);
-  if (!text.EqualsEx(stored, true)) changed = true;
+  if (!SameBytes(text, stored)) changed = true;
 }
 
 Login ReadLogin(const TSourceSpecification& action, TQueryContext& context) {
@@ -111,7 +120,7 @@ bool SourceAccepts(TSourceSpecification& action, TDataSource* source, TQueryCont
   action.GetHost(host);
   const Login login = ReadLogin(action, *context);
   if (login.fromRequest && PassThroughOff(*context)) return false;
-  return name == host && user.EqualsEx(login.user, true) && password.EqualsEx(login.password, true);
+  return name == host && SameBytes(user, login.user) && SameBytes(password, login.password);
 }
 
 }  // namespace

@@ -621,6 +621,14 @@ TEST(ActionRuntimeTest, OpensAndAcceptsDataSourcesByExactLogin) {
   search.SetHostType("oci "_cc);
   EXPECT_FALSE(AcceptsDataSource(search, source.get(), &request));
 
+  // An empty login is not request data, however its text happens to be stored.
+  request.config["passThroughSwitch"] = "off";
+  search.SetUser("");
+  search.SetPassword("");
+  source = OpenDataSource(search, &request);
+  ASSERT_NE(source, nullptr);
+  EXPECT_TRUE(AcceptsDataSource(search, source.get(), &request));
+
   request.errors.clear();
   search.SetHostType(kNoHostType);
   EXPECT_EQ(OpenDataSource(search, &request), nullptr);

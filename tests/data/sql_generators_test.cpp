@@ -623,6 +623,7 @@ TEST(ActionRuntimeTest, OpensAndAcceptsDataSourcesByExactLogin) {
 
   // An empty login is not request data, however its text happens to be stored.
   request.config["passThroughSwitch"] = "off";
+  search.SetHostType("odbc"_cc);
   search.SetUser("");
   search.SetPassword("");
   source = OpenDataSource(search, &request);

@@ -490,6 +490,9 @@ TEST(ChangeGeneratorTest, InsertUpdateAndDeleteStatements) {
        {value("age", "<@ARG hostile>", "false")},
        "INSERT INTO customers (age) VALUES ('1); DROP TABLE x; --')"},
   };
+  // A pair whose column is empty keeps its place, so that columns and values stay paired.
+  cases[0].values.insert(cases[0].values.begin(), value("", "x", "true"));
+  cases[0].sql = "INSERT INTO customers (,name,age) VALUES ('x','O''Brien',42)";
   request.args["hostile"] = "1); DROP TABLE x; --";
   for (Case& c : cases) {
     g_bindParameters = c.bind;

@@ -365,6 +365,7 @@ void TSQLSearchGenerator::BuildCriteria(const CCriteriaArray& criteria, bool qua
     // The value: for 'isin' a list of data cells, or the author's own list; else one value.
     ValueText value;
     std::vector<CText> cells;
+    CText listText;  // the list as it came, which decides whether the value is empty
     bool cellList = false;
     const CText stored = record.value.ToText();
     if (op == "isin"_cc && !stored.IsQuoted()) {
@@ -381,6 +382,8 @@ void TSQLSearchGenerator::BuildCriteria(const CCriteriaArray& criteria, bool qua
               if (const int32_t n = array->GetElementLength(r, c); n > 0) {
                 cell.AssignBytes(array->GetElementData(r, c), static_cast<uint32_t>(n));
               }
+              if (!cells.empty()) listText.AppendString(", ");
+              listText.Append(cell);
               cells.push_back(cell);
             }
           }
@@ -390,6 +393,7 @@ void TSQLSearchGenerator::BuildCriteria(const CCriteriaArray& criteria, bool qua
         cellList = true;
         CText list = stored;
         Substitute(list);
+        listText = list;
         const std::string_view all(list.GetString(), list.GetCharCount());
         for (size_t from = 0; !all.empty() && from <= all.size();) {
           size_t to = all.find(',', from);
@@ -405,7 +409,7 @@ void TSQLSearchGenerator::BuildCriteria(const CCriteriaArray& criteria, bool qua
     }
     if (!cellList) value = ReadValue(stored);
 
-    const bool empty = cellList ? cells.empty() : IsEmptyValue(value.text);
+    const bool empty = IsEmptyValue(cellList ? listText : value.text);
     text = record.includeEmpty.ToText();
     Substitute(text);
     if (empty && !IsTrueFlag(text) && !IsNullOperator(op)) continue;

@@ -384,6 +384,17 @@ TEST(CriteriaTest, ArrayCellsAreDataNeverSubstitutedAgain) {
   request.DeclareArray("ids", {{"1", "2"}, {"3 OR 1=1", "4"}});
   where = DeleteWhere(request, Criterion("id", "isin", "<@VAR ids>", "false", ""));
   EXPECT_EQ(where.sql, "(id in (1, 2, '3 OR 1=1', 4))");
+  // An array of one empty cell is an empty value, as an empty request argument is.
+  request.DeclareArray("none", {{""}});
+  request.args["empty"] = "";
+  for (const char* stored : {"<@VAR none>", "<@ARG empty>"}) {
+    EXPECT_EQ(DeleteWhere(request, Criterion("id", "isin", stored, "true", "")).sql,
+              "DELETE FROM t ")
+        << stored;
+    EXPECT_EQ(DeleteWhere(request, Criterion("id", "isin", stored, "true", "", "true")).sql,
+              "(id IS NULL)")
+        << stored;
+  }
 }
 
 TEST(CriteriaTest, EmptyValuesNullTestsAndGroups) {

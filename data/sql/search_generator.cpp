@@ -281,17 +281,21 @@ void TSQLSearchGenerator::FormatDateValue(CText& value, FourCC type) {
   if (value.EqualsEx(before, true)) QuoteSQLLiteral(value);
 }
 
+void TSQLSearchGenerator::ApplyDBDecimalChar(CText& value, FourCC type) {
+  TDataSource* source = GetDataSource();
+  if (source == nullptr || !IsDecimalType(type) || !IsPlainNumber(value)) return;
+  CText dbDecimal;
+  RequestText(&TDataContext::GetDBDecimalChar, dbDecimal);
+  source->ApplyDecimalChar(value, dbDecimal);
+}
+
 bool TSQLSearchGenerator::FormatValue(ValueText& value, bool quote, FourCC type) {
   if (value.alreadyQuoted) return true;
   CText& text = value.text;
   TDataSource* source = GetDataSource();
   if (IsNumberType(type)) {
     const bool plain = IsPlainFor(type, text);
-    if (plain && IsDecimalType(type) && source != nullptr) {
-      CText dbDecimal;
-      RequestText(&TDataContext::GetDBDecimalChar, dbDecimal);
-      source->ApplyDecimalChar(text, dbDecimal);
-    }
+    if (plain) ApplyDBDecimalChar(text, type);
     if (quote) return plain && IsDecimalType(type);
     return plain || !value.requestArgument;
   }
@@ -314,11 +318,7 @@ void TSQLSearchGenerator::FormatData(CText& value, FourCC type) {
   } else if (IsDateType(type)) {
     FormatDateValue(value, type);
   } else if (IsNumberType(type) && IsPlainFor(type, value)) {
-    if (IsDecimalType(type) && source != nullptr) {
-      CText dbDecimal;
-      RequestText(&TDataContext::GetDBDecimalChar, dbDecimal);
-      source->ApplyDecimalChar(value, dbDecimal);
-    }
+    ApplyDBDecimalChar(value, type);
   } else {
     QuoteSQLLiteral(value);
   }
@@ -442,6 +442,7 @@ void TSQLSearchGenerator::BuildCriteria(const CCriteriaArray& criteria, bool qua
     } else if (op == "isin"_cc) {
       AppendComparison(current, op, value.text, true);
     } else if (IsLikeOperator(op)) {
+      if (!value.alreadyQuoted) ApplyDBDecimalChar(value.text, type);
       AppendComparison(current, op, value.text, value.alreadyQuoted);
     } else {
       const bool raw = FormatValue(value, quote, type);

@@ -104,6 +104,8 @@ class TSQLSearchGenerator : public TSQLQueryGenerator {
   // Writes one value that is data in every case: bound, a typed literal, a plain number, or a
   // quoted literal.
   void FormatData(CText& value, FourCC type);
+  // A plain number for a decimal column gets the database's decimal character.
+  void ApplyDBDecimalChar(CText& value, FourCC type);
   // The date, time or timestamp literal of the data source; a quoted literal when the data source
   // writes none.
   void FormatDateValue(CText& value, FourCC type);

@@ -357,6 +357,21 @@ TEST(CriteriaTest, ValuesFromTheRequestAreData) {
   }
 }
 
+TEST(CriteriaTest, DecimalColumnsTakeTheDatabasesDecimalCharacter) {
+  FakeQueryRequest request;
+  request.config["DBdecimalChar"] = ",";
+  request.args["x"] = "12.5";
+  for (const char* op : {"iseq", "cont"}) {
+    for (const char* quote : {"true", "false"}) {
+      const std::string sql =
+          DeleteWhere(request, Criterion("price", op, "<@ARG x>", quote, "")).sql;
+      EXPECT_EQ(sql, std::string(op) == "iseq" ? "(price=12,5)" : "(price LIKE '%12,5%')") << quote;
+    }
+  }
+  EXPECT_EQ(DeleteWhere(request, Criterion("price", "cont", "'1.5'", "true", "")).sql,
+            "(price LIKE '%1.5%')");
+}
+
 TEST(CriteriaTest, OperatorFromTheRequestKeepsValuesData) {
   FakeQueryRequest request;
   request.args = {{"op", "isin"}, {"x", "1) OR (1=1"}};

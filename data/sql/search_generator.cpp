@@ -69,10 +69,6 @@ const char* ComparisonText(FourCC op) {
 
 FourCC OperatorCode(const CText& text) { return FourCCToLower(text.GetFourCC()); }
 
-// Every DBMS-name test answers true while the name is unknown, and no known name passes both of
-// these.
-bool KnowsDBMS(TDataSource& source) { return !(source.IsDorvikSQL() && source.IsOracle()); }
-
 bool IsNameChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.' || c == '$' ||
          c == '#' || c == '@';
@@ -249,7 +245,7 @@ FourCC TSQLSearchGenerator::ColumnType(const CText& table, const CText& column) 
 
 bool TSQLSearchGenerator::IsDorvik() const {
   TDataSource* source = GetDataSource();
-  return source != nullptr && KnowsDBMS(*source) && source->IsDorvikSQL();
+  return source != nullptr && source->IsDBMSKnown() && source->IsDorvikSQL();
 }
 
 bool TSQLSearchGenerator::EmptyMeansNull(FourCC type, bool nullFlag) const {

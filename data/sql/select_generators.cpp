@@ -167,7 +167,7 @@ bool TSQLSelectGenerator::EnsureAlias(const CText& table) {
 
 TODBCSelectGenerator::Family TODBCSelectGenerator::GetFamily() const {
   TDataSource* source = GetDataSource();
-  if (source == nullptr || (source->IsDorvikSQL() && source->IsOracle())) return Family::Escape;
+  if (source == nullptr || !source->IsDBMSKnown()) return Family::Escape;
   if (source->IsDorvikSQL() || source->IsMicrosoftSQLServer() || source->IsSQLServer()) {
     return Family::Star;
   }

@@ -70,6 +70,7 @@ class GeneratedSqlTest : public ::testing::TestWithParam<Database> {
     if (source == nullptr) return nullptr;
     BindDataSource(action, source.get(), &request);
     EXPECT_EQ(source->Connect(0, 0), Status::Ok) << ::testing::PrintToString(request.errors);
+    EXPECT_TRUE(source->IsDBMSKnown());
     return source;
   }
 

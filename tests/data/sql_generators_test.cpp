@@ -238,6 +238,7 @@ TEST(SelectGeneratorTest, SearchWithEverythingGivesExactStatementsAndLimits) {
   search.SetMaxMatches(&max);
   search.SetCountTotalRows(1);
   TODBCDataSource source(&request, "none", nullptr);  // not connected: its DBMS is not known
+  EXPECT_FALSE(source.IsDBMSKnown());
   TODBCSelectGenerator generator(&request, &search, &source);
   const std::string from =
       " FROM {oj customers c1 LEFT OUTER JOIN orders o2 ON (c1.id=o2.cust_id)} WHERE "

@@ -19,7 +19,11 @@ Array* TQueryGenerator::FetchInto(Array* result) {
 
 void TSQLQueryGenerator::BuildQuery() {
   sql_.Empty();
-  if (TDataSource* source = GetDataSource(); source != nullptr) source->SetCountRequested(false);
+  if (TDataSource* source = GetDataSource(); source != nullptr) {
+    // Values bound for a statement built before and never run would precede this one's.
+    source->ClearParameters(Status::Ok);
+    source->SetCountRequested(false);
+  }
 }
 
 Status TSQLQueryGenerator::Execute() {

@@ -52,7 +52,8 @@ class TSQLQueryGenerator : public TQueryGenerator {
  public:
   using TQueryGenerator::TQueryGenerator;
 
-  // Empties the statement; the data source counts no rows unless asked again.
+  // Empties the statement and the values bound for it; the data source counts no rows unless
+  // asked again.
   void BuildQuery() override;
   // Hands the statement to the request (for <@SQL>) and runs it; DataSourceError without a data
   // source.

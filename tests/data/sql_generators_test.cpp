@@ -717,6 +717,26 @@ TEST(ActionRuntimeTest, GeneratorsFollowTheActionAndItsHostType) {
   EXPECT_EQ(transaction->Execute(), Status::Ok);
 }
 
+TEST(QueryGeneratorTest, BuildingAgainBindsTheValuesAnew) {
+  // A data source that drops its bound values when asked, as the ODBC one does.
+  class Clearing : public FakeSource {
+   public:
+    void ClearParameters(Status) override { parameterValues_.clear(); }
+  };
+  g_bindParameters = true;
+  TSearchSpecification search = CustomersAndOrders("iseq"_cc);
+  const CColumnInfoArray info{ColumnInfo("customers", "name", "vcha"_cc)};
+  search.SetColumnInfo(&info);
+  const CCriteriaArray criteria{
+      Criterion("name", "iseq", "Smith", "true", "", "false", "customers")};
+  search.SetCriteria(&criteria);
+  Clearing source;
+  TSQLSelectGenerator generator(nullptr, &search, &source);
+  generator.BuildQuery();
+  generator.BuildQuery();
+  EXPECT_EQ(source.Parameters(), std::vector<std::string>{"Smith"});
+}
+
 // A data source whose every fetch fails.
 class FailingFetch : public FakeSource {
  public:

@@ -285,18 +285,18 @@ void TSQLSearchGenerator::ApplyDBDecimalChar(CText& value, FourCC type) {
   source->ApplyDecimalChar(value, dbDecimal);
 }
 
-bool TSQLSearchGenerator::FormatValue(ValueText& value, bool quote, FourCC type) {
+bool TSQLSearchGenerator::FormatValue(ValueText& value, bool quote, FourCC type, bool typed) {
   if (value.alreadyQuoted) return true;
   CText& text = value.text;
   TDataSource* source = GetDataSource();
   if (IsNumberType(type)) {
     const bool plain = IsPlainFor(type, text);
     if (plain) ApplyDBDecimalChar(text, type);
-    if (quote) return plain && IsDecimalType(type);
+    if (quote) return plain && IsDecimalType(type) && typed;
     return plain || !value.requestArgument;
   }
   if (!quote) return true;
-  if (text.IsEmpty() || type == kNoType) return false;
+  if (text.IsEmpty() || type == kNoType || !typed) return false;
   if (IsBoundType(type)) return source != nullptr && source->BindParameter(text, type);
   if (IsDateType(type)) {
     FormatDateValue(text, type);
@@ -305,13 +305,13 @@ bool TSQLSearchGenerator::FormatValue(ValueText& value, bool quote, FourCC type)
   return false;  // text, and types without a literal of their own
 }
 
-void TSQLSearchGenerator::FormatData(CText& value, FourCC type) {
+void TSQLSearchGenerator::FormatData(CText& value, FourCC type, bool typed) {
   TDataSource* source = GetDataSource();
   if (value.IsEmpty()) {
     QuoteSQLLiteral(value);
-  } else if (IsBoundType(type)) {
+  } else if (typed && IsBoundType(type)) {
     if (source == nullptr || !source->BindParameter(value, type)) QuoteSQLLiteral(value);
-  } else if (IsDateType(type)) {
+  } else if (typed && IsDateType(type)) {
     FormatDateValue(value, type);
   } else if (IsNumberType(type) && IsPlainFor(type, value)) {
     ApplyDBDecimalChar(value, type);
@@ -351,6 +351,7 @@ void TSQLSearchGenerator::BuildCriteria(const CCriteriaArray& criteria, bool qua
     }
 
     const FourCC type = ColumnType(table, column);
+    const bool typed = ColumnType(record.table.ToText(), record.column.ToText()) != kNoType;
     CText text = record.op.ToText();
     Substitute(text);
     const FourCC op = OperatorCode(text);
@@ -431,7 +432,7 @@ void TSQLSearchGenerator::BuildCriteria(const CCriteriaArray& criteria, bool qua
       CText list;
       for (size_t i = 0; i < cells.size(); ++i) {
         if (i > 0) list.AppendString(", ");
-        FormatData(cells[i], type);
+        FormatData(cells[i], type, typed);
         list.Append(cells[i]);
       }
       AppendComparison(current, op, list, true);
@@ -441,7 +442,7 @@ void TSQLSearchGenerator::BuildCriteria(const CCriteriaArray& criteria, bool qua
       if (!value.alreadyQuoted) ApplyDBDecimalChar(value.text, type);
       AppendComparison(current, op, value.text, value.alreadyQuoted);
     } else {
-      const bool raw = FormatValue(value, quote, type);
+      const bool raw = FormatValue(value, quote, type, typed);
       AppendComparison(current, op, value.text, raw);
     }
     ++count;

@@ -373,6 +373,36 @@ TEST(CriteriaTest, DecimalColumnsTakeTheDatabasesDecimalCharacter) {
             "(price LIKE '%1.5%')");
 }
 
+TEST(CriteriaTest, TypedValuesFollowTheColumnAsTheCriterionNamesIt) {
+  // A column named with its table in the column text is placed for its type, but its value gets a
+  // bound parameter or a typed literal only when the criterion's own texts name the column.
+  FakeQueryRequest request;
+  request.config["dateFormat"] = "%Y-%m-%d";
+  g_bindParameters = true;
+  TDeleteSpecification action;
+  const std::vector<CText> tables{"t"};
+  action.SetTables(&tables);
+  const CColumnInfoArray info{ColumnInfo("t", "name", "vcha"_cc),
+                              ColumnInfo("t", "born", "date"_cc),
+                              ColumnInfo("t", "price", "deci"_cc)};
+  action.SetColumnInfo(&info);
+  const CCriteriaArray criteria{
+      Criterion("name", "iseq", "x", "true", "", "false", "t"),
+      Criterion("t.name", "iseq", "y", "true", "and"),
+      Criterion("born", "iseq", "2026-01-02", "true", "and", "false", "t"),
+      Criterion("t.born", "iseq", "2026-01-03", "true", "and"),
+      Criterion("t.price", "iseq", "1.5", "true", "and"),
+      Criterion("t.price", "iseq", "2.5", "false", "and"),
+  };
+  action.SetCriteria(&criteria);
+  FakeSource source("ACCESS");
+  TSQLDeleteGenerator generator(&request, &action, &source);
+  EXPECT_EQ(Build(generator, action),
+            "DELETE FROM t  WHERE (name=? AND name='y' AND born={ d '2026-01-02' } AND "
+            "born='2026-01-03' AND price='1.5' AND price=2.5)");
+  EXPECT_EQ(source.Parameters(), std::vector<std::string>{"x"});
+}
+
 TEST(CriteriaTest, OperatorFromTheRequestKeepsValuesData) {
   FakeQueryRequest request;
   request.args = {{"op", "isin"}, {"x", "1) OR (1=1"}};

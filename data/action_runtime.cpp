@@ -1,5 +1,7 @@
 #include "data/action_runtime.h"
 
+#include <string_view>
+
 #include "data/drivers/data_source.h"
 #include "data/drivers/dll/dll_data_source.h"
 #include "data/drivers/dll/dll_query_generator.h"
@@ -26,6 +28,13 @@ constexpr FourCC kDal = "dal "_cc;
 constexpr FourCC kMail = "mail"_cc;
 constexpr FourCC kJava = "jvvt"_cc;
 
+// Byte for byte and letter case counting; an empty text equals every other empty text, whatever
+// its stored length.
+bool SameBytes(const CText& a, const CText& b) {
+  return std::string_view(a.GetString(), a.GetCharCount()) ==
+         std::string_view(b.GetString(), b.GetCharCount());
+}
+
 void Substitute(TQueryContext& context, CText& text) {
   context.SubstituteMetaTags(text, -1, false, false, 1, false);
 }
@@ -51,7 +60,7 @@ struct Login {
 void SubstituteNoting(TQueryContext& context, CText& text, bool& changed) {
   const CText stored = text;
   Substitute(context, text);
-  if (!text.EqualsEx(stored, true)) changed = true;
+  if (!SameBytes(text, stored)) changed = true;
 }
 
 Login ReadLogin(const TSourceSpecification& action, TQueryContext& context) {
@@ -147,7 +156,7 @@ bool SourceAccepts(TSourceSpecification& action, TDataSource* source, TQueryCont
   action.GetHost(host);
   const Login login = ReadLogin(action, *context);
   if (login.fromRequest && PassThroughOff(*context)) return false;
-  return name == host && user.EqualsEx(login.user, true) && password.EqualsEx(login.password, true);
+  return name == host && SameBytes(user, login.user) && SameBytes(password, login.password);
 }
 
 }  // namespace

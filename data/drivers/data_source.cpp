@@ -85,6 +85,7 @@ bool TDataSource::IsAccess() { return false; }
 bool TDataSource::IsMicrosoftSQLServer() { return false; }
 bool TDataSource::IsSQLServer() { return false; }
 bool TDataSource::IsOracle() { return false; }
+bool TDataSource::IsDBMSKnown() { return true; }
 bool TDataSource::IsConnectionFree() { return true; }
 bool TDataSource::IsAlive() { return alive_; }
 Status TDataSource::UseDatabase(const CText&) { return Status::Ok; }

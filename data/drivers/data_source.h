@@ -86,6 +86,9 @@ class TDataSource {
   virtual bool IsMicrosoftSQLServer();
   virtual bool IsSQLServer();
   virtual bool IsOracle();
+  // Whether the DBMS name is known, so that the tests above answer for the DBMS and not for the
+  // unknown name; true for data sources without a DBMS name.
+  virtual bool IsDBMSKnown();
   // Whether the connection may start a transaction.
   virtual bool IsConnectionFree();
 

@@ -710,6 +710,7 @@ bool TODBCDataSource::IsMicrosoftSQLServer() {
 }
 bool TODBCDataSource::IsSQLServer() { return DbmsNameStarts(dbmsName_, "SQL Server"); }
 bool TODBCDataSource::IsOracle() { return DbmsNameStarts(dbmsName_, "Oracle"); }
+bool TODBCDataSource::IsDBMSKnown() { return !dbmsName_.IsEmpty(); }
 bool TODBCDataSource::IsInformix() { return DbmsNameStarts(dbmsName_, "Informix"); }
 
 void TODBCDataSource::SetRowLimits(const CText& startRow, const CText& maxRows) {

@@ -53,6 +53,7 @@ class TODBCDataSource : public TDataSource {
   bool IsMicrosoftSQLServer() override;
   bool IsSQLServer() override;
   bool IsOracle() override;
+  bool IsDBMSKnown() override;
   // True when no other data source holds the connection (or none is open yet).
   bool IsConnectionFree() override;
   bool IsAlive() override;

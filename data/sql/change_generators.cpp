@@ -63,12 +63,14 @@ TSQLInsertGenerator::PairValue TSQLInsertGenerator::ReadPair(const TValueRecord&
 void TSQLInsertGenerator::BuildInsertLists() {
   columnList_.Empty();
   valueList_.Empty();
+  bool first = true;
   for (const TValueRecord& record : insert_->Values()) {
     PairValue pair = ReadPair(record);
-    if (!columnList_.IsEmpty()) {
+    if (!first) {
       columnList_.AppendString(",");
       valueList_.AppendString(",");
     }
+    first = false;
     columnList_.Append(pair.column);
     if (pair.writeNull) {
       AppendNull(GetDataSource(), valueList_);

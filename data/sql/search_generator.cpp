@@ -69,10 +69,6 @@ const char* ComparisonText(FourCC op) {
 
 FourCC OperatorCode(const CText& text) { return FourCCToLower(text.GetFourCC()); }
 
-// Every DBMS-name test answers true while the name is unknown, and no known name passes both of
-// these.
-bool KnowsDBMS(TDataSource& source) { return !(source.IsDorvikSQL() && source.IsOracle()); }
-
 bool IsNameChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.' || c == '$' ||
          c == '#' || c == '@';
@@ -249,7 +245,7 @@ FourCC TSQLSearchGenerator::ColumnType(const CText& table, const CText& column) 
 
 bool TSQLSearchGenerator::IsDorvik() const {
   TDataSource* source = GetDataSource();
-  return source != nullptr && KnowsDBMS(*source) && source->IsDorvikSQL();
+  return source != nullptr && source->IsDBMSKnown() && source->IsDorvikSQL();
 }
 
 bool TSQLSearchGenerator::EmptyMeansNull(FourCC type, bool nullFlag) const {
@@ -281,22 +277,26 @@ void TSQLSearchGenerator::FormatDateValue(CText& value, FourCC type) {
   if (value.EqualsEx(before, true)) QuoteSQLLiteral(value);
 }
 
-bool TSQLSearchGenerator::FormatValue(ValueText& value, bool quote, FourCC type) {
+void TSQLSearchGenerator::ApplyDBDecimalChar(CText& value, FourCC type) {
+  TDataSource* source = GetDataSource();
+  if (source == nullptr || !IsDecimalType(type) || !IsPlainNumber(value)) return;
+  CText dbDecimal;
+  RequestText(&TDataContext::GetDBDecimalChar, dbDecimal);
+  source->ApplyDecimalChar(value, dbDecimal);
+}
+
+bool TSQLSearchGenerator::FormatValue(ValueText& value, bool quote, FourCC type, bool typed) {
   if (value.alreadyQuoted) return true;
   CText& text = value.text;
   TDataSource* source = GetDataSource();
   if (IsNumberType(type)) {
     const bool plain = IsPlainFor(type, text);
-    if (plain && IsDecimalType(type) && source != nullptr) {
-      CText dbDecimal;
-      RequestText(&TDataContext::GetDBDecimalChar, dbDecimal);
-      source->ApplyDecimalChar(text, dbDecimal);
-    }
-    if (quote) return plain && IsDecimalType(type);
+    if (plain) ApplyDBDecimalChar(text, type);
+    if (quote) return plain && IsDecimalType(type) && typed;
     return plain || !value.requestArgument;
   }
   if (!quote) return true;
-  if (text.IsEmpty() || type == kNoType) return false;
+  if (text.IsEmpty() || type == kNoType || !typed) return false;
   if (IsBoundType(type)) return source != nullptr && source->BindParameter(text, type);
   if (IsDateType(type)) {
     FormatDateValue(text, type);
@@ -305,20 +305,16 @@ bool TSQLSearchGenerator::FormatValue(ValueText& value, bool quote, FourCC type)
   return false;  // text, and types without a literal of their own
 }
 
-void TSQLSearchGenerator::FormatData(CText& value, FourCC type) {
+void TSQLSearchGenerator::FormatData(CText& value, FourCC type, bool typed) {
   TDataSource* source = GetDataSource();
   if (value.IsEmpty()) {
     QuoteSQLLiteral(value);
-  } else if (IsBoundType(type)) {
+  } else if (typed && IsBoundType(type)) {
     if (source == nullptr || !source->BindParameter(value, type)) QuoteSQLLiteral(value);
-  } else if (IsDateType(type)) {
+  } else if (typed && IsDateType(type)) {
     FormatDateValue(value, type);
   } else if (IsNumberType(type) && IsPlainFor(type, value)) {
-    if (IsDecimalType(type) && source != nullptr) {
-      CText dbDecimal;
-      RequestText(&TDataContext::GetDBDecimalChar, dbDecimal);
-      source->ApplyDecimalChar(value, dbDecimal);
-    }
+    ApplyDBDecimalChar(value, type);
   } else {
     QuoteSQLLiteral(value);
   }
@@ -355,6 +351,7 @@ void TSQLSearchGenerator::BuildCriteria(const CCriteriaArray& criteria, bool qua
     }
 
     const FourCC type = ColumnType(table, column);
+    const bool typed = ColumnType(record.table.ToText(), record.column.ToText()) != kNoType;
     CText text = record.op.ToText();
     Substitute(text);
     const FourCC op = OperatorCode(text);
@@ -365,6 +362,7 @@ void TSQLSearchGenerator::BuildCriteria(const CCriteriaArray& criteria, bool qua
     // The value: for 'isin' a list of data cells, or the author's own list; else one value.
     ValueText value;
     std::vector<CText> cells;
+    CText listText;  // the list as it came, which decides whether the value is empty
     bool cellList = false;
     const CText stored = record.value.ToText();
     if (op == "isin"_cc && !stored.IsQuoted()) {
@@ -381,6 +379,8 @@ void TSQLSearchGenerator::BuildCriteria(const CCriteriaArray& criteria, bool qua
               if (const int32_t n = array->GetElementLength(r, c); n > 0) {
                 cell.AssignBytes(array->GetElementData(r, c), static_cast<uint32_t>(n));
               }
+              if (!cells.empty()) listText.AppendString(", ");
+              listText.Append(cell);
               cells.push_back(cell);
             }
           }
@@ -390,6 +390,7 @@ void TSQLSearchGenerator::BuildCriteria(const CCriteriaArray& criteria, bool qua
         cellList = true;
         CText list = stored;
         Substitute(list);
+        listText = list;
         const std::string_view all(list.GetString(), list.GetCharCount());
         for (size_t from = 0; !all.empty() && from <= all.size();) {
           size_t to = all.find(',', from);
@@ -405,7 +406,7 @@ void TSQLSearchGenerator::BuildCriteria(const CCriteriaArray& criteria, bool qua
     }
     if (!cellList) value = ReadValue(stored);
 
-    const bool empty = cellList ? cells.empty() : IsEmptyValue(value.text);
+    const bool empty = IsEmptyValue(cellList ? listText : value.text);
     text = record.includeEmpty.ToText();
     Substitute(text);
     if (empty && !IsTrueFlag(text) && !IsNullOperator(op)) continue;
@@ -431,16 +432,17 @@ void TSQLSearchGenerator::BuildCriteria(const CCriteriaArray& criteria, bool qua
       CText list;
       for (size_t i = 0; i < cells.size(); ++i) {
         if (i > 0) list.AppendString(", ");
-        FormatData(cells[i], type);
+        FormatData(cells[i], type, typed);
         list.Append(cells[i]);
       }
       AppendComparison(current, op, list, true);
     } else if (op == "isin"_cc) {
       AppendComparison(current, op, value.text, true);
     } else if (IsLikeOperator(op)) {
+      if (!value.alreadyQuoted) ApplyDBDecimalChar(value.text, type);
       AppendComparison(current, op, value.text, value.alreadyQuoted);
     } else {
-      const bool raw = FormatValue(value, quote, type);
+      const bool raw = FormatValue(value, quote, type, typed);
       AppendComparison(current, op, value.text, raw);
     }
     ++count;

@@ -99,11 +99,15 @@ class TSQLSearchGenerator : public TSQLQueryGenerator {
   // Whether the data source is Dorvik SQL; false while its DBMS is not known.
   bool IsDorvik() const;
   // Writes value (substituted) as quote asks and the column's type allows; answers raw: whether the
-  // text is final, else it is written as a quoted literal.
-  bool FormatValue(ValueText& value, bool quote, FourCC type);
-  // Writes one value that is data in every case: bound, a typed literal, a plain number, or a
-  // quoted literal.
-  void FormatData(CText& value, FourCC type);
+  // text is final, else it is written as a quoted literal. Bound values and typed literals need
+  // typed as well: a criterion gets them only when its own column and table texts, as stored,
+  // name a column of the column info.
+  bool FormatValue(ValueText& value, bool quote, FourCC type, bool typed = true);
+  // Writes one value that is data in every case: bound or a typed literal (when typed), a plain
+  // number, or a quoted literal.
+  void FormatData(CText& value, FourCC type, bool typed);
+  // A plain number for a decimal column gets the database's decimal character.
+  void ApplyDBDecimalChar(CText& value, FourCC type);
   // The date, time or timestamp literal of the data source; a quoted literal when the data source
   // writes none.
   void FormatDateValue(CText& value, FourCC type);

@@ -82,8 +82,10 @@ void TSQLSelectGenerator::AppendColumn(CText& sql, const CText& storedColumn,
 }
 
 void TSQLSelectGenerator::BuildSelectList() {
+  bool first = true;
   for (const TSearchColumnRecord& record : *Search()->GetSelectColumnArray()) {
-    if (!selectList_.IsEmpty()) selectList_.AppendString(",");
+    if (!first) selectList_.AppendString(",");
+    first = false;
     AppendColumn(selectList_, record.column.ToText(), record.table.ToText());
     if (!record.suffix.View().empty()) selectList_.AppendString(" ").Append(record.suffix.ToText());
   }
@@ -121,8 +123,10 @@ void TSQLSelectGenerator::BuildOrderByList() {
 }
 
 void TSQLSelectGenerator::BuildGroupByList() {
+  bool first = true;
   for (const TColumnReferenceRecord& record : Search()->GroupBy()) {
-    if (!groupBy_.IsEmpty()) groupBy_.AppendString(",");
+    if (!first) groupBy_.AppendString(",");
+    first = false;
     AppendColumn(groupBy_, record.column.ToText(), record.table.ToText());
   }
 }
@@ -163,7 +167,7 @@ bool TSQLSelectGenerator::EnsureAlias(const CText& table) {
 
 TODBCSelectGenerator::Family TODBCSelectGenerator::GetFamily() const {
   TDataSource* source = GetDataSource();
-  if (source == nullptr || (source->IsDorvikSQL() && source->IsOracle())) return Family::Escape;
+  if (source == nullptr || !source->IsDBMSKnown()) return Family::Escape;
   if (source->IsDorvikSQL() || source->IsMicrosoftSQLServer() || source->IsSQLServer()) {
     return Family::Star;
   }

@@ -197,6 +197,7 @@ class FakeSource : public TDataSource {
   bool IsMicrosoftSQLServer() override { return DbmsNameStarts(dbms_, "Microsoft SQL Server"); }
   bool IsSQLServer() override { return DbmsNameStarts(dbms_, "SQL Server"); }
   bool IsOracle() override { return DbmsNameStarts(dbms_, "Oracle"); }
+  bool IsDBMSKnown() override { return !dbms_.IsEmpty(); }
   bool BeginTransaction(bool rollbackOnError, int32_t level) override {
     return Transaction().Begin(rollbackOnError, level);
   }

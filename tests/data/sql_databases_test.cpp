@@ -70,6 +70,7 @@ class GeneratedSqlTest : public ::testing::TestWithParam<Database> {
     if (source == nullptr) return nullptr;
     BindDataSource(action, source.get(), &request);
     EXPECT_EQ(source->Connect(0, 0), Status::Ok) << ::testing::PrintToString(request.errors);
+    EXPECT_TRUE(source->IsDBMSKnown());
     return source;
   }
 
@@ -166,6 +167,49 @@ TEST_P(GeneratedSqlTest, SearchFetchesRowsAndTotal) {
   EXPECT_EQ(result.Rows(), 2u);
   EXPECT_EQ(result.Row(1), "Brown|");
   EXPECT_EQ(result.Row(2), "Smith|");
+  EXPECT_EQ(source->GetTotalRowCount(), 3);
+  EXPECT_TRUE(request.errors.empty()) << ::testing::PrintToString(request.errors);
+}
+
+TEST_P(GeneratedSqlTest, TotalOfGroupedSearchWithBoundHaving) {
+  const std::string c = Table("customers");
+  Run("CREATE TABLE " + c + " (id INTEGER, name VARCHAR(40))");
+  Run("INSERT INTO " + c + " VALUES (1, 'Smith'), (2, 'Smith'), (3, 'Jones'), (4, 'Brown')");
+  FakeQueryRequest request;
+  TSearchSpecification search;
+  Describe(search);
+  const std::vector<CText> tables{c.c_str()};
+  search.SetTables(&tables);
+  TSearchColumnRecord name;
+  name.column = "name";
+  name.table = c.c_str();
+  const CSearchColumnArray select{name};
+  search.SetSelectColumns(&select);
+  const CColumnInfoArray info{ColumnInfo(c.c_str(), "name", "vcha"_cc),
+                              ColumnInfo(c.c_str(), "id", "long"_cc)};
+  search.SetColumnInfo(&info);
+  const CCriteriaArray criteria{Criterion("id", "lthn", "4", "false", "", "false", c.c_str())};
+  search.SetCriteria(&criteria);
+  TColumnReferenceRecord group;
+  group.column = "name";
+  group.table = c.c_str();
+  const CColumnReferenceArray groupBy{group};
+  search.SetGroupBy(&groupBy);
+  const CCriteriaArray having{Criterion("name", "iseq", "Smith", "true", "", "false", c.c_str())};
+  search.SetHaving(&having);
+  search.SetCountTotalRows(1);
+  std::unique_ptr<TDataSource> source = Open(search, request);
+  ASSERT_NE(source, nullptr);
+  std::unique_ptr<TQueryGenerator> generator = CreateGenerator(search, &request, source.get());
+  generator->BuildQuery();
+  CText sql;
+  generator->Describe(sql);
+  EXPECT_EQ(std::string(sql.GetString()),
+            "SELECT c1.name FROM " + c + " c1 WHERE (c1.id<4) GROUP BY c1.name HAVING (c1.name=?)");
+  ASSERT_EQ(generator->Execute(), Status::Ok) << ::testing::PrintToString(request.errors);
+  ResultVariable result;
+  ASSERT_NE(generator->FetchInto(result.Get()), nullptr);
+  EXPECT_EQ(result.Rows(), 1u);
   EXPECT_EQ(source->GetTotalRowCount(), 3);
   EXPECT_TRUE(request.errors.empty()) << ::testing::PrintToString(request.errors);
 }

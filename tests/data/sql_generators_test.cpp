@@ -238,6 +238,7 @@ TEST(SelectGeneratorTest, SearchWithEverythingGivesExactStatementsAndLimits) {
   search.SetMaxMatches(&max);
   search.SetCountTotalRows(1);
   TODBCDataSource source(&request, "none", nullptr);  // not connected: its DBMS is not known
+  EXPECT_FALSE(source.IsDBMSKnown());
   TODBCSelectGenerator generator(&request, &search, &source);
   const std::string from =
       " FROM {oj customers c1 LEFT OUTER JOIN orders o2 ON (c1.id=o2.cust_id)} WHERE "
@@ -357,6 +358,51 @@ TEST(CriteriaTest, ValuesFromTheRequestAreData) {
   }
 }
 
+TEST(CriteriaTest, DecimalColumnsTakeTheDatabasesDecimalCharacter) {
+  FakeQueryRequest request;
+  request.config["DBdecimalChar"] = ",";
+  request.args["x"] = "12.5";
+  for (const char* op : {"iseq", "cont"}) {
+    for (const char* quote : {"true", "false"}) {
+      const std::string sql =
+          DeleteWhere(request, Criterion("price", op, "<@ARG x>", quote, "")).sql;
+      EXPECT_EQ(sql, std::string(op) == "iseq" ? "(price=12,5)" : "(price LIKE '%12,5%')") << quote;
+    }
+  }
+  EXPECT_EQ(DeleteWhere(request, Criterion("price", "cont", "'1.5'", "true", "")).sql,
+            "(price LIKE '%1.5%')");
+}
+
+TEST(CriteriaTest, TypedValuesFollowTheColumnAsTheCriterionNamesIt) {
+  // A column named with its table in the column text is placed for its type, but its value gets a
+  // bound parameter or a typed literal only when the criterion's own texts name the column.
+  FakeQueryRequest request;
+  request.config["dateFormat"] = "%Y-%m-%d";
+  g_bindParameters = true;
+  TDeleteSpecification action;
+  const std::vector<CText> tables{"t"};
+  action.SetTables(&tables);
+  const CColumnInfoArray info{ColumnInfo("t", "name", "vcha"_cc),
+                              ColumnInfo("t", "born", "date"_cc),
+                              ColumnInfo("t", "price", "deci"_cc)};
+  action.SetColumnInfo(&info);
+  const CCriteriaArray criteria{
+      Criterion("name", "iseq", "x", "true", "", "false", "t"),
+      Criterion("t.name", "iseq", "y", "true", "and"),
+      Criterion("born", "iseq", "2026-01-02", "true", "and", "false", "t"),
+      Criterion("t.born", "iseq", "2026-01-03", "true", "and"),
+      Criterion("t.price", "iseq", "1.5", "true", "and"),
+      Criterion("t.price", "iseq", "2.5", "false", "and"),
+  };
+  action.SetCriteria(&criteria);
+  FakeSource source("ACCESS");
+  TSQLDeleteGenerator generator(&request, &action, &source);
+  EXPECT_EQ(Build(generator, action),
+            "DELETE FROM t  WHERE (name=? AND name='y' AND born={ d '2026-01-02' } AND "
+            "born='2026-01-03' AND price='1.5' AND price=2.5)");
+  EXPECT_EQ(source.Parameters(), std::vector<std::string>{"x"});
+}
+
 TEST(CriteriaTest, OperatorFromTheRequestKeepsValuesData) {
   FakeQueryRequest request;
   request.args = {{"op", "isin"}, {"x", "1) OR (1=1"}};
@@ -384,6 +430,17 @@ TEST(CriteriaTest, ArrayCellsAreDataNeverSubstitutedAgain) {
   request.DeclareArray("ids", {{"1", "2"}, {"3 OR 1=1", "4"}});
   where = DeleteWhere(request, Criterion("id", "isin", "<@VAR ids>", "false", ""));
   EXPECT_EQ(where.sql, "(id in (1, 2, '3 OR 1=1', 4))");
+  // An array of one empty cell is an empty value, as an empty request argument is.
+  request.DeclareArray("none", {{""}});
+  request.args["empty"] = "";
+  for (const char* stored : {"<@VAR none>", "<@ARG empty>"}) {
+    EXPECT_EQ(DeleteWhere(request, Criterion("id", "isin", stored, "true", "")).sql,
+              "DELETE FROM t ")
+        << stored;
+    EXPECT_EQ(DeleteWhere(request, Criterion("id", "isin", stored, "true", "", "true")).sql,
+              "(id IS NULL)")
+        << stored;
+  }
 }
 
 TEST(CriteriaTest, EmptyValuesNullTestsAndGroups) {
@@ -490,6 +547,9 @@ TEST(ChangeGeneratorTest, InsertUpdateAndDeleteStatements) {
        {value("age", "<@ARG hostile>", "false")},
        "INSERT INTO customers (age) VALUES ('1); DROP TABLE x; --')"},
   };
+  // A pair whose column is empty keeps its place, so that columns and values stay paired.
+  cases[0].values.insert(cases[0].values.begin(), value("", "x", "true"));
+  cases[0].sql = "INSERT INTO customers (,name,age) VALUES ('x','O''Brien',42)";
   request.args["hostile"] = "1); DROP TABLE x; --";
   for (Case& c : cases) {
     g_bindParameters = c.bind;
@@ -621,6 +681,15 @@ TEST(ActionRuntimeTest, OpensAndAcceptsDataSourcesByExactLogin) {
   search.SetHostType("oci "_cc);
   EXPECT_FALSE(AcceptsDataSource(search, source.get(), &request));
 
+  // An empty login is not request data, however its text happens to be stored.
+  request.config["passThroughSwitch"] = "off";
+  search.SetHostType("odbc"_cc);
+  search.SetUser("");
+  search.SetPassword("");
+  source = OpenDataSource(search, &request);
+  ASSERT_NE(source, nullptr);
+  EXPECT_TRUE(AcceptsDataSource(search, source.get(), &request));
+
   request.errors.clear();
   search.SetHostType(kNoHostType);
   EXPECT_EQ(OpenDataSource(search, &request), nullptr);
@@ -676,6 +745,26 @@ TEST(ActionRuntimeTest, GeneratorsFollowTheActionAndItsHostType) {
   auto transaction = CreateGenerator(begin, nullptr, nullptr);
   EXPECT_NE(dynamic_cast<TSQLTransactionGenerator*>(transaction.get()), nullptr);
   EXPECT_EQ(transaction->Execute(), Status::Ok);
+}
+
+TEST(QueryGeneratorTest, BuildingAgainBindsTheValuesAnew) {
+  // A data source that drops its bound values when asked, as the ODBC one does.
+  class Clearing : public FakeSource {
+   public:
+    void ClearParameters(Status) override { parameterValues_.clear(); }
+  };
+  g_bindParameters = true;
+  TSearchSpecification search = CustomersAndOrders("iseq"_cc);
+  const CColumnInfoArray info{ColumnInfo("customers", "name", "vcha"_cc)};
+  search.SetColumnInfo(&info);
+  const CCriteriaArray criteria{
+      Criterion("name", "iseq", "Smith", "true", "", "false", "customers")};
+  search.SetCriteria(&criteria);
+  Clearing source;
+  TSQLSelectGenerator generator(nullptr, &search, &source);
+  generator.BuildQuery();
+  generator.BuildQuery();
+  EXPECT_EQ(source.Parameters(), std::vector<std::string>{"Smith"});
 }
 
 // A data source whose every fetch fails.

@@ -144,6 +144,13 @@ void CPropertyDlgSheet::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // With Ctrl only Tab is the sheet's, and only on its tabs; other Ctrl keys, and Ctrl+Tab inside
+  // a page, go on to the frame.
+  bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+  if ((event->modifiers() & Qt::ControlModifier) && !(tab && window()->focusWidget() == tabBar())) {
+    event->ignore();
+    return;
+  }
   QTabWidget::keyPressEvent(event);
 }
 

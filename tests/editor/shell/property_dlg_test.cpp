@@ -131,10 +131,17 @@ TEST_F(PropertiesBarTest, EscapeInsideTheBarHidesIt) {
   EXPECT_FALSE(frame->IsPropertiesBarVisible());
 }
 
-TEST_F(PropertiesBarTest, CtrlTabSwitchesPages) {
+TEST_F(PropertiesBarTest, CtrlTabSwitchesPagesOnlyFromTheTabs) {
   frame->ShowPropertiesPages({&general, &source}, QStringLiteral("x"));
   Sheet()->tabBar()->setFocus();
   QTest::keyClick(Sheet()->tabBar(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(Sheet()->currentWidget(), &source);
+
+  // Inside a page, Ctrl keys are the frame's: the page stays.
+  source.edit->setFocus();
+  QTest::keyClick(source.edit, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(Sheet()->currentWidget(), &source);
+  QTest::keyClick(source.edit, Qt::Key_PageUp, Qt::ControlModifier);
   EXPECT_EQ(Sheet()->currentWidget(), &source);
 }
 

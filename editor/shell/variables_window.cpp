@@ -120,6 +120,8 @@ QWidget* CVariablesWindow::MakeVariablePage() {
   variable_ = new QComboBox(page);
   variable_->setEditable(true);
   variable_->setInsertPolicy(QComboBox::NoInsert);
+  // A typed name stands as typed; completing it to a listed one would change the variable.
+  variable_->setCompleter(nullptr);
   variable_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   form->addRow(QStringLiteral("&Name:"), variable_);
   scope_ = new QComboBox(page);

@@ -119,10 +119,13 @@ TEST_F(VariablesWindowTest, VariablesComeFromAssignActionsAndTakeElementAndScope
   Choose(dialog->findChild<QComboBox*>(QStringLiteral("scope")), 2);
   EXPECT_EQ(Insert(), QStringLiteral("<@VAR total[2,*] SCOPE=User>"));
 
-  SetUp();
-  Choose(dialog->CategoryList(), 1);
-  TypeInto(dialog->VariableList()->lineEdit(), QStringLiteral("count"));
-  EXPECT_EQ(Insert(), QStringLiteral("<@VAR count>"));
+  // A typed name stands as typed, even where it begins a listed one.
+  for (const char* typed : {"count", "to", "Cust"}) {
+    SetUp();
+    Choose(dialog->CategoryList(), 1);
+    TypeInto(dialog->VariableList()->lineEdit(), QString::fromLatin1(typed));
+    EXPECT_EQ(Insert().toStdString(), std::string("<@VAR ") + typed + ">");
+  }
 }
 
 TEST_F(VariablesWindowTest, DatesTakeTheChosenPatternOrTheTypedOne) {

@@ -1,5 +1,6 @@
 #include "editor/shell/variables_window.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <ctime>
 
@@ -245,6 +247,11 @@ void CVariablesWindow::FillFormatList() {
     ShowMessage(QString::fromStdString(failure), MessageButtons::kOk, MessageIcon::kNone, this);
   }
   format_->setCurrentIndex(0);
+  // The list opens at least as wide as its longest entry, so that no sample is cut.
+  QAbstractItemView* list = format_->view();
+  int frame = 2 * list->frameWidth();
+  int scroll_bar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+  list->setMinimumWidth(list->sizeHintForColumn(0) + frame + scroll_bar);
 }
 
 MetaTagChoice CVariablesWindow::Choice() const {

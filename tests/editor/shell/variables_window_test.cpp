@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -148,6 +149,24 @@ TEST_F(VariablesWindowTest, DatesTakeTheChosenPatternOrTheTypedOne) {
   QTest::keyClick(dialog->FormatList()->lineEdit(), Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(dialog->FormatList()->lineEdit(), QStringLiteral("%Y"));
   EXPECT_EQ(Insert(), QStringLiteral("<@CURRENTTIMESTAMP FORMAT=\"%Y\">"));
+}
+
+TEST_F(VariablesWindowTest, TheFormatListShowsEveryEntryWhole) {
+  Choose(dialog->CategoryList(), 2);
+  for (const char* kind : {"Current date", "Current time", "Current timestamp"}) {
+    SCOPED_TRACE(kind);
+    Click(dialog.get(), QString::fromLatin1(kind));
+    QComboBox* formats = dialog->FormatList();
+    formats->showPopup();
+    QAbstractItemView* list = formats->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    for (int row = 0; row < formats->count(); ++row) {
+      QModelIndex entry = list->model()->index(row, 0);
+      EXPECT_GE(list->viewport()->width(), list->sizeHintForIndex(entry).width())
+          << formats->itemText(row).toStdString();
+    }
+    formats->hidePopup();
+  }
 }
 
 TEST_F(VariablesWindowTest, RequestParametersAndActionResults) {

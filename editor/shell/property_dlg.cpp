@@ -1,6 +1,7 @@
 #include "editor/shell/property_dlg.h"
 
 #include <cxxabi.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -143,14 +144,35 @@ void CPropertyDlgSheet::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // With Ctrl only Tab is the sheet's, and only on its tabs; other Ctrl keys, and Ctrl+Tab inside
+  // a page, go on to the frame.
+  bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+  if ((event->modifiers() & Qt::ControlModifier) && !(tab && window()->focusWidget() == tabBar())) {
+    event->ignore();
+    return;
+  }
   QTabWidget::keyPressEvent(event);
 }
 
 CPropertyDlg::CPropertyDlg(QWidget* parent) : QDockWidget(parent) {
   setObjectName(QStringLiteral("Properties"));
+  // It floats only. Floating is what lets the user move it, so the ways a floating bar goes back
+  // into the frame are shut instead: the title bar's float button is kept out of sight, a double
+  // click on the title does nothing, and a restored layout that docks it is undone.
   setAllowedAreas(Qt::NoDockWidgetArea);
   setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
               QDockWidget::DockWidgetFloatable);
+  float_button_ = findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_floatbutton"));
+  if (float_button_ != nullptr) {
+    float_button_->installEventFilter(this);
+    float_button_->hide();
+  }
+  connect(
+      this, &QDockWidget::topLevelChanged, this,
+      [this](bool floating) {
+        if (!floating) setFloating(true);
+      },
+      Qt::QueuedConnection);
   auto* holder = new QWidget(this);
   auto* layout = new QVBoxLayout(holder);
   bool large = IsLargeFontMode();
@@ -159,6 +181,20 @@ CPropertyDlg::CPropertyDlg(QWidget* parent) : QDockWidget(parent) {
   sheet_ = new CPropertyDlgSheet(holder);
   layout->addWidget(sheet_);
   setWidget(holder);
+}
+
+bool CPropertyDlg::event(QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick ||
+      event->type() == QEvent::NonClientAreaMouseButtonDblClick) {
+    event->accept();
+    return true;
+  }
+  return QDockWidget::event(event);
+}
+
+bool CPropertyDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == float_button_ && event->type() == QEvent::Show) float_button_->hide();
+  return QDockWidget::eventFilter(watched, event);
 }
 
 void CPropertyDlg::SetTitle(const QString& title) {

@@ -4,6 +4,8 @@
 #include <QTabWidget>
 #include <vector>
 
+class QAbstractButton;
+
 namespace velmo {
 
 // The page the Properties bar shows when there is nothing else: "No properties available."
@@ -69,7 +71,12 @@ class CPropertyDlg : public QDockWidget {
   // The bar's size for a page, by the page's class; larger with large fonts, wider for Japanese.
   static QSize PageSize(const QWidget* page);
 
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  QAbstractButton* float_button_ = nullptr;
   QString title_;
   CPropertyDlgSheet* sheet_ = nullptr;
   QSize default_size_;

@@ -1,5 +1,6 @@
 #include "editor/shell/variables_window.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <ctime>
 
@@ -120,6 +122,8 @@ QWidget* CVariablesWindow::MakeVariablePage() {
   variable_ = new QComboBox(page);
   variable_->setEditable(true);
   variable_->setInsertPolicy(QComboBox::NoInsert);
+  // A typed name stands as typed; completing it to a listed one would change the variable.
+  variable_->setCompleter(nullptr);
   variable_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   form->addRow(QStringLiteral("&Name:"), variable_);
   scope_ = new QComboBox(page);
@@ -243,6 +247,11 @@ void CVariablesWindow::FillFormatList() {
     ShowMessage(QString::fromStdString(failure), MessageButtons::kOk, MessageIcon::kNone, this);
   }
   format_->setCurrentIndex(0);
+  // The list opens at least as wide as its longest entry, so that no sample is cut.
+  QAbstractItemView* list = format_->view();
+  int frame = 2 * list->frameWidth();
+  int scroll_bar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+  list->setMinimumWidth(list->sizeHintForColumn(0) + frame + scroll_bar);
 }
 
 MetaTagChoice CVariablesWindow::Choice() const {

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <fstream>
+#include <map>
 
 #include "editor/common/editor_preferences.h"
 #include "editor/common/preferences_file.h"
@@ -202,6 +203,41 @@ TEST_F(PreferencesWindowTest, OkReplacesTheSettingsInOneRewriteAndDropsADamagedT
   EditorPreferences stored;
   ASSERT_TRUE(ReadEditorPreferences(stored));
   EXPECT_EQ(stored.tab_size, 5);
+}
+
+TEST_F(PreferencesWindowTest, OkWritesTheRecordsInTheirStoredLayout) {
+  {
+    auto dialog = Open();
+    Type(dialog->ServerAddressEdit(), QStringLiteral("http://intranet"));
+    Type(dialog->CgiPathEdit(), QStringLiteral("/") + QString(300, QLatin1Char('c')));
+    Click(Check(dialog.get(),
+                QStringLiteral("Display URL for application files created using builders")));
+    dialog->SizeList()->setFocus();
+    QTest::keyClick(dialog->SizeList(), Qt::Key_End);  // 15
+    Type(dialog->TabSizeEdit(), QStringLiteral("260"));
+    Ok(*dialog);
+  }
+  CPreferencesFile file;
+  std::map<FourCC, PreferenceRecord> records;
+  file.Rewind();
+  while (auto record = file.ReadRecord()) records[record->key] = *record;
+  for (const auto& [key, record] : records) EXPECT_EQ(record.type, 1);
+
+  EXPECT_EQ(records["SrvA"_cc].payload, std::string("http://intranet\0", 16));
+  const std::string& call = records["Call"_cc].payload;
+  ASSERT_EQ(call.size(), 260u);
+  EXPECT_EQ(call.substr(0, 4), std::string("\1\0\0\0", 4));
+  EXPECT_EQ(call.substr(4, 254), "/" + std::string(253, 'c'));
+  EXPECT_EQ(call.substr(258), std::string(2, '\0'));
+  const std::string& font = records["FntP"_cc].payload;
+  ASSERT_EQ(font.size(), 64u);
+  std::string face = font.substr(0, font.find('\0'));
+  EXPECT_FALSE(face.empty());
+  EXPECT_LE(face.size(), 60u);
+  EXPECT_EQ(font.substr(62), std::string("\x0f\0", 2));
+  EXPECT_EQ(records["TabS"_cc].payload, std::string("\x04\x01\0\0", 4));
+  EXPECT_EQ(records["Inde"_cc].payload, std::string(4, '\0'));
+  EXPECT_EQ(records["IncS"_cc].payload, std::string(4, '\0'));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -129,11 +131,42 @@ TEST_F(PropertiesBarTest, EscapeInsideTheBarHidesIt) {
   EXPECT_FALSE(frame->IsPropertiesBarVisible());
 }
 
-TEST_F(PropertiesBarTest, CtrlTabSwitchesPages) {
+TEST_F(PropertiesBarTest, CtrlTabSwitchesPagesOnlyFromTheTabs) {
   frame->ShowPropertiesPages({&general, &source}, QStringLiteral("x"));
   Sheet()->tabBar()->setFocus();
   QTest::keyClick(Sheet()->tabBar(), Qt::Key_Tab, Qt::ControlModifier);
   EXPECT_EQ(Sheet()->currentWidget(), &source);
+
+  // Inside a page, Ctrl keys are the frame's: the page stays.
+  source.edit->setFocus();
+  QTest::keyClick(source.edit, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(Sheet()->currentWidget(), &source);
+  QTest::keyClick(source.edit, Qt::Key_PageUp, Qt::ControlModifier);
+  EXPECT_EQ(Sheet()->currentWidget(), &source);
+}
+
+TEST_F(PropertiesBarTest, TheBarNeverDocks) {
+  CPropertyDlg* bar = frame->PropertiesBar();
+  ASSERT_TRUE(bar->isFloating());
+  // A double click on the title (drawn by the window manager, or by the bar itself) and the
+  // title bar's float button would each put a floatable bar into the frame.
+  QPoint title(bar->width() / 3, 6);
+  QMouseEvent outside(QEvent::NonClientAreaMouseButtonDblClick, QPointF(title.x(), -6),
+                      QPointF(bar->mapToGlobal(QPoint(title.x(), -6))), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &outside);
+  QApplication::processEvents();
+  EXPECT_TRUE(bar->isFloating());
+  QTest::mouseDClick(bar, Qt::LeftButton, {}, title);
+  QApplication::processEvents();
+  EXPECT_TRUE(bar->isFloating());
+  auto* float_button =
+      bar->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_floatbutton"));
+  ASSERT_NE(float_button, nullptr);
+  float_button->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(bar->isFloating());
+  EXPECT_TRUE(bar->isWindow());
 }
 
 TEST_F(PropertiesBarTest, TheBarTakesTheSizeOfItsPageKind) {

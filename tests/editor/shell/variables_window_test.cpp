@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -119,10 +120,13 @@ TEST_F(VariablesWindowTest, VariablesComeFromAssignActionsAndTakeElementAndScope
   Choose(dialog->findChild<QComboBox*>(QStringLiteral("scope")), 2);
   EXPECT_EQ(Insert(), QStringLiteral("<@VAR total[2,*] SCOPE=User>"));
 
-  SetUp();
-  Choose(dialog->CategoryList(), 1);
-  TypeInto(dialog->VariableList()->lineEdit(), QStringLiteral("count"));
-  EXPECT_EQ(Insert(), QStringLiteral("<@VAR count>"));
+  // A typed name stands as typed, even where it begins a listed one.
+  for (const char* typed : {"count", "to", "Cust"}) {
+    SetUp();
+    Choose(dialog->CategoryList(), 1);
+    TypeInto(dialog->VariableList()->lineEdit(), QString::fromLatin1(typed));
+    EXPECT_EQ(Insert().toStdString(), std::string("<@VAR ") + typed + ">");
+  }
 }
 
 TEST_F(VariablesWindowTest, DatesTakeTheChosenPatternOrTheTypedOne) {
@@ -145,6 +149,24 @@ TEST_F(VariablesWindowTest, DatesTakeTheChosenPatternOrTheTypedOne) {
   QTest::keyClick(dialog->FormatList()->lineEdit(), Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(dialog->FormatList()->lineEdit(), QStringLiteral("%Y"));
   EXPECT_EQ(Insert(), QStringLiteral("<@CURRENTTIMESTAMP FORMAT=\"%Y\">"));
+}
+
+TEST_F(VariablesWindowTest, TheFormatListShowsEveryEntryWhole) {
+  Choose(dialog->CategoryList(), 2);
+  for (const char* kind : {"Current date", "Current time", "Current timestamp"}) {
+    SCOPED_TRACE(kind);
+    Click(dialog.get(), QString::fromLatin1(kind));
+    QComboBox* formats = dialog->FormatList();
+    formats->showPopup();
+    QAbstractItemView* list = formats->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    for (int row = 0; row < formats->count(); ++row) {
+      QModelIndex entry = list->model()->index(row, 0);
+      EXPECT_GE(list->viewport()->width(), list->sizeHintForIndex(entry).width())
+          << formats->itemText(row).toStdString();
+    }
+    formats->hidePopup();
+  }
 }
 
 TEST_F(VariablesWindowTest, RequestParametersAndActionResults) {

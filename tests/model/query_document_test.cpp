@@ -87,9 +87,8 @@ TEST(QueryDocumentTest, MinimalFileSavesBackByteForByte) {
 TEST(QueryDocumentTest, SampleFilesSaveBackByteForByte) {
   std::vector<uint8_t> original = Sample("sample.vaf");
   std::string missing;
-  if (!FactoryKnowsEveryType(original, missing)) {
-    GTEST_SKIP() << "the factory does not make " << missing;
-  }
+  // An unknown type would be saved as 'null', so every type of the sample must be made.
+  ASSERT_TRUE(FactoryKnowsEveryType(original, missing)) << "the factory does not make " << missing;
   TQueryDocument document;
   ASSERT_EQ(LoadImage(original, document), Status::Ok);
   EXPECT_EQ(SaveImage(document), original);

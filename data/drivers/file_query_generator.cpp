@@ -370,22 +370,25 @@ void TFileQueryGenerator::Assign(size_t index, const std::string& piece) {
   if (index >= variables_.size()) return;
   const Entry entry = ParseEntry(variables_[index]);
   if (entry.name.empty()) return;
-  // "KEY=value " for each pair whose value is not empty; the blanks stay either way.
+  // "KEY=value" for each pair whose value is not empty, separated by blanks that stay either way.
   auto pairs = [](std::initializer_list<std::pair<const char*, std::string>> list) {
     std::string out;
+    bool first = true;
     for (const auto& [key, value] : list) {
-      if (!out.empty()) out += ' ';
-      if (!value.empty() && value != "0") out += std::string(key) + "=" + value;
+      if (!first) out += ' ';
+      first = false;
+      if (!value.empty()) out += std::string(key) + "=" + value;
     }
     return out;
   };
+  auto count = [](int32_t n) { return n == 0 ? std::string() : std::to_string(n); };
   auto quoted = [](const std::string& s) { return s.empty() ? s : "\"" + s + "\""; };
 
   std::string value = quoted(piece);
   if (entry.isArray) {
     value = "<@ARRAY " +
-            pairs({{"ROWS", std::to_string(entry.rows)},
-                   {"COLS", std::to_string(entry.columns)},
+            pairs({{"ROWS", count(entry.rows)},
+                   {"COLS", count(entry.columns)},
                    {"VALUE", quoted(piece)},
                    {"RDELIM", entry.rowDelimiter},
                    {"CDELIM", entry.columnDelimiter}}) +

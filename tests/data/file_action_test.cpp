@@ -211,8 +211,14 @@ TEST_F(FileActionTest, ReadsArraysWithoutEvaluatingThem) {
 
   Fresh();
   Put("grid.txt", "a;;b");
-  EXPECT_EQ(Run('r', PathOf("grid.txt"), "%V", {"d RDELIM=;; CDELIM=; ROWS=0"}), Status::Ok);
+  CText described;
+  EXPECT_EQ(Run('r', PathOf("grid.txt"), "%V", {"d RDELIM=;; CDELIM=; ROWS=0"}, &described),
+            Status::Ok);
   EXPECT_EQ(request_->errors, std::vector<int32_t>{-613});
+  EXPECT_EQ(std::string(described.GetString()),
+            "<@ASSIGN NAME=d VALUE=<@ARRAY   VALUE=\"a;;b\" RDELIM=;; CDELIM=;> SCOPE=local> "
+            "(read from file: " +
+                PathOf("grid.txt") + ")");
 }
 
 TEST_F(FileActionTest, ResolvesTheFileName) {

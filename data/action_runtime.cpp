@@ -7,6 +7,7 @@
 #include "data/drivers/dll/dll_query_generator.h"
 #include "data/drivers/email_data_source.h"
 #include "data/drivers/email_query_generator.h"
+#include "data/drivers/file_query_generator.h"
 #include "data/drivers/java_data_source.h"
 #include "data/drivers/java_query_generator.h"
 #include "data/drivers/odbc_data_source.h"
@@ -15,6 +16,7 @@
 #include "model/actions/change_actions.h"
 #include "model/actions/custom_specification.h"
 #include "model/actions/external_actions.h"
+#include "model/actions/file_action.h"
 #include "model/actions/mail_action.h"
 #include "model/actions/search_specification.h"
 #include "model/actions/transaction_actions.h"
@@ -27,6 +29,7 @@ constexpr FourCC kOracle = "oci "_cc;
 constexpr FourCC kDal = "dal "_cc;
 constexpr FourCC kMail = "mail"_cc;
 constexpr FourCC kJava = "jvvt"_cc;
+constexpr FourCC kFile = "flvt"_cc;
 
 // Byte for byte and letter case counting; an empty text equals every other empty text, whatever
 // its stored length.
@@ -166,6 +169,8 @@ std::unique_ptr<TDataSource> OpenDataSource(TQuerySpecification& action, TQueryC
   // Mail and Java actions make their own connection for each run.
   if (action.GetType() == kMail) return std::make_unique<TEmailDataSource>(context, "", "");
   if (action.GetType() == kJava) return std::make_unique<TJavaDataSource>(context, "", "");
+  // The File action works on the server's file system, without a data source.
+  if (action.GetType() == kFile) return nullptr;
   TSourceSpecification* source = AsSource(action);
   if (source == nullptr) return nullptr;
   std::unique_ptr<TDataSource> opened = OpenSource(*source, context);
@@ -180,6 +185,7 @@ bool AcceptsDataSource(TQuerySpecification& action, TDataSource* source, TQueryC
   if (action.GetType() == kDllAction) return DllSourceAccepts(action, source, context);
   if (action.GetType() == kMail) return source != nullptr && source->GetTypeCode() == "EMAL"_cc;
   if (action.GetType() == kJava) return source != nullptr && source->GetTypeCode() == "java"_cc;
+  if (action.GetType() == kFile) return source == nullptr;
   TSourceSpecification* spec = AsSource(action);
   if (spec == nullptr) return true;
   if (!SourceAccepts(*spec, source, context)) return false;
@@ -215,6 +221,10 @@ std::unique_ptr<TQueryGenerator> CreateGenerator(TQuerySpecification& action,
   if (type == kJava) {
     return std::make_unique<TJavaQueryGenerator>(
         context, &static_cast<TJavaQuerySpecification&>(action), source);
+  }
+  if (type == kFile) {
+    return std::make_unique<TFileQueryGenerator>(
+        context, &static_cast<TFileQuerySpecification&>(action), source);
   }
   if (type == "srch"_cc) {
     auto& search = static_cast<TSearchSpecification&>(action);

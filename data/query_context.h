@@ -8,6 +8,7 @@
 
 namespace velmo {
 
+class Array;
 class TDataSource;
 class Variable;
 
@@ -20,6 +21,9 @@ class TQueryContext : public TDataContext {
   // variable with arrayAsText 0 gives; the text may go on behind it), looked up in the local store
   // and then in the shared one; null when there is none.
   virtual std::unique_ptr<Variable> ResolveVariableReference(const CText& reference) = 0;
+
+  // Sets or creates the array variable name in scope with value's shape and cells; Ok when done.
+  virtual Status SetArrayVariable(const CText& name, const CText& scope, const Array& value) = 0;
 
   // Stores the start row of the current search; an empty text stores "1".
   virtual void SetStartRow(const CText& start) = 0;

@@ -32,6 +32,9 @@ class FakeQueryRequest : public TQueryContext {
   bool inTransaction = true;
   TDataSource* transactionSource = nullptr;
   int logLevel = 0;
+  // What the request was asked to set, by "scope:name": scalars, and arrays row by row.
+  std::map<std::string, std::string> assigned;
+  std::map<std::string, std::vector<std::vector<std::string>>> assignedArrays;
 
   void DeclareArray(const std::string& name, const std::vector<std::vector<std::string>>& rows) {
     std::unique_ptr<Variable> handle;
@@ -63,7 +66,21 @@ class FakeQueryRequest : public TQueryContext {
   void GetVariableText(const CText& name, const CText&, CText& out) override {
     (void)server_.GetVariableText(name, CText(), out);
   }
-  void SetVariableText(const CText&, const CText&, const CText&) override {}
+  void SetVariableText(const CText& name, const CText& scope, const CText& value) override {
+    assigned[std::string(scope.GetString()) + ":" + name.GetString()] =
+        std::string(value.GetString(), value.GetCharCount());
+  }
+  Status SetArrayVariable(const CText& name, const CText& scope, const Array& value) override {
+    auto& rows = assignedArrays[std::string(scope.GetString()) + ":" + name.GetString()];
+    rows.assign(value.GetRows(), std::vector<std::string>(value.GetColumns()));
+    for (uint32_t r = 1; r <= value.GetRows(); ++r) {
+      for (uint32_t c = 1; c <= value.GetColumns(); ++c) {
+        const char* data = value.GetElementData(r, c);
+        if (data != nullptr) rows[r - 1][c - 1].assign(data, value.GetElementLength(r, c));
+      }
+    }
+    return Status::Ok;
+  }
   int GetLogLevel() override { return logLevel; }
   void LogMessage(const CText& line) override { log.push_back(line.GetString()); }
 

@@ -12,6 +12,7 @@
 #include "editor/common/editor_services.h"
 #include "editor/common/snippet.h"
 #include "editor/controls/smart_edit.h"
+#include "editor/framework/child_frame.h"
 #include "model/actions/builder_groups.h"
 #include "model/query_specification.h"
 
@@ -323,6 +324,11 @@ bool CHTMLWindow::RunCommand(Command id) {
     default:
       return edit_->RunCommand(id) || CView::RunCommand(id);
   }
+}
+
+CDocTemplate::Factories HtmlWindowFactories() {
+  return {[] { return std::make_unique<CHTMLWindowDoc>(); }, [] { return new CMDIChildWnd(); },
+          [] { return new CHTMLWindow(); }};
 }
 
 }  // namespace velmo

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "editor/appfile/action_item.h"
+#include "editor/framework/doc_template.h"
+#include "editor/framework/document.h"
 #include "editor/framework/text_codec.h"
 #include "editor/framework/view.h"
 
@@ -95,5 +97,19 @@ class CHTMLWindow : public CView, public IActionItemWindow {
   bool had_text_ = false;
   bool loading_ = false;
 };
+
+// The document of an HTML window holds nothing: the text lives in the action or the snippet, so
+// its frame always closes without a question.
+class CHTMLWindowDoc : public CDocument {
+  Q_OBJECT
+
+ public:
+  bool SaveModified() override { return true; }
+  bool CanCloseFrame(CMDIChildWnd*) override { return true; }
+};
+
+// What the application's HTML-window template makes: this document, a plain child frame and a
+// CHTMLWindow, which the caller then binds to its text.
+CDocTemplate::Factories HtmlWindowFactories();
 
 }  // namespace velmo

@@ -8,12 +8,15 @@
 #include "editor/appfile/action_tree_model.h"
 #include "editor/appfile/appfile_strings.h"
 #include "editor/appfile/win_query_document.h"
+#include "editor/common/catalog.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/common/editor_services.h"
+#include "editor/common/main_frame_services.h"
 #include "editor/common/snippet.h"
 #include "editor/controls/smart_edit.h"
 #include "editor/framework/child_frame.h"
 #include "model/actions/builder_groups.h"
+#include "model/actions/search_specification.h"
 #include "model/query_specification.h"
 
 namespace velmo {
@@ -132,6 +135,51 @@ bool WriteActionHtml(CActionItem& item, int html_kind, const std::string& bytes)
   stored.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
   text->set(*item.Specification(), stored);
   return true;
+}
+
+namespace {
+
+std::string Qualified(std::string table, std::string name) {
+  StripQuotes(table);
+  StripQuotes(name);
+  return table.empty() ? name : table + "." + name;
+}
+
+}  // namespace
+
+std::vector<std::string> ColumnSnippetNames(CActionItem& item) {
+  std::vector<std::string> names;
+  TQuerySpecification* spec = item.Specification();
+  if (spec == nullptr) return names;
+  if (item.Kind() != kActionSearch && item.Kind() != kActionInsertGroup) return names;
+  if (IActionItemWindow* editor = item.EditorWindow()) editor->CommitEdits();
+  if (item.Kind() == kActionSearch) {
+    CSearchColumnArray columns;
+    static_cast<TSearchSpecification*>(spec)->GetSelectColumns(columns);
+    for (const TSearchColumnRecord& column : columns) {
+      names.push_back(
+          Qualified(std::string(column.table.View()), std::string(column.column.View())));
+    }
+    return names;
+  }
+  TInsertColumnInfoArray columns;
+  static_cast<TInsertGroupSpecification*>(spec)->GetInsertColumns(columns);
+  if (columns.empty() || g_pApp == nullptr) return names;
+  std::string table(columns.front().table.View());
+  std::string owner(columns.front().owner.View());
+  std::string lookup = owner.empty() ? table : owner + "." + table;
+  const CTableInfo* info = g_pApp->FindTable(QString::fromStdString(lookup));
+  if (info == nullptr) return names;
+  for (uint32_t i = 0; i < info->Columns().GetCount(); ++i) {
+    std::string name = info->Columns().GetObjectAt(i)->GetName();
+    StripQuotes(name);
+    if (UnwrapMetaTag(name)) {
+      names.push_back(name);
+    } else {
+      names.push_back(Qualified(table, name));
+    }
+  }
+  return names;
 }
 
 CHTMLWindow::CHTMLWindow(QWidget* parent) : CView(parent), edit_(new CSmartTextEdit(this)) {
@@ -303,6 +351,15 @@ bool CHTMLWindow::UpdateCommand(Command id, CommandState& state) {
     case Command::kFileSaveAsRunOnly:
       state.enabled = snippet_ == nullptr;
       return true;
+    case Command::kFileClose:
+    case Command::kEditFind:
+    case Command::kEditReplace:
+      state.enabled = true;
+      return true;
+    case Command::kEditInsertPlaceholder:
+      state.enabled = true;
+      state.visible = snippet_ != nullptr;
+      return snippet_ != nullptr;
     default:
       return edit_->UpdateCommand(id, state) || CView::UpdateCommand(id, state);
   }
@@ -321,6 +378,29 @@ bool CHTMLWindow::RunCommand(Command id) {
         return true;
       }
       return document_->RunCommand(id);
+    case Command::kFileClose:
+      if (CDocument* own = Document()) own->SetModifiedFlag(false);
+      CloseFrame();
+      return true;
+    case Command::kEditFind:
+    case Command::kEditReplace: {
+      if (g_pApp == nullptr) return true;
+      QString title = document_ != nullptr ? document_->GetPlainTitle() : QString();
+      if (IMainFrameServices* frame = g_pApp->GetMainFrame()) {
+        frame->SetFindText(edit_->textCursor().selectedText());
+      }
+      QWidget* scope = document_ != nullptr ? document_->FirstView() : nullptr;
+      if (id == Command::kEditFind) {
+        g_pApp->ShowFindDialog(title, nullptr, edit_, scope);
+      } else {
+        g_pApp->ShowReplaceDialog(title, nullptr, edit_, scope);
+      }
+      return true;
+    }
+    case Command::kEditInsertPlaceholder:
+      if (snippet_ == nullptr) return false;
+      edit_->insertPlainText(QString(kSelectionPlaceholder));
+      return true;
     default:
       return edit_->RunCommand(id) || CView::RunCommand(id);
   }

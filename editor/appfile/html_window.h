@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <string>
+#include <vector>
 
 #include "editor/appfile/action_item.h"
 #include "editor/framework/doc_template.h"
@@ -37,6 +38,12 @@ enum HtmlTextKind : int {
 // action has no such text.
 bool ReadActionHtml(const CActionItem& item, int html_kind, std::string& bytes);
 bool WriteActionHtml(CActionItem& item, int html_kind, const std::string& bytes);
+
+// The column snippets that a window on the item offers: for a Search action its selected columns,
+// "table.column" or the column alone, quotes stripped; for a Record Builder the columns of the
+// table of its first insert column, looked up in the current data source, a meta tag given by its
+// name. Any open editor of the item stores its pages first. Empty for every other action.
+std::vector<std::string> ColumnSnippetNames(CActionItem& item);
 
 // The window in which one text is edited: an action's HTML or a snippet's text. It shows the text
 // with CR LF line ends in a smart edit and writes it back when its frame closes and before every

@@ -6,6 +6,7 @@
 #include "editor/appfile/html_window.h"
 #include "editor/common/snippet.h"
 #include "editor/controls/smart_edit.h"
+#include "model/actions/search_specification.h"
 #include "model/query_specification.h"
 #include "tests/editor/appfile/appfile_fixture.h"
 
@@ -179,6 +180,29 @@ TEST_F(HtmlWindowTest, SnippetWindowWithoutFileEditsAndCannotSaveTheFile) {
   Type(window.Edit(), "!");
   window.StoreText();
   EXPECT_EQ(snippet.GetText(), "<b>\xA5</b>!");
+}
+
+}  // namespace
+}  // namespace velmo::test
+
+namespace velmo::test {
+namespace {
+
+TEST_F(HtmlWindowTest, ColumnSnippetsNameTheSearchsSelectedColumns) {
+  auto document = NewDocument();
+  CActionItem* search = Add(document->Tree(), kActionSearch);
+  CSearchColumnArray columns(3);
+  columns[0].column = "\"name\"";
+  columns[0].table = "\"people\"";
+  columns[1].column = "total";
+  columns[2].column = "city";
+  columns[2].table = "towns";
+  static_cast<TSearchSpecification*>(search->Specification())->SetSelectColumns(&columns);
+  EXPECT_EQ(ColumnSnippetNames(*search),
+            (std::vector<std::string>{"people.name", "total", "towns.city"}));
+  // A Record Builder without insert columns, and any other action, offer none.
+  EXPECT_TRUE(ColumnSnippetNames(*Add(document->Tree(), kActionInsertGroup)).empty());
+  EXPECT_TRUE(ColumnSnippetNames(*Add(document->Tree(), kActionResults)).empty());
 }
 
 }  // namespace

@@ -17,6 +17,15 @@ inline constexpr Str kStrContainerPrefix{63569};
 inline constexpr Str kStrRunOnlyFilterPrefix{63841};
 inline constexpr Str kStrAppFileFilter{63840};
 inline constexpr Str kStrConvertOld{63722};
+inline constexpr Str kStrHeaderHtml{63640};
+inline constexpr Str kStrFooterHtml{63641};
+inline constexpr Str kStrNewRecordResponse{63642};
+inline constexpr Str kStrNoResultsHtml{63643};
+inline constexpr Str kStrDeleteResponseHtml{63644};
+inline constexpr Str kStrUpdateResponseHtml{63645};
+inline constexpr Str kStrResultsHtml{63646};
+inline constexpr Str kStrErrorHtml{63647};
+inline constexpr Str kStrSnippetTitle{63706};
 // Our own.
 inline constexpr Str kStrDamagedFile{65100};
 inline constexpr Str kStrSaveFailed{65101};

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "core/text.h"
+#include "editor/appfile/html_window.h"
+#include "editor/common/snippet.h"
+#include "editor/controls/smart_edit.h"
+#include "model/actions/search_specification.h"
+#include "model/query_specification.h"
+#include "tests/editor/appfile/appfile_fixture.h"
+
+namespace velmo::test {
+namespace {
+
+using HtmlWindowTest = AppFileTest;
+
+void SetResults(CActionItem& item, const std::string& bytes) {
+  ASSERT_TRUE(WriteActionHtml(item, kHtmlResults, bytes));
+}
+
+std::string Results(const CActionItem& item) {
+  std::string bytes;
+  EXPECT_TRUE(ReadActionHtml(item, kHtmlResults, bytes));
+  return bytes;
+}
+
+// Types the text key by key, accented letters included.
+void Type(QWidget* widget, const QString& text) {
+  for (QChar ch : text) {
+    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  }
+}
+
+CActionItem* Named(CWinQueryDocument& document, const std::string& name) {
+  for (CActionItem* item : document.Tree().Items()) {
+    if (item->Name() == name) return item;
+  }
+  return nullptr;
+}
+
+TEST_F(HtmlWindowTest, TypedHtmlIsSavedWithBareCarriageReturnsWhileTheWindowIsOpen) {
+  auto document = NewDocument();
+  CActionItem* action = Add(document->Tree(), kActionResults);
+  document->SetModifiedFlag(false);
+  CHTMLWindow window;
+  window.BindToAction(kHtmlResults, document.get(), action);
+  EXPECT_EQ(action->FindWindow(kHtmlResults), &window);
+  EXPECT_FALSE(document->IsModified());
+
+  Type(window.Edit(), QString::fromUtf8("Café"));
+  QTest::keyClick(window.Edit(), Qt::Key_Return);
+  Type(window.Edit(), "<@VAR total>");
+  QTest::keyClick(window.Edit(), Qt::Key_Return);
+  Type(window.Edit(), QString::fromUtf8("Ünd"));
+  EXPECT_TRUE(document->IsModified());
+  EXPECT_TRUE(action->Flags() & kFlagResultsHtml);
+
+  auto reopened = SaveAndReopen(*document, FilePath("typed.vaf"));
+  ASSERT_NE(reopened, nullptr);
+  CActionItem* copy = Named(*reopened, action->Name());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(Results(*copy), "Caf\xC3\xA9\r<@VAR total>\r\xC3\x9Cnd");
+  window.OnCloseView();
+  EXPECT_EQ(action->FindWindow(kHtmlResults), nullptr);
+}
+
+TEST_F(HtmlWindowTest, UneditedTextIsNeverWrittenBack) {
+  // Windows-1252 with a no-break space, mixed line ends: not one byte may change.
+  const std::string stored =
+      "a\xA0"
+      "b\r\nc\nd\r\t<@COL 1>\r";
+  auto document = NewDocument();
+  CActionItem* action = Add(document->Tree(), kActionResults);
+  SetResults(*action, stored);
+  document->SetModifiedFlag(false);
+  CHTMLWindow window;
+  window.BindToAction(kHtmlResults, document.get(), action);
+  EXPECT_FALSE(document->IsModified());
+  window.OnCloseView();
+  EXPECT_EQ(Results(*action), stored);
+}
+
+TEST_F(HtmlWindowTest, EditedWindows1252TextStaysWindows1252WhenItFits) {
+  struct Case {
+    const char* typed;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"\xC3\xA8", "caf\xE9\r\xE8"},                  // è fits Windows-1252
+      {"\xE2\x82\xAC", "caf\xE9\r\x80"},              // so does the euro sign
+      {"\xE2\x86\x92", "caf\xC3\xA9\r\xE2\x86\x92"},  // an arrow does not: UTF-8
+  };
+  for (const Case& c : cases) {
+    auto document = NewDocument();
+    CActionItem* action = Add(document->Tree(), kActionResults);
+    SetResults(*action, "caf\xE9\r");
+    CHTMLWindow window;
+    window.BindToAction(kHtmlResults, document.get(), action);
+    window.Edit()->moveCursor(QTextCursor::End);
+    Type(window.Edit(), QString::fromUtf8(c.typed));
+    window.StoreText();
+    EXPECT_EQ(Results(*action), c.expected) << c.typed;
+  }
+}
+
+TEST_F(HtmlWindowTest, PresenceBitFollowsTheTextAndTheEditMarksItsOwnActionsParents) {
+  auto document = NewDocument();
+  CActionItem* group = Add(document->Tree(), kActionGroup);
+  CActionItem* action = Add(document->Tree(), kActionResults, group);
+  CActionItem* other_group = Add(document->Tree(), kActionGroup);
+  CActionItem* current = Add(document->Tree(), kActionResults, other_group);
+  document->SetCurrentAction(current);
+  action->ClearFlags(kFlagNoResultsHtml);
+  document->SetModifiedFlag(false);
+  group->changed = other_group->changed = false;
+
+  CHTMLWindow window;
+  window.BindToAction(kHtmlNoResults, document.get(), action);
+  Type(window.Edit(), "x");
+  EXPECT_TRUE(action->Flags() & kFlagNoResultsHtml);
+  EXPECT_TRUE(document->IsModified());
+  EXPECT_TRUE(group->changed);
+  EXPECT_FALSE(other_group->changed);
+  QTest::keyClick(window.Edit(), Qt::Key_Backspace);
+  EXPECT_FALSE(action->Flags() & kFlagNoResultsHtml);
+}
+
+TEST_F(HtmlWindowTest, ReloadingAnEmptiedTextClearsTheControl) {
+  auto document = NewDocument();
+  CActionItem* action = Add(document->Tree(), kActionResults);
+  SetResults(*action, "old\rtext");
+  document->SetModifiedFlag(false);
+  CHTMLWindow window;
+  window.BindToAction(kHtmlResults, document.get(), action);
+  SetResults(*action, "");
+  action->RefreshWindows();
+  EXPECT_TRUE(window.Edit()->Text().isEmpty());
+  window.OnCloseView();
+  EXPECT_EQ(Results(*action), "");
+  EXPECT_FALSE(document->IsModified());
+}
+
+TEST_F(HtmlWindowTest, TitlesNameTheFileTheActionAndTheText) {
+  auto document = NewDocument();
+  document->SetTitle("shop.vaf");
+  CActionItem* results = Add(document->Tree(), kActionResults);
+  CActionItem* search = Add(document->Tree(), kActionSearch);
+  struct Case {
+    CActionItem* item;
+    int kind;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {results, kHtmlResults, "shop.vaf : " + results->Name()},
+      {results, kHtmlError, "shop.vaf : " + results->Name() + " : Error  HTML"},
+      {search, kHtmlResults, "shop.vaf : " + search->Name() + " : Results  HTML"},
+  };
+  for (const Case& c : cases) {
+    CHTMLWindow window;
+    window.BindToAction(c.kind, document.get(), c.item);
+    EXPECT_EQ(window.Title().toStdString(), c.expected);
+    window.OnCloseView();
+  }
+  std::string unused;
+  EXPECT_FALSE(ReadActionHtml(*search, kHtmlFormHeader, unused));
+}
+
+TEST_F(HtmlWindowTest, SnippetWindowWithoutFileEditsAndCannotSaveTheFile) {
+  CSnippet snippet;
+  snippet.SetText("<b>\xA5</b>");
+  CHTMLWindow window;
+  window.BindToSnippet(&snippet);
+  EXPECT_EQ(window.Kind(), kHtmlSnippet);
+  CommandState state;
+  ASSERT_TRUE(window.UpdateCommand(Command::kFileSave, state));
+  EXPECT_FALSE(state.enabled);
+  EXPECT_TRUE(window.RunCommand(Command::kFileSave));
+  window.Edit()->moveCursor(QTextCursor::End);
+  Type(window.Edit(), "!");
+  window.StoreText();
+  EXPECT_EQ(snippet.GetText(), "<b>\xA5</b>!");
+}
+
+}  // namespace
+}  // namespace velmo::test
+
+namespace velmo::test {
+namespace {
+
+TEST_F(HtmlWindowTest, ColumnSnippetsNameTheSearchsSelectedColumns) {
+  auto document = NewDocument();
+  CActionItem* search = Add(document->Tree(), kActionSearch);
+  CSearchColumnArray columns(3);
+  columns[0].column = "\"name\"";
+  columns[0].table = "\"people\"";
+  columns[1].column = "total";
+  columns[2].column = "city";
+  columns[2].table = "towns";
+  static_cast<TSearchSpecification*>(search->Specification())->SetSelectColumns(&columns);
+  EXPECT_EQ(ColumnSnippetNames(*search),
+            (std::vector<std::string>{"people.name", "total", "towns.city"}));
+  // A Record Builder without insert columns, and any other action, offer none.
+  EXPECT_TRUE(ColumnSnippetNames(*Add(document->Tree(), kActionInsertGroup)).empty());
+  EXPECT_TRUE(ColumnSnippetNames(*Add(document->Tree(), kActionResults)).empty());
+}
+
+}  // namespace
+}  // namespace velmo::test

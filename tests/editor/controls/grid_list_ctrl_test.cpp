@@ -413,5 +413,19 @@ TEST_F(GridTest, ComboCellTakesAGreyChoiceBackAndATagFromTheDialog) {
   SetMetaTagDialogRunner(nullptr);
 }
 
+TEST_F(GridTest, ContextMenuCarriesItsCommands) {
+  GridWindow w({0, 0}, {{"a", ""}, {"b", ""}});
+  w.grid->separator_entry = true;
+  std::vector<MenuEntry> entries =
+      RunContextMenu(w.grid->viewport(), w.Cell(1, 1), Command::kEditCell);
+  std::vector<Command> ids;
+  for (const MenuEntry& entry : entries) ids.push_back(entry.id);
+  EXPECT_EQ(ids,
+            (std::vector<Command>{Command::kEditCell, Command::kEditInsert, Command::kEditDelete,
+                                  Command::kEditInsertCriteriaSeparator}));
+  EXPECT_TRUE(entries[0].enabled);
+  EXPECT_TRUE(w.grid->IsEditing());  // Edit, chosen from the menu, opened the cell
+}
+
 }  // namespace
 }  // namespace velmo::test

@@ -5,8 +5,17 @@
 
 #include "core/encodings.h"
 #include "core/text.h"
+#include "editor/common/ds_pref.h"
 #include "editor/common/editor_services.h"
+#include "editor/common/join_info.h"
+#include "editor/common/not_joined_tables_dialog.h"
 #include "editor/common/preferences_file.h"
+#include "editor/common/snippet.h"
+#include "editor/framework/user_interface.h"
+#include "model/actions/search_records.h"
+#include "model/actions/search_specification.h"
+#include "model/actions/source_specification.h"
+#include "model/convert/tag_values.h"
 
 namespace velmo {
 namespace {
@@ -83,6 +92,13 @@ bool UnwrapMetaTag(std::string& text) {
   return true;
 }
 
+void QuoteTagValueString(std::string& text) {
+  CText value;
+  value.AssignBytes(text.data(), static_cast<uint32_t>(text.size()));
+  QuoteTagValue(value);
+  text.assign(value.GetString(), value.GetCharCount());
+}
+
 void QuoteSQLIdentifier(std::string& name) {
   if (name.empty()) return;
   bool needs_quotes = false;
@@ -149,6 +165,197 @@ void SetFieldTitle(const std::string& table, const std::string& column, const st
   payload.push_back('\0');
   (void)file.AppendBlob(kFieldTitleKey, payload);
   file.CloseFile();
+}
+
+namespace {
+
+std::string ToString(const CText& text) {
+  return std::string(text.GetString(), text.GetCharCount());
+}
+
+CText ToText(const std::string& text) {
+  CText result;
+  result.AssignBytes(text.data(), static_cast<uint32_t>(text.size()));
+  return result;
+}
+
+QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool SameNameNoCase(std::string a, std::string b) {
+  StripQuotes(a);
+  StripQuotes(b);
+  return ToQString(a).compare(ToQString(b), Qt::CaseInsensitive) == 0;
+}
+
+// A record field's name: without its surrounding quotes, then quoted where SQL needs it.
+std::string ColumnInfoName(std::string name) {
+  StripQuotes(name);
+  QuoteSQLIdentifier(name);
+  return name;
+}
+
+}  // namespace
+
+std::unique_ptr<CDSPref> MakeDSPrefFromSpecification(const TSourceSpecification& spec) {
+  auto pref = std::make_unique<CDSPref>();
+  FourCC type = spec.GetHostType(false);
+  if (type == kDefaultHost) return pref;
+  pref->SetTypeCode(type);
+  struct Field {
+    DSText field;
+    void (TSourceSpecification::*get)(CText&) const;
+  };
+  static constexpr Field kFields[] = {
+      {DSText::kName, &TSourceSpecification::GetDataSourceName},
+      {DSText::kHost, &TSourceSpecification::GetHost},
+      {DSText::kDatabase, &TSourceSpecification::GetDatabase},
+      {DSText::kDBMSName, &TSourceSpecification::GetDBMS},
+      {DSText::kUser, &TSourceSpecification::GetDevelopmentUser},
+      {DSText::kPassword, &TSourceSpecification::GetDevelopmentPassword},
+      {DSText::kDBMSUser, &TSourceSpecification::GetDevelopmentDBMSUser},
+      {DSText::kDBMSPassword, &TSourceSpecification::GetDevelopmentDBMSPassword},
+      {DSText::kDatabaseUser, &TSourceSpecification::GetDevelopmentDatabaseUser},
+      {DSText::kDatabasePassword, &TSourceSpecification::GetDevelopmentDatabasePassword},
+      {DSText::kDeployUser, &TSourceSpecification::GetUser},
+      {DSText::kDeployPassword, &TSourceSpecification::GetPassword},
+      {DSText::kDeployDBMSUser, &TSourceSpecification::GetDBMSUser},
+      {DSText::kDeployDBMSPassword, &TSourceSpecification::GetDBMSPassword},
+      {DSText::kDeployDatabaseUser, &TSourceSpecification::GetDatabaseUser},
+      {DSText::kDeployDatabasePassword, &TSourceSpecification::GetDatabasePassword},
+  };
+  for (const Field& f : kFields) {
+    CText text;
+    (spec.*f.get)(text);
+    pref->SetText(f.field, ToString(text));
+  }
+  const std::pair<DSText, DSText> kPairs[] = {
+      {DSText::kUser, DSText::kDeployUser},
+      {DSText::kPassword, DSText::kDeployPassword},
+      {DSText::kDBMSUser, DSText::kDeployDBMSUser},
+      {DSText::kDBMSPassword, DSText::kDeployDBMSPassword},
+      {DSText::kDatabaseUser, DSText::kDeployDatabaseUser},
+      {DSText::kDatabasePassword, DSText::kDeployDatabasePassword},
+  };
+  bool same = true;
+  for (const auto& [editor, server] : kPairs)
+    same = same && pref->Text(editor) == pref->Text(server);
+  pref->SetSameDeployCredentials(same);
+  if ((type == kOdbcSource || type == kOracleSource || type == kDalSource) &&
+      pref->GetName().empty()) {
+    pref->SetText(DSText::kName, pref->GetHost());
+    if (type == kOracleSource && !pref->GetDatabase().empty())
+      pref->SetText(DSText::kName, pref->GetDatabase());
+  }
+  return pref;
+}
+
+void ApplyDSPrefToSpecification(const CDSPref& pref, TSourceSpecification& spec) {
+  if (pref.TypeCode() == kDefaultSource) {
+    spec.SetHostType(kDefaultHost);
+    CText empty;
+    spec.SetDataSourceName(empty);
+    spec.SetHost(empty);
+    spec.SetDatabase(empty);
+    spec.SetUser(empty);
+    spec.SetPassword(empty);
+    spec.SetDBMS(empty);
+    spec.SetDBMSUser(empty);
+    spec.SetDBMSPassword(empty);
+    spec.SetDatabaseUser(empty);
+    spec.SetDatabasePassword(empty);
+    return;
+  }
+  spec.SetHostType(pref.TypeCode());
+  spec.SetDataSourceName(ToText(pref.GetName()));
+  spec.SetHost(ToText(pref.GetHost()));
+  spec.SetDBMS(ToText(pref.GetDBMSName()));
+  spec.SetDatabase(ToText(pref.GetDatabase()));
+  spec.SetDevelopmentUser(ToText(pref.GetUser()));
+  spec.SetDevelopmentPassword(ToText(pref.GetPassword()));
+  spec.SetDevelopmentDBMSUser(ToText(pref.GetDBMSUser()));
+  spec.SetDevelopmentDBMSPassword(ToText(pref.GetDBMSPassword()));
+  spec.SetDevelopmentDatabaseUser(ToText(pref.GetDatabaseUser()));
+  spec.SetDevelopmentDatabasePassword(ToText(pref.GetDatabasePassword()));
+  bool same = pref.SameDeployCredentials();
+  spec.SetUser(ToText(same ? pref.GetUser() : pref.GetDeployUser()));
+  spec.SetPassword(ToText(same ? pref.GetPassword() : pref.GetDeployPassword()));
+  spec.SetDBMSUser(ToText(same ? pref.GetDBMSUser() : pref.GetDeployDBMSUser()));
+  spec.SetDBMSPassword(ToText(same ? pref.GetDBMSPassword() : pref.GetDeployDBMSPassword()));
+  spec.SetDatabaseUser(ToText(same ? pref.GetDatabaseUser() : pref.GetDeployDatabaseUser()));
+  spec.SetDatabasePassword(
+      ToText(same ? pref.GetDatabasePassword() : pref.GetDeployDatabasePassword()));
+}
+
+TColumnInfoRecord MakeColumnInfoRecord(const std::string& table, const std::string& column,
+                                       FourCC type) {
+  TColumnInfoRecord record;
+  record.column.Assign(ColumnInfoName(column));
+  record.table.Assign(ColumnInfoName(table));
+  record.dataType = type;
+  record.flag1 = 1;
+  record.rowIdMark = type == "rowi"_cc ? 3 : 0;
+  return record;
+}
+
+void AddColumnInfoRecord(CColumnInfoArray& columns, const std::string& table,
+                         const std::string& column, FourCC type) {
+  if (type == kNoColumnType && !column.empty()) type = "!CST"_cc;
+  TColumnInfoRecord record = MakeColumnInfoRecord(table, column, type);
+  for (TColumnInfoRecord& entry : columns) {
+    if (SameNameNoCase(std::string(entry.table.View()), std::string(record.table.View())) &&
+        SameNameNoCase(std::string(entry.column.View()), std::string(record.column.View()))) {
+      entry = record;
+      return;
+    }
+  }
+  columns.push_back(record);
+}
+
+bool CheckTablesJoined(const QStringList& tables, const CObList* joins, QWidget* parent) {
+  if (tables.size() < 2) return true;
+  QStringList left = tables;
+  auto remove_first = [&left](const std::string& table) {
+    QString name = ToQString(table);
+    for (qsizetype i = 0; i < left.size(); ++i) {
+      if (left[i].compare(name, Qt::CaseInsensitive) == 0) {
+        left.removeAt(i);
+        return;
+      }
+    }
+  };
+  for (uint32_t i = 0; joins != nullptr && i < joins->GetCount(); ++i) {
+    const auto* join = dynamic_cast<const CJoinInfo*>(joins->GetObjectAt(i));
+    if (join == nullptr) continue;
+    remove_first(join->table1);
+    remove_first(join->table2);
+  }
+  if (left.isEmpty()) return true;
+  CNotJoinedTablesDlg dialog(parent);
+  dialog.SetTables(left);
+  RunModal(dialog);
+  return false;
+}
+
+void BuildColumnSnippets(const TSearchSpecification& search, CObList& out) {
+  CSearchColumnArray columns;
+  search.GetSelectColumns(columns);
+  int n = 0;
+  for (const TSearchColumnRecord& entry : columns) {
+    ++n;
+    std::string column(entry.column.View());
+    std::string table(entry.table.View());
+    StripQuotes(column);
+    StripQuotes(table);
+    std::string name = column;
+    if (!UnwrapMetaTag(name)) name = table.empty() ? column : table + "." + column;
+    std::string block = name;
+    SpacesToUnderscores(block);
+    auto snippet = std::make_unique<CSnippet>(name, "<@COL " + FormatLong(n) + ">");
+    snippet->SetTextBlock("<@COLUMN \"" + block + "\">");
+    out.AppendObject(std::move(snippet));
+  }
 }
 
 }  // namespace velmo

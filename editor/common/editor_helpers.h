@@ -2,12 +2,23 @@
 
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "core/four_cc.h"
+#include "editor/common/row_object.h"
+
+class QWidget;
+
 namespace velmo {
 
+class CColumnInfoArray;
+class CDSPref;
 class CText;
+class TSearchSpecification;
+class TSourceSpecification;
+struct TColumnInfoRecord;
 
 // Line ends. Texts stored in actions end their lines with a bare CR; editors show CR LF. Each
 // replacement goes on after the text it inserted, so CR LF loads as CR LF LF and stores back as
@@ -35,6 +46,11 @@ void MakeMetaTag(std::string& text);
 // (<@NAME> becomes NAME); false, and the text unchanged, otherwise.
 bool UnwrapMetaTag(std::string& text);
 
+// Makes the text one single-quoted meta-tag argument: an empty text becomes ''; otherwise its
+// surrounding quotes go, its inner quotes are written as <@SQ> and <@DQ> unless it holds "<@",
+// and it is put between single quotes.
+void QuoteTagValueString(std::string& text);
+
 // Encloses a table or column name in double quotes when it holds anything but letters, digits,
 // '_', '.' or bytes of 128 and above, doubling every quote inside, so that no name can change the
 // SQL around it. A name that names a known table of another spelling (an owner-qualified
@@ -51,5 +67,33 @@ void GetFieldTitle(const std::string& table, const std::string& column, std::str
 // Stores the column's title in the preferences file in place of any stored before. A record name
 // longer than 128 characters is not stored, since it could not be told from another.
 void SetFieldTitle(const std::string& table, const std::string& column, const std::string& title);
+
+// The data-source definition that an action's data-source fields describe; an empty definition
+// (no type) for an action that uses the file's default data source. The definition says the
+// server uses the editor's credentials when all six pairs are equal; an ODBC, Oracle or DAL
+// definition without a name is named after its host (an Oracle one after its database, if any).
+std::unique_ptr<CDSPref> MakeDSPrefFromSpecification(const TSourceSpecification& spec);
+// Writes a definition into the action's data-source fields. A default ('dflt') definition empties
+// the server's fields and keeps the editor's credentials.
+void ApplyDSPrefToSpecification(const CDSPref& pref, TSourceSpecification& spec);
+
+// Stands for "no type given" in AddColumnInfoRecord: a named column becomes a custom one.
+inline constexpr FourCC kNoColumnType{0xFFFFFFFFu};
+// A column-info record: names without their surrounding quotes, quoted as SQL identifiers where
+// they need it; a 'rowi' column is marked as the row id.
+TColumnInfoRecord MakeColumnInfoRecord(const std::string& table, const std::string& column,
+                                       FourCC type);
+// Replaces the record of the same table and column (quotes and case aside), else appends one.
+void AddColumnInfoRecord(CColumnInfoArray& columns, const std::string& table,
+                         const std::string& column, FourCC type);
+
+// True when each of two or more tables takes part in one of the joins (CJoinInfo objects; the
+// list may be null). Otherwise the tables left over are shown in a modal dialog over the parent.
+bool CheckTablesJoined(const QStringList& tables, const CObList* joins, QWidget* parent = nullptr);
+
+// Appends one snippet (CSnippet) for each result column of the Search action: named after the
+// column ("table.column", or the inner text of a meta tag), with the text "<@COL n>" and the text
+// block <@COLUMN "name"> (blanks as '_').
+void BuildColumnSnippets(const TSearchSpecification& search, CObList& out);
 
 }  // namespace velmo

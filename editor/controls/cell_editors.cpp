@@ -134,11 +134,32 @@ void CHitsComboList::SetText(const QString& text) {
 }
 
 void CHitsComboList::OnItemChosen(int index) {
-  if (index >= 0 && !IsItemGrey(index)) {
+  if (index >= 0 && IsItemGrey(index)) {
+    PostMessage(this, {Msg::kOpenMetaTagDialog, 0});
+  } else if (index >= 0) {
     current_text_ = itemText(index);
     SendMessageToParents(this, {Msg::kContentChanged});
   }
   setEditText(current_text_);
+}
+
+long CHitsComboList::HandleMessage(const WindowMessage& message) {
+  if (message.id != Msg::kOpenMetaTagDialog) return 0;
+  if (message.wparam == 1) {
+    // The dialog takes the focus; the grid must not end the edit meanwhile.
+    dialog_open = true;
+    std::optional<QString> tag = RunMetaTagDialog(this);
+    dialog_open = false;
+    if (tag && *tag != current_text_) {
+      current_text_ = *tag;
+      SendMessageToParents(this, {Msg::kContentChanged});
+    }
+  }
+  blockSignals(true);
+  setCurrentIndex(findText(current_text_, Qt::MatchExactly));
+  setEditText(current_text_);
+  blockSignals(false);
+  return 0;
 }
 
 void CHitsComboList::focusOutEvent(QFocusEvent* event) {

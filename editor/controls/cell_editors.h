@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editor/controls/smart_edit.h"
+#include "editor/framework/messages.h"
 
 namespace velmo {
 
@@ -40,8 +41,10 @@ class CHitsEditor : public CSmartEdit {
 };
 
 // The in-place combo editor of grid cells: the choices of a column, each a string-table text.
-// A comparison code is shown as its operator's text.
-class CHitsComboList : public CGreyItemsComboBox {
+// A comparison code is shown as its operator's text. Choosing a grey item takes the current text
+// back. Sent WM_OPEN_METATAG_DIALOG with wparam 1 it runs the Insert Meta Tag dialog and takes the
+// built tag as its text.
+class CHitsComboList : public CGreyItemsComboBox, public CMessageTarget {
   Q_OBJECT
 
  public:
@@ -55,6 +58,8 @@ class CHitsComboList : public CGreyItemsComboBox {
   void SetText(const QString& text);
   QString GetText() const { return current_text_; }
   bool IsOpen() const { return isVisible(); }
+
+  long HandleMessage(const WindowMessage& message) override;
 
  protected:
   void OnItemChosen(int index) override;

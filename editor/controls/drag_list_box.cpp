@@ -10,6 +10,7 @@
 
 #include "editor/common/ds_pref.h"
 #include "editor/common/editor_services.h"
+#include "editor/controls/context_menu.h"
 #include "editor/controls/control_strings.h"
 #include "editor/framework/user_interface.h"
 
@@ -377,24 +378,22 @@ void CDragandDropListBox::keyPressEvent(QKeyEvent* event) {
 
 void CDragandDropListBox::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
-  menu.addAction(ControlString(ctl::kMenuEdit))->setEnabled(false);
-  menu.addAction(ControlString(ctl::kMenuInsert))->setEnabled(false);
-  QAction* remove = menu.addAction(ControlString(ctl::kMenuDelete));
-  remove->setEnabled(!selectedItems().isEmpty());
-  connect(remove, &QAction::triggered, this, [this] { (void)OnDeleteSelection(0); });
+  AddCommandEntry(menu, ControlString(ctl::kMenuEdit), Command::kEditCell, false);
+  AddCommandEntry(menu, ControlString(ctl::kMenuInsert), Command::kEditInsert, false);
+  AddCommandEntry(menu, ControlString(ctl::kMenuDelete), Command::kEditDelete,
+                  !selectedItems().isEmpty());
   if (meta_tag_entry || custom_column_entry) menu.addSeparator();
   if (meta_tag_entry) {
-    connect(menu.addAction(ControlString(ctl::kInsertMetaTag)), &QAction::triggered, this,
-            [this] { InsertSpecialItem(Command::kEditInsertMetaTag); });
+    AddCommandEntry(menu, ControlString(ctl::kInsertMetaTag), Command::kEditInsertMetaTag, true);
   }
   if (custom_column_entry) {
-    connect(menu.addAction(ControlString(ctl::kInsertCustomColumn)), &QAction::triggered, this,
-            [this] { InsertSpecialItem(Command::kEditInsertCustomColumn); });
+    AddCommandEntry(menu, ControlString(ctl::kInsertCustomColumn), Command::kEditInsertCustomColumn,
+                    true);
   }
   QPoint at = event->reason() == QContextMenuEvent::Keyboard ? viewport()->mapToGlobal(QPoint(5, 5))
                                                              : event->globalPos();
   setFocus();
-  menu.exec(at);
+  ExecCommandMenu(menu, at, this);
 }
 
 void CDragandDropListBox::paintEvent(QPaintEvent* event) {

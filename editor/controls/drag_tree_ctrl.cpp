@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QToolTip>
 
 #include "editor/controls/drag_protocol.h"
 
@@ -69,6 +70,7 @@ void CDragTreeCtrl::DropAt(QPoint) {}
 bool CDragTreeCtrl::StartDrag(QPoint client) {
   button_down_ = false;
   if (!drag_allowed || candidate_ == nullptr) return false;
+  HideItemTip();
   dragging_ = true;
   select_alone_on_release_ = false;
   ShowDragImage(client);
@@ -140,6 +142,51 @@ void CDragTreeCtrl::mouseMoveEvent(QMouseEvent* event) {
   }
   if (candidate_ != nullptr && (event->buttons() & Qt::LeftButton) && StartDrag(point)) return;
   if (!(event->buttons() & Qt::LeftButton)) QTreeWidget::mouseMoveEvent(event);
+}
+
+bool CDragTreeCtrl::viewportEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ToolTip:
+      if (!dragging_) ShowItemTip(static_cast<QHelpEvent*>(event)->pos());
+      return true;
+    case QEvent::Leave:
+      HideItemTip();
+      break;
+    default:
+      break;
+  }
+  return QTreeWidget::viewportEvent(event);
+}
+
+void CDragTreeCtrl::ShowItemTip(QPoint client) {
+  QModelIndex index = indexAt(client);
+  QTreeWidgetItem* item = itemFromIndex(index);
+  QString tip;
+  QRect cell;
+  if (item != nullptr) {
+    cell = visualRect(index);
+    tip = item->toolTip(index.column());
+    if (tip.isEmpty()) {
+      QStyleOptionViewItem option;
+      initViewItemOption(&option);
+      option.rect = cell;
+      int needed = itemDelegateForIndex(index)->sizeHint(option, index).width();
+      int room = std::min(cell.right() + 1, viewport()->width()) - cell.left();
+      if (needed > room) tip = item->text(index.column());
+    }
+  }
+  if (tip.isEmpty()) {
+    HideItemTip();
+    return;
+  }
+  tip_index_ = index;
+  QToolTip::showText(viewport()->mapToGlobal(cell.topLeft()), tip, viewport(), cell);
+}
+
+void CDragTreeCtrl::HideItemTip() {
+  if (!tip_index_.isValid()) return;
+  tip_index_ = QPersistentModelIndex();
+  QToolTip::hideText();
 }
 
 void CDragTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTreeWidget>
 
@@ -31,6 +32,9 @@ class CDragTreeCtrl : public QTreeWidget {
   void SelectItemAtPoint(QPoint point, Qt::KeyboardModifiers modifiers);
   bool IsDragging() const { return dragging_; }
   QTreeWidgetItem* DragCandidate() const { return candidate_; }
+  // The item whose tip is shown: hovering an item whose label the tree cuts off, or that has a
+  // tool tip of its own, shows the whole label (or that tip) over it.
+  QTreeWidgetItem* TipItem() const { return itemFromIndex(tip_index_); }
 
  protected:
   // Protocol messages to the windows under the cursor (client points of the tree).
@@ -46,13 +50,18 @@ class CDragTreeCtrl : public QTreeWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   bool StartDrag(QPoint client);
+  // Shows the tip of the item at the point, or hides the one shown.
+  void ShowItemTip(QPoint client);
+  void HideItemTip();
   void ShowDragImage(QPoint client);
 
   QTreeWidgetItem* candidate_ = nullptr;
-  QPoint last_point_;  // client
+  QPersistentModelIndex tip_index_;  // forgotten when its item goes
+  QPoint last_point_;                // client
   bool dragging_ = false;
   bool button_down_ = false;
   bool modifier_at_press_ = false;

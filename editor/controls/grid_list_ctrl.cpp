@@ -14,6 +14,7 @@
 #include "editor/common/editor_helpers.h"
 #include "editor/common/editor_services.h"
 #include "editor/common/table_drag_list.h"
+#include "editor/controls/context_menu.h"
 #include "editor/controls/control_strings.h"
 #include "editor/controls/custom_column_dialog.h"
 #include "editor/framework/text_codec.h"
@@ -607,10 +608,8 @@ void CGridListCtrl::contextMenuEvent(QContextMenuEvent* event) {
     }
   }
   QMenu menu(this);
-  auto add = [&](Str id, bool enabled, Command command) {
-    QAction* action = menu.addAction(ControlString(id));
-    action->setEnabled(enabled);
-    connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+  auto add = [&](Str text, bool enabled, Command command) {
+    AddCommandEntry(menu, ControlString(text), command, enabled);
   };
   add(ctl::kMenuEdit, edit_entry_enabled_, Command::kEditCell);
   add(ctl::kMenuInsert, insert_allowed, Command::kEditInsert);
@@ -620,7 +619,7 @@ void CGridListCtrl::contextMenuEvent(QContextMenuEvent* event) {
   if (custom_column_entry) add(ctl::kInsertCustomColumn, true, Command::kEditInsertCustomColumn);
   if (separator_entry)
     add(ctl::kInsertCriteriaSeparator, true, Command::kEditInsertCriteriaSeparator);
-  menu.exec(viewport()->mapToGlobal(point));
+  ExecCommandMenu(menu, viewport()->mapToGlobal(point), this);
 }
 
 void CGridListCtrl::resizeEvent(QResizeEvent* event) {

@@ -10,6 +10,7 @@
 
 #include "editor/common/editor_services.h"
 #include "editor/common/preferences_file.h"
+#include "editor/controls/context_menu.h"
 #include "editor/controls/control_strings.h"
 #include "editor/framework/messages.h"
 #include "editor/framework/text_codec.h"
@@ -52,30 +53,28 @@ void AddEditCommands(CCommandMap& commands, Edit* edit, std::function<bool()> ha
 template <typename Edit>
 void RunEditMenu(Edit* edit, QContextMenuEvent* event, bool has_selection, bool has_text) {
   QMenu menu(edit);
-  auto add = [&](Str id, bool enabled, std::function<void()> run) {
-    QAction* action = menu.addAction(ControlString(id));
-    action->setEnabled(enabled);
-    QObject::connect(action, &QAction::triggered, edit, run);
+  auto add = [&](Str text, Command id, bool enabled) {
+    AddCommandEntry(menu, ControlString(text), id, enabled);
   };
-  add(ctl::kMenuUndo, edit->isUndoAvailable(), [edit] { edit->undo(); });
+  add(ctl::kMenuUndo, Command::kEditUndo, edit->isUndoAvailable());
   menu.addSeparator();
-  add(ctl::kMenuCut, has_selection, [edit] { edit->cut(); });
-  add(ctl::kMenuCopy, has_selection, [edit] { edit->copy(); });
-  add(ctl::kMenuPaste, !QApplication::clipboard()->text().isEmpty(), [edit] { edit->Paste(); });
-  add(ctl::kMenuDelete, has_selection, [edit] { edit->RunCommand(Command::kEditDelete); });
+  add(ctl::kMenuCut, Command::kEditCut, has_selection);
+  add(ctl::kMenuCopy, Command::kEditCopy, has_selection);
+  add(ctl::kMenuPaste, Command::kEditPaste, !QApplication::clipboard()->text().isEmpty());
+  add(ctl::kMenuDelete, Command::kEditDelete, has_selection);
   menu.addSeparator();
-  add(ctl::kMenuSelectAll, has_text, [edit] { edit->selectAll(); });
+  add(ctl::kMenuSelectAll, Command::kEditSelectAll, has_text);
   if (!edit->no_meta_tag_command) {
     menu.addSeparator();
-    add(ctl::kMenuInsertMetaTag, true, [edit] { edit->InsertMetaTag(); });
+    add(ctl::kMenuInsertMetaTag, Command::kEditInsertMetaTag, true);
   }
   if (edit->offer_expression_as_above) {
-    add(ctl::kInsertExpressionAsAbove, !edit->expression_text.isEmpty(),
-        [edit] { edit->ReplaceSelection(edit->expression_text); });
+    add(ctl::kInsertExpressionAsAbove, Command::kEditInsertExpressionAsAbove,
+        !edit->expression_text.isEmpty());
   }
   QPoint at = event->reason() == QContextMenuEvent::Keyboard ? edit->mapToGlobal(QPoint(5, 5))
                                                              : event->globalPos();
-  menu.exec(at);
+  ExecCommandMenu(menu, at, edit);
 }
 
 // Expands the clipboard's placeholders and leaves the expanded text there; false without text.

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 #include <vector>
 
 #include "editor/common/column_rows.h"
+#include "editor/controls/context_menu.h"
 #include "editor/controls/grid_list_ctrl.h"
 #include "editor/framework/messages.h"
 #include "tests/support/gui/scripted_ui.h"
@@ -106,5 +111,37 @@ class ControlTest : public testing::Test {
     SetMessageMainWindow(nullptr);
   }
 };
+
+// What a context menu offered: each entry's command and whether it was enabled.
+struct MenuEntry {
+  Command id;
+  bool enabled;
+  friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
+};
+
+// Opens the context menu of the window with a right click at the point, records its entries and
+// chooses the entry of the command (kNone: closes the menu without a choice).
+inline std::vector<MenuEntry> RunContextMenu(QWidget* window, QPoint point, Command choose) {
+  std::vector<MenuEntry> entries;
+  QTimer::singleShot(0, [&entries, choose] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      entries.push_back({EntryCommand(action), action->isEnabled()});
+      if (choose != Command::kNone && EntryCommand(action) == choose) chosen = action;
+    }
+    if (chosen != nullptr) {
+      menu->setActiveAction(chosen);
+      QTest::keyClick(menu, Qt::Key_Return);
+    } else {
+      menu->close();
+    }
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, point, window->mapToGlobal(point));
+  QApplication::sendEvent(window, &event);
+  return entries;
+}
 
 }  // namespace velmo::test

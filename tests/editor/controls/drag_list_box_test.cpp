@@ -25,6 +25,8 @@ class NameList : public CDragandDropListBox {
   QString GetObjectText(const CObject* object) const override {
     return QString::fromStdString(dynamic_cast<const NameRow*>(object)->name);
   }
+  void InsertSpecialItem(Command id) override { special.push_back(id); }
+  std::vector<Command> special;
 };
 
 struct ListWindow {
@@ -190,6 +192,26 @@ TEST_F(ListBoxTest, OwnerDrawnListsDrawTheirItems) {
   EXPECT_TRUE(inked(0, 60));
   EXPECT_FALSE(inked(120, CBoldItemListBox::kSecondColumn));
   EXPECT_TRUE(inked(CBoldItemListBox::kSecondColumn, CBoldItemListBox::kSecondColumn + 60));
+}
+
+TEST_F(ListBoxTest, ContextMenuCarriesItsCommands) {
+  ListWindow w({"a", "b"});
+  w.list->meta_tag_entry = true;
+  w.list->custom_column_entry = true;
+  QWidget* viewport = w.list->viewport();
+  EXPECT_EQ(RunContextMenu(viewport, {5, 5}, Command::kNone),
+            (std::vector<MenuEntry>{{Command::kEditCell, false},
+                                    {Command::kEditInsert, false},
+                                    {Command::kEditDelete, false},
+                                    {Command::kEditInsertMetaTag, true},
+                                    {Command::kEditInsertCustomColumn, true}}));
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, w.Item(0));
+  std::vector<MenuEntry> entries =
+      RunContextMenu(viewport, {5, 5}, Command::kEditInsertCustomColumn);
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_TRUE(entries[2].enabled);  // Delete, with a row selected
+  // Chosen from the menu, the command ran on the list.
+  EXPECT_EQ(w.list->special, std::vector<Command>{Command::kEditInsertCustomColumn});
 }
 
 }  // namespace

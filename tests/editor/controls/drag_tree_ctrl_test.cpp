@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include "tests/editor/controls/control_fixture.h"
 #include "tests/support/gui/input.h"
@@ -139,6 +142,52 @@ TEST_F(TreeTest, TreeExSmallMovesSelectAndLargeOnesBeginADrag) {
   DragWithMouse(w.tree->viewport(), w.At(2), w.tree->viewport(), w.At(3), 4);
   EXPECT_EQ(drags.count(), 1);
   EXPECT_EQ(w.Selected(), "ac");
+}
+
+}  // namespace
+}  // namespace velmo::test
+
+namespace velmo::test {
+namespace {
+
+bool Hover(QWidget* viewport, QPoint point) {
+  QHelpEvent event(QEvent::ToolTip, point, viewport->mapToGlobal(point));
+  return QApplication::sendEvent(viewport, &event);
+}
+
+TEST(DragTreeCtrlTest, ItemTipsShowCutLabelsWhole) {
+  CDragTreeCtrl tree;
+  tree.setHeaderHidden(true);
+  tree.resize(120, 120);
+  QString long_label = QString("a label far too long for this narrow tree").repeated(2);
+  auto* cut = new QTreeWidgetItem(&tree, QStringList{long_label});
+  auto* short_item = new QTreeWidgetItem(&tree, QStringList{"ok"});
+  auto* own_tip = new QTreeWidgetItem(&tree, QStringList{"tip"});
+  own_tip->setToolTip(0, "its own tip");
+  tree.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+  QWidget* viewport = tree.viewport();
+
+  Hover(viewport, tree.visualItemRect(cut).center());
+  EXPECT_EQ(tree.TipItem(), cut);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), long_label);
+
+  Hover(viewport, tree.visualItemRect(short_item).center());
+  EXPECT_EQ(tree.TipItem(), nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+
+  Hover(viewport, tree.visualItemRect(own_tip).center());
+  EXPECT_EQ(tree.TipItem(), own_tip);
+  EXPECT_EQ(QToolTip::text(), "its own tip");
+
+  Hover(viewport, QPoint(5, viewport->height() - 3));  // below the last item
+  EXPECT_EQ(tree.TipItem(), nullptr);
+
+  Hover(viewport, tree.visualItemRect(cut).center());
+  delete cut;
+  EXPECT_EQ(tree.TipItem(), nullptr);  // a deleted item is forgotten
+  QToolTip::hideText();
 }
 
 }  // namespace

@@ -373,5 +373,59 @@ TEST_F(GridTest, ComboCellShowsOperatorsByTheirTexts) {
   }
 }
 
+TEST_F(GridTest, ComboCellTakesAGreyChoiceBackAndATagFromTheDialog) {
+  Recorder window;
+  auto* combo = new CHitsComboList(&window);
+  combo->addItem("plain");
+  combo->SetItemGrey("Insert Meta Tag...", true);
+  combo->setEditable(true);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  combo->SetText("plain");
+  combo->setFocus();
+  int dialogs = 0;
+  std::optional<QString> answer = "<@VAR id>";
+  SetMetaTagDialogRunner([&](QWidget* origin) {
+    ++dialogs;
+    EXPECT_EQ(origin, combo);
+    EXPECT_TRUE(combo->dialog_open);
+    return answer;
+  });
+
+  QTest::keyClick(combo, Qt::Key_Down);  // onto the grey item
+  QApplication::processEvents();
+  EXPECT_EQ(combo->GetText(), "plain");
+  EXPECT_EQ(combo->currentText(), "plain");
+  EXPECT_EQ(dialogs, 0);  // a grey choice opens no dialog by itself
+  EXPECT_EQ(window.Count(Msg::kContentChanged), 0);
+
+  SendMessage(combo, {Msg::kOpenMetaTagDialog, 1});
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_FALSE(combo->dialog_open);
+  EXPECT_EQ(combo->GetText(), "<@VAR id>");
+  EXPECT_EQ(combo->currentText(), "<@VAR id>");
+  EXPECT_EQ(window.Count(Msg::kContentChanged), 1);
+
+  answer.reset();  // cancelled
+  SendMessage(combo, {Msg::kOpenMetaTagDialog, 1});
+  EXPECT_EQ(combo->GetText(), "<@VAR id>");
+  EXPECT_EQ(window.Count(Msg::kContentChanged), 1);
+  SetMetaTagDialogRunner(nullptr);
+}
+
+TEST_F(GridTest, ContextMenuCarriesItsCommands) {
+  GridWindow w({0, 0}, {{"a", ""}, {"b", ""}});
+  w.grid->separator_entry = true;
+  std::vector<MenuEntry> entries =
+      RunContextMenu(w.grid->viewport(), w.Cell(1, 1), Command::kEditCell);
+  std::vector<Command> ids;
+  for (const MenuEntry& entry : entries) ids.push_back(entry.id);
+  EXPECT_EQ(ids,
+            (std::vector<Command>{Command::kEditCell, Command::kEditInsert, Command::kEditDelete,
+                                  Command::kEditInsertCriteriaSeparator}));
+  EXPECT_TRUE(entries[0].enabled);
+  EXPECT_TRUE(w.grid->IsEditing());  // Edit, chosen from the menu, opened the cell
+}
+
 }  // namespace
 }  // namespace velmo::test

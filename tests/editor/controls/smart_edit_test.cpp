@@ -166,5 +166,31 @@ TEST_F(SmartEditTest, CustomColumnDialogNeedsAText) {
   EXPECT_FALSE(ok->isEnabled());
 }
 
+TEST_F(SmartEditTest, ContextMenuCarriesTheEditCommands) {
+  CSmartEdit edit;
+  edit.setText("abc");
+  edit.offer_expression_as_above = true;
+  edit.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+  QApplication::clipboard()->clear();
+  std::vector<MenuEntry> entries = RunContextMenu(&edit, {5, 5}, Command::kEditSelectAll);
+  EXPECT_EQ(entries, (std::vector<MenuEntry>{{Command::kEditUndo, false},
+                                             {Command::kEditCut, false},
+                                             {Command::kEditCopy, false},
+                                             {Command::kEditPaste, false},
+                                             {Command::kEditDelete, false},
+                                             {Command::kEditSelectAll, true},
+                                             {Command::kEditInsertMetaTag, true},
+                                             {Command::kEditInsertExpressionAsAbove, false}}));
+  EXPECT_EQ(edit.selectedText(), "abc");
+
+  edit.no_meta_tag_command = true;
+  edit.offer_expression_as_above = false;
+  entries = RunContextMenu(&edit, {5, 5}, Command::kEditDelete);
+  ASSERT_EQ(entries.size(), 6u);
+  EXPECT_TRUE(entries[1].enabled);  // Cut, with the text selected
+  EXPECT_EQ(edit.text(), "");
+}
+
 }  // namespace
 }  // namespace velmo::test

@@ -56,7 +56,10 @@ class FourCC {
     return FourCC(result);
   }
 
-  constexpr auto operator<=>(const FourCC&) const = default;
+  constexpr bool operator==(const FourCC&) const = default;
+  constexpr std::strong_ordering operator<=>(const FourCC& other) const {
+    return value_ <=> other.value_;
+  }
 
  private:
   uint32_t value_ = 0;

@@ -64,10 +64,6 @@ class TDataContext : public TActionContext {
   // The action being executed; null when none.
   virtual TQuerySpecification* GetCurrentAction() = 0;
 
-  // 0 to 4; optional log lines are written at 3 and above.
-  virtual int GetLogLevel() = 0;
-  virtual void LogMessage(const CText& message) = 0;
-
  protected:
   ~TDataContext() = default;
 };

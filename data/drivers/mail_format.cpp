@@ -76,7 +76,7 @@ std::string FoldHeader(std::string_view header) {
     if (cut == std::string::npos) {
       cut = line.find_first_of(" \t", kHeaderWidth + 1);
       if (cut == std::string::npos && line.size() <= kLineLimit) break;
-      if (cut == std::string::npos || cut > kLineLimit) {
+      if (cut > kLineLimit) {  // npos too: no blank at all
         // Too long for SMTP without a blank: the fold adds one.
         out.append(line, 0, kLineLimit).append("\r\n");
         line = " " + line.substr(kLineLimit);

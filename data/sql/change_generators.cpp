@@ -114,7 +114,9 @@ void TSQLUpdateGenerator::BuildSetList() {
 }
 
 void TSQLUpdateGenerator::BuildQuery() {
-  TSQLQueryGenerator::BuildQuery();
+  // The insert's own statement is skipped on purpose: an update writes a SET list, not the
+  // insert's column and value lists, and must not leave an INSERT behind when it has no SET list.
+  TSQLQueryGenerator::BuildQuery();  // NOLINT(bugprone-parent-virtual-call)
   tableList_.Empty();
   criteria_.Empty();
   BuildTableList(false);

@@ -20,7 +20,8 @@ constexpr int kVariableBuckets = 217;
 int HashKey(std::string_view key, int buckets) {
   int h = 0;
   for (char byte : key) {
-    int c = static_cast<signed char>(byte);
+    int c = static_cast<unsigned char>(byte);
+    if (c > 127) c -= 256;
     if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
     h = (c + 128 * h) % buckets;
   }

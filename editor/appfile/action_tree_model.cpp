@@ -312,7 +312,8 @@ TQueryNode* CActionTreeModel::BuildModelTree() {
   for (auto& entry : entries) actions.push_back(entry.get());
   TQueryNode* root = BuildActionTree(actions);
   if (root == nullptr) return nullptr;
-  for (auto& entry : entries) entry.release();
+  // The tree owns the actions now.
+  for (auto& entry : entries) (void)entry.release();
   return root;
 }
 
@@ -353,7 +354,7 @@ void CActionTreeModel::Changed() {
 
 // --- Selection and enabling --------------------------------------------------------------------
 
-void CActionTreeModel::SetSelection(std::vector<CActionItem*> items) {
+void CActionTreeModel::SetSelection(const std::vector<CActionItem*>& items) {
   selection_.clear();
   for (CActionItem* item : items) {
     if (Contains(item) && std::find(selection_.begin(), selection_.end(), item) == selection_.end())
@@ -812,7 +813,7 @@ bool CActionTreeModel::ClearBuilderGroup(CActionItem* group) {
 }
 
 void CActionTreeModel::InsertBuilderActions(
-    std::vector<std::pair<std::unique_ptr<CActionItem>, std::string>> items, CActionItem* group) {
+    std::vector<std::pair<std::unique_ptr<CActionItem>, std::string>>&& items, CActionItem* group) {
   if (!Contains(group)) return;
   FreeDeleted();
   snapshot_.clear();

@@ -78,7 +78,7 @@ class CActionTreeModel {
 
   // The selection, in the order the rows were selected.
   const std::vector<CActionItem*>& Selection() const { return selection_; }
-  void SetSelection(std::vector<CActionItem*> items);
+  void SetSelection(const std::vector<CActionItem*>& items);
   void ClearSelection() { selection_.clear(); }
   // The single selected item, or null.
   CActionItem* SelectedItem() const;
@@ -129,8 +129,9 @@ class CActionTreeModel {
   bool ClearBuilderGroup(CActionItem* group);
   // The builder's new items, parents before children: each below the item its parent name names
   // among the new ones, else below the group.
-  void InsertBuilderActions(std::vector<std::pair<std::unique_ptr<CActionItem>, std::string>> items,
-                            CActionItem* group);
+  void InsertBuilderActions(
+      std::vector<std::pair<std::unique_ptr<CActionItem>, std::string>>&& items,
+      CActionItem* group);
 
   // Marks the ancestors of an item as changed.
   static void MarkParentsModified(CActionItem* item);

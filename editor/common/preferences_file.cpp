@@ -200,11 +200,11 @@ bool CPreferencesFile::ReplaceKeys(std::span<const FourCC> keys,
       [keys](const PreferenceRecord& record) {
         return std::find(keys.begin(), keys.end(), record.key) != keys.end();
       },
-      std::move(added));
+      added);
 }
 
 bool CPreferencesFile::Rewrite(const std::function<bool(const PreferenceRecord&)>& deleted,
-                               std::string added) {
+                               const std::string& added) {
   if (!Open()) return false;
   std::string kept;
   std::fseek(file_, 0, SEEK_SET);

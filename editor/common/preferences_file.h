@@ -82,7 +82,8 @@ class CPreferencesFile {
 
  private:
   bool Rewrite(FourCC key, std::optional<std::string_view> name);
-  bool Rewrite(const std::function<bool(const PreferenceRecord&)>& deleted, std::string added);
+  bool Rewrite(const std::function<bool(const PreferenceRecord&)>& deleted,
+               const std::string& added);
   // The offset just past the last intact record.
   long IntactEnd();
 

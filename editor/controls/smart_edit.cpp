@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
+#include <utility>
 
 #include "editor/common/editor_services.h"
 #include "editor/common/preferences_file.h"
@@ -25,8 +26,8 @@ MetaTagDialogRunner& Runner() {
 
 // The Edit commands that every smart edit answers while it has the focus.
 template <typename Edit>
-void AddEditCommands(CCommandMap& commands, Edit* edit, std::function<bool()> has_selection,
-                     std::function<void()> remove, std::function<void()> select_all) {
+void AddEditCommands(CCommandMap& commands, Edit* edit, const std::function<bool()>& has_selection,
+                     const std::function<void()>& remove, std::function<void()> select_all) {
   commands.Add(
       Command::kEditUndo, [edit] { edit->undo(); },
       [edit](CommandState& s) { s.enabled = edit->isUndoAvailable(); });
@@ -41,7 +42,7 @@ void AddEditCommands(CCommandMap& commands, Edit* edit, std::function<bool()> ha
       [](CommandState& s) { s.enabled = !QApplication::clipboard()->text().isEmpty(); });
   commands.Add(Command::kEditDelete, remove,
                [has_selection](CommandState& s) { s.enabled = has_selection(); });
-  commands.Add(Command::kEditSelectAll, select_all);
+  commands.Add(Command::kEditSelectAll, std::move(select_all));
   commands.Add(Command::kEditInsertMetaTag, [edit] { edit->InsertMetaTag(); });
   commands.Add(
       Command::kEditInsertExpressionAsAbove,
@@ -242,7 +243,7 @@ void CSmartTextEdit::LoadEditorPreferences() {
 }
 
 void CSmartTextEdit::SetEditFont(const QString& face, int size) {
-  QString chosen = face;
+  const QString& chosen = face;
   if (chosen.isEmpty()) size = 8;
   bool changed = chosen.compare(font_face_, Qt::CaseInsensitive) != 0 || size != font_size_;
   if (size >= 8 && size <= 15 && changed) {

@@ -10,7 +10,7 @@
 
 namespace velmo {
 
-CDocTemplate::CDocTemplate(int id, QString document_string, Factories factories)
+CDocTemplate::CDocTemplate(int id, const QString& document_string, Factories factories)
     : id_(id),
       strings_(document_string.split(QLatin1Char('\n'))),
       factories_(std::move(factories)) {}

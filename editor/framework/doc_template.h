@@ -32,7 +32,7 @@ class CDocTemplate {
     kRegFileTypeName
   };
 
-  CDocTemplate(int id, QString document_string, Factories factories);
+  CDocTemplate(int id, const QString& document_string, Factories factories);
   ~CDocTemplate();
   CDocTemplate(const CDocTemplate&) = delete;
   CDocTemplate& operator=(const CDocTemplate&) = delete;

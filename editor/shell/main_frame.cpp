@@ -533,17 +533,9 @@ bool CMainFrame::OnClose() {
   snippet_windows_.clear();
   WriteWordWrap();
   if (!CMDIFrameWnd::OnClose()) return false;
-  return true;
-}
-
-void CMainFrame::closeEvent(QCloseEvent* event) {
-  if (!OnClose()) {
-    event->ignore();
-    return;
-  }
   // The layout is saved while every bar still stands.
   SaveLayout();
-  QMainWindow::closeEvent(event);
+  return true;
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {

@@ -88,7 +88,6 @@ class CMainFrame : public CMDIFrameWnd, public IMainFrameServices {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   void AddEditCommands();

@@ -70,6 +70,7 @@ CPropertyDlgSheet::CPropertyDlgSheet(QWidget* parent) : QTabWidget(parent) {
 
 std::vector<QWidget*> CPropertyDlgSheet::Pages() const {
   std::vector<QWidget*> pages;
+  pages.reserve(static_cast<size_t>(count()));
   for (int i = 0; i < count(); ++i) pages.push_back(widget(i));
   return pages;
 }
@@ -128,7 +129,7 @@ void CPropertyDlgSheet::Replace(const std::vector<QWidget*>& pages) {
     for (QWidget* page : pages) addTab(page, page->windowTitle());
   }
   setCurrentIndex(0);
-  tabBar()->setVisible(pages.size() > 0);
+  tabBar()->setVisible(!pages.empty());
   setUpdatesEnabled(true);
   if (focus != nullptr && focus != QApplication::focusWidget()) focus->setFocus();
 }

@@ -64,9 +64,10 @@ void BuildAssignTags(const TAssignItemArray& items, CText& out) {
     std::string value = Quoted(BareCarriageReturns(item.value));
     std::string_view scope = item.scope.View();
     if (scope == "Default") {
-      html += "<@ASSIGN " + name + " " + value + ">";
+      html.append("<@ASSIGN ").append(name).append(" ").append(value).append(">");
     } else {
-      html += "<@ASSIGN SCOPE=" + std::string(scope) + " NAME=" + name + " VALUE=" + value;
+      html.append("<@ASSIGN SCOPE=").append(scope).append(" NAME=").append(name);
+      html.append(" VALUE=").append(value);
       if (scope == "Cookie") html += " " + CookieAttributes(item);
       html += ">";
     }

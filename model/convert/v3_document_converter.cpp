@@ -633,12 +633,13 @@ void CV3DocumentConverter::ConvertBranch(V2Branch& branch) {
     block->SetDocument(document_);
     ifNode->AppendChild(NodeOf(*block));
   }
-  thenBlock.release();
-  elseBlock.release();
+  // The nodes own the blocks now.
+  (void)thenBlock.release();
+  (void)elseBlock.release();
   jump->SetParentName(holder->Name());
   jump->SetDocument(document_);
   holder->GetNode()->AppendChild(NodeOf(*jump));
-  jump.release();
+  (void)jump.release();  // owned by its node now
   branch.action = jumpAction->GetType() == "bran"_cc ? jumpAction : nullptr;
   ReplaceAction(old, std::move(condition));
 }

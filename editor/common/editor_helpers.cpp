@@ -349,7 +349,7 @@ void BuildColumnSnippets(const TSearchSpecification& search, CObList& out) {
     StripQuotes(column);
     StripQuotes(table);
     std::string name = column;
-    if (!UnwrapMetaTag(name)) name = table.empty() ? column : table + "." + column;
+    if (!UnwrapMetaTag(name) && !table.empty()) name = table.append(".").append(column);
     std::string block = name;
     SpacesToUnderscores(block);
     auto snippet = std::make_unique<CSnippet>(name, "<@COL " + FormatLong(n) + ">");

@@ -59,6 +59,9 @@ void CActionsOutline::Fill() {
   auto* root = new QTreeWidgetItem(tree_, {document->Title()});
   AddRows(root, document->Tree().Root());
   tree_->expandAll();
+  // Names and data sources are shown whole; the window scrolls sideways when they are long.
+  tree_->resizeColumnToContents(0);
+  tree_->resizeColumnToContents(1);
 }
 
 CDocTemplate::Factories ApplicationFileFactories() {

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QToolTip>
+#include <QWindow>
 
 #include "editor/controls/drag_protocol.h"
 
@@ -204,6 +205,10 @@ void CDragTreeCtrl::ShowItemTip(QPoint client) {
       place.setX(std::max(room.left(), std::min(place.x(), room.right() + 1 - label->width())));
       place.setY(std::max(room.top(), std::min(place.y(), room.bottom() + 1 - label->height())));
     }
+    // Lying under the pointer, the tip must let it through to the tree: otherwise the tree
+    // sees the pointer leave and takes the tip away at once.
+    if (QWindow* window = label->windowHandle())
+      window->setFlag(Qt::WindowTransparentForInput, true);
     label->move(place);
   }
 }

@@ -1,5 +1,7 @@
 #include "editor/common/not_joined_tables_dialog.h"
 
+#include <algorithm>
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
@@ -16,7 +18,6 @@ CNotJoinedTablesDlg::CNotJoinedTablesDlg(QWidget* parent)
                                          "Additional joins are required for the following tables:"),
                           this);
   text->setWordWrap(true);
-  list_->setSortingEnabled(true);
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -27,8 +28,14 @@ CNotJoinedTablesDlg::CNotJoinedTablesDlg(QWidget* parent)
 }
 
 void CNotJoinedTablesDlg::SetTables(const QStringList& tables) {
+  // Alphabetical as a reader looks a name up, so an owner's lower-case prefix or a name's case
+  // does not move it after every capital.
+  QStringList sorted = tables;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+  });
   list_->clear();
-  list_->addItems(tables);
+  list_->addItems(sorted);
 }
 
 QStringList CNotJoinedTablesDlg::Tables() const {

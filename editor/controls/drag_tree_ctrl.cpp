@@ -1,16 +1,30 @@
 #include "editor/controls/drag_tree_ctrl.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 #include <QToolTip>
+#include <QWindow>
 
 #include "editor/controls/drag_protocol.h"
 
 namespace velmo {
 namespace {
+
+// The window of the tool tip on show, or null when none is.
+QWidget* ShownToolTip() {
+  if (!QToolTip::isVisible()) return nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible() && widget->windowType() == Qt::ToolTip && widget->inherits("QLabel"))
+      return widget;
+  }
+  return nullptr;
+}
 
 // The picture under the cursor while items are dragged: the first item's icon, stacked three
 // times for several items.
@@ -180,7 +194,23 @@ void CDragTreeCtrl::ShowItemTip(QPoint client) {
     return;
   }
   tip_index_ = index;
-  QToolTip::showText(viewport()->mapToGlobal(cell.topLeft()), tip, viewport(), cell);
+  QPoint at = viewport()->mapToGlobal(cell.topLeft());
+  QToolTip::showText(at, tip, viewport(), cell);
+  // The tool tip sits below and right of the point it is given, over the next rows; an item tip
+  // belongs over its own item, so that the whole label stands where the cut one is.
+  if (QWidget* label = ShownToolTip()) {
+    QPoint place(at.x(), at.y() + (cell.height() - label->height()) / 2);
+    if (QScreen* screen = label->screen()) {
+      QRect room = screen->availableGeometry();
+      place.setX(std::max(room.left(), std::min(place.x(), room.right() + 1 - label->width())));
+      place.setY(std::max(room.top(), std::min(place.y(), room.bottom() + 1 - label->height())));
+    }
+    // Lying under the pointer, the tip must let it through to the tree: otherwise the tree
+    // sees the pointer leave and takes the tip away at once.
+    if (QWindow* window = label->windowHandle())
+      window->setFlag(Qt::WindowTransparentForInput, true);
+    label->move(place);
+  }
 }
 
 void CDragTreeCtrl::HideItemTip() {

@@ -268,9 +268,10 @@ TEST(EditorHelpersTest, TablesWithoutAJoinAreShown) {
     shown = static_cast<CNotJoinedTablesDlg&>(dialog).Tables();
     return QDialog::Accepted;
   });
-  EXPECT_FALSE(CheckTablesJoined({"D", "A", "B", "C", "A"}, &joins));
+  EXPECT_FALSE(CheckTablesJoined({"D", "A", "B", "c", "A"}, &joins));
   EXPECT_TRUE(ui.Done());
-  EXPECT_EQ(shown, QStringList({"A", "C", "D"}));  // one join takes one entry of each table
+  // One join takes one entry of each table; the rest are listed alphabetically, whatever the case.
+  EXPECT_EQ(shown, QStringList({"A", "c", "D"}));
 }
 
 TEST(EditorHelpersTest, ColumnSnippetsOfASearch) {

@@ -155,6 +155,12 @@ bool Hover(QWidget* viewport, QPoint point) {
   return QApplication::sendEvent(viewport, &event);
 }
 
+QWidget* ShownTip() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible() && widget->windowType() == Qt::ToolTip) return widget;
+  return nullptr;
+}
+
 TEST(DragTreeCtrlTest, ItemTipsShowCutLabelsWhole) {
   CDragTreeCtrl tree;
   tree.setHeaderHidden(true);
@@ -172,6 +178,13 @@ TEST(DragTreeCtrlTest, ItemTipsShowCutLabelsWhole) {
   EXPECT_EQ(tree.TipItem(), cut);
   EXPECT_TRUE(QToolTip::isVisible());
   EXPECT_EQ(QToolTip::text(), long_label);
+  // The tip stands over its item, not over the rows below it.
+  QWidget* tip = ShownTip();
+  ASSERT_NE(tip, nullptr);
+  QRect cut_rect = tree.visualItemRect(cut);
+  cut_rect.moveTopLeft(viewport->mapToGlobal(cut_rect.topLeft()));
+  EXPECT_EQ(tip->x(), cut_rect.left());
+  EXPECT_TRUE(cut_rect.contains(cut_rect.left(), tip->geometry().center().y()));
 
   Hover(viewport, tree.visualItemRect(short_item).center());
   EXPECT_EQ(tree.TipItem(), nullptr);

@@ -18,7 +18,11 @@ QAction* AddCommandEntry(QMenu& menu, const QString& text, Command id, bool enab
 
 void ExecCommandMenu(QMenu& menu, QPoint at, CCommandTarget* target) {
   QPointer<QWidget> focus = QApplication::focusWidget();
+  // The menu runs its own event loop, in which the control that opened it may be destroyed.
+  auto* target_object = dynamic_cast<QObject*>(target);
+  QPointer<QObject> target_alive = target_object;
   Command id = EntryCommand(menu.exec(at));
+  if (target_object != nullptr && target_alive == nullptr) return;
   if (focus != nullptr && QApplication::focusWidget() != focus)
     focus->setFocus(Qt::PopupFocusReason);
   if (id != Command::kNone && target != nullptr) (void)target->RunCommand(id);

@@ -43,8 +43,9 @@ class CActionPropertyPages {
 
 // The Properties bar of one application file's actions window: the pages of the selected action
 // and the three pages of the file ("Application File Properties" for the root row). The window
-// makes one with its document, tells it of every selection change and of View > Properties, and
-// calls Release before it goes.
+// makes one with its document, tells it of every selection change (a delete changes the
+// selection too, so no page keeps a removed item) and of View > Properties, and calls Release
+// before it goes.
 class CAppFileProperties {
  public:
   CAppFileProperties(CWinQueryDocument* document, IFilePagesWindow* window);

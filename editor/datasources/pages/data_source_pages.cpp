@@ -221,11 +221,11 @@ void CDataSourceCredentialsPage::SetDataSource(CDSInfo* node) {
   // What was typed for the previous node is stored before the page shows another.
   (void)Commit();
   node_ = node;
+  dirty_ = false;
   Load();
 }
 
 void CDataSourceCredentialsPage::Load() {
-  dirty_ = false;
   if (node_ != nullptr) {
     // Each node shows its own credentials, never those typed for the previous one.
     check_->setChecked(NodeCheck(*node_));
@@ -235,6 +235,7 @@ void CDataSourceCredentialsPage::Load() {
   EnableEdits();
 }
 
+// A change that could not be stored yet stays pending through the next activation.
 void CDataSourceCredentialsPage::OnSetActive() { Load(); }
 
 void CDataSourceCredentialsPage::OnKillActive() { (void)Commit(); }

@@ -17,6 +17,7 @@
 #include "editor/controls/smart_edit.h"
 #include "editor/shell/property_dlg.h"
 #include "model/actions/source_specification.h"
+#include "model/find/text_match.h"
 #include "model/query_document.h"
 #include "model/query_specification.h"
 #include "tests/editor/appfile/appfile_fixture.h"
@@ -179,6 +180,23 @@ TEST_F(PropertyPagesTest, CommentsAreStoredAtEachKeystrokeAndUntouchedBytesStay)
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(Comment(*loaded), "caf\xE9\rsecond!\rx");
   EXPECT_TRUE(loaded->Specification()->GetPush());
+}
+
+TEST_F(PropertyPagesTest, FindSelectsAMatchByItsBytePositionAndReplaceStoresIt) {
+  CActionItem* search = Add(Tree(), kActionSearch);
+  search->Specification()->SetComment(ToText("\xC3\xA9t\xC3\xA9\rabc"));
+  Select(search);
+  properties->Actions().DataSource()->MakeActive();
+  CActionMatch match;
+  match.SetMatch(6, 3);
+  match.SetTextField(2, 0);
+  CPropertyActionPage* page = properties->Actions().General();
+  page->SelectFoundText(&match);
+  EXPECT_EQ(Sheet()->currentWidget(), page);
+  EXPECT_EQ(page->CommentsEdit()->textCursor().selectedText(), "abc");
+  page->ReplaceCommentText(QStringLiteral("xyz"));
+  EXPECT_EQ(Comment(*search), "\xC3\xA9t\xC3\xA9\rxyz");
+  EXPECT_TRUE(document->IsModified());
 }
 
 TEST_F(PropertyPagesTest, TheCommentsLimitCountsBytesAndNeverCutsALoadedText) {

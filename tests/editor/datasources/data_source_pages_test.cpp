@@ -157,9 +157,10 @@ TEST_F(DataSourcePagesTest, LookingWritesNothingAndAFailedStoreKeepsTheTypedValu
   // Once the store works again, the next leaving stores what was typed.
   store.refuse_saving = false;
   Frame().ShowPropertiesBar(true);
-  Append(development.PasswordEdit(), QStringLiteral("Y"));
+  EXPECT_EQ(development.PasswordEdit()->text(), "annpwX");
   Frame().ShowPropertiesBar(false);
-  EXPECT_EQ(store.stored["Sales"].GetPassword(), "annpwXY");
+  EXPECT_EQ(store.stored["Sales"].GetPassword(), "annpwX");
+  EXPECT_FALSE(development.IsDirty());
 }
 
 TEST_F(DataSourcePagesTest, ClosingTheEditorStoresTheCredentialsBeingTyped) {

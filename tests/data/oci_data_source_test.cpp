@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "data/action_runtime.h"
+#include "data/sql/select_generators.h"
+#include "model/actions/search_specification.h"
 #include "tests/data/data_source_fixture.h"
+#include "tests/data/generator_fixture.h"
 #include "tests/support/standins/oci_standin.h"
 #include "tests/support/test_paths.h"
 
@@ -516,6 +520,70 @@ TEST_F(OracleTest, WithoutTheLibraryOrAnEntryPointOperationsFailCleanly) {
   result.AttachTo(partial);
   ASSERT_EQ(partial.Execute("delete from t"), Status::Ok);
   EXPECT_EQ(partial.FetchAllRows(), Status::DataSourceError);
+}
+
+TEST_F(OracleTest, ASearchActionRunsThroughTheOracleDriver) {
+  test::FakeQueryRequest request;
+  request.args = {{"id", "7"}};
+  TSearchSpecification search;
+  search.SetHostType("oci "_cc);
+  search.SetHost("orcl");
+  search.SetUser("scott");
+  search.SetPassword("tiger");
+  const std::vector<CText> tables{"emp"};
+  search.SetTables(&tables);
+  TSearchColumnRecord name;
+  name.column = "name";
+  name.table = "emp";
+  const CSearchColumnArray select{name};
+  search.SetSelectColumns(&select);
+  const CColumnInfoArray info{test::ColumnInfo("emp", "name", "vcha"_cc),
+                              test::ColumnInfo("emp", "id", "long"_cc)};
+  search.SetColumnInfo(&info);
+  const CCriteriaArray criteria{
+      test::Criterion("name", "gthn", "<@ARG id>", "true", "", "false", "emp")};
+  search.SetCriteria(&criteria);
+  const CText start("2"), max("2");
+  search.SetStartRow(&start);
+  search.SetMaxMatches(&max);
+  search.SetCountTotalRows(1);
+
+  std::unique_ptr<TDataSource> source = OpenDataSource(search, &request);
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->GetTypeCode(), "oci "_cc);
+  BindDataSource(search, source.get(), &request);
+  ASSERT_EQ(source->Connect(0, 0), Status::Ok);
+  EXPECT_TRUE(AcceptsDataSource(search, source.get(), &request));
+  std::unique_ptr<TQueryGenerator> generator = CreateGenerator(search, &request, source.get());
+  auto* select_generator = dynamic_cast<TSQLSelectGenerator*>(generator.get());
+  ASSERT_NE(select_generator, nullptr);
+  generator->BuildQuery();
+  const std::string sql = select_generator->GetSQL().GetString();
+  const std::string count = select_generator->GetCountStatement().GetString();
+  EXPECT_NE(sql.find(":v1"), std::string::npos) << sql;
+
+  standin::Result rows;
+  rows.columns = {{"NAME", 1, 20}};
+  for (const char* n : {"ann", "bob", "cy", "di"}) rows.rows.push_back({{n}});
+  standin::SetResult(sql, rows);
+  standin::Result total;
+  total.columns = {{"COUNT(*)", 2, 22}};
+  total.rows = {{{"4"}}};
+  standin::SetResult(count, total);
+
+  ASSERT_EQ(generator->Execute(), Status::Ok) << ::testing::PrintToString(request.errors);
+  ResultVariable result;
+  generator->FetchInto(result.Get());
+  EXPECT_EQ(result.Rows(), 2u);
+  EXPECT_EQ(result.Row(1), "bob");
+  EXPECT_EQ(result.Row(2), "cy");
+  EXPECT_EQ(source->GetTotalRowCount(), 4);
+  EXPECT_EQ(standin::Bound(":v1"), "7");
+  EXPECT_TRUE(request.errors.empty()) << ::testing::PrintToString(request.errors);
+
+  // Another login is another data source.
+  search.SetUser("adams");
+  EXPECT_FALSE(AcceptsDataSource(search, source.get(), &request));
 }
 
 }  // namespace

@@ -304,7 +304,14 @@ void TODBCDataSource::ReleaseConnection() {
 
 Status TODBCDataSource::CloseConnection(bool) {
   if (connection_ == SQL_NULL_HDBC) return Status::Ok;
-  if (InTransaction()) (void)EndTransaction(false);
+  if (InTransaction()) {
+    // The record closes first: a rollback that finds the connection gone closes it, which comes
+    // back here and must not roll back again.
+    (void)Transaction().End();
+    (void)Rollback();
+    if (connection_ == SQL_NULL_HDBC) return Status::Ok;
+    (void)RestoreTransactionMode();
+  }
   ReleaseConnection();
   return Status::Ok;
 }

@@ -566,9 +566,11 @@ Status TOCIDataSource::ReadColumn(int column, char* buffer, uint32_t size, int32
 }
 
 uint32_t TOCIDataSource::FormatDateValue(char* buffer, uint32_t size) {
-  const auto* d = reinterpret_cast<const signed char*>(buffer);
+  // ReadColumn left the seven numbers as bytes; century and year may be below zero.
+  const auto* d = reinterpret_cast<const unsigned char*>(buffer);
+  auto signedByte = [](unsigned char b) { return b > 127 ? b - 256 : static_cast<int>(b); };
   std::tm when{};
-  when.tm_year = (d[0] - 19) * 100 + d[1];
+  when.tm_year = (signedByte(d[0]) - 19) * 100 + signedByte(d[1]);
   when.tm_mon = d[2];
   when.tm_mday = d[3];
   when.tm_hour = d[4];

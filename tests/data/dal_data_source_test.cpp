@@ -148,6 +148,10 @@ TEST_F(DalTest, NamesAndLoginsThatWouldChangeAScriptAreRefused) {
     EXPECT_EQ(standin::OpenSessions(), 0);
   }
   auto source = Connected();
+  // A name longer than 254 characters still makes one whole script.
+  const std::string longName(300, 'n');
+  ASSERT_EQ(source->UseDatabase(longName.c_str()), Status::Ok);
+  EXPECT_NE(standin::Calls().back().find("open database \"" + longName + "\";"), std::string::npos);
   EXPECT_EQ(source->UseDatabase("x\"; drop"), Status::DatabaseOpenFailed);
   EXPECT_FALSE(Called("send drop"));
   ASSERT_EQ(source->UseDatabase("stock"), Status::Ok);
@@ -300,7 +304,12 @@ TEST_F(DalTest, ListsTablesColumnsDBMSsAndDatabases) {
   standin::Respond("describe dbms", {{standin::Text("ORACLE")}, {standin::Text("SYBASE")}});
   standin::Respond("describe databases", {{standin::Text(std::string(300, 'd'))}});
 
-  auto source = Connected();
+  // The editor's dialog logs in without opening a DBMS or database.
+  auto source = Source();
+  source->SetDBMSLogin("ORACLE", "dba", "pw");
+  ASSERT_EQ(source->OpenSession(), Status::Ok);
+  EXPECT_EQ(source->OpenSession(), Status::AlreadyConnected);
+  EXPECT_FALSE(Called("send open ORACLE dbms user \"dba\" password \"pw\";"));
   ResultVariable result;
   result.AttachTo(*source);
   CTableCatalogArray tables;
@@ -328,6 +337,13 @@ TEST_F(DalTest, ListsTablesColumnsDBMSsAndDatabases) {
   CDBListArray databases;
   ASSERT_EQ(source->ListDatabases(databases), 1);
   EXPECT_EQ(std::string(databases.GetElementPtr(0)->GetString()), std::string(254, 'd'));
+
+  EXPECT_EQ(source->OpenDBMS("SYBASE", "sa", ""), Status::Ok);
+  EXPECT_TRUE(Called("send open SYBASE dbms user \"sa\" password \"\";"));
+  EXPECT_EQ(source->CloseDBMS("SYBASE"), Status::Ok);
+  EXPECT_TRUE(Called("send close SYBASE dbms;"));
+  EXPECT_EQ(source->CloseSession(), Status::Ok);
+  EXPECT_EQ(standin::OpenSessions(), 0);
 
   TDALDataSource unconnected(nullptr, "gamma", nullptr);
   EXPECT_EQ(unconnected.ListDBMSs(dbms), 0);

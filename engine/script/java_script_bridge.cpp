@@ -181,7 +181,8 @@ size_t AllocatedBytes() {
 // they held before, so that a script run from inside another's call finds the outer run intact.
 class Binding {
  public:
-  Binding(JSObject* global, JSObject* server, TScriptHost* host)
+  // The handles follow their objects when the collector moves them.
+  Binding(JS::HandleObject global, JS::HandleObject server, TScriptHost* host)
       : global_(global),
         server_(server),
         globalBefore_(JS::GetReservedSlot(global, kHostSlot)),
@@ -197,8 +198,9 @@ class Binding {
   Binding& operator=(const Binding&) = delete;
 
  private:
-  JSObject* global_;
-  JSObject* server_;
+  JS::HandleObject global_;
+  JS::HandleObject server_;
+  // Private pointers or undefined: nothing that the collector moves.
   JS::Value globalBefore_;
   JS::Value serverBefore_;
 };

@@ -246,9 +246,9 @@ void ReportScriptFailure(JSContext* cx) {
   if (built && builder.report() != nullptr) {
     const JSErrorReport& report = *builder.report();
     if (builder.toStringResult()) {
-      message = builder.toStringResult().c_str();
+      message = Utf8ToText(builder.toStringResult().c_str());
     } else if (report.message()) {
-      message = report.message().c_str();
+      message = Utf8ToText(report.message().c_str());
     }
     if (report.linebuf() != nullptr) {
       const std::u16string_view wide(report.linebuf(), report.linebufLength());

@@ -7,6 +7,7 @@
 #include <jsfriendapi.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/mutex.h"
@@ -170,6 +171,26 @@ bool StringToText(JSContext* cx, JSString* string, CText& out) {
   const std::string bytes = TwoByteToBytes(JS::GetTwoByteLinearStringChars(noGC, linear), length);
   out.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
   return true;
+}
+
+CText Utf8ToText(const char* utf8) {
+  const std::string_view in(utf8 == nullptr ? "" : utf8);
+  std::string out;
+  out.reserve(in.size());
+  for (size_t i = 0; i < in.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(in[i]);
+    // Two-byte sequences C2 80 to C3 BF are U+0080 to U+00FF.
+    if ((lead == 0xC2 || lead == 0xC3) && i + 1 < in.size() &&
+        (static_cast<unsigned char>(in[i + 1]) & 0xC0) == 0x80) {
+      out += static_cast<char>(((lead & 0x1F) << 6) | (in[i + 1] & 0x3F));
+      ++i;
+    } else {
+      out += in[i];
+    }
+  }
+  CText text;
+  text.AssignBytes(out.data(), static_cast<uint32_t>(out.size()));
+  return text;
 }
 
 bool ValueToText(JSContext* cx, JS::HandleValue value, CText& out) {

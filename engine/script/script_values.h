@@ -17,6 +17,9 @@ class TScriptHost;
 // A string's characters as bytes: each character up to U+00FF is one byte, any other is written
 // in UTF-8 (a lone surrogate as U+FFFD). False when the engine failed (out of memory).
 bool StringToText(JSContext* cx, JSString* string, CText& out);
+// The engine's UTF-8 text (an error message) in the same form: code points up to U+00FF as one
+// byte, the others and malformed sequences as they stand.
+CText Utf8ToText(const char* utf8);
 // The string form of a value, as String(value) gives it; false after a failure, which is pending.
 bool ValueToText(JSContext* cx, JS::HandleValue value, CText& out);
 // A string of one character per byte; null when the engine failed.

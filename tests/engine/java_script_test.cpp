@@ -216,6 +216,7 @@ TEST_F(JavaScriptTest, ScriptErrorsCarryTheLineTheyHappenedOn) {
       {"var a = 1;\rvar = ;\rvar c = 3;", "SyntaxError", "var = ;"},
       {"var a = 1;\r\nvar b = 2;\nnosuch();", "nosuch is not defined", "nosuch();"},
       {"throw 'boom'", "boom", "throw 'boom'"},
+      {"throw 'caf\xe9'", "caf\xe9", "throw 'caf\xe9'"},
       {"eval('\\n\\nundefinedName')", "undefinedName", ""},
   };
   for (const Case& c : cases) {

@@ -271,8 +271,8 @@ TEST_F(JavaScriptTest, PromiseJobsRunBeforeTheRunEnds) {
   EXPECT_TRUE(host.errors.empty());
 }
 
-// Thousands of runs on two threads, each with its own requests over one server, then the
-// process ends through exit: every engine and context is freed and the engine shut down.
+// Thousands of runs on two threads, each with its own requests over one server; once the threads
+// have ended the engine shuts down, and the process ends through exit.
 void RunOnTwoThreadsThenExit() {
   ScriptServer server;
   auto work = [&server](const char* localKey) {
@@ -293,6 +293,10 @@ void RunOnTwoThreadsThenExit() {
   first.join();
   second.join();
   if (server.scopes.CountContexts("A") != 0) std::_Exit(4);  // each thread's engine has ended
+  if (!ShutDownJavaScript()) std::_Exit(5);
+  // No engine starts once the process's has ended.
+  FakeScriptHost after(server);
+  if (!after.Run("1").empty() || after.Numbers() != std::vector<int32_t>{-13}) std::_Exit(6);
   std::exit(0);
 }
 

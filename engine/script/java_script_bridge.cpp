@@ -32,10 +32,6 @@
 namespace velmo {
 namespace {
 
-// The file name under which scripts are compiled, to tell their errors from those of code that a
-// script makes at run time (eval, new Function), whose lines are not the script's.
-constexpr const char* kScriptFileName = "script";
-
 // Slot 0 of the global and of "server" holds the host of the run under way, undefined otherwise.
 constexpr JSClass kRootClass = {"Root", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps};
 constexpr JSClass kNativeClass = {"Native", JSCLASS_HAS_RESERVED_SLOTS(1)};
@@ -158,8 +154,16 @@ CText ScriptLine(const CText& script, uint32_t number) {
   return out;
 }
 
-// The script of the run under way on this thread, for the source lines of its errors.
-thread_local const CText* t_script = nullptr;
+// The script of the run under way on this thread and the file name it was compiled under, for the
+// source lines of its errors. Each run has a name of its own, so that an error in a function that
+// an earlier run of a kept context defined, or in code made at run time (eval, new Function), is
+// not given a line of this script.
+struct RunningScript {
+  const CText* text = nullptr;
+  std::string fileName;
+};
+thread_local RunningScript t_script;
+thread_local uint64_t t_runs = 0;
 
 // The engine's own heap limit counts its collected cells, not the storage of their elements, so
 // a script filling arrays would take all the memory there is. A script is stopped once the
@@ -257,9 +261,9 @@ void ReportScriptFailure(JSContext* cx) {
         if (c != u'\r' && c != u'\n') bytes += static_cast<char>(c < 0x100 ? c : '?');
       }
       detail.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    } else if (t_script != nullptr && report.filename != nullptr &&
-               std::string_view(report.filename) == kScriptFileName && report.lineno > 0) {
-      detail = ScriptLine(*t_script, report.lineno);
+    } else if (t_script.text != nullptr && report.filename != nullptr &&
+               std::string_view(report.filename) == t_script.fileName && report.lineno > 0) {
+      detail = ScriptLine(*t_script.text, report.lineno);
     }
   }
   host->AddErrorFields(ErrorClass::JavaScript, 0, 0, message, detail);
@@ -320,7 +324,7 @@ bool JavaScriptContext::Evaluate(JSContext* cx, const CText& script, CText& resu
   JS::SourceText<char16_t> source;
   if (!source.init(cx, wide.data(), wide.size(), JS::SourceOwnership::Borrowed)) return false;
   JS::CompileOptions options(cx);
-  options.setFileAndLine(kScriptFileName, 1);
+  options.setFileAndLine(t_script.fileName.c_str(), 1);
   JS::RootedValue value(cx);
   return JS::Evaluate(cx, options, source, &value) && ValueToText(cx, value, result);
 }
@@ -334,8 +338,8 @@ void JavaScriptContext::Run(TScriptHost& host, const CText& script, bool noBlock
   {
     JSAutoRealm realm(cx, global_);
     Binding binding(global_, server_, &host);
-    const CText* outerScript = t_script;
-    t_script = &script;
+    RunningScript outerScript = std::move(t_script);
+    t_script = {&script, "script " + std::to_string(++t_runs)};
     if (DefineServer(cx)) {
       EnterScript(cx);
       if (!noBlockingNotices) host.BeginBlockingCall();
@@ -351,7 +355,7 @@ void JavaScriptContext::Run(TScriptHost& host, const CText& script, bool noBlock
     } else {
       ReportScriptFailure(cx);
     }
-    t_script = outerScript;
+    t_script = std::move(outerScript);
   }
   --t_depth;
   --running_;

@@ -230,6 +230,14 @@ TEST_F(JavaScriptTest, ScriptErrorsCarryTheLineTheyHappenedOn) {
   }
 }
 
+TEST_F(JavaScriptTest, AnErrorInCodeOfAnEarlierRunGetsNoLineOfThisRun) {
+  EXPECT_EQ(host.Run("function f() {\r  return nosuch;\r}"), "undefined");
+  EXPECT_EQ(host.Run("1;\r2;\rf()"), "");
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_THAT(host.errors[0].message, HasSubstr("nosuch is not defined"));
+  EXPECT_EQ(host.errors[0].detail, "");
+}
+
 TEST_F(JavaScriptTest, AnEndlessScriptEndsWithTheRequestsTime) {
   host.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
   EXPECT_EQ(host.Run("var n = 0; while (true) { ++n; }"), "");

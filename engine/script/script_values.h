@@ -39,8 +39,9 @@ bool IsJavaScriptArray(JSContext* cx, JS::HandleValue value);
 // gives its reference in out. The shape is the outer array's length by the length of its first
 // element (1 when that is no array); a row that is no array goes into column 1; undefined cells
 // stay empty. A row longer than the first reports SubscriptOutOfRange ("row = r col = c") and
-// leaves out empty, as does a shape that the store could not hold. False when the script must stop
-// (stopped by the host while an element was read); out is empty then.
+// leaves out empty; a shape of more than 4 Mi cells (a sparse array) reports NoMemory instead.
+// False when the script must stop (stopped by the host while an element was read); out is empty
+// then.
 bool JavaScriptArrayToVariable(TScriptHost& host, JSContext* cx, JS::HandleObject array,
                                CText& out);
 

@@ -13,6 +13,7 @@
 #include "data/drivers/java_query_generator.h"
 #include "data/drivers/odbc_data_source.h"
 #include "data/drivers/oracle/oci_data_source.h"
+#include "data/drivers/script_query_generator.h"
 #include "data/sql/change_generators.h"
 #include "data/sql/select_generators.h"
 #include "model/actions/change_actions.h"
@@ -20,6 +21,7 @@
 #include "model/actions/external_actions.h"
 #include "model/actions/file_action.h"
 #include "model/actions/mail_action.h"
+#include "model/actions/script_action.h"
 #include "model/actions/search_specification.h"
 #include "model/actions/transaction_actions.h"
 
@@ -264,6 +266,10 @@ std::unique_ptr<TQueryGenerator> CreateGenerator(TQuerySpecification& action,
   if (type == kFile) {
     return std::make_unique<TFileQueryGenerator>(
         context, &static_cast<TFileQuerySpecification&>(action), source);
+  }
+  if (type == "scrp"_cc) {
+    return std::make_unique<TScriptQueryGenerator>(
+        context, &static_cast<TScriptSpecification&>(action), source);
   }
   if (type == "srch"_cc) {
     auto& search = static_cast<TSearchSpecification&>(action);

@@ -39,8 +39,7 @@ void CDSPref::Serialize(CArchive& archive) {
   static constexpr std::array kFirst{DSText::kName, DSText::kHost, DSText::kDatabase,
                                      DSText::kPassword, DSText::kUser};
   static constexpr std::array kSecond{DSText::kDatabaseUser, DSText::kDatabasePassword,
-                                      DSText::kDBMSName, DSText::kDBMSUser,
-                                      DSText::kDBMSPassword};
+                                      DSText::kDBMSName, DSText::kDBMSUser, DSText::kDBMSPassword};
   auto is_password = [](DSText field) {
     return field == DSText::kPassword || field == DSText::kDatabasePassword ||
            field == DSText::kDBMSPassword;

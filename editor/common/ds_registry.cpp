@@ -81,7 +81,9 @@ std::string TDSrcRegistry::KeyName(std::string_view name) {
   return key;
 }
 
-std::string TDSrcRegistry::TypeKey() const { return std::string(kDataSourcesKey) + "\\" + typeName_; }
+std::string TDSrcRegistry::TypeKey() const {
+  return std::string(kDataSourcesKey) + "\\" + typeName_;
+}
 std::string TDSrcRegistry::ListKey() const { return TypeKey() + "\\" + std::string(kNamesKey); }
 std::string TDSrcRegistry::DefinitionKey(std::string_view name) const {
   return TypeKey() + "\\" + KeyName(name);
@@ -122,8 +124,7 @@ RegStatus TDSrcRegistry::Write(std::string_view name, const CDSPref& definition)
   const std::string key = DefinitionKey(name);
   auto text = [&](const TextValue& value) {
     const std::string& stored = definition.Text(value.field);
-    return store.SetString(key, value.name,
-                           value.password ? EncipherCredential(stored) : stored);
+    return store.SetString(key, value.name, value.password ? EncipherCredential(stored) : stored);
   };
   bool ok = store.SetDword(key, kHostType, definition.TypeCode().Value()) &&
             store.SetString(key, kHostName, definition.Text(DSText::kHost));

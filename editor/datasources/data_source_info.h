@@ -54,8 +54,8 @@ class CDataSourceInfo {
   // Lists the tables, narrowed by the choice remembered under name (below the threshold) or by
   // the user in the dialog (at or above it; out is null when cancelled), and with loadColumns
   // their columns, owners propagated where table names repeat.
-  virtual Status GetTables(const std::string& name, std::unique_ptr<CObList>& out,
-                           bool loadColumns, QWidget* parent = nullptr);
+  virtual Status GetTables(const std::string& name, std::unique_ptr<CObList>& out, bool loadColumns,
+                           QWidget* parent = nullptr);
   // The columns of every table; the last table's answer.
   virtual Status LoadAllColumns(CObList* tables);
   // Replaces the table's columns with the catalog's and marks a primary key.

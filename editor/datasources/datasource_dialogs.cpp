@@ -225,8 +225,7 @@ void CDalDataSourceDlg::ConnectHost() {
       opened = browser->OpenSession(host, Bytes(user_), Bytes(password_));
     }
     if (!opened) {
-      ShowMessage(LoadString(kStrDalConnectFailed), MessageButtons::kOk, MessageIcon::kError,
-                  this);
+      ShowMessage(LoadString(kStrDalConnectFailed), MessageButtons::kOk, MessageIcon::kError, this);
       return;
     }
     sessions_.push_back(Session{host, Bytes(user_), Bytes(password_)});
@@ -257,8 +256,7 @@ void CDalDataSourceDlg::OpenSelectedDBMS() {
   dbmsText_ = Bytes(dbms_);
   if (dbmsText_.empty()) return;
   if (!browser->OpenDBMS(current_->host, dbmsText_, Bytes(dbmsUser_), Bytes(dbmsPassword_))) {
-    ShowMessage(LoadString(kStrDalOpenDbmsFailed), MessageButtons::kOk, MessageIcon::kError,
-                this);
+    ShowMessage(LoadString(kStrDalOpenDbmsFailed), MessageButtons::kOk, MessageIcon::kError, this);
     return;
   }
   FillDatabaseList();

@@ -149,8 +149,8 @@ bool COdbcInstaller::Write(const OdbcDataSourceEntry& entry) {
     return false;
   }
   for (const auto& [key, value] : entry.attributes) {
-    if (key.empty() || key.find_first_of("=[]\r\n") != std::string::npos ||
-        HasLineBreak(value) || key == "Driver") {
+    if (key.empty() || key.find_first_of("=[]\r\n") != std::string::npos || HasLineBreak(value) ||
+        key == "Driver") {
       ErrorText() = "\"" + key + "\" is not a valid keyword, or its value holds a line break.";
       return false;
     }

@@ -200,8 +200,8 @@ QStringList CSelectTablesDlg::UseNames() const {
 
 void CSelectTablesDlg::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::SelectAll)) {
-    for (QListWidget* list : {static_cast<QListWidget*>(available_),
-                              static_cast<QListWidget*>(use_)}) {
+    for (QListWidget* list :
+         {static_cast<QListWidget*>(available_), static_cast<QListWidget*>(use_)}) {
       if (list->hasFocus()) {
         list->selectAll();
         return;

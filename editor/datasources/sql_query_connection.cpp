@@ -73,7 +73,9 @@ class FetchTarget {
   std::unique_ptr<Variable> handle_;
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
 }  // namespace
 
@@ -90,8 +92,7 @@ CSQLQueryConnection::~CSQLQueryConnection() {
 }
 
 std::string CSQLQueryConnection::FormatError(int32_t code, int32_t subCode,
-                                             const std::string& message,
-                                             const std::string& state) {
+                                             const std::string& message, const std::string& state) {
   std::string line = LoadString(kStrErrorPrefix).toStdString();
   if (code != 0) line += std::to_string(code) + " ";
   if (subCode != 0) line += std::to_string(subCode) + " ";
@@ -142,8 +143,7 @@ void CSQLQueryConnection::SetDefinition(const CDSPref& definition,
   if (manager == nullptr) return;
   source_ = manager->CreateDataSource(nullptr, definition.GetHost(), definition.GetDatabase());
   if (source_ != nullptr) {
-    source_->SetLogin(CText(definition.GetUser().c_str()),
-                      CText(definition.GetPassword().c_str()));
+    source_->SetLogin(CText(definition.GetUser().c_str()), CText(definition.GetPassword().c_str()));
   }
 }
 
@@ -238,8 +238,8 @@ Status CSQLQueryConnection::Execute(const std::string& sql, uint32_t maxRows, CS
       CText value;
       if (Status read = source_->GetColumnValue(static_cast<uint32_t>(column), value);
           read != Status::Ok) {
-        errors.push_back(FormatErrorCode(
-            Status::Ok, LoadString(kStrColumnError).arg(column).toStdString()));
+        errors.push_back(
+            FormatErrorCode(Status::Ok, LoadString(kStrColumnError).arg(column).toStdString()));
         rows.RemoveAll();
         return read;
       }

@@ -44,16 +44,22 @@ CSQLQueryDocument::CSQLQueryDocument() {
   SetTitle(LoadString(Str::kSqlQuery));
   CCommandMap& commands = Commands();
   auto connected = [this](CommandState& state) { state.enabled = IsConnected(); };
-  commands.Add(Command::kSqlConnect, [this] { OnConnect(); }, [this](CommandState& state) {
-    state.enabled = !IsConnected() && !Definition().IsEmpty();
-  });
-  commands.Add(Command::kSqlDisconnect, [this] { OnDisconnect(); }, connected);
-  commands.Add(Command::kSqlCommit, [this] { OnCommit(); }, connected);
-  commands.Add(Command::kSqlRollback, [this] { OnRollback(); }, connected);
-  commands.Add(Command::kSqlExecute, [this] { OnExecute(); }, [this](CommandState& state) {
-    state.enabled = window_ != nullptr && !Definition().IsEmpty() && window_->HasQueryText();
-  });
-  commands.Add(Command::kFileSave, [] {}, [](CommandState& state) { state.enabled = false; });
+  commands.Add(
+      Command::kSqlConnect, [this] { OnConnect(); },
+      [this](CommandState& state) { state.enabled = !IsConnected() && !Definition().IsEmpty(); });
+  commands.Add(
+      Command::kSqlDisconnect, [this] { OnDisconnect(); }, connected);
+  commands.Add(
+      Command::kSqlCommit, [this] { OnCommit(); }, connected);
+  commands.Add(
+      Command::kSqlRollback, [this] { OnRollback(); }, connected);
+  commands.Add(
+      Command::kSqlExecute, [this] { OnExecute(); },
+      [this](CommandState& state) {
+        state.enabled = window_ != nullptr && !Definition().IsEmpty() && window_->HasQueryText();
+      });
+  commands.Add(
+      Command::kFileSave, [] {}, [](CommandState& state) { state.enabled = false; });
 }
 
 CSQLQueryDocument::~CSQLQueryDocument() {

@@ -35,11 +35,9 @@ std::vector<std::pair<std::string, std::string>> ListOdbcDataSources() {
   std::vector<SQLCHAR> description(4096);
   SQLSMALLINT nameLength = 0;
   SQLSMALLINT descriptionLength = 0;
-  while (SQL_SUCCEEDED(SQLDataSources(environment, SQL_FETCH_NEXT, name.data(),
-                                      static_cast<SQLSMALLINT>(name.size()), &nameLength,
-                                      description.data(),
-                                      static_cast<SQLSMALLINT>(description.size()),
-                                      &descriptionLength))) {
+  while (SQL_SUCCEEDED(SQLDataSources(
+      environment, SQL_FETCH_NEXT, name.data(), static_cast<SQLSMALLINT>(name.size()), &nameLength,
+      description.data(), static_cast<SQLSMALLINT>(description.size()), &descriptionLength))) {
     sources.emplace_back(reinterpret_cast<const char*>(name.data()),
                          reinterpret_cast<const char*>(description.data()));
   }

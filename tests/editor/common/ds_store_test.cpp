@@ -93,9 +93,8 @@ TEST_F(DataSourceRegistryTest, NamesNeverReachOtherKeys) {
   for (const char* name : {"Data Sources", "a\\b", "a/b", "a%5Cb"}) {
     CDSPref read;
     ASSERT_EQ(registry_.Read(name, &read), RegStatus::kOk) << name;
-    EXPECT_EQ(read.GetHost(), std::string("host of ") + (std::string(name) == "Data Sources"
-                                                             ? "data sources"
-                                                             : name));
+    EXPECT_EQ(read.GetHost(), std::string("host of ") +
+                                  (std::string(name) == "Data Sources" ? "data sources" : name));
   }
   CDSBasicInfoArray listed;
   registry_.List(listed);

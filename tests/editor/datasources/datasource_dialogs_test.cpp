@@ -26,8 +26,7 @@ QPushButton* OkButton(QDialog& dialog) {
 class FakeDalServer : public IDalBrowser {
  public:
   std::vector<std::string> Hosts() override { return {"east", "west", "", "north"}; }
-  bool OpenSession(const std::string& host, const std::string& user,
-                   const std::string&) override {
+  bool OpenSession(const std::string& host, const std::string& user, const std::string&) override {
     ++sessions;
     return host != "west" && !user.empty();
   }

@@ -137,9 +137,9 @@ TEST_F(TypeManagerTest, OdbcDialogRefusesTextsThatWouldRewriteTheFileAndTakenNam
     const char* key;
     const char* value;
   };
-  for (const Case& bad : {Case{"evil", "Database", "x\n[velmo_pg]\nDriver=x"},
-                          Case{"evil", "Data=base", "x"}, Case{"ev[il", "Database", "x"},
-                          Case{OdbcTestEnvironment::kPostgresDsn, "Database", "x"}}) {
+  for (const Case& bad :
+       {Case{"evil", "Database", "x\n[velmo_pg]\nDriver=x"}, Case{"evil", "Data=base", "x"},
+        Case{"ev[il", "Database", "x"}, Case{OdbcTestEnvironment::kPostgresDsn, "Database", "x"}}) {
     COdbcDataSourceDlg fresh;  // a new data source, so a taken name is refused too
     fresh.findChild<QLineEdit*>("name")->setText(bad.name);
     fresh.findChild<QComboBox*>("driver")->setCurrentText("VelmoSQLite");

@@ -1,5 +1,10 @@
 #include "editor/datasources/sql_query_document.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
 #include "core/text.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/common/editor_services.h"
@@ -39,6 +44,18 @@ void CSQLQueryLogs::RemoveAll() {
 
 // The document.
 
+namespace {
+// The edit control that has the focus, if one has.
+QWidget* FocusedEdit() {
+  QWidget* focus = QApplication::focusWidget();
+  return qobject_cast<QLineEdit*>(focus) != nullptr ||
+                 qobject_cast<QPlainTextEdit*>(focus) != nullptr ||
+                 qobject_cast<QTextEdit*>(focus) != nullptr
+             ? focus
+             : nullptr;
+}
+}  // namespace
+
 CSQLQueryDocument::CSQLQueryDocument() {
   AddDataSourceStrings();
   SetTitle(LoadString(Str::kSqlQuery));
@@ -58,8 +75,17 @@ CSQLQueryDocument::CSQLQueryDocument() {
       [this](CommandState& state) {
         state.enabled = window_ != nullptr && !Definition().IsEmpty() && window_->HasQueryText();
       });
+  auto greyed = [](CommandState& state) { state.enabled = false; };
   commands.Add(
-      Command::kFileSave, [] {}, [](CommandState& state) { state.enabled = false; });
+      Command::kFileSave, [] {}, greyed);
+  commands.Add(
+      Command::kEditReplace, [] {}, greyed);
+  commands.Add(
+      Command::kEditFind,
+      [] {
+        if (g_pApp != nullptr) g_pApp->ShowFindDialog(QString(), nullptr, FocusedEdit(), nullptr);
+      },
+      [](CommandState& state) { state.enabled = FocusedEdit() != nullptr; });
 }
 
 CSQLQueryDocument::~CSQLQueryDocument() {
@@ -93,11 +119,6 @@ void CSQLQueryDocument::ApplyDefinition(const CDSPref& definition) {
 void CSQLQueryDocument::SetDataSource(const CDSPref& definition) {
   OnDisconnect();
   ApplyDefinition(definition);
-}
-
-void CSQLQueryDocument::OnSetDataSource() {
-  // Choosing a data source is the Data Source Selection dialog's; the window installs it and
-  // calls SetDataSource with the choice.
 }
 
 void CSQLQueryDocument::OnConnect() {

@@ -49,8 +49,9 @@ class ISQLQueryWindow {
 };
 
 // The SQL Query window's document: the data source and its connection (always inside a
-// transaction), the last result, and the log. Its commands are Set Data Source, Connect,
-// Disconnect, Execute, Commit and Rollback. Every failure reaches the log at once, with its error
+// transaction), the last result, and the log. Its commands are Connect, Disconnect, Execute,
+// Commit and Rollback, and Find in a focused edit (Replace and Save are greyed here); the window
+// chooses the data source and hands it to SetDataSource. Every failure reaches the log at once, with its error
 // lines, so a failed Connect never keeps the next statement from running.
 class CSQLQueryDocument : public CDocument {
   Q_OBJECT
@@ -77,7 +78,6 @@ class CSQLQueryDocument : public CDocument {
   // another one. Empty when the action runs no SQL here.
   std::string GenerateSQL(TQuerySpecification* action);
 
-  void OnSetDataSource();
   void OnConnect();
   void OnDisconnect();
   void OnExecute();

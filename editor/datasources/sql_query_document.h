@@ -51,8 +51,8 @@ class ISQLQueryWindow {
 // The SQL Query window's document: the data source and its connection (always inside a
 // transaction), the last result, and the log. Its commands are Connect, Disconnect, Execute,
 // Commit and Rollback, and Find in a focused edit (Replace and Save are greyed here); the window
-// chooses the data source and hands it to SetDataSource. Every failure reaches the log at once, with its error
-// lines, so a failed Connect never keeps the next statement from running.
+// chooses the data source and hands it to SetDataSource. Every failure reaches the log at once,
+// with its error lines, so a failed Connect never keeps the next statement from running.
 class CSQLQueryDocument : public CDocument {
   Q_OBJECT
 

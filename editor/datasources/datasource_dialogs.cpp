@@ -122,10 +122,11 @@ CDalDataSourceDlg::CDalDataSourceDlg(QWidget* parent)
   getDbms_->setObjectName(QStringLiteral("getDbms"));
   getDatabases_->setObjectName(QStringLiteral("getDatabases"));
 
-  auto group = [this](const char* title, QWidget* box, QLineEdit* user, QLineEdit* password) {
+  auto group = [this](const char* title, const char* label, QWidget* box, QLineEdit* user,
+                      QLineEdit* password) {
     auto* frame = new QGroupBox(QString::fromLatin1(title), this);
     auto* form = new QFormLayout(frame);
-    form->addRow(QString::fromLatin1(title) + QStringLiteral(":"), box);
+    form->addRow(QString::fromLatin1(label), box);
     if (user != nullptr) form->addRow(QStringLiteral("User:"), user);
     if (password != nullptr) form->addRow(QStringLiteral("Password:"), password);
     return frame;
@@ -134,13 +135,14 @@ CDalDataSourceDlg::CDalDataSourceDlg(QWidget* parent)
   top->addRow(QStringLiteral("Data Source &Name:"), name_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
-  layout->addWidget(group("Host", host_, user_, password_));
+  layout->addWidget(group("Connection", "&Host:", host_, user_, password_));
   layout->addWidget(getDbms_);
-  layout->addWidget(group("DBMS", dbms_, dbmsUser_, dbmsPassword_));
+  layout->addWidget(group("DBMS", "DBMS:", dbms_, dbmsUser_, dbmsPassword_));
   layout->addWidget(getDatabases_);
-  layout->addWidget(group("Database", database_, nullptr, nullptr));
+  layout->addWidget(group("Database", "Database:", database_, nullptr, nullptr));
   layout->addWidget(OkCancel(this, &ok_));
 
+  resize(420, sizeHint().height());
   connect(getDbms_, &QPushButton::clicked, this, &CDalDataSourceDlg::ConnectHost);
   connect(getDatabases_, &QPushButton::clicked, this, &CDalDataSourceDlg::OpenSelectedDBMS);
   connect(host_, &QComboBox::activated, this, &CDalDataSourceDlg::HostChosen);

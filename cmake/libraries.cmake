@@ -55,15 +55,19 @@ function(velmo_library name)
     # A folder gets its moc step once it has sources, and when its list of sources changes, the
     # step's stamp goes so that it runs again over the whole folder.
     if(sources)
-      set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOGEN_ORIGIN_DEPENDS OFF)
-      set(listing_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+      # moc names each header by a path relative to its output; from a build folder reached
+      # through a symbolic link that path must start at the folder's real place.
+      file(REAL_PATH ${CMAKE_CURRENT_BINARY_DIR} binary_dir)
+      set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOGEN_ORIGIN_DEPENDS OFF
+        AUTOGEN_BUILD_DIR ${binary_dir}/${target}_autogen)
+      set(listing_file ${binary_dir}/${target}_sources.txt)
       set(previous "")
       if(EXISTS ${listing_file})
         file(READ ${listing_file} previous)
       endif()
       if(NOT previous STREQUAL "${sources}")
         file(WRITE ${listing_file} "${sources}")
-        file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+        file(REMOVE ${binary_dir}/${target}_autogen/timestamp)
       endif()
     endif()
     target_precompile_headers(${target} REUSE_FROM velmo_qt_pch)

@@ -38,6 +38,9 @@ class IEditorServices {
   virtual void OpenHtmlWindow(int html_kind, CWinQueryDocument* document, CActionItem* item) = 0;
   virtual void OpenSnippetWindow(CSnippet* snippet) = 0;
   virtual void OpenProject(const QString& path) = 0;
+  // True while the project tree opens one of its files: it asks its own question when the open
+  // fails, so the document shows none.
+  virtual bool IsOpeningProjectFile() const = 0;
   virtual void OfferAddFileToProject(const QString& path, QWidget* window) = 0;
   virtual void ShowFindDialog(const QString& text, QWidget* action_editor, QWidget* edit,
                               void* scope) = 0;

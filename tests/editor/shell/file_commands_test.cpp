@@ -118,7 +118,10 @@ TEST_F(FileCommandsTest, CancelledOpenOpensNothing) {
 }
 
 TEST_F(FileCommandsTest, OnlyALowerCaseVepIsAProject) {
+  // The project window takes it, and says that there is no such project.
+  ui.QueueAnswer(Answer::kOk);
   EXPECT_EQ(App().OpenDocumentFile(QStringLiteral("/t/site.vep")), nullptr);
+  EXPECT_TRUE(ui.Messages().back().text.contains(QStringLiteral("/t/site.vep")));
   EXPECT_TRUE(ConvertingDocument::opened.isEmpty());
   EXPECT_NE(App().OpenDocumentFile(QStringLiteral("/t/SITE.VEP")), nullptr);
   EXPECT_EQ(ConvertingDocument::opened, QStringList{QStringLiteral("/t/SITE.VEP")});

@@ -216,6 +216,8 @@ void CHTMLWindow::BindToSnippet(CSnippet* snippet) {
 
 void CHTMLWindow::Unbind() {
   if (item_ != nullptr && item_->FindWindow(kind_) == this) item_->RemoveWindow(kind_);
+  // The snippet is edited here no longer: the next Edit opens a new window.
+  if (snippet_ != nullptr && snippet_->EditorWindow() == this) snippet_->SetEditorWindow(nullptr);
   item_ = nullptr;
   snippet_ = nullptr;
   document_ = nullptr;

@@ -5,22 +5,22 @@
 #include <QMenuBar>
 #include <map>
 
+#include "editor/appfile/html_window.h"
+#include "editor/appfile/win_query_document.h"
 #include "editor/common/preferences_file.h"
+#include "editor/common/snippet.h"
 #include "editor/controls/smart_edit.h"
 #include "editor/framework/child_frame.h"
 #include "editor/framework/document.h"
 #include "editor/framework/strings.h"
 #include "editor/framework/user_interface.h"
 #include "editor/framework/view.h"
-#include "editor/appfile/html_window.h"
-#include "editor/appfile/win_query_document.h"
-#include "editor/common/snippet.h"
 #include "editor/shell/convert_text_file.h"
 #include "editor/shell/crash_report.h"
-#include "editor/shell/project_view.h"
 #include "editor/shell/file_dialogs.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/preferences_window.h"
+#include "editor/shell/project_view.h"
 #include "editor/shell/shell_strings.h"
 #include "editor/shell/variables_window.h"
 #include "metatags/engine_tables.h"
@@ -333,13 +333,11 @@ void CAdminApplication::OfferAddFileToProject(const QString& path, QWidget* wind
   CProjectView* project = GetProjectView();
   if (project == nullptr || !project->IsOpen()) return;
   auto* view = dynamic_cast<CView*>(window);
-  project->AddFile(path, view != nullptr ? dynamic_cast<CWinQueryDocument*>(view->Document()) : nullptr,
-                   false);
+  project->AddFile(
+      path, view != nullptr ? dynamic_cast<CWinQueryDocument*>(view->Document()) : nullptr, false);
 }
 
-void CAdminApplication::OnConvertTextFile() {
-  ConvertTextFiles(UserInterface(), MainWindow());
-}
+void CAdminApplication::OnConvertTextFile() { ConvertTextFiles(UserInterface(), MainWindow()); }
 void CAdminApplication::ShowFindDialog(const QString&, QWidget*, QWidget*, void*) {}
 void CAdminApplication::ShowReplaceDialog(const QString&, QWidget*, QWidget*, void*) {}
 CDataSourceView* CAdminApplication::GetDataSourceView() const { return nullptr; }

@@ -30,8 +30,15 @@ fs::path BackupPath(const fs::path& path) {
 
 ConvertResult ConvertTextFile(const fs::path& path) {
   fs::path backup = BackupPath(path);
-  if (RenameNoReplace(path, backup) != RenameResult::kOk) {
-    return {false, ShellString(shell::kConvertBackupExists).arg(Display(backup.filename()))};
+  switch (RenameNoReplace(path, backup)) {
+    case RenameResult::kOk:
+      break;
+    case RenameResult::kExists:
+      return {false, ShellString(shell::kConvertBackupExists).arg(Display(backup.filename()))};
+    case RenameResult::kMissing:
+      return {false, ShellString(shell::kConvertOpenSource).arg(Display(path))};
+    default:
+      return {false, ShellString(shell::kConvertUnknownError)};
   }
   auto fail = [&](const QString& message) {
     // The file goes back to its own name; only a failure to do so leaves the backup.
@@ -89,7 +96,8 @@ void ConvertTextFiles(CUserInterface& ui, QWidget* owner) {
   options.title = ShellString(shell::kConvertTextTitle);
   options.filters << ShellString(shell::kConvertTextFilter) << ShellString(shell::kAllFiles);
   std::vector<fs::path> paths;
-  for (const QString& path : ui.GetOpenFileNames(owner, options)) paths.emplace_back(path.toStdString());
+  for (const QString& path : ui.GetOpenFileNames(owner, options))
+    paths.emplace_back(path.toStdString());
   if (!paths.empty()) (void)ConvertTextFiles(paths, owner);
 }
 

@@ -111,11 +111,12 @@ CMainFrame::CMainFrame() : toolbars_(this) {
   AddTreeCommands();
   // Each window brings its own menu state: the Help menu's web links are rebuilt when windows
   // are activated, and for most also when they are deactivated.
-  connect(this, &CMDIFrameWnd::childActivationChanged, this, [this](CMDIChildWnd* frame, bool active) {
-    bool query_document = dynamic_cast<CMDIChildQueryDocWnd*>(frame) != nullptr;
-    if ((active || !query_document) && g_pApp != nullptr) g_pApp->BuildLinksMenu();
-    if (active) ShowColumnSnippets();
-  });
+  connect(this, &CMDIFrameWnd::childActivationChanged, this,
+          [this](CMDIChildWnd* frame, bool active) {
+            bool query_document = dynamic_cast<CMDIChildQueryDocWnd*>(frame) != nullptr;
+            if ((active || !query_document) && g_pApp != nullptr) g_pApp->BuildLinksMenu();
+            if (active) ShowColumnSnippets();
+          });
 }
 
 CMainFrame::~CMainFrame() = default;

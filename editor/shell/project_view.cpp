@@ -13,10 +13,10 @@
 #include "editor/common/editor_services.h"
 #include "editor/common/main_frame_services.h"
 #include "editor/controls/context_menu.h"
+#include "editor/framework/child_frame.h"
 #include "editor/framework/pictures.h"
 #include "editor/framework/strings.h"
 #include "editor/framework/user_interface.h"
-#include "editor/framework/child_frame.h"
 #include "editor/framework/view.h"
 #include "editor/shell/admin_application.h"
 #include "editor/shell/project_file.h"
@@ -117,9 +117,12 @@ void CProjectView::AddCommands() {
   auto open = [this](CommandState& s) { s.enabled = IsOpen(); };
   map.Add(Command::kFileNewProject, [this] { (void)NewProject(); });
   map.Add(Command::kFileOpenProject, [this] { (void)OpenProjectDialog(); });
-  map.Add(Command::kFileAddFilesToProject, [this] { AddFilesDialog(); }, open);
-  map.Add(Command::kFileSaveProject, [this] { (void)SaveProjectNow(); }, open);
-  map.Add(Command::kFileCloseProject, [this] { (void)CloseProject(); }, open);
+  map.Add(
+      Command::kFileAddFilesToProject, [this] { AddFilesDialog(); }, open);
+  map.Add(
+      Command::kFileSaveProject, [this] { (void)SaveProjectNow(); }, open);
+  map.Add(
+      Command::kFileCloseProject, [this] { (void)CloseProject(); }, open);
   map.Add(
       Command::kFileRemoveFilesFromProject, [this] { (void)RemoveSelectedFiles(); },
       [this](CommandState& s) { s.enabled = !SelectedFileItems().empty(); });
@@ -202,8 +205,8 @@ bool CProjectView::SaveProject() {
     if (item->LoadedDocument()->SaveFile(Bytes(item->Path()), false) == Status::Ok) {
       item->MarkLoadedDocumentSaved();
     } else {
-      ShowMessage(ShellString(shell::kPropertiesWriteFailed).arg(item->Path()),
-                  MessageButtons::kOk, MessageIcon::kError, window());
+      ShowMessage(ShellString(shell::kPropertiesWriteFailed).arg(item->Path()), MessageButtons::kOk,
+                  MessageIcon::kError, window());
     }
   }
   if (path_.isEmpty() || !modified_) return true;
@@ -313,7 +316,8 @@ void CProjectView::AddFilesDialog() {
   for (const QString& path : UserInterface().GetOpenFileNames(window(), options)) {
     // The whole path counts: a ',' is an ordinary character of a file name.
     if (!IsApplicationFilePath(Bytes(path))) continue;
-    if (AppendItem(std::make_unique<CProjectItem>(FromBytes(ProjectEntryName(Bytes(path))), path))) {
+    if (AppendItem(
+            std::make_unique<CProjectItem>(FromBytes(ProjectEntryName(Bytes(path))), path))) {
       modified_ = true;
     }
   }
@@ -348,8 +352,8 @@ void CProjectView::OpenSelectedFiles() {
     CDocument* opened = app->OpenDocumentFile(item->Path());
     opening_file_ = false;
     if (opened != nullptr) continue;
-    if (ShowMessage(ShellString(shell::kRemoveMissingFile).arg(item->Name()), MessageButtons::kYesNo,
-                    MessageIcon::kQuestion, window()) == Answer::kYes) {
+    if (ShowMessage(ShellString(shell::kRemoveMissingFile).arg(item->Name()),
+                    MessageButtons::kYesNo, MessageIcon::kQuestion, window()) == Answer::kYes) {
       RemoveItem(item);
     }
     modified_ = true;

@@ -99,10 +99,12 @@ void CNewSnippetDialog::AddFolder(QTreeWidgetItem* parent, const std::string& pa
 }
 
 void CNewSnippetDialog::NameChanged(const QString& text) {
-  bool refused = std::any_of(text.begin(), text.end(), [](QChar c) { return kRefused.contains(c); });
+  bool refused =
+      std::any_of(text.begin(), text.end(), [](QChar c) { return kRefused.contains(c); });
   if (refused || text.size() > kMaxName) {
     QApplication::beep();
-    int caret = name_edit_->cursorPosition() - static_cast<int>(text.size() - accepted_name_.size());
+    int caret =
+        name_edit_->cursorPosition() - static_cast<int>(text.size() - accepted_name_.size());
     name_edit_->setText(accepted_name_);
     name_edit_->setCursorPosition(std::max(0, caret));
     return;
@@ -124,7 +126,9 @@ void CNewSnippetDialog::accept() {
 }
 
 CSnippetProperties::CSnippetProperties(QWidget* parent)
-    : QWidget(parent), name_(ReadOnlyText(this)), size_(ReadOnlyText(this)),
+    : QWidget(parent),
+      name_(ReadOnlyText(this)),
+      size_(ReadOnlyText(this)),
       location_(ReadOnlyText(this)) {
   AddSnippetStrings();
   setWindowTitle(Text(4100));

@@ -25,10 +25,10 @@
 #include "editor/controls/context_menu.h"
 #include "editor/controls/smart_edit.h"
 #include "editor/framework/pictures.h"
-#include "editor/framework/user_profile.h"
 #include "editor/framework/strings.h"
 #include "editor/framework/text_codec.h"
 #include "editor/framework/user_interface.h"
+#include "editor/framework/user_profile.h"
 #include "editor/shell/admin_application.h"
 #include "editor/shell/builtin_snippets.h"
 #include "editor/shell/main_frame.h"
@@ -579,8 +579,8 @@ void CSnippetView::NewSnippet() {
 void CSnippetView::NewFolder() {
   if (my_folder_ == nullptr) return;
   QTreeWidgetItem* first = GetFirstSelectedItem();
-  CSnippetItem* parent = first != nullptr && IsInsideMySnippets(first) ? FolderOfItem(first)
-                                                                       : my_folder_;
+  CSnippetItem* parent =
+      first != nullptr && IsInsideMySnippets(first) ? FolderOfItem(first) : my_folder_;
   if (auto* app = dynamic_cast<CAdminApplication*>(g_pApp);
       app != nullptr && app->MainFrame() != nullptr) {
     CWorkspaceWnd* bar = app->MainFrame()->WorkspaceBar();
@@ -741,9 +741,8 @@ void CSnippetView::DropItem(QTreeWidgetItem* item) {
     file_map_.erase(snippet_item->Snippet()->GetPath());
   }
   for (auto it = builder_map_.begin(); it != builder_map_.end();) {
-    it = it->second == snippet_item->Snippet() && !snippet_item->IsFolder()
-             ? builder_map_.erase(it)
-             : std::next(it);
+    it = it->second == snippet_item->Snippet() && !snippet_item->IsFolder() ? builder_map_.erase(it)
+                                                                            : std::next(it);
   }
   delete item;
 }
@@ -803,8 +802,8 @@ bool CSnippetView::DeleteFolder(CSnippetItem* item, bool ask) {
     return true;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  bool removed = EmptyFolderOnDisk(item) &&
-                 fs::remove(fs::path(item->FolderPath()).parent_path(), error);
+  bool removed =
+      EmptyFolderOnDisk(item) && fs::remove(fs::path(item->FolderPath()).parent_path(), error);
   QApplication::restoreOverrideCursor();
   if (removed) {
     DropItem(item);
@@ -894,9 +893,7 @@ void CSnippetView::BuildContextMenu(QMenu* menu) {
     CommandState s;
     return UpdateCommand(id, s) && s.enabled;
   };
-  auto entry = [&](int text, Command id) {
-    AddCommandEntry(*menu, Text(text), id, state(id));
-  };
+  auto entry = [&](int text, Command id) { AddCommandEntry(*menu, Text(text), id, state(id)); };
   if (!items.front()->IsFolder()) {
     entry(2054, Command::kSnippetEdit);
     menu->addSeparator();
@@ -959,7 +956,8 @@ bool CSnippetView::DropSelection(CSnippetItem* target, Qt::DropAction effect) {
     }
     StoreEditor(item->Snippet());
     QString name = MakeUniqueName(folder, item->text(0));
-    CSnippetItem* copy = CreateSnippet(folder->FolderPath(), Bytes(name), item->Snippet()->GetText());
+    CSnippetItem* copy =
+        CreateSnippet(folder->FolderPath(), Bytes(name), item->Snippet()->GetText());
     done = copy != nullptr;
     if (done && move) (void)DeleteSnippet(item);
   }

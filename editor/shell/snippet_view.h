@@ -137,8 +137,7 @@ class CSnippetView : public CTreeCtrlEx, public CCommandTarget, public CMessageT
   CSnippetItem* InsertFolder(QTreeWidgetItem* parent, const QString& label, std::string path);
   CSnippetItem* InsertSnippet(QTreeWidgetItem* parent, std::unique_ptr<CSnippet> snippet);
   // Loads a directory and everything below it as a folder item under the parent.
-  CSnippetItem* LoadFolder(QTreeWidgetItem* parent, const QString& label,
-                           const std::string& path);
+  CSnippetItem* LoadFolder(QTreeWidgetItem* parent, const QString& label, const std::string& path);
   // Deletes an item and what it holds from the tree and the maps (never from the disk).
   void DropItem(QTreeWidgetItem* item);
   bool DeleteSnippet(CSnippetItem* item);

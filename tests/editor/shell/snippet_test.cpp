@@ -47,8 +47,10 @@ TEST(BuiltinSnippetsTest, EveryTagOfEveryBuiltInSnippetIsKnownToTheEngine) {
   InitEngineTables();
   std::vector<int> ids;
   for (int id = kFirstLibrarySnippet; id <= kLastLibrarySnippet; ++id) ids.push_back(id);
-  for (int id = kFirstRecordBuilderSnippet; id <= kLastRecordBuilderSnippet; ++id) ids.push_back(id);
-  for (int id = kFirstSearchBuilderSnippet; id <= kLastSearchBuilderSnippet; ++id) ids.push_back(id);
+  for (int id = kFirstRecordBuilderSnippet; id <= kLastRecordBuilderSnippet; ++id)
+    ids.push_back(id);
+  for (int id = kFirstSearchBuilderSnippet; id <= kLastSearchBuilderSnippet; ++id)
+    ids.push_back(id);
   int tags = 0;
   for (int id : ids) {
     std::optional<std::string_view> resource = SnippetResource(id);
@@ -180,8 +182,7 @@ class SnippetTreeTest : public test::EditorTest {
     QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, keys);
     QCoreApplication::sendEvent(Tree().viewport(), &move);
     if (!move.isAccepted()) return false;
-    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton,
-                    keys);
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, keys);
     QCoreApplication::sendEvent(Tree().viewport(), &drop);
     return drop.isAccepted();
   }
@@ -349,10 +350,10 @@ TEST_F(SnippetTreeTest, DropsThatWouldLoseOrLoopAreRefused) {
 
   // A built-in snippet and a builder snippet dragged with a move are copied; the builder's file
   // stays where it is.
-  CSnippetItem* standard = Child(Child(Child(Tree().StandardSnippetsFolder(),
-                                             QStringLiteral("HTML")),
-                                       QStringLiteral("Presentation")),
-                                 QStringLiteral("Line Break"));
+  CSnippetItem* standard =
+      Child(Child(Child(Tree().StandardSnippetsFolder(), QStringLiteral("HTML")),
+                  QStringLiteral("Presentation")),
+            QStringLiteral("Line Break"));
   CSnippetItem* builder = Child(Child(Tree().BuilderSnippetsFolder(), QStringLiteral("Search")),
                                 QStringLiteral("No Matches"));
   ASSERT_TRUE(standard != nullptr && builder != nullptr);
@@ -363,7 +364,8 @@ TEST_F(SnippetTreeTest, DropsThatWouldLoseOrLoopAreRefused) {
   ASSERT_TRUE(DropSelectionOn(inner));
   EXPECT_EQ(ReadBytes(Mine() + "outer/inner/Line Break.txt"), "<BR>");
   EXPECT_TRUE(fs::exists(Mine() + "outer/inner/No Matches.txt"));
-  EXPECT_TRUE(fs::exists(UserProfileDirectory() / "Builder Snippets" / "Search" / "No Matches.txt"));
+  EXPECT_TRUE(
+      fs::exists(UserProfileDirectory() / "Builder Snippets" / "Search" / "No Matches.txt"));
   EXPECT_TRUE(fs::exists(Mine() + "outer/inner/own.txt"));
   EXPECT_FALSE(fs::exists(Mine() + "own.txt"));
 

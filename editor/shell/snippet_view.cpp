@@ -229,6 +229,12 @@ void CSnippetView::ConvertPreviousSnippets() {
 CSnippetItem* CSnippetView::InsertFolder(QTreeWidgetItem* parent, const QString& label,
                                          std::string path) {
   CSnippetItem* item = CSnippetItem::Folder(label, path);
+  if (!path.empty()) folder_map_[path] = item;
+  // The five top folders keep the order in which they are made.
+  if (parent == invisibleRootItem()) {
+    addTopLevelItem(item);
+    return item;
+  }
   int at = 0;
   std::string key = Bytes(label);
   while (at < parent->childCount()) {
@@ -237,7 +243,6 @@ CSnippetItem* CSnippetView::InsertFolder(QTreeWidgetItem* parent, const QString&
     ++at;
   }
   parent->insertChild(at, item);
-  if (!path.empty()) folder_map_[path] = item;
   return item;
 }
 
@@ -261,7 +266,6 @@ CSnippetItem* CSnippetView::LoadFolder(QTreeWidgetItem* parent, const QString& l
                                        const std::string& path) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   CSnippetItem* folder = InsertFolder(parent, label, path);
-  if (parent == invisibleRootItem()) folder->setIcon(0, LoadIcon(Icon::kTreeFolder));
   std::error_code error;
   // Symbolic links are not followed: the library holds only what lies below its folders.
   for (const auto& entry : fs::directory_iterator(path, error)) {

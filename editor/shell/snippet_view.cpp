@@ -227,7 +227,7 @@ void CSnippetView::ConvertPreviousSnippets() {
 }
 
 CSnippetItem* CSnippetView::InsertFolder(QTreeWidgetItem* parent, const QString& label,
-                                         std::string path) {
+                                         const std::string& path) {
   CSnippetItem* item = CSnippetItem::Folder(label, path);
   if (!path.empty()) folder_map_[path] = item;
   // The five top folders keep the order in which they are made.
@@ -661,7 +661,7 @@ void CSnippetView::EndLabelEdit(QTreeWidgetItem* item, const QString& text) {
   RenameSnippet(snippet_item, cleaned);
 }
 
-void CSnippetView::RenameSnippet(CSnippetItem* item, QString name) {
+void CSnippetView::RenameSnippet(CSnippetItem* item, const QString& name) {
   CSnippet* snippet = item->Snippet();
   StoreEditor(snippet);
   std::string old_path = snippet->GetPath();
@@ -1006,6 +1006,7 @@ bool CSnippetView::CopyFolder(CSnippetItem* item, CSnippetItem* target) {
   CSnippetItem* copy = InsertFolder(target, name, path + "/");
   // The children are taken first: the copy may lie below the original's parent.
   std::vector<CSnippetItem*> children;
+  children.reserve(item->childCount());
   for (int i = 0; i < item->childCount(); ++i) {
     children.push_back(static_cast<CSnippetItem*>(item->child(i)));
   }

@@ -134,7 +134,8 @@ class CSnippetView : public CTreeCtrlEx, public CCommandTarget, public CMessageT
   void BuildStandardSnippets();
   void BuildBuilderSnippets();
   void BuildConfigurationVariables();
-  CSnippetItem* InsertFolder(QTreeWidgetItem* parent, const QString& label, std::string path);
+  CSnippetItem* InsertFolder(QTreeWidgetItem* parent, const QString& label,
+                             const std::string& path);
   CSnippetItem* InsertSnippet(QTreeWidgetItem* parent, std::unique_ptr<CSnippet> snippet);
   // Loads a directory and everything below it as a folder item under the parent.
   CSnippetItem* LoadFolder(QTreeWidgetItem* parent, const QString& label, const std::string& path);
@@ -143,7 +144,7 @@ class CSnippetView : public CTreeCtrlEx, public CCommandTarget, public CMessageT
   bool DeleteSnippet(CSnippetItem* item);
   bool DeleteFolder(CSnippetItem* item, bool ask);
   bool EmptyFolderOnDisk(CSnippetItem* folder);
-  void RenameSnippet(CSnippetItem* item, QString name);
+  void RenameSnippet(CSnippetItem* item, const QString& name);
   void RenameFolder(CSnippetItem* item, const QString& name);
   bool MoveFolder(CSnippetItem* item, CSnippetItem* target);
   bool CopyFolder(CSnippetItem* item, CSnippetItem* target);

@@ -410,6 +410,7 @@ TEST_F(SnippetTreeTest, NewSnippetProposesAFreeNameAndRefusesATakenOne) {
   test::CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
     auto& box = static_cast<CNewSnippetDialog&>(dialog);
     EXPECT_EQ(box.NameEdit()->text(), QStringLiteral("Untitled1"));
+    EXPECT_EQ(box.NameEdit()->selectedText(), QStringLiteral("Untitled1"));
     // A taken name keeps the dialog open.
     box.NameEdit()->setText(QStringLiteral("Untitled"));
     test::CScriptedUi::Get().QueueAnswer(Answer::kOk);

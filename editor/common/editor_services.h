@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 class QWidget;
 
@@ -46,6 +47,10 @@ class IEditorServices {
                               void* scope) = 0;
   virtual void ShowReplaceDialog(const QString& text, QWidget* action_editor, QWidget* edit,
                                  void* scope) = 0;
+
+  // The builders' text of a snippet (6300 to 6302, 6400 to 6409) with bare CR line ends, as the
+  // user last edited it; false when there is none, and the builders keep their own.
+  virtual bool GetBuilderSnippet(int id, std::string& text) const = 0;
 
   // The trees of the workspace bar.
   virtual CDataSourceView* GetDataSourceView() const = 0;

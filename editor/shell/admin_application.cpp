@@ -22,6 +22,7 @@
 #include "editor/shell/preferences_window.h"
 #include "editor/shell/project_view.h"
 #include "editor/shell/shell_strings.h"
+#include "editor/shell/snippet_view.h"
 #include "editor/shell/variables_window.h"
 #include "metatags/engine_tables.h"
 
@@ -341,6 +342,11 @@ void CAdminApplication::OnConvertTextFile() { ConvertTextFiles(UserInterface(), 
 void CAdminApplication::ShowFindDialog(const QString&, QWidget*, QWidget*, void*) {}
 void CAdminApplication::ShowReplaceDialog(const QString&, QWidget*, QWidget*, void*) {}
 CDataSourceView* CAdminApplication::GetDataSourceView() const { return nullptr; }
+bool CAdminApplication::GetBuilderSnippet(int id, std::string& text) const {
+  CSnippetView* snippets = GetSnippetView();
+  return snippets != nullptr && snippets->GetBuilderSnippet(id, text);
+}
+
 CSnippetView* CAdminApplication::GetSnippetView() const {
   return main_frame_ == nullptr ? nullptr : main_frame_->SnippetView();
 }

@@ -82,6 +82,7 @@ class CAdminApplication : public CWinApp, public IEditorServices {
   void ShowReplaceDialog(const QString& text, QWidget* action_editor, QWidget* edit,
                          void* scope) override;
   CDataSourceView* GetDataSourceView() const override;
+  bool GetBuilderSnippet(int id, std::string& text) const override;
   CSnippetView* GetSnippetView() const override;
   CProjectView* GetProjectView() const override;
   CDSInfo* GetCurrentDataSource() const override;

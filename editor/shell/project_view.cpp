@@ -226,10 +226,9 @@ bool CProjectView::SaveProject() {
 }
 
 bool CProjectView::SaveProjectNow() {
+  // No question until the next completed write, also when there is nothing to write now.
   ask_before_saving_ = false;
-  bool saved = SaveProject();
-  ask_before_saving_ = true;
-  return saved;
+  return SaveProject();
 }
 
 bool CProjectView::WriteProjectFile() {

@@ -78,7 +78,7 @@ class CProjectView : public CDragTreeCtrl, public CCommandTarget, public CMessag
   bool ReadProject(const QString& path);
   // Writes what changed; false only when the user cancels.
   bool SaveProject();
-  // File > Save Project: writes without asking.
+  // File > Save Project: writes without asking; the next save asks again only after a write.
   bool SaveProjectNow();
   // False when the user cancels the save question; the project then stays open.
   bool CloseProject();

@@ -108,8 +108,8 @@ void CNewSnippetDialog::NameChanged(const QString& text) {
     int caret =
         name_edit_->cursorPosition() - static_cast<int>(text.size() - accepted_name_.size());
     name_edit_->setText(accepted_name_);
-  // The proposed name is selected, so that typing replaces it.
-  name_edit_->selectAll();
+    // The proposed name is selected, so that typing replaces it.
+    name_edit_->selectAll();
     name_edit_->setCursorPosition(std::max(0, caret));
     return;
   }

@@ -535,7 +535,16 @@ void CSnippetView::AddCommands() {
       },
       [deletable](CommandState& s) { s.enabled = deletable(); });
   map.Add(
-      Command::kEditCopy, [this] { CopyToClipboard(); },
+      Command::kEditCopy,
+      [this] {
+        // While a label is edited, Copy copies from the label.
+        if (auto* label = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            editing_ && label != nullptr && isAncestorOf(label)) {
+          label->copy();
+          return;
+        }
+        CopyToClipboard();
+      },
       [this](CommandState& s) {
         QTreeWidgetItem* first = GetFirstSelectedItem();
         s.enabled = first != nullptr && !static_cast<CSnippetItem*>(first)->IsFolder();

@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "editor/appfile/actions_outline.h"
 #include "editor/appfile/win_query_document.h"
+#include "editor/common/editor_services.h"
 #include "editor/shell/project_file.h"
 #include "editor/shell/project_view.h"
 #include "model/data_file.h"
@@ -270,11 +271,20 @@ TEST_F(ProjectTest, NamesAreUniqueAndOnlyApplicationFilesJoin) {
   EXPECT_EQ(test::CScriptedUi::Get().Messages().back().text,
             QStringLiteral("A file with this name already exists in the project."));
 
+  // After Save Project on an unchanged project, the next save does not ask.
+  ASSERT_TRUE(Project().SaveProjectNow());
+  ASSERT_FALSE(Project().IsModified());
+  ASSERT_TRUE(Project().SaveProjectNow());
+  Project().AddFile(Q(root_ / "two/none.vaf"), nullptr, true);
+  ASSERT_TRUE(Project().IsModified());
+  ASSERT_TRUE(Project().SaveProject());
+  EXPECT_FALSE(Project().IsModified());
+
   // Removing asks, and the project then misses the file.
   Project().RootItem()->child(0)->setSelected(true);
   test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
   EXPECT_EQ(Project().RemoveSelectedFiles(), 0);
-  EXPECT_EQ(Project().Items().size(), 1u);
+  EXPECT_EQ(Project().Items().size(), 2u);
   ASSERT_TRUE(Project().SaveProjectNow());
 }
 

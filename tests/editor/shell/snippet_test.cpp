@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "editor/appfile/actions_outline.h"
 #include "editor/appfile/html_window.h"
+#include "editor/common/editor_services.h"
 #include "editor/common/preferences_file.h"
 #include "editor/controls/smart_edit.h"
 #include "editor/framework/user_profile.h"
@@ -234,7 +235,7 @@ TEST_F(SnippetTreeTest, EditedFilesSurviveTheNextStart) {
   Restart();
   EXPECT_EQ(ReadBytes(previous / "First.txt"), "my own edit");
   std::string text;
-  ASSERT_TRUE(Tree().GetBuilderSnippet(6402, text));
+  ASSERT_TRUE(g_pApp->GetBuilderSnippet(6402, text));
   EXPECT_EQ(text, "<H1>Our search</H1>");
 }
 

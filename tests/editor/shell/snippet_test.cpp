@@ -60,13 +60,18 @@ TEST(BuiltinSnippetsTest, EveryTagOfEveryBuiltInSnippetIsKnownToTheEngine) {
     ASSERT_TRUE(snippet.LoadFromResourceText(*resource)) << id;
     CText text(snippet.GetText().c_str());
     CTagIterator tags_of(text);
+    // The scan must reach the last tag: a malformed tag would end it early.
+    size_t last_tag = snippet.GetText().rfind("<@");
+    size_t scanned_to = 0;
     while (tags_of.Next()) {
+      scanned_to = tags_of.GetTagOffset() + static_cast<size_t>(tags_of.TagLength());
       std::string name(tags_of.TagName().GetString());
       for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       ++tags;
       EXPECT_TRUE(FindTagIndex(name).has_value()) << id << ": " << name;
       EXPECT_EQ(kNoHandler.count(name), 0u) << id << ": " << name;
     }
+    if (last_tag != std::string::npos) EXPECT_GT(scanned_to, last_tag) << id;
   }
   EXPECT_GT(tags, 150);
   FreeEngineTables();

@@ -434,5 +434,21 @@ TEST_F(SnippetTreeTest, NewSnippetProposesAFreeNameAndRefusesATakenOne) {
   EditorOf(fresh)->CloseFrame();
 }
 
+TEST_F(SnippetTreeTest, ColumnSnippetsQuoteTheirNamesForTheColumnTag) {
+  Tree().SetColumnSnippets({"\"Price\"", "it's", "a\"b"});
+  CSnippetItem* columns = Tree().ColumnSnippetsFolder();
+  ASSERT_EQ(columns->childCount(), 3);
+  auto text = [columns](int i) {
+    return static_cast<CSnippetItem*>(columns->child(i))->Snippet()->GetText();
+  };
+  EXPECT_EQ(columns->child(0)->text(0), QStringLiteral("\"Price\""));
+  EXPECT_EQ(text(0), "<@COLUMN \"Price\">");
+  EXPECT_EQ(text(1), "<@COLUMN \"it<@sq>s\">");
+  EXPECT_EQ(text(2), "<@COLUMN \"a<@dq>b\">");
+  EXPECT_TRUE(columns->isExpanded());
+  Tree().ClearColumnSnippets();
+  EXPECT_EQ(columns->childCount(), 0);
+}
+
 }  // namespace
 }  // namespace velmo

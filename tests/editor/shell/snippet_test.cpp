@@ -450,5 +450,40 @@ TEST_F(SnippetTreeTest, ColumnSnippetsQuoteTheirNamesForTheColumnTag) {
   EXPECT_EQ(columns->childCount(), 0);
 }
 
+TEST_F(SnippetTreeTest, FoldersAreRenamedAndMovedOnDiskWithWhatTheyHold) {
+  WriteBytes(Mine() + "old/inside.txt", "kept");
+  ASSERT_TRUE(fs::create_directories(Mine() + "taken"));
+  ASSERT_TRUE(fs::create_directories(Mine() + "target"));
+  Restart();
+  CSnippetItem* old = Child(MyFolder(), QStringLiteral("old"));
+  ASSERT_NE(old, nullptr);
+  // A name in use is refused; the folder stays.
+  test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  Tree().BeginLabelEdit(old);
+  Tree().EndLabelEdit(old, QStringLiteral("taken"));
+  EXPECT_TRUE(fs::exists(Mine() + "old/inside.txt"));
+
+  Tree().BeginLabelEdit(old);
+  Tree().EndLabelEdit(old, QStringLiteral("new name"));
+  EXPECT_FALSE(fs::exists(Mine() + "old"));
+  EXPECT_EQ(ReadBytes(Mine() + "new name/inside.txt"), "kept");
+  CSnippetItem* renamed = Child(MyFolder(), QStringLiteral("new name"));
+  ASSERT_NE(renamed, nullptr);
+  ASSERT_NE(Child(renamed, QStringLiteral("inside")), nullptr);
+
+  // Dragged onto another folder, it moves there, and a copy (Ctrl) leaves it in place.
+  Select({renamed});
+  ASSERT_TRUE(DropSelectionOn(Child(MyFolder(), QStringLiteral("target"))));
+  EXPECT_EQ(ReadBytes(Mine() + "target/new name/inside.txt"), "kept");
+  EXPECT_FALSE(fs::exists(Mine() + "new name"));
+  CSnippetItem* moved =
+      Child(Child(MyFolder(), QStringLiteral("target")), QStringLiteral("new name"));
+  ASSERT_NE(moved, nullptr);
+  Select({moved});
+  ASSERT_TRUE(DropSelectionOn(Child(MyFolder(), QStringLiteral("taken")), Qt::ControlModifier));
+  EXPECT_EQ(ReadBytes(Mine() + "taken/new name/inside.txt"), "kept");
+  EXPECT_EQ(ReadBytes(Mine() + "target/new name/inside.txt"), "kept");
+}
+
 }  // namespace
 }  // namespace velmo

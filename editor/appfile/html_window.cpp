@@ -217,6 +217,8 @@ void CHTMLWindow::BindToSnippet(CSnippet* snippet) {
 
 void CHTMLWindow::Unbind() {
   if (item_ != nullptr && item_->FindWindow(kind_) == this) item_->RemoveWindow(kind_);
+  // The snippet is edited here no longer: the next Edit opens a new window.
+  if (snippet_ != nullptr && snippet_->EditorWindow() == this) snippet_->SetEditorWindow(nullptr);
   item_ = nullptr;
   snippet_ = nullptr;
   document_ = nullptr;
@@ -248,11 +250,17 @@ void CHTMLWindow::UpdateTitle() {
 void CHTMLWindow::LoadText() {
   std::string bytes;
   if (snippet_ != nullptr) {
-    bytes = snippet_->GetText();
+    // Snippet texts end their lines in CR LF or LF already; only a bare CR needs its LF, so that
+    // loading never adds a line.
+    std::string text = snippet_->GetText();
+    for (size_t i = 0; i < text.size(); ++i) {
+      bytes += text[i];
+      if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) bytes += '\n';
+    }
   } else if (item_ != nullptr) {
     (void)ReadActionHtml(*item_, kind_, bytes);
+    ConvertCRToCRLF(bytes);
   }
-  ConvertCRToCRLF(bytes);
   loading_ = true;
   // An empty text empties the control too, so that a reload never keeps the old text.
   edit_->SetText(DecodeText(bytes, &encoding_));

@@ -3,6 +3,7 @@
 
 #include "editor/appfile/actions_outline.h"
 #include "editor/appfile/html_window.h"
+#include "editor/appfile/pages/project_file_pages.h"
 #include "editor/framework/pictures.h"
 #include "editor/shell/admin_application.h"
 #include "editor/shell/crash_report.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
                                                  velmo::ApplicationFileFactories());
   velmo::CAdminApplication::SetTemplateFactories(velmo::TemplateId::kHtmlWindow,
                                                  velmo::HtmlWindowFactories());
+  velmo::InstallFilePropertyPages();
   velmo::CAdminApplication editor;
   arguments.removeFirst();
   if (!editor.InitInstance(arguments.join(QLatin1Char(' ')))) return 1;

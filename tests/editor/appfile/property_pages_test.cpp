@@ -11,6 +11,7 @@
 
 #include "core/text.h"
 #include "editor/appfile/pages/action_properties.h"
+#include "editor/appfile/pages/project_file_pages.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/ds_pref.h"
 #include "editor/common/editor_helpers.h"
@@ -314,6 +315,37 @@ TEST_F(PropertyPagesTest, FilePagesStoreEditsAndLeaveAnUnchangedFileAlone) {
   model->GetComments(text);
   EXPECT_EQ(Bytes(text), "one\rtwo!");
   EXPECT_EQ(window.file_comments, "one\rtwo!");
+}
+
+// The project tree shows the pages of a file that may have no window: edits go into its document,
+// and mark the window modified only when one is open.
+TEST_F(PropertyPagesTest, ProjectFilePagesEditTheDocumentAndMarkOnlyAnOpenWindow) {
+  InstallFilePropertyPages();
+  std::unique_ptr<IFilePropertyPages> pages = MakeFilePropertyPages();
+  ASSERT_NE(pages, nullptr);
+  ASSERT_EQ(pages->Pages().size(), 3u);
+  auto* general = dynamic_cast<CPropertyFilePage1*>(pages->Pages()[0]);
+  ASSERT_NE(general, nullptr);
+
+  TQueryDocument closed;
+  closed.SetTitle(ToText("Old"));
+  pages->Bind(&closed, nullptr, QStringLiteral("shop.vaf"), QString());
+  EXPECT_EQ(pages->Document(), &closed);
+  EXPECT_EQ(general->TitleEdit()->text(), QStringLiteral("Old"));
+  QTest::keyClick(general->TitleEdit(), Qt::Key_End);
+  QTest::keyClicks(general->TitleEdit(), QStringLiteral("!"));
+  CText text;
+  closed.GetTitle(text);
+  EXPECT_EQ(Bytes(text), "Old!");
+
+  document->SetModifiedFlag(false);
+  pages->Bind(document->GetQueryDocument(), document.get(), QStringLiteral("open.vaf"), QString());
+  EXPECT_FALSE(document->IsModified());
+  QTest::keyClicks(general->AuthorEdit(), QStringLiteral("A"));
+  EXPECT_TRUE(document->IsModified());
+  closed.GetTitle(text);
+  EXPECT_EQ(Bytes(text), "Old!");
+  SetFilePropertyPagesFactory(nullptr);
 }
 
 TEST_F(PropertyPagesTest, TheSignatureTakesThreeLettersDigitsOrBlanks) {

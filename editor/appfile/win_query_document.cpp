@@ -161,6 +161,7 @@ bool CWinQueryDocument::OnOpenDocument(const QString& path) {
   CDocument::SetModifiedFlag(converted);
   RecordFileTime(path);
   asked_time_ = 0;
+  emit treeReloaded();
   return true;
 }
 

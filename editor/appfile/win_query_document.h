@@ -80,6 +80,10 @@ class CWinQueryDocument : public CDocument {
   const std::string& GetFormText() const { return form_text_; }
   void SetFormText(const std::string& text) { form_text_ = text; }
 
+ signals:
+  // A file was opened into the tree: every item is new, the old ones are gone.
+  void treeReloaded();
+
  private:
   // Loads the file into a new model; null after a refusal (reported) or a declined conversion.
   std::unique_ptr<TQueryDocument> LoadModel(const QString& path);

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <map>
 
+#include "editor/appfile/html_window.h"
 #include "editor/common/preferences_file.h"
 #include "editor/controls/smart_edit.h"
 #include "editor/framework/child_frame.h"
@@ -281,16 +282,29 @@ QWidget* CAdminApplication::OpenActionEditor(int template_id, CActionItem* item)
   return main_frame_->GetActiveView();
 }
 
-void CAdminApplication::OpenHtmlWindow(int, CWinQueryDocument*, CActionItem*) {
-  if (html_template_ != nullptr && MainWindow() != nullptr) {
-    html_template_->OpenDocumentFile({}, true);
+CHTMLWindow* CAdminApplication::NewHtmlWindow() {
+  if (html_template_ == nullptr || MainWindow() == nullptr) return nullptr;
+  CDocument* document = html_template_->OpenDocumentFile({}, true);
+  if (document == nullptr) return nullptr;
+  return qobject_cast<CHTMLWindow*>(document->FirstView());
+}
+
+void CAdminApplication::OpenHtmlWindow(int html_kind, CWinQueryDocument* document,
+                                       CActionItem* item) {
+  if (item == nullptr) return;
+  if (CHTMLWindow* window = NewHtmlWindow()) {
+    window->BindToAction(html_kind, document, item);
+    window->ShowAndActivate();
   }
 }
 
-void CAdminApplication::OpenSnippetWindow(CSnippet*) {
-  if (html_template_ == nullptr || MainWindow() == nullptr) return;
-  if (html_template_->OpenDocumentFile({}, true) == nullptr) return;
-  if (QWidget* view = main_frame_->GetActiveView()) main_frame_->AddSnippetWindow(view);
+void CAdminApplication::OpenSnippetWindow(CSnippet* snippet) {
+  if (snippet == nullptr) return;
+  if (CHTMLWindow* window = NewHtmlWindow()) {
+    window->BindToSnippet(snippet);
+    main_frame_->AddSnippetWindow(window);
+    window->ShowAndActivate();
+  }
 }
 
 void CAdminApplication::OpenProject(const QString&) {}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "editor/appfile/action_tree_ctrl.h"
+#include "editor/framework/doc_template.h"
+#include "editor/framework/messages.h"
+#include "editor/framework/view.h"
+
+namespace velmo {
+
+class CWinQueryDocument;
+
+// The first view of an application file: its action tree, filling the window. It routes the
+// ApplicationFile, Edit and Attributes commands to the tree and the document, opens an action's
+// editor or HTML window, and offers to reload the file when another program changed it, each
+// time the window is activated.
+class CActionsWindow : public CView, public CMessageTarget {
+  Q_OBJECT
+
+ public:
+  CActionsWindow();
+  ~CActionsWindow() override;
+
+  CWinQueryDocument* QueryDocument() const;
+  CActionTreeCtrl* Tree() const { return tree_; }
+
+  // Opens the action's editor, or brings an open one forward; a Results action opens its
+  // Results HTML window. Actions without an editor open nothing.
+  void OpenAction(CActionItem* item);
+  void OpenSelectedAction();
+  // After a reload: every row again, from the new model.
+  void RebuildFromModel();
+
+  void OnInitialUpdate() override;
+  void OnActivateView(bool activate) override;
+  void OnCloseView() override;
+
+  long HandleMessage(const WindowMessage& message) override;
+
+ private:
+  void AddCommands();
+  // An Edit command on the tree; every one but Copy changes the file.
+  void AddEditCommand(Command id, std::function<bool()> enabled, std::function<void()> run);
+  void AddAttributeCommand(Command id, int html_kind);
+
+  CActionTreeCtrl* tree_;
+};
+
+// The classes of the application-file template: the document, its frame and this view.
+CDocTemplate::Factories ApplicationFileFactories();
+
+}  // namespace velmo

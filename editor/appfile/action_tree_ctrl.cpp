@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <array>
 
 #include "editor/appfile/action_drag.h"
 #include "editor/appfile/appfile_strings.h"
@@ -43,6 +44,15 @@ QString Decode(const std::string& bytes) { return DecodeText(bytes); }
 QString FirstLine(const QString& text) {
   qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
   return end < 0 ? text : text.left(end);
+}
+
+// One icon a picture for every row: icons share their rendered pixmaps, and a big file shows
+// thousands of rows.
+const QIcon& TreeIcon(Icon icon) {
+  static std::array<QIcon, static_cast<size_t>(Icon::kCount)> icons;
+  QIcon& slot = icons[static_cast<size_t>(icon)];
+  if (slot.isNull()) slot = LoadIcon(icon);
+  return slot;
 }
 
 // The picture of an action's row: its kind's, or for End Transaction and File actions the one of
@@ -94,7 +104,7 @@ class ActionCellDelegate final : public QStyledItemDelegate {
       if (index.column() == CActionTreeCtrl::kColumnDataSource &&
           !index.data(Qt::DisplayRole).toString().isEmpty()) {
         copy.features |= QStyleOptionViewItem::HasDecoration;
-        copy.icon = LoadIcon(Icon::kTreeDataSource);
+        copy.icon = TreeIcon(Icon::kTreeDataSource);
         copy.decorationSize = QSize(kIconWidth, kIconWidth);
       }
       QStyledItemDelegate::paint(painter, copy, index);
@@ -116,7 +126,7 @@ class ActionCellDelegate final : public QStyledItemDelegate {
       if ((item->Flags() & bit) != 0 && x < option.rect.right()) {
         QRect cell(x, option.rect.top() + (option.rect.height() - kIconWidth) / 2, kIconWidth,
                    kIconWidth);
-        LoadIcon(icon).paint(painter, cell);
+        TreeIcon(icon).paint(painter, cell);
       }
       x += kIconWidth;
     }
@@ -223,7 +233,7 @@ void CActionTreeCtrl::FillRow(QTreeWidgetItem* row, const CActionItem* item) {
     row->setText(kColumnDataSource, Decode(item->DataSourceName()));
     row->setText(kColumnComments, FirstLine(Decode(item->Comment())));
   }
-  row->setIcon(kColumnAction, LoadIcon(RowIcon(*item)));
+  row->setIcon(kColumnAction, TreeIcon(RowIcon(*item)));
 }
 
 QTreeWidgetItem* CActionTreeCtrl::RowOf(const CActionItem* item) const {

@@ -43,6 +43,8 @@ void CActionsWindow::OnInitialUpdate() {
   connect(document, &CDocument::titleChanged, this,
           [this](const QString& title) { tree_->SetRootLabel(title); });
   connect(document, &CWinQueryDocument::treeReloaded, this, &CActionsWindow::RebuildFromModel);
+  connect(document, &CWinQueryDocument::itemChanged, this,
+          [this](CActionItem* item) { tree_->UpdateRow(item); });
   if (CMDIChildWnd* frame = ParentFrame()) frame->resize(kFrameSize);
   if (g_pApp != nullptr) g_pApp->SetCurrentQueryDocument(document);
   tree_->setFocus(Qt::OtherFocusReason);
@@ -146,7 +148,6 @@ void CActionsWindow::AddAttributeCommand(Command id, int html_kind) {
         CWinQueryDocument* document = QueryDocument();
         if (document == nullptr) return;
         document->ShowHTML(html_kind);
-        tree_->UpdateRow(document->CurrentAction());
       },
       [this, html_kind](CommandState& state) {
         CWinQueryDocument* document = QueryDocument();
@@ -229,7 +230,6 @@ void CActionsWindow::AddCommands() {
         CWinQueryDocument* document = QueryDocument();
         if (document == nullptr) return;
         document->TogglePush();
-        tree_->UpdateRow(document->CurrentAction());
       },
       [this](CommandState& state) {
         CWinQueryDocument* document = QueryDocument();

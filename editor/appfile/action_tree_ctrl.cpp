@@ -579,9 +579,6 @@ long CActionTreeCtrl::HandleMessage(const WindowMessage& message) {
     case Msg::kCellEditorKillFocus:
       if (IsEditingLabel() && !EndLabelEdit()) CancelLabelEdit();
       return 1;
-    case Msg::kContentChanged:
-      // Typing in the label editor is no change of the file until the name is taken.
-      return IsEditingLabel() ? 1 : 0;
     default:
       return 0;
   }

@@ -3,11 +3,14 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <chrono>
+#include <filesystem>
 
 #include "editor/appfile/actions_palette.h"
 #include "editor/appfile/actions_window.h"
@@ -432,6 +435,39 @@ TEST_F(ActionsWindowTest, PaletteDropsOnlyOntoOtherWindowsAndCtrlKeepsEditorsClo
   // A palette drop is undone as a drop.
   Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_TRUE(Model().Items().empty());
+}
+
+TEST_F(ActionsWindowTest, AnOutsideChangeAsksOnceWhenTheWindowIsActivated) {
+  CActionsWindow* first = NewFile();
+  ASSERT_NE(first, nullptr);
+  Add(Model(), kActionSearch);
+  const QString path = FilePath("outside.vaf");
+  CScriptedUi::Get().QueueSaveFile(path);
+  ASSERT_TRUE(Run(Command::kFileSave));
+  CActionsWindow* second = NewFile();
+  ASSERT_NE(second, nullptr);
+  auto later = std::filesystem::last_write_time(path.toStdString()) + std::chrono::seconds(5);
+  std::filesystem::last_write_time(path.toStdString(), later);
+
+  auto questions = [] {
+    int count = 0;
+    for (const auto& message : CScriptedUi::Get().Messages()) {
+      count += message.text.contains(QStringLiteral("has been modified")) ? 1 : 0;
+    }
+    return count;
+  };
+  auto activate = [&](CActionsWindow* window) {
+    Frame().MdiArea()->setActiveSubWindow(window->ParentFrame());
+    QApplication::processEvents();
+  };
+  CScriptedUi::Get().QueueAnswer(Answer::kNo);
+  activate(first);
+  EXPECT_EQ(questions(), 1);
+  EXPECT_TRUE(first->QueryDocument()->IsModified()) << "the editor's version differs now";
+  activate(second);
+  activate(first);
+  EXPECT_EQ(questions(), 1);
+  EXPECT_EQ(first->QueryDocument()->Tree().ItemCount(), 1u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 #include "editor/appfile/action_drag.h"
 #include "editor/appfile/appfile_strings.h"
@@ -333,10 +334,15 @@ void CActionTreeCtrl::SyncWithModel() {
     }
     for (CActionItem* child : children) stack.emplace_back(child, RowOf(child));
   }
+  // A new action shows: its parent opens, unless the parent came in with it (a pasted branch)
+  // and was closed where it was copied from.
+  std::unordered_set<const QTreeWidgetItem*> fresh(made.begin(), made.end());
   for (QTreeWidgetItem* row : made) {
     CActionItem* item = ItemOf(row);
     if (item->expanded && row->childCount() > 0) row->setExpanded(true);
-    if (row->parent() != nullptr) row->parent()->setExpanded(true);
+    QTreeWidgetItem* parent = row->parent();
+    if (parent == nullptr) continue;
+    if (fresh.count(parent) == 0 || ItemOf(parent)->expanded) parent->setExpanded(true);
   }
   syncing_ = false;
   ShowModelSelection();

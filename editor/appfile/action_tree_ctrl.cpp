@@ -207,9 +207,12 @@ void CActionTreeCtrl::SetDocument(CWinQueryDocument* document) {
 void CActionTreeCtrl::ClearRows() {
   HideInsertMark();
   CancelLabelEdit();
+  // The items of the rows may be gone already (a reload): nothing may look at them now.
+  syncing_ = true;
   rows_.clear();
   root_row_ = nullptr;
   clear();
+  syncing_ = false;
 }
 
 QTreeWidgetItem* CActionTreeCtrl::MakeRow(CActionItem* item) {

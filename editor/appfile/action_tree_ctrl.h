@@ -6,13 +6,12 @@
 #include <unordered_map>
 
 #include "editor/appfile/action_tree_model.h"
+#include "editor/appfile/win_query_document.h"
 #include "editor/controls/cell_editors.h"
 #include "editor/controls/drag_tree_ctrl.h"
 #include "editor/framework/command_ids.h"
 
 namespace velmo {
-
-class CWinQueryDocument;
 
 // The action tree of one application file: a row for the file and one for each action, with the
 // columns Action, Attributes, Data Source and Comments. It is a view of the document's
@@ -129,7 +128,7 @@ class CActionTreeCtrl : public CDragTreeCtrl, public CMessageTarget {
   void ActionDragOver(QPoint global, bool entering);
   void RequestOpen(CActionItem* item);
 
-  CWinQueryDocument* document_ = nullptr;
+  QPointer<CWinQueryDocument> document_;
   QTreeWidgetItem* root_row_ = nullptr;
   std::unordered_map<const CActionItem*, QTreeWidgetItem*> rows_;
   std::function<void(CActionItem*)> document_on_removed_;

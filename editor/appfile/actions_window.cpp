@@ -71,6 +71,7 @@ void CActionsWindow::OnCloseView() {
   if (CWinQueryDocument* document = QueryDocument()) {
     for (CActionItem* item : document->Tree().Items()) item->CloseWindows();
   }
+  tree_->SetDocument(nullptr);
 }
 
 void CActionsWindow::RebuildFromModel() {

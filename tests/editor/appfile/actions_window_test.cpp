@@ -413,6 +413,10 @@ TEST_F(ActionsWindowTest, OpeningAnActionWithoutItsEditorSaysSo) {
   CActionItem* search = DragTool(kActionSearch, Below(3));
   ASSERT_NE(search, nullptr);
   EXPECT_EQ(Status(), QStringLiteral("There is no editor for Search actions yet."));
+  // A dropped Else opens nothing.
+  Frame().SetMessageText(QString());
+  ASSERT_NE(DragTool(kActionElse, Below(3)), nullptr);
+  EXPECT_TRUE(Status().isEmpty());
   CActionItem* group = DragTool(kActionGroup, Below(3));
   Select(group);
   EXPECT_FALSE(Enabled(Command::kActionOpen));

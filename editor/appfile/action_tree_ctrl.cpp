@@ -679,9 +679,13 @@ void CActionTreeCtrl::EditDelete(bool ask) {
 }
 
 void CActionTreeCtrl::SelectAllActions() {
+  if (CActionTreeModel* model = Model()) SelectItems(model->Items());
+}
+
+void CActionTreeCtrl::SelectItems(const std::vector<CActionItem*>& items) {
   CActionTreeModel* model = Model();
   if (model == nullptr) return;
-  model->SetSelection(model->Items());
+  model->SetSelection(items);
   ShowModelSelection();
 }
 

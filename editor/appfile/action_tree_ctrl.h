@@ -83,6 +83,8 @@ class CActionTreeCtrl : public CDragTreeCtrl, public CMessageTarget {
   void EditDelete(bool ask);
   // Selects every row but the file's.
   void SelectAllActions();
+  // Selects the items' rows alone; the first becomes the caret and is scrolled into view.
+  void SelectItems(const std::vector<CActionItem*>& items);
   // Inserts a new action of the tool's kind at the point, as a click with the tool does.
   CActionItem* InsertFromTool(QPoint client, Command tool, bool open);
   // Inserts copies of a payload at its screen point (a drop from the palette or a tree).

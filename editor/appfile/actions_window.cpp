@@ -10,6 +10,7 @@
 #include "editor/framework/child_frame.h"
 #include "editor/framework/child_frames.h"
 #include "editor/framework/text_codec.h"
+#include "model/query_document.h"
 #include "model/query_specification.h"
 
 namespace velmo {
@@ -78,6 +79,33 @@ void CActionsWindow::RebuildFromModel() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   tree_->PopulateTree();
   QApplication::restoreOverrideCursor();
+}
+
+void CActionsWindow::SetFileComments(const std::string& text) {
+  CWinQueryDocument* document = QueryDocument();
+  if (document == nullptr || document->GetQueryDocument() == nullptr) return;
+  document->GetQueryDocument()->SetComments(CText(text.c_str()));
+  tree_->UpdateRow(document->Tree().Root());
+  document->SetModified(true);
+}
+
+void CActionsWindow::UpdateComment(CActionItem* item) {
+  CWinQueryDocument* document = QueryDocument();
+  if (document == nullptr || item == nullptr) return;
+  tree_->UpdateRow(item);
+  document->SetModified(true);
+  CActionTreeModel::MarkParentsModified(item);
+}
+
+void CActionsWindow::RefreshCurrentAttributes() {
+  if (CWinQueryDocument* document = QueryDocument()) tree_->UpdateRow(document->CurrentAction());
+}
+
+void CActionsWindow::SelectAction(CActionItem* item) {
+  CWinQueryDocument* document = QueryDocument();
+  if (document == nullptr || item == nullptr || !document->Tree().Contains(item)) return;
+  if (tree_->RowOf(item) == nullptr) return;
+  tree_->SelectItems({item});
 }
 
 long CActionsWindow::HandleMessage(const WindowMessage& message) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "editor/appfile/action_tree_ctrl.h"
 #include "editor/framework/doc_template.h"
 #include "editor/framework/messages.h"
@@ -29,6 +31,15 @@ class CActionsWindow : public CView, public CMessageTarget {
   void OpenSelectedAction();
   // After a reload: every row again, from the new model.
   void RebuildFromModel();
+  // The file's comments, in the model and in the file's row; the file is modified.
+  void SetFileComments(const std::string& text);
+  // An action's comment changed (the Properties bar): its row shows it, the file is modified and
+  // the action's ancestors are marked changed.
+  void UpdateComment(CActionItem* item);
+  // The row of the current action shows its attributes again.
+  void RefreshCurrentAttributes();
+  // Selects the action's row alone, opening its ancestors and scrolling it into view (Find).
+  void SelectAction(CActionItem* item);
 
   void OnInitialUpdate() override;
   void OnActivateView(bool activate) override;

@@ -441,6 +441,31 @@ TEST_F(ActionsWindowTest, PaletteDropsOnlyOntoOtherWindowsAndCtrlKeepsEditorsClo
   EXPECT_TRUE(Model().Items().empty());
 }
 
+TEST_F(ActionsWindowTest, FindAndPropertiesReachRowsThroughTheWindow) {
+  CActionsWindow* window = NewFile();
+  ASSERT_NE(window, nullptr);
+  CActionItem* group = Add(Model(), kActionGroup);
+  CActionItem* inner = Add(Model(), kActionGroup, group);
+  CActionItem* deep = Add(Model(), kActionAssign, inner);
+  tree_->collapseAll();
+  window->SelectAction(deep);
+  EXPECT_EQ(Model().SelectedItem(), deep);
+  EXPECT_TRUE(tree_->RowOf(inner)->isExpanded());
+  EXPECT_TRUE(tree_->RowOf(group)->isExpanded());
+
+  Document().SetModifiedFlag(false);
+  window->SetFileComments("First line\rsecond line");
+  EXPECT_EQ(tree_->RootRow()->text(CActionTreeCtrl::kColumnComments), QStringLiteral("First line"));
+  EXPECT_TRUE(Document().IsModified());
+
+  group->changed = inner->changed = false;
+  deep->Specification()->SetComment("Counts the rows");
+  window->UpdateComment(deep);
+  EXPECT_EQ(tree_->RowOf(deep)->text(CActionTreeCtrl::kColumnComments),
+            QStringLiteral("Counts the rows"));
+  EXPECT_TRUE(group->changed && inner->changed);
+}
+
 TEST_F(ActionsWindowTest, AnOutsideChangeAsksOnceWhenTheWindowIsActivated) {
   CActionsWindow* first = NewFile();
   ASSERT_NE(first, nullptr);

@@ -387,6 +387,12 @@ void CActionTreeCtrl::TakeSelection() {
     CActionItem* single = model->SelectedItem();
     document_->SetCurrentAction(single == model->Root() ? nullptr : single);
   }
+  if (on_selection_changed) on_selection_changed();
+}
+
+void CActionTreeCtrl::RefreshRows() {
+  for (const auto& [item, row] : rows_) FillRow(row, item);
+  viewport()->update();
 }
 
 void CActionTreeCtrl::ExpandAncestors(QTreeWidgetItem* row) {
@@ -585,6 +591,9 @@ long CActionTreeCtrl::HandleMessage(const WindowMessage& message) {
         DropActions(**payload);
       }
       return 0;
+    case Msg::kShowProperties:
+      // The window decides what the Properties bar shows.
+      return parentWidget() != nullptr ? SendMessage(parentWidget(), message) : 0;
     case Msg::kCellEditorKillFocus:
       if (IsEditingLabel() && !EndLabelEdit()) CancelLabelEdit();
       return 1;

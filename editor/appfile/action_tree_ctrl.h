@@ -92,6 +92,10 @@ class CActionTreeCtrl : public CDragTreeCtrl, public CMessageTarget {
 
   // Asked to open an action's editor (Enter, a double click, a drop that opens).
   std::function<void(CActionItem*)> on_open;
+  // The selection changed (by the user or by an edit).
+  std::function<void()> on_selection_changed;
+  // Every row's texts again (a page changed an action's comment).
+  void RefreshRows();
 
   long HandleMessage(const WindowMessage& message) override;
 

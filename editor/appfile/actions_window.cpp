@@ -27,6 +27,11 @@ CActionsWindow::CActionsWindow() : tree_(new CActionTreeCtrl(this)) {
   layout->addWidget(tree_);
   setFocusProxy(tree_);
   tree_->on_open = [this](CActionItem* item) { OpenAction(item); };
+  tree_->on_selection_changed = [this] {
+    if (properties_ != nullptr && tree_->Model() != nullptr) {
+      properties_->SyncProperties(tree_->Model()->Selection());
+    }
+  };
   AddCommands();
 }
 
@@ -39,6 +44,7 @@ CWinQueryDocument* CActionsWindow::QueryDocument() const {
 void CActionsWindow::OnInitialUpdate() {
   CWinQueryDocument* document = QueryDocument();
   if (document == nullptr) return;
+  properties_ = std::make_unique<CAppFileProperties>(document, this);
   tree_->SetDocument(document);
   tree_->PopulateTree();
   connect(document, &CDocument::titleChanged, this,
@@ -72,7 +78,17 @@ void CActionsWindow::OnCloseView() {
   if (CWinQueryDocument* document = QueryDocument()) {
     for (CActionItem* item : document->Tree().Items()) item->CloseWindows();
   }
+  if (properties_ != nullptr) properties_->Release();
   tree_->SetDocument(nullptr);
+}
+
+void CActionsWindow::OnUpdate(CView* sender, int hint) {
+  CView::OnUpdate(sender, hint);
+  tree_->RefreshRows();
+}
+
+void CActionsWindow::SetModified(bool modified) {
+  if (CWinQueryDocument* document = QueryDocument()) document->SetModified(modified);
 }
 
 void CActionsWindow::RebuildFromModel() {
@@ -116,6 +132,11 @@ long CActionsWindow::HandleMessage(const WindowMessage& message) {
     case Msg::kContentChanged:
       if (CWinQueryDocument* document = QueryDocument()) document->SetModified(true);
       return 0;
+    case Msg::kShowProperties:
+      // View > Properties with the focus on the tree.
+      if (properties_ == nullptr || tree_->Model() == nullptr) return 0;
+      properties_->ToggleProperties(tree_->Model()->Selection());
+      return 1;
     default:
       return 0;
   }

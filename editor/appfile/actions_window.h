@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "editor/appfile/action_tree_ctrl.h"
+#include "editor/appfile/pages/action_properties.h"
+#include "editor/appfile/pages/file_pages.h"
 #include "editor/framework/doc_template.h"
 #include "editor/framework/messages.h"
 #include "editor/framework/view.h"
@@ -15,7 +18,7 @@ class CWinQueryDocument;
 // ApplicationFile, Edit and Attributes commands to the tree and the document, opens an action's
 // editor or HTML window, and offers to reload the file when another program changed it, each
 // time the window is activated.
-class CActionsWindow : public CView, public CMessageTarget {
+class CActionsWindow : public CView, public CMessageTarget, public IFilePagesWindow {
   Q_OBJECT
 
  public:
@@ -31,8 +34,12 @@ class CActionsWindow : public CView, public CMessageTarget {
   void OpenSelectedAction();
   // After a reload: every row again, from the new model.
   void RebuildFromModel();
-  // The file's comments, in the model and in the file's row; the file is modified.
-  void SetFileComments(const std::string& text);
+  // IFilePagesWindow: the file's comments, in the model and in the file's row; the file is
+  // modified.
+  void SetFileComments(const std::string& text) override;
+  void SetModified(bool modified) override;
+  // The Properties bar of the file's actions; null before the first display.
+  CAppFileProperties* Properties() const { return properties_.get(); }
   // An action's comment changed (the Properties bar): its row shows it, the file is modified and
   // the action's ancestors are marked changed.
   void UpdateComment(CActionItem* item);
@@ -44,6 +51,8 @@ class CActionsWindow : public CView, public CMessageTarget {
   void OnInitialUpdate() override;
   void OnActivateView(bool activate) override;
   void OnCloseView() override;
+  // A page changed an action's texts: the rows show them again.
+  void OnUpdate(CView* sender, int hint) override;
 
   long HandleMessage(const WindowMessage& message) override;
 
@@ -54,6 +63,7 @@ class CActionsWindow : public CView, public CMessageTarget {
   void AddAttributeCommand(Command id, int html_kind);
 
   CActionTreeCtrl* tree_;
+  std::unique_ptr<CAppFileProperties> properties_;
 };
 
 // The classes of the application-file template: the document, its frame and this view.

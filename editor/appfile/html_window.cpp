@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "editor/appfile/action_tree_model.h"
 #include "editor/appfile/appfile_strings.h"
+#include "editor/appfile/pages/action_properties.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/catalog.h"
 #include "editor/common/editor_helpers.h"
@@ -338,10 +339,19 @@ void CHTMLWindow::OnActivateView(bool activate) {
   if (!activate) return;
   if (item_ != nullptr || snippet_ != nullptr) edit_->LoadEditorPreferences();
   if (document_ != nullptr && g_pApp != nullptr) g_pApp->SetCurrentQueryDocument(document_);
+  ShowActionProperties();
+}
+
+void CHTMLWindow::ShowActionProperties() {
+  if (item_ == nullptr) return;
+  if (pages_ == nullptr) pages_ = std::make_unique<CActionPropertyPages>();
+  pages_->ShowGeneral(item_);
 }
 
 void CHTMLWindow::OnCloseView() {
   StoreText();
+  // The page goes with the window: the bar stops showing it first.
+  pages_.reset();
   Unbind();
 }
 

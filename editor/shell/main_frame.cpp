@@ -535,6 +535,8 @@ bool CMainFrame::OnClose() {
   if (!CMDIFrameWnd::OnClose()) return false;
   // The layout is saved while every bar still stands.
   SaveLayout();
+  // The pages shown are handed back, so that what waits for leaving a page is stored now.
+  RemovePropertyPages();
   return true;
 }
 

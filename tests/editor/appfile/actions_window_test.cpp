@@ -15,8 +15,10 @@
 #include "editor/appfile/actions_palette.h"
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/html_window.h"
+#include "editor/appfile/pages/action_pages.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/controls/smart_edit.h"
+#include "editor/shell/property_dlg.h"
 #include "model/actions/branch_actions.h"
 #include "model/data_file.h"
 #include "model/query_document.h"
@@ -464,6 +466,35 @@ TEST_F(ActionsWindowTest, FindAndPropertiesReachRowsThroughTheWindow) {
   EXPECT_EQ(tree_->RowOf(deep)->text(CActionTreeCtrl::kColumnComments),
             QStringLiteral("Counts the rows"));
   EXPECT_TRUE(group->changed && inner->changed);
+}
+
+TEST_F(ActionsWindowTest, PropertiesFollowTheSelectionAndTheirEditsShowInTheTree) {
+  CActionsWindow* window = NewFile();
+  ASSERT_NE(window, nullptr);
+  CActionItem* search = Add(Model(), kActionSearch);
+  CActionItem* assign = Add(Model(), kActionAssign);
+  Select(search);
+  tree_->setFocus();
+  ASSERT_TRUE(Run(Command::kViewProperties));
+  ASSERT_TRUE(Frame().IsPropertiesBarVisible());
+  EXPECT_EQ(Frame().PropertiesBar()->Title(), QStringLiteral("Action Properties"));
+  CPropertyActionPage* general = window->Properties()->Actions().General();
+  ASSERT_NE(general, nullptr);
+  EXPECT_EQ(general->ActionItem(), search);
+  // The bar follows the selection: another action, then the file.
+  Select(assign);
+  EXPECT_EQ(general->ActionItem(), assign);
+  Select(Model().Root());
+  EXPECT_EQ(Frame().PropertiesBar()->Title(), QStringLiteral("Application File Properties"));
+  Select(assign);
+  // Typing a comment on the page shows in the action's row.
+  general->CommentsEdit()->setFocus();
+  QTest::keyClicks(general->CommentsEdit(), "Counts");
+  EXPECT_EQ(tree_->RowOf(assign)->text(CActionTreeCtrl::kColumnComments), QStringLiteral("Counts"));
+  EXPECT_TRUE(Document().IsModified());
+  tree_->setFocus();
+  ASSERT_TRUE(Run(Command::kViewProperties));
+  EXPECT_FALSE(Frame().IsPropertiesBarVisible());
 }
 
 TEST_F(ActionsWindowTest, AnOutsideChangeAsksOnceWhenTheWindowIsActivated) {

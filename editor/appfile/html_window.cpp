@@ -305,6 +305,7 @@ void CHTMLWindow::OnTextChanged() {
       } else {
         item_->ClearFlags(text->flag);
       }
+      if (document_ != nullptr) document_->NotifyItemChanged(item_);
     }
   }
   if (document_ != nullptr) {

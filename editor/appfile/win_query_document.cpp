@@ -164,6 +164,7 @@ bool CWinQueryDocument::OnOpenDocument(const QString& path) {
   CDocument::SetModifiedFlag(converted);
   RecordFileTime(path);
   asked_time_ = 0;
+  emit treeReloaded();
   return true;
 }
 
@@ -287,6 +288,7 @@ void CWinQueryDocument::TogglePush() {
   } else {
     current_->ClearFlags(kFlagPush);
   }
+  NotifyItemChanged(current_);
 }
 
 void CWinQueryDocument::ShowHTML(int html_kind) {
@@ -314,11 +316,15 @@ std::vector<std::string> CWinQueryDocument::GetAssignedNames() const {
 }
 
 void CWinQueryDocument::SetActionFlags(uint16_t bits) {
-  if (current_ != nullptr) current_->SetFlags(bits);
+  if (current_ == nullptr) return;
+  current_->SetFlags(bits);
+  NotifyItemChanged(current_);
 }
 
 void CWinQueryDocument::ClearActionFlags(uint16_t bits) {
-  if (current_ != nullptr) current_->ClearFlags(bits);
+  if (current_ == nullptr) return;
+  current_->ClearFlags(bits);
+  NotifyItemChanged(current_);
 }
 
 void CWinQueryDocument::RecordFileTime(const QString& path) {

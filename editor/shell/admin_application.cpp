@@ -295,20 +295,30 @@ QWidget* CAdminApplication::OpenActionEditor(int template_id, CActionItem* item)
   return main_frame_->GetActiveView();
 }
 
-void CAdminApplication::OpenHtmlWindow(int, CWinQueryDocument*, CActionItem*) {
-  if (html_template_ != nullptr && MainWindow() != nullptr) {
-    html_template_->OpenDocumentFile({}, true);
+CHTMLWindow* CAdminApplication::NewHtmlWindow() {
+  if (html_template_ == nullptr || MainWindow() == nullptr) return nullptr;
+  CDocument* document = html_template_->OpenDocumentFile({}, true);
+  if (document == nullptr) return nullptr;
+  return qobject_cast<CHTMLWindow*>(document->FirstView());
+}
+
+void CAdminApplication::OpenHtmlWindow(int html_kind, CWinQueryDocument* document,
+                                       CActionItem* item) {
+  if (item == nullptr) return;
+  if (CHTMLWindow* window = NewHtmlWindow()) {
+    window->BindToAction(html_kind, document, item);
+    window->ShowAndActivate();
   }
 }
 
 void CAdminApplication::OpenSnippetWindow(CSnippet* snippet) {
-  if (html_template_ == nullptr || MainWindow() == nullptr || snippet == nullptr) return;
-  if (html_template_->OpenDocumentFile({}, true) == nullptr) return;
-  auto* window = dynamic_cast<CHTMLWindow*>(main_frame_->GetActiveView());
-  if (window == nullptr) return;
-  window->BindToSnippet(snippet);
-  snippet->SetEditorWindow(window);
-  main_frame_->AddSnippetWindow(window);
+  if (snippet == nullptr) return;
+  if (CHTMLWindow* window = NewHtmlWindow()) {
+    window->BindToSnippet(snippet);
+    snippet->SetEditorWindow(window);
+    main_frame_->AddSnippetWindow(window);
+    window->ShowAndActivate();
+  }
 }
 
 void CAdminApplication::OpenProject(const QString& path) {

@@ -13,6 +13,7 @@
 
 namespace velmo {
 
+class CHTMLWindow;
 class CMainFrame;
 
 // One document template as the parts of the editor supply it: the id, the document string and
@@ -107,6 +108,8 @@ class CAdminApplication : public CWinApp, public IEditorServices {
 
  private:
   void CreateTemplates();
+  // A new window of the HTML-window template, not bound yet; null when there is none.
+  CHTMLWindow* NewHtmlWindow();
   void AddFileAndHelpCommands();
 
   std::unique_ptr<CMainFrame> main_frame_;

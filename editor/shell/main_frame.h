@@ -78,8 +78,8 @@ class CMainFrame : public CMDIFrameWnd, public IMainFrameServices {
   void ClearPropertiesBar() override;
 
   // The Actions-palette tool that shows as selected (Select at start).
-  Command CurrentActionTool() const { return current_tool_; }
-  void SetCurrentActionTool(Command tool) { current_tool_ = tool; }
+  Command CurrentActionTool() const override { return current_tool_; }
+  void SetCurrentActionTool(Command tool) override { current_tool_ = tool; }
 
   // The registry key of the editor and the key of this user's layout.
   static QString EditorKey();

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include "editor/appfile/actions_outline.h"
+#include "editor/appfile/actions_window.h"
 #include "editor/appfile/html_window.h"
 #include "editor/appfile/pages/action_pages.h"
 #include "editor/appfile/win_query_document.h"

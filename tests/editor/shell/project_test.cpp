@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "core/text.h"
-#include "editor/appfile/actions_outline.h"
+#include "editor/appfile/actions_window.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/editor_services.h"
 #include "editor/shell/project_file.h"

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "core/text.h"
-#include "editor/appfile/actions_outline.h"
+#include "editor/appfile/actions_window.h"
 #include "editor/appfile/html_window.h"
 #include "editor/common/editor_services.h"
 #include "editor/common/preferences_file.h"

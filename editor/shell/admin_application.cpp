@@ -5,6 +5,8 @@
 #include <QMenuBar>
 #include <map>
 
+#include "editor/actions/action_window.h"
+#include "editor/appfile/pages/action_pages.h"
 #include "editor/common/preferences_file.h"
 #include "editor/controls/smart_edit.h"
 #include "editor/framework/child_frame.h"
@@ -269,7 +271,6 @@ void CAdminApplication::SetCurrentQueryDocument(CWinQueryDocument* document) {
 }
 
 QWidget* CAdminApplication::OpenActionEditor(int template_id, CActionItem* item) {
-  (void)item;
   if (MainWindow() == nullptr) return nullptr;
   auto id = static_cast<TemplateId>(template_id);
   if (id == TemplateId::kApplicationFile || id == TemplateId::kHtmlWindow ||
@@ -277,8 +278,14 @@ QWidget* CAdminApplication::OpenActionEditor(int template_id, CActionItem* item)
     return nullptr;
   }
   CDocTemplate* editor = Template(id);
-  if (editor == nullptr || editor->OpenDocumentFile({}, true) == nullptr) return nullptr;
-  return main_frame_->GetActiveView();
+  if (editor == nullptr) return nullptr;
+  CDocument* document = editor->OpenDocumentFile({}, true);
+  if (document == nullptr) return nullptr;
+  QWidget* view = document->FirstView();
+  if (auto* action_editor = dynamic_cast<CActionWindow*>(view)) {
+    BindActionEditor(action_editor, item, DocumentOfItem(item));
+  }
+  return view;
 }
 
 void CAdminApplication::OpenHtmlWindow(int, CWinQueryDocument*, CActionItem*) {

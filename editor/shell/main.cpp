@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "editor/actions/action_editors.h"
 #include "editor/appfile/actions_outline.h"
 #include "editor/framework/pictures.h"
 #include "editor/shell/admin_application.h"
@@ -19,6 +20,9 @@ int main(int argc, char** argv) {
 
   velmo::CAdminApplication::SetTemplateFactories(velmo::TemplateId::kApplicationFile,
                                                  velmo::ApplicationFileFactories());
+  for (auto& [id, factories] : velmo::ActionEditorTemplates()) {
+    velmo::CAdminApplication::SetTemplateFactories(id, std::move(factories));
+  }
   velmo::CAdminApplication editor;
   arguments.removeFirst();
   if (!editor.InitInstance(arguments.join(QLatin1Char(' ')))) return 1;

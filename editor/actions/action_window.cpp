@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -372,8 +373,12 @@ long CActionWindow::HandleMessage(const WindowMessage& message) {
 void CActionWindow::SizeFrame(QSize minimum, QSize initial) {
   auto* frame = qobject_cast<CMDIChildWnd*>(parentWidget());
   if (frame == nullptr) return;
+  // The stated sizes are the least; the controls in this font may need more.
+  QSize needed = frame->minimumSizeHint();
+  if (layout() != nullptr) needed = needed.expandedTo(layout()->minimumSize() + QSize(0, 30));
+  minimum = minimum.expandedTo(needed);
   frame->SetMinTrackSize(minimum.width(), minimum.height());
-  QSize size = initial.isValid() ? initial : minimum;
+  QSize size = initial.isValid() ? initial.expandedTo(minimum) : minimum;
   if (frame->InitialGeometry()) return;  // the frame reopens where the user left it
   frame->resize(size);
 }
@@ -381,12 +386,14 @@ void CActionWindow::SizeFrame(QSize minimum, QSize initial) {
 void BindActionEditor(CActionWindow* view, CActionItem* item, CWinQueryDocument* document) {
   if (view == nullptr) return;
   if (CActionWindowDoc* own = view->EditorDocument()) own->SetAction(item);
+  // Loading may already change the file (an Assign action without items gets its first row).
+  view->SetAppFileDocument(document);
   view->SetAction(item);
   view->SetActionType(item != nullptr ? item->Kind() : kActionResults);
   int kind = item != nullptr ? item->Kind() : kActionResults;
   if (kind != kActionAssign) view->UpdatePropertiesBar();
   if (item != nullptr) item->SetEditorWindow(view);
-  view->SetAppFileDocument(document);
+  view->ShowAndActivate();
   view->UpdateTitle();
   if (kind >= kActionSearch && kind <= kActionTransOpen) view->ShowDataSource();
 }

@@ -62,19 +62,14 @@ void TakeText(std::string& bytes, const QString& text) {
 
 IMainFrameServices* MainFrame() { return g_pApp != nullptr ? g_pApp->GetMainFrame() : nullptr; }
 
-QLineEdit* ByteLimitedLine(QWidget* parent, int bytes, std::unique_ptr<CPageText>* text) {
-  auto* edit = new QLineEdit(parent);
-  if (text != nullptr) *text = std::make_unique<CPageText>(edit, bytes);
-  return edit;
-}
-
 }  // namespace
 
 // --- General page --------------------------------------------------------------------------------
 
 CAssignGeneralPropertyPage::CAssignGeneralPropertyPage()
     : CPropertyPage(tr("General")),
-      name_(ByteLimitedLine(this, kNameBytes, &name_text_)),
+      name_(new QLineEdit(this)),
+      name_text_(std::make_unique<CPageText>(name_, kNameBytes)),
       value_(new CSmartTextEdit(this)),
       value_text_(std::make_unique<CPageText>(value_)),
       scope_(new QComboBox(this)) {

@@ -1,5 +1,7 @@
 #include "editor/actions/action_strings.h"
 
+#include "editor/controls/control_strings.h"
+
 namespace velmo {
 namespace {
 
@@ -62,6 +64,8 @@ constexpr StringEntry kActionStrings[] = {
 QString ActionString(Str id) {
   static const bool added = [] {
     AddStrings(kActionStrings);
+    // The operators' texts and the controls' own come from the controls' table.
+    (void)ControlString(Str::kDeleteSelectedRows);
     return true;
   }();
   (void)added;

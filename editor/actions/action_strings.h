@@ -62,7 +62,7 @@ inline constexpr Str kCommit{65415};
 inline constexpr Str kRollback{65416};
 }  // namespace act
 
-// The text of an id, with the action editors' table added on first use.
+// The text of an id, with the action editors' and the controls' tables added on first use.
 QString ActionString(Str id);
 
 }  // namespace velmo

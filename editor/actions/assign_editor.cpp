@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "editor/actions/action_strings.h"
+#include "editor/actions/grids/grid_support.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/common/editor_services.h"
@@ -42,7 +43,8 @@ constexpr int kDragTextLimit = 16384;
 // How many names the Document Variable submenu offers.
 constexpr size_t kVariableCommands = 32;
 
-QString Shown(const std::string& bytes) { return DecodeText(bytes); }
+using grid::Shown;
+using grid::TakeText;
 
 // The value as one line: every white-space character shows as a blank.
 QString OneLine(const std::string& bytes) {
@@ -51,13 +53,6 @@ QString OneLine(const std::string& bytes) {
     if (c.isSpace()) c = QLatin1Char(' ');
   }
   return text;
-}
-
-// Takes a widget's text into bytes, keeping the old bytes while the text shows them.
-void TakeText(std::string& bytes, const QString& text) {
-  TextEncoding found = TextEncoding::kUtf8;
-  if (DecodeText(bytes, &found) == text) return;
-  bytes = EncodeText(text, found);
 }
 
 IMainFrameServices* MainFrame() { return g_pApp != nullptr ? g_pApp->GetMainFrame() : nullptr; }

@@ -119,9 +119,9 @@ void ResolveColumns(const TSearchSpecification* spec, CObList& rows,
       break;
     }
     if (found) continue;
-    const CColumnInfo* column =
-        catalog != nullptr ? catalog->FindColumn(row->GetQualifiedTable(), row->GetName())
-                           : nullptr;
+    const CColumnInfo* column = catalog != nullptr
+                                    ? catalog->FindColumn(row->GetQualifiedTable(), row->GetName())
+                                    : nullptr;
     if (column != nullptr) {
       row->SetOwner(column->GetOwner());
       row->SetTable(column->GetTable());

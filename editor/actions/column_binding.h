@@ -37,7 +37,6 @@ int32_t GetPseudoColumnType(const CColumnBaseInfo* row);
 // Gives each row (CColumnBaseInfo) its table, owner and type: from the action's column-info
 // records first, then from the catalog (null: none loaded). Custom, meta-tag and separator rows
 // keep their kind and have no table; a row found nowhere keeps its table and owner.
-void ResolveColumns(const TSearchSpecification* spec, CObList& rows,
-                    const IActionCatalog* catalog);
+void ResolveColumns(const TSearchSpecification* spec, CObList& rows, const IActionCatalog* catalog);
 
 }  // namespace velmo

@@ -16,10 +16,12 @@ struct Operator {
 
 // In the order in which a text is looked up.
 constexpr std::array kOperators{
-    Operator{"iseq", Str{63521}}, Operator{"isnt", Str{63522}}, Operator{"lthn", Str{63523}},
-    Operator{"gthn", Str{63524}}, Operator{"lteq", Str{63525}}, Operator{"gteq", Str{63526}},
-    Operator{"cont", Str{63527}}, Operator{"swth", Str{63528}}, Operator{"ewth", Str{63529}},
-    Operator{"isin", Str{63535}}, Operator{"inul", Str{63531}}, Operator{"nnul", Str{63532}},
+    Operator{"iseq", Str{63521}},    Operator{"isnt", Str{63522}},
+    Operator{"lthn", Str{63523}},    Operator{"gthn", Str{63524}},
+    Operator{"lteq", Str{63525}},    Operator{"gteq", Str{63526}},
+    Operator{"cont", Str{63527}},    Operator{"swth", Str{63528}},
+    Operator{"ewth", Str{63529}},    Operator{"isin", Str{63535}},
+    Operator{"inul", Str{63531}},    Operator{"nnul", Str{63532}},
     Operator{"iemp", act::kIsEmpty}, Operator{"nemp", act::kIsNotEmpty},
 };
 

@@ -145,8 +145,8 @@ std::unique_ptr<CObject> CSelSumColumnListCtrl::CreateRowObject(const CColumnInf
 std::optional<QStringList> CSelSumColumnListCtrl::GetRowTexts(const CObject* object) const {
   const auto* row = dynamic_cast<const CSearchColumnInfo*>(object);
   if (row == nullptr) return std::nullopt;
-  QString function = row->function.empty() ? ActionString(act::kFunctionNone)
-                                           : grid::Shown(row->function);
+  QString function =
+      row->function.empty() ? ActionString(act::kFunctionNone) : grid::Shown(row->function);
   QString name = grid::Shown(row->GetName());
   if (!row->GetTable().empty()) name = grid::Shown(row->GetTable()) + QLatin1Char('.') + name;
   return QStringList{function, name};

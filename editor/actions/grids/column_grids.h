@@ -35,9 +35,9 @@ class CSelSumColumnListCtrl : public CGridListCtrl {
  public:
   explicit CSelSumColumnListCtrl(QWidget* parent = nullptr);
 
-  ISearchSheet* sheet = nullptr;        // not owned
-  ISelectPage* select_page = nullptr;   // not owned
-  bool no_none = false;                 // the grouped mode leaves NONE out
+  ISearchSheet* sheet = nullptr;       // not owned
+  ISelectPage* select_page = nullptr;  // not owned
+  bool no_none = false;                // the grouped mode leaves NONE out
 
   std::optional<QStringList> GetRowTexts(const CObject* row) const override;
   std::unique_ptr<CObject> CreateRowObject(const CColumnInfo* column) override;

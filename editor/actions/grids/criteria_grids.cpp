@@ -95,9 +95,8 @@ std::optional<QStringList> CCriteriaGridListCtrl::GetRowTexts(const CObject* obj
     if (row->conjunction == kNone && index > 0) own->conjunction = kAnd;
     if (row->conjunction != kNone) conjunction = Shown(row->conjunction);
   }
-  QStringList texts{conjunction, Shown(row->GetName()),
-                    GetOperatorText(Shown(row->op)), Shown(row->value),
-                    Shown(row->include_empty), Shown(row->quote_value)};
+  QStringList texts{conjunction,       Shown(row->GetName()),     GetOperatorText(Shown(row->op)),
+                    Shown(row->value), Shown(row->include_empty), Shown(row->quote_value)};
   return texts;
 }
 
@@ -228,9 +227,8 @@ bool CSearchCriteriaListCtrl::AcceptDroppedTablesForSheet(CTableDragList* payloa
 
 CSelSumCriteriaListCtrl::CSelSumCriteriaListCtrl(QWidget* parent)
     : CSearchCriteriaListCtrl(parent) {
-  InsertColumnsByIds({act::kHeaderBlank, act::kHeaderFunc, act::kHeaderColumn,
-                      act::kHeaderOperator, act::kHeaderValue, act::kHeaderIncludeEmpty,
-                      act::kHeaderQuoteValue},
+  InsertColumnsByIds({act::kHeaderBlank, act::kHeaderFunc, act::kHeaderColumn, act::kHeaderOperator,
+                      act::kHeaderValue, act::kHeaderIncludeEmpty, act::kHeaderQuoteValue},
                      {40, 60, 130, 90, 130, 80, 80});
 }
 
@@ -263,8 +261,8 @@ std::optional<QStringList> CSelSumCriteriaListCtrl::GetRowTexts(const CObject* o
   std::optional<QStringList> texts = CCriteriaGridListCtrl::GetRowTexts(object);
   const auto* row = dynamic_cast<const CGroupCriteriaInfo*>(object);
   if (!texts || row == nullptr) return std::nullopt;
-  QString function = row->function.empty() ? ActionString(act::kFunctionNone)
-                                           : grid::Shown(row->function);
+  QString function =
+      row->function.empty() ? ActionString(act::kFunctionNone) : grid::Shown(row->function);
   // The base gives conjunction, name, operator, value and the flags; the function goes second.
   texts->insert(1, IsSeparatorRow(*row) ? QString() : function);
   return texts;

@@ -18,9 +18,9 @@ const std::vector<Str>& CriteriaOperators() {
 }
 
 const std::vector<Str>& ExpressionOperators() {
-  static const std::vector<Str> ids{Str{63521},     Str{63522},        Str{63533} /* Is empty */,
-                                    Str{63534},     Str{63523},        Str{63524},
-                                    Str{63525},     Str{63526}};
+  static const std::vector<Str> ids{Str{63521}, Str{63522}, Str{63533} /* Is empty */,
+                                    Str{63534}, Str{63523}, Str{63524},
+                                    Str{63525}, Str{63526}};
   return ids;
 }
 

@@ -1,6 +1,7 @@
 #include "editor/actions/assign_editor.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -168,6 +169,13 @@ CAssignCookiePropertyPage::CAssignCookiePropertyPage()
   domain_layout->addWidget(other_domain_);
   domain_layout->addWidget(domain_);
   group(tr("Domain"), {current_server_, domain_row});
+  // Each pair is one choice, though its buttons sit in different rows.
+  for (auto [first, second] : {std::pair{quits_, after_}, std::pair{root_, other_path_},
+                               std::pair{current_server_, other_domain_}}) {
+    auto* choice = new QButtonGroup(this);
+    choice->addButton(first);
+    choice->addButton(second);
+  }
   for (QRadioButton* radio : {quits_, after_, root_, other_path_, current_server_, other_domain_}) {
     connect(radio, &QRadioButton::clicked, this, &CAssignCookiePropertyPage::RadioClicked);
   }

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTimer>
 
 #include "editor/actions/action_strings.h"
 #include "editor/appfile/action_tree_model.h"
@@ -142,6 +143,10 @@ CActionWindow::CActionWindow(QWidget* parent)
         [this](CommandState& state) { state.enabled = app_file_ != nullptr; });
   }
   Commands().Add(Command::kFileClose, [this] { CloseFrame(); });
+  // Find starts in the editor's control that had the focus last.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now != nullptr && isAncestorOf(now)) last_focus_ = now;
+  });
 }
 
 CActionWindow::~CActionWindow() {
@@ -266,10 +271,11 @@ void CActionWindow::OnFind(bool replace) {
   QWidget* scope = app_file_ != nullptr ? app_file_->FirstView() : nullptr;
   // The editor's fields are searched in the action: pending edits go there first.
   SaveAction();
+  QWidget* edit = last_focus_.data();
   if (replace) {
-    g_pApp->ShowReplaceDialog(title, this, nullptr, scope);
+    g_pApp->ShowReplaceDialog(title, this, edit, scope);
   } else {
-    g_pApp->ShowFindDialog(title, this, nullptr, scope);
+    g_pApp->ShowFindDialog(title, this, edit, scope);
   }
 }
 
@@ -341,8 +347,8 @@ void CActionWindow::OnActivateView(bool activate) {
   if (g_pApp != nullptr) g_pApp->SetDataSourceStatusText(name);
   if (app_file_ == nullptr) return;
   app_file_->SetCurrentAction(item_);
-  // Asks once per change on disk; a reload happens later, from the document.
-  app_file_->CheckFileOnDisk();
+  // Asks once per change on disk, after this handler: a reload closes this editor.
+  QTimer::singleShot(0, app_file_, [document = app_file_] { document->CheckFileOnDisk(); });
   if (g_pApp != nullptr) g_pApp->SetCurrentQueryDocument(app_file_);
 }
 
@@ -355,6 +361,8 @@ void CActionWindow::OnCloseView() {
     item_->frame_rect = frame->geometry();
   }
   if (item_->EditorWindow() == this) item_->SetEditorWindow(nullptr);
+  // The item may go right after its windows closed (a reload, a delete): forget it.
+  item_ = nullptr;
 }
 
 long CActionWindow::HandleMessage(const WindowMessage& message) {
@@ -363,7 +371,10 @@ long CActionWindow::HandleMessage(const WindowMessage& message) {
       SetModified();
       return 0;
     case Msg::kReloadFile:
-      if (app_file_ != nullptr) (void)app_file_->Reload();
+      // The reload closes this editor, so it runs once the handler has returned.
+      if (app_file_ != nullptr) {
+        QTimer::singleShot(0, app_file_, [document = app_file_] { (void)document->Reload(); });
+      }
       return 0;
     default:
       return 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -137,6 +138,7 @@ class CActionWindow : public CView,
   CActionItem* item_ = nullptr;
   CWinQueryDocument* app_file_ = nullptr;
   std::unique_ptr<CActionPropertyPages> pages_;
+  QPointer<QWidget> last_focus_;
 };
 
 // Binds a new editor view to its action in the order every editor relies on: the document, the

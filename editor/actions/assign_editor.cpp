@@ -644,10 +644,13 @@ void CAssignActionWindow::OnInitialUpdate() {
   if (QHeaderView* header = grid_->header()) header->setStretchLastSection(true);
 }
 
+TAssignSpecification* CAssignActionWindow::Spec() const {
+  return dynamic_cast<TAssignSpecification*>(Specification());
+}
+
 void CAssignActionWindow::SetAction(CActionItem* item) {
   CActionWindow::SetAction(item);
-  spec_ = dynamic_cast<TAssignSpecification*>(Specification());
-  if (spec_ == nullptr) return;
+  if (Spec() == nullptr) return;
   RefreshFromAction();
   if (items_.GetCount() == 0) {
     grid_->InsertAssignment({});
@@ -656,18 +659,20 @@ void CAssignActionWindow::SetAction(CActionItem* item) {
 }
 
 void CAssignActionWindow::RefreshFromAction() {
-  if (spec_ == nullptr) return;
+  TAssignSpecification* spec = Spec();
+  if (spec == nullptr) return;
   grid_->EndEdit(false);
   grid_->ReleasePages();
   items_.DeleteAll();
-  LoadAssignItems(*spec_, items_);
+  LoadAssignItems(*spec, items_);
   grid_->ReloadRows();
 }
 
 void CAssignActionWindow::SaveAction() {
-  if (spec_ == nullptr) return;
+  TAssignSpecification* spec = Spec();
+  if (spec == nullptr) return;
   grid_->CommitEdits();
-  if (StoreAssignItems(items_, *spec_) && GetActionItem() != nullptr) {
+  if (StoreAssignItems(items_, *spec) && GetActionItem() != nullptr) {
     GetActionItem()->UpdateFlags();
   }
 }

@@ -184,9 +184,10 @@ class CAssignActionWindow : public CActionWindow {
  private:
   void InsertDocumentVariable(const std::string& name);
 
+  TAssignSpecification* Spec() const;
+
   CAssignGridListCtrl* grid_;
   CObList items_;
-  TAssignSpecification* spec_ = nullptr;
 };
 
 }  // namespace velmo

@@ -77,23 +77,27 @@ void CBeginTransActionWindow::OnInitialUpdate() {
   SizeFrame(IsLargeFontMode() ? QSize(260, 137) : QSize(202, 110));
 }
 
+TTransOpenSpecification* CBeginTransActionWindow::Spec() const {
+  return dynamic_cast<TTransOpenSpecification*>(Specification());
+}
+
 void CBeginTransActionWindow::SetAction(CActionItem* item) {
   CActionWindow::SetAction(item);
-  spec_ = dynamic_cast<TTransOpenSpecification*>(Specification());
-  if (spec_ == nullptr) return;
-  ShowChoice(LoadBeginTransaction(*spec_));
+  TTransOpenSpecification* spec = Spec();
+  if (spec == nullptr) return;
+  ShowChoice(LoadBeginTransaction(*spec));
   // A new action without a data source asks for one.
-  if (spec_->GetHostType(false) == kNoHostType && RunDataSourceChooser(item) && g_pApp) {
-    (void)g_pApp->OpenActionDataSource(spec_);
+  if (spec->GetHostType(false) == kNoHostType && RunDataSourceChooser(item) && g_pApp) {
+    (void)g_pApp->OpenActionDataSource(spec);
   }
 }
 
 void CBeginTransActionWindow::RefreshFromAction() {
-  if (spec_ != nullptr) ShowChoice(LoadBeginTransaction(*spec_));
+  if (TTransOpenSpecification* spec = Spec()) ShowChoice(LoadBeginTransaction(*spec));
 }
 
 void CBeginTransActionWindow::SaveAction() {
-  if (spec_ != nullptr) StoreBeginTransaction(Choice(), *spec_);
+  if (TTransOpenSpecification* spec = Spec()) StoreBeginTransaction(Choice(), *spec);
 }
 
 CEndTransActionWindow::CEndTransActionWindow()
@@ -103,24 +107,29 @@ void CEndTransActionWindow::OnInitialUpdate() {
   SizeFrame(IsLargeFontMode() ? QSize(268, 145) : QSize(208, 116));
 }
 
+TTransCloseSpecification* CEndTransActionWindow::Spec() const {
+  return dynamic_cast<TTransCloseSpecification*>(Specification());
+}
+
 void CEndTransActionWindow::SetAction(CActionItem* item) {
   CActionWindow::SetAction(item);
-  spec_ = dynamic_cast<TTransCloseSpecification*>(Specification());
   RefreshFromAction();
 }
 
 void CEndTransActionWindow::RefreshFromAction() {
-  if (spec_ == nullptr) return;
-  loaded_ = LoadEndTransaction(*spec_);
+  TTransCloseSpecification* spec = Spec();
+  if (spec == nullptr) return;
+  loaded_ = LoadEndTransaction(*spec);
   ShowChoice(loaded_);
 }
 
 void CEndTransActionWindow::SaveAction() {
-  if (spec_ == nullptr) return;
-  bool was_commit = spec_->IsCommit();
-  StoreEndTransaction(loaded_, Choice(), *spec_);
+  TTransCloseSpecification* spec = Spec();
+  if (spec == nullptr) return;
+  bool was_commit = spec->IsCommit();
+  StoreEndTransaction(loaded_, Choice(), *spec);
   // The row's picture follows the choice.
-  if (was_commit != spec_->IsCommit() && GetAppFileDocument() != nullptr) {
+  if (was_commit != spec->IsCommit() && GetAppFileDocument() != nullptr) {
     GetAppFileDocument()->UpdateAllViews(nullptr, kHintActionChanged);
   }
 }

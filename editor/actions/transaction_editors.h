@@ -53,7 +53,7 @@ class CBeginTransActionWindow : public CTransactionWindow {
   void RefreshFromAction() override;
 
  private:
-  TTransOpenSpecification* spec_ = nullptr;
+  TTransOpenSpecification* Spec() const;
 };
 
 // End Transaction: commit or roll back. The action's row in the tree shows the choice.
@@ -68,7 +68,7 @@ class CEndTransActionWindow : public CTransactionWindow {
   void RefreshFromAction() override;
 
  private:
-  TTransCloseSpecification* spec_ = nullptr;
+  TTransCloseSpecification* Spec() const;
   TransactionChoice loaded_;
 };
 

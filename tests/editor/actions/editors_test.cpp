@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -235,6 +236,21 @@ TEST_F(ActionEditorsTest, EndTransactionStoresTheChosenEnd) {
   EXPECT_TRUE(document_->IsModified());
   editor->CloseFrame();
   EXPECT_FALSE(static_cast<TTransCloseSpecification*>(end->Specification())->IsCommit());
+}
+
+TEST_F(ActionEditorsTest, AnEditorWhoseActionGoesStoresFirstAndForgetsIt) {
+  CActionItem* assign = Add(kActionAssign);
+  auto* editor = Open<CAssignActionWindow>(TemplateId::kAssign, assign);
+  QTest::keyClicks(&editor->Grid()->TextEditor(), "gone");
+  QPointer<CAssignActionWindow> alive(editor);
+  document_->Tree().SetSelection({assign});
+  ASSERT_TRUE(document_->Tree().DeleteSelection());
+  QTest::qWait(20);  // the frame is deleted from the event loop
+  EXPECT_TRUE(alive.isNull());
+  // The deleted action keeps what was typed, for Undo.
+  auto* spec = static_cast<TAssignSpecification*>(assign->Specification());
+  ASSERT_EQ(spec->AssignItems().size(), 1u);
+  EXPECT_EQ(spec->AssignItems()[0].name.View(), "gone");
 }
 
 }  // namespace

@@ -154,7 +154,9 @@ std::string CExpressionGridListCtrl::GetConditionText() const {
     } else if (info->op == "nemp") {
       comparison = "LEN(" + left + ")";
     } else {
-      comparison = left + EncodeText(GetOperatorText(grid::Shown(info->op))) + right;
+      comparison = left;
+      comparison += EncodeText(GetOperatorText(grid::Shown(info->op)));
+      comparison += right;
     }
     std::string conjunction = info->conjunction;
     while (!conjunction.empty() && conjunction.back() == ' ') conjunction.pop_back();

@@ -290,13 +290,13 @@ void CSelSumCriteriaListCtrl::SetCellText(int row, int column, const QString& te
     } else {
       grid::TakeText(info->function, text);
     }
-    CGridListCtrl::SetCellText(row, column, text);
+    ShowCellText(row, column, text);
     return;
   }
   if (column == OperatorColumn()) {
     // The group criteria store the chosen operator as it is.
     info->op = EncodeText(GetOperatorCode(text));
-    CGridListCtrl::SetCellText(row, column, GetOperatorText(grid::Shown(info->op)));
+    ShowCellText(row, column, GetOperatorText(grid::Shown(info->op)));
     return;
   }
   CCriteriaGridListCtrl::SetCellText(row, column, text);
@@ -312,7 +312,7 @@ void CSelSumCriteriaListCtrl::RenameCustomColumn(const std::string& old_name,
             .compare(QString::fromStdString(old_name), Qt::CaseInsensitive) != 0)
       continue;
     info->SetName(new_name);
-    if (isVisible()) CGridListCtrl::SetCellText(row, NameColumn(), grid::Shown(info->GetName()));
+    if (isVisible()) ShowCellText(row, NameColumn(), grid::Shown(info->GetName()));
   }
 }
 

@@ -44,6 +44,10 @@ class CCriteriaGridListCtrl : public CGridListCtrl {
   virtual std::unique_ptr<CCriteriaInfo> NewRow() const;
   CCriteriaInfo* RowAt(int row) const;
   bool IsSeparator(int row) const;
+  // Shows a text in a cell without storing it in the row.
+  void ShowCellText(int row, int column, const QString& text) {
+    CGridListCtrl::SetCellText(row, column, text);
+  }
   // Fills a new row from a dropped column.
   void FillRow(CCriteriaInfo& row, const CColumnInfo& column) const;
 };

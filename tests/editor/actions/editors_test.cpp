@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPointer>
@@ -236,6 +239,49 @@ TEST_F(ActionEditorsTest, EndTransactionStoresTheChosenEnd) {
   EXPECT_TRUE(document_->IsModified());
   editor->CloseFrame();
   EXPECT_FALSE(static_cast<TTransCloseSpecification*>(end->Specification())->IsCommit());
+}
+
+TEST_F(ActionEditorsTest, TheSelectedAssignmentIsEditedInTheProperties) {
+  CActionItem* assign = Add(kActionAssign);
+  auto* spec = static_cast<TAssignSpecification*>(assign->Specification());
+  TAssignItem cookie = Record("Cookie", "session", "v");
+  cookie.path = "/";
+  *spec->GetAssignItems() = {Record("Default", "a", "1"), cookie};
+  Frame().ShowPropertiesBar(true);
+  auto* editor = Open<CAssignActionWindow>(TemplateId::kAssign, assign);
+  CAssignGridListCtrl* grid = editor->Grid();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                    grid->visualRect(grid->model()->index(1, 0)).center());
+  CAssignGeneralPropertyPage* general = grid->GeneralPage();
+  ASSERT_EQ(general->Item(), grid->ItemAt(1));
+  EXPECT_EQ(general->NameEdit()->text(), "session");
+  EXPECT_EQ(general->ScopeList()->currentText(), "Cookie");
+
+  general->NameEdit()->setFocus();
+  QTest::keyClick(general->NameEdit(), Qt::Key_End);
+  QTest::keyClicks(general->NameEdit(), "_id");
+  EXPECT_EQ(grid->RowText(1, 1), "session_id");
+  EXPECT_TRUE(document_->IsModified());
+
+  CAssignCookiePropertyPage* page = grid->CookiePage();
+  page->MakeActive();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+  EXPECT_TRUE(page->WhenQuits()->isChecked());
+  EXPECT_TRUE(page->ServerRoot()->isChecked());
+  ClickRadio(page->After());
+  QTest::keyClicks(page->Number(), "2");
+  page->Unit()->setFocus();
+  QTest::keyClick(page->Unit(), Qt::Key_Down);  // hours
+  QTest::keyClick(page->Unit(), Qt::Key_Down);  // days
+  QTest::mouseClick(page->Secure(), Qt::LeftButton, {}, QPoint(6, page->Secure()->height() / 2));
+  editor->CloseFrame();
+  Frame().ShowPropertiesBar(false);
+  ASSERT_EQ(spec->AssignItems().size(), 2u);
+  const TAssignItem& stored = spec->AssignItems()[1];
+  EXPECT_EQ(stored.name.View(), "session_id");
+  EXPECT_EQ(stored.expires.View(), "2880");
+  EXPECT_EQ(stored.secure, 1);
+  EXPECT_EQ(stored.path.View(), "/");
 }
 
 TEST_F(ActionEditorsTest, AnEditorWhoseActionGoesStoresFirstAndForgetsIt) {

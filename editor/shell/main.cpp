@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "editor/actions/action_editors.h"
 #include "editor/appfile/actions_palette.h"
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/html_window.h"
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
   velmo::CToolBarManager::SetActionsFactory([](const QString& title, QWidget* parent) {
     return new velmo::CActionsPalette(title, parent);
   });
+  for (auto& [id, factories] : velmo::ActionEditorTemplates()) {
+    velmo::CAdminApplication::SetTemplateFactories(id, std::move(factories));
+  }
   velmo::CAdminApplication editor;
   arguments.removeFirst();
   if (!editor.InitInstance(arguments.join(QLatin1Char(' ')))) return 1;

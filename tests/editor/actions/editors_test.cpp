@@ -17,7 +17,7 @@
 #include "editor/actions/action_editors.h"
 #include "editor/actions/assign_editor.h"
 #include "editor/actions/transaction_editors.h"
-#include "editor/appfile/actions_outline.h"
+#include "editor/appfile/actions_window.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/controls/smart_edit.h"
 #include "model/actions/transaction_actions.h"

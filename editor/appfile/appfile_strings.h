@@ -32,9 +32,9 @@ inline constexpr Str kStrColumnDataSource{64070};
 inline constexpr Str kStrColumnComments{64071};
 inline constexpr Str kStrUntitled{63458};
 // Our own.
-inline constexpr Str kStrDamagedFile{65100};
-inline constexpr Str kStrSaveFailed{65101};
-inline constexpr Str kStrNoEditor{65102};
+inline constexpr Str kStrDamagedFile{65300};
+inline constexpr Str kStrSaveFailed{65301};
+inline constexpr Str kStrNoEditor{65302};
 
 // Adds the texts above to the string table; safe to call more than once.
 void AddAppFileStrings();

@@ -31,13 +31,13 @@ inline constexpr Str kStrErrorTextMissing{64014};
 inline constexpr Str kStrErrorPrefix{64015};
 inline constexpr Str kStrSelect{64016};
 // Our own.
-inline constexpr Str kStrSettingsNotWritten{65200};
-inline constexpr Str kStrOdbcDataSourceTitle{65201};
-inline constexpr Str kStrOdbcNameTaken{65202};
-inline constexpr Str kStrOperationFailed{65203};
-inline constexpr Str kStrNoErrorRecord{65204};
-inline constexpr Str kStrCommitFailed{65205};
-inline constexpr Str kStrRollbackFailed{65206};
+inline constexpr Str kStrSettingsNotWritten{65500};
+inline constexpr Str kStrOdbcDataSourceTitle{65501};
+inline constexpr Str kStrOdbcNameTaken{65502};
+inline constexpr Str kStrOperationFailed{65503};
+inline constexpr Str kStrNoErrorRecord{65504};
+inline constexpr Str kStrCommitFailed{65505};
+inline constexpr Str kStrRollbackFailed{65506};
 
 // Adds the texts above to the string table; safe to call more than once.
 void AddDataSourceStrings();

@@ -1,5 +1,7 @@
 #include "editor/framework/strings.h"
 
+#include <cassert>
+#include <cstring>
 #include <unordered_map>
 
 namespace velmo {
@@ -77,7 +79,14 @@ QString LoadString(Str id) {
 }
 
 void AddStrings(std::span<const StringEntry> entries) {
-  for (const StringEntry& entry : entries) Table().emplace(static_cast<int>(entry.id), entry.text);
+  for (const StringEntry& entry : entries) {
+    auto [found, added] = Table().emplace(static_cast<int>(entry.id), entry.text);
+    // Two folders may add the same text under one id; two texts under one id would show one of
+    // them where the other is meant.
+    assert(added || std::strcmp(found->second, entry.text) == 0);
+    (void)added;
+    (void)found;
+  }
 }
 
 }  // namespace velmo

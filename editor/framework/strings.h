@@ -57,7 +57,8 @@ struct StringEntry {
 // The text of an id; empty for an id that no table holds.
 QString LoadString(Str id);
 
-// Adds a folder's table; an id already known keeps its first text.
+// Adds a folder's table. Folders may repeat a text under the same id, never give one id two
+// texts (debug builds stop there); an id already known keeps its text.
 void AddStrings(std::span<const StringEntry> entries);
 
 }  // namespace velmo

@@ -553,8 +553,11 @@ Status TOCIDataSource::ReadColumn(int column, char* buffer, uint32_t size, int32
       const size_t room = std::min<size_t>(size, define.characters.size());
       const size_t n = strnlen(define.characters.data(), room);
       if (n >= size) {
-        std::strcpy(buffer, kTooLongText);
-        *length = static_cast<int32_t>(std::strlen(kTooLongText));
+        // The message takes the value's place, cut to the caller's buffer as well.
+        const size_t shown = std::min<size_t>(std::strlen(kTooLongText), size - 1);
+        std::memcpy(buffer, kTooLongText, shown);
+        buffer[shown] = 0;
+        *length = static_cast<int32_t>(shown);
         return Status::Ok;
       }
       std::memcpy(buffer, define.characters.data(), n);

@@ -468,6 +468,8 @@ TEST_F(OracleTest, ListsTablesColumnsAndTheColumnsBehindASynonym) {
   EXPECT_EQ(got.GetElementPtr(1)->type, "lbin"_cc);
   EXPECT_EQ(got.GetElementPtr(1)->precision, 0);
   EXPECT_EQ(got.GetElementPtr(1)->nullable, 1);
+  // The synonym is named without its owner from here on.
+  EXPECT_STREQ(found.GetElementPtr(1)->owner, "");
 
   // Names are literals: a quote in one is doubled.
   CTableCatalogEntry odd;

@@ -568,7 +568,7 @@ int32_t TDALDataSource::ListTables(CTableCatalogArray& out, const char*) {
   return n;
 }
 
-int32_t TDALDataSource::ListColumns(const CTableCatalogEntry& table, CColumnCatalogArray& out) {
+int32_t TDALDataSource::ListColumns(CTableCatalogEntry& table, CColumnCatalogArray& out) {
   CText script("describe columns of ");
   if (table.owner[0] != 0) script.AppendString(table.owner).AppendString(".");
   script.AppendString(table.name).AppendString("; printall;");

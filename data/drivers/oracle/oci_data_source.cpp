@@ -797,7 +797,7 @@ int32_t TOCIDataSource::ListTables(CTableCatalogArray& out, const char* typeFilt
   return n;
 }
 
-int32_t TOCIDataSource::ListColumns(const CTableCatalogEntry& table, CColumnCatalogArray& out) {
+int32_t TOCIDataSource::ListColumns(CTableCatalogEntry& table, CColumnCatalogArray& out) {
   std::string owner = table.owner;
   std::string name = table.name;
   startRow_ = endRow_ = 0;
@@ -815,6 +815,8 @@ int32_t TOCIDataSource::ListColumns(const CTableCatalogEntry& table, CColumnCata
     owner.assign(value, length > 0 ? length - 1 : 0);
     if (GetNextColumn(value, sizeof value, &length) != Status::Ok) return 0;
     name.assign(value, length > 0 ? length - 1 : 0);
+    // The synonym is named without an owner: "PUBLIC.name" would name nothing.
+    table.SetCatalogQualifier("");
   }
   const std::string sql =
       "select column_name, data_type, data_precision, data_length, nullable from "

@@ -110,6 +110,8 @@ bool SameDALLogins(TDataSource* source, const Login& login) {
 }
 
 constexpr FourCC kDllAction = "adll"_cc;
+// The Apple-event and command-line External action: it runs nothing here.
+constexpr FourCC kEventAction = "aevt"_cc;
 
 // The DLL action's library path, its meta tags evaluated.
 CText DllPath(TQuerySpecification& action, TQueryContext& context) {
@@ -224,6 +226,7 @@ std::unique_ptr<TDataSource> OpenDataSource(TQuerySpecification& action, TQueryC
 
 bool AcceptsDataSource(TQuerySpecification& action, TDataSource* source, TQueryContext* context) {
   if (action.GetType() == kDllAction) return DllSourceAccepts(action, source, context);
+  if (action.GetType() == kEventAction) return false;
   if (action.GetType() == kMail) return source != nullptr && source->GetTypeCode() == "EMAL"_cc;
   if (action.GetType() == kJava) return source != nullptr && source->GetTypeCode() == "java"_cc;
   if (action.GetType() == kFile) return source == nullptr;

@@ -16,8 +16,8 @@ class TQuerySpecification;
 //   source = AcceptsDataSource(action, open, ctx) ? open : OpenDataSource(action, ctx);
 //   BindDataSource(action, source, ctx);
 //   generator = CreateGenerator(action, ctx, source);  then BuildQuery, Execute, FetchInto.
-// Actions that need no data source answer null and accept any; flow-control actions have no
-// generator.
+// Actions that need no data source answer null and accept any, except the Apple-event and
+// command-line External action, which accepts none; flow-control actions have no generator.
 
 // A new data source for the action, not yet connected, with the login that the request gives the
 // action's user and password (and, for a DAL host, its DBMS and database logins); null without a

@@ -104,7 +104,7 @@ FourCC TDataSource::GetTypeCode() { return "none"_cc; }
 void TDataSource::GetDBMSDescription(CText& out) { out.Empty(); }
 Status TDataSource::GetNextError(TErrorRecord&) { return Status::DataSourceError; }
 int32_t TDataSource::ListTables(CTableCatalogArray&, const char*) { return 0; }
-int32_t TDataSource::ListColumns(const CTableCatalogEntry&, CColumnCatalogArray&) { return 0; }
+int32_t TDataSource::ListColumns(CTableCatalogEntry&, CColumnCatalogArray&) { return 0; }
 int32_t TDataSource::DescribeResultColumns(CColumnCatalogArray&) { return 0; }
 
 void TDataSource::SetInUse(bool inUse, TDataContext* request) {

@@ -147,8 +147,10 @@ class TDataSource {
   int32_t GetTotalRowCount() const { return totalRowCount_; }
   uint32_t GetCurrentRow() const { return currentRow_; }
   // The catalog, through the result variable that the caller has set; the entries appended.
+  // ListColumns may rewrite the table's owner: a synonym's columns are those of a table that is
+  // named without one.
   virtual int32_t ListTables(CTableCatalogArray& out, const char* typeFilter);
-  virtual int32_t ListColumns(const CTableCatalogEntry& table, CColumnCatalogArray& out);
+  virtual int32_t ListColumns(CTableCatalogEntry& table, CColumnCatalogArray& out);
   virtual int32_t DescribeResultColumns(CColumnCatalogArray& out);
 
   void SetLogin(const CText& user, const CText& password);

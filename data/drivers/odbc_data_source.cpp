@@ -879,7 +879,7 @@ int32_t TODBCDataSource::ListTables(CTableCatalogArray& out, const char* typeFil
   return n;
 }
 
-int32_t TODBCDataSource::ListColumns(const CTableCatalogEntry& table, CColumnCatalogArray& out) {
+int32_t TODBCDataSource::ListColumns(CTableCatalogEntry& table, CColumnCatalogArray& out) {
   if (statement_ == SQL_NULL_HSTMT || table.name[0] == 0) return 0;
   // Table and owner are patterns: their own "_" and "%" must match only themselves.
   char escape[8] = {};

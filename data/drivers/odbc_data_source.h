@@ -81,7 +81,7 @@ class TODBCDataSource : public TDataSource {
   Status GetNextError(TErrorRecord& out) override;
   // "USERTABLES" asks for tables, synonyms and views; anything else for every type.
   int32_t ListTables(CTableCatalogArray& out, const char* typeFilter) override;
-  int32_t ListColumns(const CTableCatalogEntry& table, CColumnCatalogArray& out) override;
+  int32_t ListColumns(CTableCatalogEntry& table, CColumnCatalogArray& out) override;
   int32_t DescribeResultColumns(CColumnCatalogArray& out) override;
 
   // The type code of an ODBC SQL type ('text', 'deci', 'long' ...); kNoColumnType for others.

@@ -240,7 +240,7 @@ TEST_F(DalTest, ValuesOfEveryTypeBecomeText) {
   EXPECT_EQ(Query(*source, "select time"), std::vector<std::string>{"07:08:09"});
 }
 
-TEST_F(DalTest, ALongValueArrivesInPiecesAndOneTooLongFails) {
+TEST_F(DalTest, ALongValueArrivesInPiecesAndOneTooLongIsCut) {
   const std::string big = std::string(32767, 'a') + std::string(100, 'b');
   standin::Respond("select big", {{standin::Value{13, big}, standin::Text("next")}});
   auto source = Connected();
@@ -251,10 +251,13 @@ TEST_F(DalTest, ALongValueArrivesInPiecesAndOneTooLongFails) {
   EXPECT_EQ(length, 32868u);  // the bytes and the NUL that follows them
   EXPECT_EQ(std::string(buffer.data(), 32867), big);
 
-  // Into the 32767-byte fetch buffer it does not fit: it fails, and the next value is intact.
+  // Into the 32767-byte fetch buffer it does not fit: it is cut to the buffer, and the next
+  // value is intact.
   ASSERT_EQ(source->Execute("select big"), Status::Ok);
   std::vector<char> small(32767);
-  EXPECT_EQ(source->GetNextColumn(small.data(), 32767, &length), Status::DataSourceError);
+  ASSERT_EQ(source->GetNextColumn(small.data(), 32767, &length), Status::Ok);
+  EXPECT_EQ(length, 32767u);
+  EXPECT_EQ(std::string(small.data(), 32766), big.substr(0, 32766));
   ASSERT_EQ(source->GetNextColumn(small.data(), 32767, &length), Status::Ok);
   EXPECT_EQ(std::string(small.data(), length - 1), "next");
 }

@@ -250,6 +250,11 @@ TEST(DllDataSourceTest, OpensAreCountedAndTheSameLibraryIsReused) {
   EXPECT_FALSE(AcceptsDataSource(other, run.source.get(), &request));
   test::FakeSource odbc;
   EXPECT_FALSE(AcceptsDataSource(action, &odbc, &request));
+  // An Apple-event or command-line action runs nothing, so it takes no open data source either.
+  TUnixQuerySpecification appleEvent;
+  EXPECT_FALSE(AcceptsDataSource(appleEvent, run.source.get(), &request));
+  EXPECT_FALSE(AcceptsDataSource(appleEvent, nullptr, &request));
+  EXPECT_EQ(OpenDataSource(appleEvent, &request), nullptr);
 
   EXPECT_EQ(run.source->Disconnect(false), Status::Ok);
   EXPECT_FALSE(IsLoaded(kFull));

@@ -195,6 +195,25 @@ TEST_F(OracleTest, ARawValueLongerThanTheBufferFailsWithAMessage) {
       << request.errors[0].message;
 }
 
+TEST_F(OracleTest, AValueLongerThanTheCallersBufferStaysInsideIt) {
+  standin::Result rows;
+  rows.columns = {{"NAME", 1, 40}};
+  rows.rows = {{{std::string(30, 'a')}}};
+  standin::SetResult("select name from t", rows);
+  auto source = Connected();
+  ResultVariable result;
+  result.AttachTo(*source);
+  ASSERT_EQ(source->Execute("select name from t"), Status::Ok);
+  ASSERT_EQ(source->FetchRow(), Status::Ok);
+  // The row stays in the define buffers: read its value again into a buffer too small for it.
+  std::string buffer(32, 'z');
+  uint32_t length = 0;
+  ASSERT_EQ(source->GetNextColumn(buffer.data(), 8, &length), Status::Ok);
+  EXPECT_EQ(std::string(buffer.data()), "ERROR T");
+  EXPECT_EQ(length, 8u);
+  EXPECT_EQ(buffer.substr(8), std::string(24, 'z'));
+}
+
 TEST_F(OracleTest, RowLimitsSkipAndStop) {
   standin::Result rows;
   rows.columns = {{"ID", 2, 22}};
@@ -449,6 +468,8 @@ TEST_F(OracleTest, ListsTablesColumnsAndTheColumnsBehindASynonym) {
   EXPECT_EQ(got.GetElementPtr(1)->type, "lbin"_cc);
   EXPECT_EQ(got.GetElementPtr(1)->precision, 0);
   EXPECT_EQ(got.GetElementPtr(1)->nullable, 1);
+  // The synonym is named without its owner from here on.
+  EXPECT_STREQ(found.GetElementPtr(1)->owner, "");
 
   // Names are literals: a quote in one is doubled.
   CTableCatalogEntry odd;

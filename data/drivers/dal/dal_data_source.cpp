@@ -418,14 +418,19 @@ Status TDALDataSource::GetNextColumn(char* buffer, uint32_t size, uint32_t* leng
   if (result == kDALNoData) return Status::NoData;
   if (result != 0) return Status::DataSourceError;
   if ((flags_ & kDALContinues) != 0) {
-    // The value does not fit: the rest of it is read past, so that the next value is the next
-    // column's, and the value fails.
+    // The value does not fit: it is cut to the buffer, and the rest of it is read past, so that
+    // the next value is the next column's.
     char rest[1024];
-    while ((flags_ & kDALContinues) != 0) {
+    uint16_t flags = flags_;
+    while ((flags & kDALContinues) != 0) {
       int16_t room = sizeof rest;
-      if (DALFetchValue(session_, -1, &type, &room, &scale, &flags_, rest) != 0) break;
+      int16_t restType = kDALAnyType;
+      int16_t restScale = 0;
+      if (DALFetchValue(session_, -1, &restType, &room, &restScale, &flags, rest) != 0) {
+        return Status::DataSourceError;
+      }
     }
-    return Status::DataSourceError;
+    flags_ = flags;
   }
   *length = ConvertValue(type, scale, buffer, size, total);
   return Status::Ok;
@@ -568,7 +573,7 @@ int32_t TDALDataSource::ListTables(CTableCatalogArray& out, const char*) {
   return n;
 }
 
-int32_t TDALDataSource::ListColumns(const CTableCatalogEntry& table, CColumnCatalogArray& out) {
+int32_t TDALDataSource::ListColumns(CTableCatalogEntry& table, CColumnCatalogArray& out) {
   CText script("describe columns of ");
   if (table.owner[0] != 0) script.AppendString(table.owner).AppendString(".");
   script.AppendString(table.name).AppendString("; printall;");

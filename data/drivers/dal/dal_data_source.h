@@ -75,7 +75,7 @@ class TDALDataSource : public TDataSource {
   // The statement's error, once; the next call ends the list.
   Status GetNextError(TErrorRecord& out) override;
   int32_t ListTables(CTableCatalogArray& out, const char* typeFilter) override;
-  int32_t ListColumns(const CTableCatalogEntry& table, CColumnCatalogArray& out) override;
+  int32_t ListColumns(CTableCatalogEntry& table, CColumnCatalogArray& out) override;
   int32_t DescribeResultColumns(CColumnCatalogArray& out) override;
 
   // Logs out of the host.

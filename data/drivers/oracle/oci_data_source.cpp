@@ -553,8 +553,11 @@ Status TOCIDataSource::ReadColumn(int column, char* buffer, uint32_t size, int32
       const size_t room = std::min<size_t>(size, define.characters.size());
       const size_t n = strnlen(define.characters.data(), room);
       if (n >= size) {
-        std::strcpy(buffer, kTooLongText);
-        *length = static_cast<int32_t>(std::strlen(kTooLongText));
+        // The message takes the value's place, cut to the caller's buffer as well.
+        const size_t shown = std::min<size_t>(std::strlen(kTooLongText), size - 1);
+        std::memcpy(buffer, kTooLongText, shown);
+        buffer[shown] = 0;
+        *length = static_cast<int32_t>(shown);
         return Status::Ok;
       }
       std::memcpy(buffer, define.characters.data(), n);
@@ -794,7 +797,7 @@ int32_t TOCIDataSource::ListTables(CTableCatalogArray& out, const char* typeFilt
   return n;
 }
 
-int32_t TOCIDataSource::ListColumns(const CTableCatalogEntry& table, CColumnCatalogArray& out) {
+int32_t TOCIDataSource::ListColumns(CTableCatalogEntry& table, CColumnCatalogArray& out) {
   std::string owner = table.owner;
   std::string name = table.name;
   startRow_ = endRow_ = 0;
@@ -812,6 +815,8 @@ int32_t TOCIDataSource::ListColumns(const CTableCatalogEntry& table, CColumnCata
     owner.assign(value, length > 0 ? length - 1 : 0);
     if (GetNextColumn(value, sizeof value, &length) != Status::Ok) return 0;
     name.assign(value, length > 0 ? length - 1 : 0);
+    // The synonym is named without an owner: "PUBLIC.name" would name nothing.
+    table.SetCatalogQualifier("");
   }
   const std::string sql =
       "select column_name, data_type, data_precision, data_length, nullable from "

@@ -100,8 +100,9 @@ class TOCIDataSource : public TDataSource {
   Status GetNextError(TErrorRecord& out) override;
   // "USERTABLES" leaves out the tables of PUBLIC, SYS, SYSTEM and SYSMAN.
   int32_t ListTables(CTableCatalogArray& out, const char* typeFilter) override;
-  // The columns of a table or view, or of the table that a synonym names.
-  int32_t ListColumns(const CTableCatalogEntry& table, CColumnCatalogArray& out) override;
+  // The columns of a table or view, or of the table that a synonym names; a synonym's owner is
+  // then emptied, since the synonym is named without one.
+  int32_t ListColumns(CTableCatalogEntry& table, CColumnCatalogArray& out) override;
   int32_t DescribeResultColumns(CColumnCatalogArray& out) override;
 
   // Rolls back an open transaction, closes the cursor and logs off.

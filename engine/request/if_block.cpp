@@ -39,7 +39,22 @@ size_t SkipLineBreak(std::string_view text, size_t at) {
 bool TRequestContext::EvaluateIfBlock(CText& text, CText& tagName, CText& operand1, CText& operand2,
                                       int32_t& blockLength, bool handlerFlag, bool htmlEncode,
                                       bool sqlEncode) {
-  CTagIterator tag(text);
+  CText result;
+  if (!EvaluateIfBlockAt(text, 0, result, tagName, operand1, operand2, blockLength, handlerFlag,
+                         htmlEncode, sqlEncode)) {
+    return false;
+  }
+  text = std::move(result);
+  return true;
+}
+
+bool TRequestContext::EvaluateIfBlockAt(const CText& text, uint32_t offset, CText& result,
+                                        CText& tagName, CText& operand1, CText& operand2,
+                                        int32_t& blockLength, bool handlerFlag, bool htmlEncode,
+                                        bool sqlEncode) {
+  // The iterator only reads the text here.
+  CTagIterator tag(const_cast<CText&>(text));
+  tag.RestartAt(offset);
   CText third;
   tagName = "@IF";
   if (!tag.FindTagArgs(tagName, operand1, operand2, third)) return false;
@@ -75,7 +90,7 @@ bool TRequestContext::EvaluateIfBlock(CText& text, CText& tagName, CText& operan
     branch.Unquote();
     // The branch is encoded as the tag's output would be: by the tags inside it.
     SubstituteMetaTags(branch, -1, handlerFlag, htmlEncode, 1, sqlEncode);
-    text = branch;
+    result = std::move(branch);
     return true;
   }
 
@@ -111,9 +126,8 @@ bool TRequestContext::EvaluateIfBlock(CText& text, CText& tagName, CText& operan
   }
   blockLength = static_cast<int32_t>(closing + static_cast<uint32_t>(closingLength) - opening);
 
-  CText branch = MakeText(condition ? trueBranch : falseBranch);
-  SubstituteMetaTags(branch, -1, handlerFlag, htmlEncode, 1, sqlEncode);
-  text = branch;
+  result = MakeText(condition ? trueBranch : falseBranch);
+  SubstituteMetaTags(result, -1, handlerFlag, htmlEncode, 1, sqlEncode);
   return true;
 }
 

@@ -236,6 +236,11 @@ class TRequestContext : public TQueryContext, public HttpFetchHost {
   // branch (see if_block.cpp). blockLength receives the block's length for the block forms.
   bool EvaluateIfBlock(CText& text, CText& tagName, CText& operand1, CText& operand2,
                        int32_t& blockLength, bool handlerFlag, bool htmlEncode, bool sqlEncode);
+  // The same for the opening tag at or after offset of text, which stays as it is: what a
+  // handler calls on the text being substituted, so that no block copies the rest of the page.
+  bool EvaluateIfBlockAt(const CText& text, uint32_t offset, CText& result, CText& tagName,
+                         CText& operand1, CText& operand2, int32_t& blockLength, bool handlerFlag,
+                         bool htmlEncode, bool sqlEncode);
 
   // --- What the lower layers need ---------------------------------------------------------------
 

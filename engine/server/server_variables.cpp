@@ -487,7 +487,9 @@ Status TQueryServer::PurgeVariable(TRequestContext* request, const CText& name,
 // --- The system scope's settings -----------------------------------------------------------------
 
 Status TQueryServer::SetSystemVariable(const char* name, const CText& value) {
-  return StoreValidated(nullptr, CText(name), value, false);
+  const CText nameText(name);
+  if (!IsConfigName(nameText)) return Status::SystemScopeConfigOnly;
+  return StoreValidated(nullptr, nameText, value, false);
 }
 
 static void ReadSetting(TQueryServer& server, ConfigVariableId id, CText& out) {

@@ -64,6 +64,8 @@ namespace {
 
 // The debug HTML beyond which a server short of memory drops it.
 constexpr uint32_t kDebugHtmlSoftLimit = 1024;
+// The name of the tag that stands for an array; the engine writes it in this form only.
+constexpr std::string_view kReferenceTag = "@__REF";
 // The longest label of a navigation form.
 constexpr size_t kNavigationLabelLimit = 255;
 
@@ -257,7 +259,7 @@ bool TRequestContext::FindOwnReference(const CText& text, uint32_t& offset, uint
   }
   // The iterator only reads the text here.
   CTagIterator tag(const_cast<CText&>(text));
-  if (!tag.FindTag(TextView(*g_referenceTagName))) return false;
+  if (!tag.FindTag(kReferenceTag)) return false;
   offset = tag.GetTagOffset();
   length = static_cast<uint32_t>(tag.TagLength());
   return references_.count(std::string(TextView(text).substr(offset, length))) != 0;
@@ -294,7 +296,7 @@ std::unique_ptr<Variable> TRequestContext::ResolveVariableReference(const CText&
 
 bool TRequestContext::ReferenceToKeyName(CText& text) {
   CTagIterator tag(text);
-  if (!tag.FindTag(TextView(*g_referenceTagName))) return false;
+  if (!tag.FindTag(kReferenceTag)) return false;
   CText name;
   CText key;
   (void)tag.GetAttribute(TextView(AttributeName(AttributeId::Name)), 1, name);

@@ -100,25 +100,24 @@ TRequestContext::~TRequestContext() {
 
 // --- Arguments and request variables -------------------------------------------------------------
 
-void TRequestContext::FindArgument(ArgumentList& list, const CText& name, CText& out) {
-  for (RequestArgument& argument : list) {
-    if (argument.name.CompareNoCase(name) < 0) continue;
-    if (argument.name.CompareNoCase(name) == 0) {
-      out = argument.values.First();
-      return;
-    }
-    break;
-  }
+bool TRequestContext::FindArgument(ArgumentList& list, const CText& name, CText& out) {
   out.Empty();
+  for (RequestArgument& argument : list) {
+    const int order = argument.name.CompareNoCase(name);
+    if (order < 0) continue;
+    if (order > 0) break;
+    out = argument.values.First();
+    return true;
+  }
+  return false;
 }
 
 void TRequestContext::GetSearchArgument(const CText& name, CText& out) {
-  FindArgument(searchArguments_, name, out);
+  (void)FindArgument(searchArguments_, name, out);
 }
 
 void TRequestContext::GetPostArgument(const CText& name, CText& out) {
-  FindArgument(postArguments_, name, out);
-  if (out.IsEmpty() && GetLogLevel() >= 3) {
+  if (!FindArgument(postArguments_, name, out) && GetLogLevel() >= 3) {
     CText line("[Warning] Missing post argument: ");
     line += name;
     LogMessage(line);
@@ -126,8 +125,7 @@ void TRequestContext::GetPostArgument(const CText& name, CText& out) {
 }
 
 void TRequestContext::GetArgument(const CText& name, CText& out) {
-  FindArgument(arguments_, name, out);
-  if (out.IsEmpty() && GetLogLevel() >= 3) {
+  if (!FindArgument(arguments_, name, out) && GetLogLevel() >= 3) {
     CText line("[Warning] Missing argument: ");
     line += name;
     LogMessage(line);

@@ -1,5 +1,7 @@
 #include "core/clock.h"
 
+#include <locale.h>
+
 #include <mutex>
 
 namespace velmo {
@@ -37,6 +39,11 @@ std::tm LocalTime(std::chrono::system_clock::time_point when) {
   std::tm local{};
   localtime_r(&seconds, &local);
   return local;
+}
+
+size_t FormatTimeInCLocale(char* buffer, size_t size, const char* format, const std::tm& time) {
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  return strftime_l(buffer, size, format, &time, cLocale);
 }
 
 CFakeClock::CFakeClock(std::chrono::system_clock::time_point wall,

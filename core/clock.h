@@ -14,6 +14,10 @@ std::chrono::milliseconds UptimeNow();
 // The local calendar time of a moment.
 std::tm LocalTime(std::chrono::system_clock::time_point when);
 
+// strftime in the "C" locale, whatever locale the process runs in: the characters written into
+// buffer (terminated), 0 when the result does not fit.
+size_t FormatTimeInCLocale(char* buffer, size_t size, const char* format, const std::tm& time);
+
 // While one of these lives the clock answers its readings and moves only when told.
 class CFakeClock {
  public:

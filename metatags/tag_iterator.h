@@ -105,6 +105,8 @@ class CTagIterator {
   void RemoveLineBreakAfterTag();
 
   uint32_t GetTagOffset() const { return offset_; }
+  // The text being walked, as it is now.
+  const CText& GetSource() const { return source_; }
   // The current tag's first character in the text as it is now; null when the offset lies past
   // the end of the text.
   const char* GetTagPointer() const;

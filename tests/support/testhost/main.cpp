@@ -1,20 +1,53 @@
 #include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "core/status.h"
 #include "tests/support/testhost/resave.h"
+#include "tests/support/testhost/test_host.h"
 
 namespace {
 
 int Usage() {
-  std::fputs("usage: velmo-testhost resave IN OUT [--run-only]\n", stderr);
+  std::fputs(
+      "usage: velmo-testhost resave IN OUT [--run-only]\n"
+      "       velmo-testhost page [--query 'a=1&b=2'] [--post BODY] [--set name=value]...\n",
+      stderr);
   return 2;
+}
+
+int Page(int argc, char** argv) {
+  std::string query;
+  std::string post;
+  std::vector<std::string> sets;
+  for (int i = 2; i < argc; ++i) {
+    if (i + 1 >= argc) return Usage();
+    if (std::strcmp(argv[i], "--query") == 0) {
+      query = argv[++i];
+    } else if (std::strcmp(argv[i], "--post") == 0) {
+      post = argv[++i];
+    } else if (std::strcmp(argv[i], "--set") == 0) {
+      sets.emplace_back(argv[++i]);
+    } else {
+      return Usage();
+    }
+  }
+  std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+  std::string errors;
+  const std::string page = velmo::test::RunPage(input, query, post, sets, errors);
+  std::fwrite(page.data(), 1, page.size(), stdout);
+  std::fputs(errors.c_str(), stderr);
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
+  if (std::strcmp(argv[1], "page") == 0) return Page(argc, argv);
   if (std::strcmp(argv[1], "resave") == 0) {
     if (argc < 4 || argc > 5) return Usage();
     bool runOnly = argc == 5 && std::strcmp(argv[4], "--run-only") == 0;

@@ -1,0 +1,173 @@
+// The substitution driver: every meta tag of a text is replaced by what its handler answers.
+//
+// The walk goes once from left to right over the text and never over what it inserted. The result
+// is built beside the text, so a tag costs its own bytes and its output, never a move of the rest
+// of the page; the text takes the result when the walk ends. Handlers may extend their tag over a
+// body and edit the text after it, which the walk has not reached yet.
+//
+// Substitutions nest (attributes, METAHTML outputs, included files) up to a fixed depth. Past it
+// the request reports TagNestingTooDeep and every nested substitution returns at once until the
+// walk is back in the outermost text, which then goes on with its next tag.
+//
+// The pre-pass of a loop (handlerFlag) evaluates the tags that are the same in every pass. Their
+// outputs are data: each stands in the body as a placeholder "<@__LIT n>" that the passes replace
+// by the output without scanning it, so no header, cookie or argument spliced in by the pre-pass
+// ever runs as tags, not even inside another tag's attribute. An output that asks for METAHTML is
+// meant to be scanned and stays in the body as it is.
+
+#include <charconv>
+#include <string>
+#include <string_view>
+
+#include "core/encodings.h"
+#include "engine/request/request_context.h"
+#include "engine/tags/tag_handler.h"
+#include "metatags/engine_tables.h"
+#include "metatags/tag_iterator.h"
+
+namespace velmo {
+namespace {
+
+constexpr std::string_view kPlaceholderName = "@__LIT";
+
+void Assign(CText& text, const std::string& bytes) {
+  text.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+// Every occurrence of find (case-sensitive) by with; what was inserted is not searched again.
+std::string ReplaceEvery(std::string_view text, std::string_view find, std::string_view with) {
+  std::string out;
+  out.reserve(text.size());
+  size_t at = 0;
+  for (size_t hit = text.find(find); hit != std::string_view::npos; hit = text.find(find, at)) {
+    out.append(text.substr(at, hit - at));
+    out.append(with);
+    at = hit + find.size();
+  }
+  out.append(text.substr(at));
+  return out;
+}
+
+bool Is(const CText& encoding, TagId word) { return encoding == TagName(word); }
+
+}  // namespace
+
+void TRequestContext::SubstituteMetaTags(CText& text, int32_t endOffset, bool handlerFlag,
+                                         bool htmlEncode, int arrayAsText, bool sqlEncode) {
+  if (text.IsEmpty() || nestingExceeded_) return;
+  if (substitutionDepth_ >= kMaxSubstitutionDepth) {
+    nestingExceeded_ = true;
+    ReportError(Status::TagNestingTooDeep, nullptr);
+    return;
+  }
+  ++substitutionDepth_;
+  Substitute(text, static_cast<uint32_t>(endOffset), handlerFlag, htmlEncode, arrayAsText,
+             sqlEncode);
+  --substitutionDepth_;
+  // Back in the outermost walk: its next tags may nest again.
+  if (substitutionDepth_ <= 1) nestingExceeded_ = false;
+}
+
+void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFlag, bool htmlEncode,
+                                 int& arrayAsText, bool sqlEncode) {
+  CTagIterator tag(text);
+  if (!tag.Next()) return;
+  const TagHandlerTable& handlers = server_ != nullptr ? server_->GetTagHandlers() : g_tagHandlers;
+
+  std::string result;
+  bool replaced = false;
+  uint32_t copied = 0;  // the text before this offset is in result
+  CText out;
+  CText encoding;
+  do {
+    const uint32_t offset = tag.GetTagOffset();
+    if (offset >= endOffset) break;
+    bool tagHtml = htmlEncode;
+    bool tagSql = sqlEncode;
+    out.Empty();
+    bool handled = false;
+    bool data = false;  // a pre-pass output, inserted as it stands
+    if (TakePrePassOutput(tag, out)) {
+      handled = !handlerFlag;
+      data = true;
+    } else if (TagHandler handler = FindTagHandler(handlers, TextView(tag.TagName()))) {
+      handled = handler(handlerFlag, out, tag, &tagHtml, &arrayAsText, &tagSql, this);
+    }
+    if (!handled) continue;  // the tag stays; the scan goes on one character after its start
+
+    bool scanned = false;
+    if (!data) {
+      encoding.Empty();
+      (void)tag.GetAttribute(TextView(AttributeName(AttributeId::Encoding)), 0, encoding);
+      scanned = Is(encoding, TagId::WordMetaHtml);
+      if (!out.IsEmpty()) {
+        const std::string_view value = TextView(out);
+        if (Is(encoding, TagId::WordUrl)) {
+          Assign(out, encoding::UrlEncode(value));
+        } else if (scanned) {
+          SubstituteMetaTags(out, -1, handlerFlag, false, arrayAsText, tagSql);
+        } else if (Is(encoding, TagId::WordMultilineHtml)) {
+          Assign(out, encoding::EncodeLineBreaks(value));
+        } else if (Is(encoding, TagId::WordNone)) {
+          Assign(out, ReplaceEvery(ReplaceEvery(value, "<@", "~|"), "@@", "~~"));
+          tagsEscaped_ = true;
+        } else if (Is(encoding, TagId::WordMultiline)) {
+          Assign(out, encoding::EncodeLineBreaks(encoding::EncodeHtmlEntities(value)));
+        } else if (Is(encoding, TagId::WordJavaScript)) {
+          Assign(out, encoding::EncodeJavaScript(value));
+        } else if (Is(encoding, TagId::WordSql) || tagSql) {
+          Assign(out, encoding::DoubleSingleQuotes(value));
+        } else if (tagHtml) {
+          Assign(out, encoding::EncodeHtmlEntities(value));
+        }
+      }
+      if (handlerFlag && !scanned && !out.IsEmpty()) KeepPrePassOutput(out);
+    }
+
+    // The handler may have changed the text after the tag; offsets up to the tag's end hold.
+    const std::string_view source = TextView(text);
+    if (!replaced) {
+      result.reserve(source.size() + out.GetCharCount());
+      replaced = true;
+    }
+    result.append(source.substr(copied, offset - copied));
+    result.append(TextView(out));
+    copied = offset + static_cast<uint32_t>(tag.TagLength());
+    if (copied > source.size()) copied = static_cast<uint32_t>(source.size());
+    tag.RestartAt(copied);
+  } while (tag.Next());
+
+  if (!replaced) return;
+  const std::string_view source = TextView(text);
+  if (copied < source.size()) result.append(source.substr(copied));
+  Assign(text, result);
+}
+
+void TRequestContext::KeepPrePassOutput(CText& out) {
+  const size_t number = prePassOutputs_.size();
+  prePassOutputs_.emplace_back(TextView(out));
+  std::string placeholder = "<";
+  placeholder += kPlaceholderName;
+  placeholder += ' ';
+  placeholder += std::to_string(number);
+  placeholder += '>';
+  Assign(out, placeholder);
+}
+
+bool TRequestContext::TakePrePassOutput(CTagIterator& tag, CText& out) const {
+  if (prePassOutputs_.empty() || TextView(tag.TagName()) != kPlaceholderName ||
+      tag.TokenCount() != 2) {
+    return false;
+  }
+  const std::string_view digits = tag.Token(1);
+  size_t number = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (error != std::errc() || end != digits.data() + digits.size() ||
+      number >= prePassOutputs_.size()) {
+    return false;
+  }
+  Assign(out, prePassOutputs_[number]);
+  return true;
+}
+
+}  // namespace velmo

@@ -1,0 +1,167 @@
+#include "engine/tags/tag_support.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "data/variables/variable.h"
+#include "engine/request/request_context.h"
+#include "metatags/date_parser.h"
+#include "metatags/date_time.h"
+#include "metatags/format_reader.h"
+#include "metatags/formatter.h"
+
+namespace velmo {
+namespace {
+
+constexpr std::string_view kDateTimePrefix = "datetime:";
+
+bool IsDateTimeFormat(const char* format) {
+  return CText(format).StartsWithNoCase(kDateTimePrefix.data(),
+                                        static_cast<uint32_t>(kDateTimePrefix.size())) &&
+         std::strlen(format) >= kDateTimePrefix.size();
+}
+
+void Warn(TRequestContext* ctx, int32_t aboveLevel, const std::string& text) {
+  if (ctx->GetLogLevel() <= aboveLevel) return;
+  // Warnings are cut to what a log record holds.
+  ctx->LogMessage(MakeText(std::string_view(text).substr(0, 254)));
+}
+
+// Whether format reads the whole value.
+bool ReadsWhole(const CText& value, const CText& format) {
+  if (format.IsEmpty()) return false;
+  std::tm time{};
+  const char* end = ParseWithFormat(value.GetString(), format.GetString(), time);
+  return end != nullptr && *end == 0 && (end != value.GetString() || value.IsEmpty());
+}
+
+}  // namespace
+
+bool FormatTagValue(TRequestContext* ctx, CText& value, const char* format, const char* inputFormat,
+                    const char* tagName) {
+  if (ctx == nullptr || format == nullptr || tagName == nullptr || value.IsEmpty()) return false;
+  std::string input = inputFormat != nullptr ? inputFormat : "";
+  if (inputFormat == nullptr && IsDateTimeFormat(format)) {
+    CText configured[3];
+    ctx->GetDateFormat(configured[0]);
+    ctx->GetTimeFormat(configured[1]);
+    ctx->GetTimestampFormat(configured[2]);
+    bool found = false;
+    for (const CText& candidate : configured) {
+      if (ReadsWhole(value, candidate)) {
+        input = std::string(kDateTimePrefix) + candidate.GetString();
+        found = true;
+        break;
+      }
+    }
+    if (!found) {
+      DateTimeRecord record;
+      if (ParseDateTime(value.GetString(), record) == DateRecogniser::None) {
+        Warn(ctx, 0,
+             std::string("[Warning] ") + tagName + ": input date unrecognized, text not formatted");
+        return false;
+      }
+      std::string pattern;
+      if (record.dateValid != 0) pattern = "%Y-%m-%d";
+      if (record.dateValid != 0 && record.timeValid != 0) pattern += " ";
+      if (record.timeValid != 0) pattern += "%H:%M:%S";
+      std::tm time{};
+      (void)DateTimeToTm(time, record);
+      char normal[100];
+      const size_t n = FormatTimeInCLocale(normal, sizeof normal, pattern.c_str(), time);
+      value.AssignBytes(normal, static_cast<uint32_t>(n));
+      input = std::string(kDateTimePrefix) + pattern;
+    }
+  }
+
+  CFormatter formatter(format, input.empty() && inputFormat == nullptr ? nullptr : input.c_str());
+  if (formatter.GetCategory() == FormatCategory::None) {
+    Warn(ctx, 0,
+         std::string("[Warning] ") + tagName + ": FORMAT=\"" + format +
+             "\" unrecognized, text not formatted");
+    return false;
+  }
+  std::vector<char> buffer(2 * static_cast<size_t>(value.GetCharCount()) + 64);
+  const FormatStatus status =
+      formatter.Apply(buffer.data(), static_cast<int>(buffer.size()), value.GetString());
+  if (status == FormatStatus::Done) {
+    value = buffer.data();
+    return true;
+  }
+  const char* reason = ": formatting error";
+  switch (status) {
+    case FormatStatus::NotApplicable:
+      reason = ": format string error";
+      break;
+    case FormatStatus::OutputTooLong:
+      reason = ": formatted output excessively long";
+      break;
+    case FormatStatus::InvalidInput:
+      reason = ": input text not valid";
+      break;
+    default:
+      break;
+  }
+  Warn(ctx, 0, std::string("[Warning] ") + tagName + reason + ", text not formatted");
+  return false;
+}
+
+bool FormatTagDate(TRequestContext* ctx, CText& value, const char* format,
+                   const char* configuredFormat, const char* tagName) {
+  if (ctx == nullptr || format == nullptr || configuredFormat == nullptr || tagName == nullptr) {
+    return false;
+  }
+  const std::string input = std::string(kDateTimePrefix) + configuredFormat;
+  if (IsDateTimeFormat(format)) return FormatTagValue(ctx, value, format, input.c_str(), tagName);
+  CFormatter probe(format, nullptr);
+  if (probe.GetCategory() == FormatCategory::None) {
+    const std::string pattern = std::string(kDateTimePrefix) + format;
+    return FormatTagValue(ctx, value, pattern.c_str(), input.c_str(), tagName);
+  }
+  return FormatTagValue(ctx, value, format, nullptr, tagName);
+}
+
+// --- Arrays that tags answer ---------------------------------------------------------------------
+
+TTagArray::TTagArray(TRequestContext& request, uint32_t rows, uint32_t columns)
+    : request_(request) {
+  TQueryServer* server = request.GetServer();
+  if (server == nullptr) return;
+  request.NewTempName(name_);
+  VariableHeapStore& store = server->LocalStore();
+  TWin32MutexLock lock(&store.GetMutex());
+  if (store.DeclareArray(&variable_, name_.GetString(), request.GetLocalKey().GetString(), rows,
+                         columns) != StoreResult::Done) {
+    variable_.reset();
+  }
+}
+
+TTagArray::~TTagArray() = default;
+
+bool TTagArray::SetCell(uint32_t row, uint32_t column, const char* data, int32_t length) {
+  if (!variable_) return false;
+  StoreResult result;
+  {
+    VariableHeapStore& store = request_.GetServer()->LocalStore();
+    TWin32MutexLock lock(&store.GetMutex());
+    result = store.SetElement(variable_.get(), row, column, data, length);
+  }
+  if (result == StoreResult::Done) return true;
+  const std::string detail = "row = " + std::to_string(row) + " col = " + std::to_string(column);
+  request_.ReportError(Status::SubscriptOutOfRange, detail.c_str());
+  return false;
+}
+
+void TTagArray::Finish(CTagIterator& tag, CText& out, bool* htmlEncode, const int* arrayAsText) {
+  out.Empty();
+  if (!variable_) return;
+  request_.MakeVariableReference(out, *variable_);
+  if (arrayAsText != nullptr && *arrayAsText != 0) {
+    request_.FormatVariableAsText(tag, name_, request_.GetLocalKey(), out);
+    if (htmlEncode != nullptr) *htmlEncode = false;
+  }
+}
+
+}  // namespace velmo

@@ -1,0 +1,165 @@
+#include "tests/support/testhost/test_host.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "core/encodings.h"
+#include "metatags/engine_tables.h"
+
+namespace velmo::test {
+namespace {
+
+std::atomic<uint32_t> g_requestNumber{0};
+
+}  // namespace
+
+TestServer::TestServer() {
+  const std::pair<ConfigVariableId, const char*> defaults[] = {
+      {ConfigVariableId::DateFormat, "%Y-%m-%d"},
+      {ConfigVariableId::TimeFormat, "%H:%M:%S"},
+      {ConfigVariableId::TimestampFormat, "%Y-%m-%d %H:%M:%S"},
+      {ConfigVariableId::DecimalChar, "."},
+      {ConfigVariableId::ThousandsChar, ","},
+      {ConfigVariableId::CurrencyChar, "$"},
+  };
+  for (const auto& [id, value] : defaults) {
+    (void)SetSystemVariable(ConfigVariableName(id).GetString(), CText(value));
+  }
+}
+
+TestRequest::TestRequest(TestServer& server) : TRequestContext(&server) {
+  const uint32_t number = g_requestNumber++;
+  SetLocalKey(MakeText("local-" + std::to_string(number)));
+  SetCookieKey(MakeText("cookie-" + std::to_string(number)));
+  CText userKey;
+  CText altUserKey;
+  server.GetUserKeyTemplate(userKey);
+  server.GetAltUserKeyTemplate(altUserKey);
+  if (userKey.IsEmpty()) userKey = MakeText("user-" + std::to_string(number));
+  SetUserKeyTemplates(userKey, altUserKey);
+  SetRequestVariable(RequestVariableId::Method, "GET");
+  SetRequestVariable(RequestVariableId::ClientIp, "127.0.0.1");
+}
+
+void TestRequest::ParseArguments(const std::string& text, ArgumentList& list) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (size_t at = 0; at <= text.size();) {
+    size_t end = text.find('&', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string pair = text.substr(at, end - at);
+    if (!pair.empty()) {
+      const size_t equals = pair.find('=');
+      auto decode = [](std::string value) {
+        std::replace(value.begin(), value.end(), '+', ' ');
+        return encoding::UrlDecode(value);
+      };
+      pairs.emplace_back(decode(pair.substr(0, equals)),
+                         equals == std::string::npos ? "" : decode(pair.substr(equals + 1)));
+    }
+    at = end + 1;
+  }
+  // One element a name, sorted ignoring case; the values keep their order.
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [](const auto& a, const auto& b) { return NoCaseLess()(a.first, b.first); });
+  for (const auto& [name, value] : pairs) {
+    const CText nameText = MakeText(name);
+    RequestArgument* last = nullptr;
+    for (RequestArgument& argument : list) last = &argument;
+    if (last != nullptr && last->name == nameText) {
+      last->values.Append(MakeText(value));
+      continue;
+    }
+    RequestArgument argument;
+    argument.name = nameText;
+    argument.values.Append(MakeText(value));
+    list.Append(std::move(argument));
+  }
+}
+
+void TestRequest::RebuildArguments() {
+  std::string both(TextView(RequestVariable(RequestVariableId::HttpSearchArgs)));
+  const std::string post(TextView(RequestVariable(RequestVariableId::PostArgs)));
+  if (!post.empty()) both += (both.empty() ? "" : "&") + post;
+  Arguments().RemoveAll();
+  ParseArguments(both, Arguments());
+}
+
+void TestRequest::SetQuery(const std::string& query) {
+  SetRequestVariable(RequestVariableId::HttpSearchArgs, MakeText(query));
+  SearchArguments().RemoveAll();
+  ParseArguments(query, SearchArguments());
+  RebuildArguments();
+}
+
+void TestRequest::SetPost(const std::string& body) {
+  SetRequestVariable(RequestVariableId::PostArgs, MakeText(body));
+  SetRequestVariable(RequestVariableId::Method, "POST");
+  PostArguments().RemoveAll();
+  ParseArguments(body, PostArguments());
+  RebuildArguments();
+}
+
+bool TestRequest::HasTimedOut() {
+  return deadline && std::chrono::steady_clock::now() >= *deadline;
+}
+
+void TestRequest::TranslatePath(CText& path) {
+  std::filesystem::path relative = std::filesystem::path(path.GetString()).relative_path();
+  std::filesystem::path normal = relative.lexically_normal();
+  if (normal.empty() || *normal.begin() == "..") {
+    path.Empty();
+    return;
+  }
+  path = (root / normal).string().c_str();
+}
+
+bool TestRequest::ReadProvidedFile(const CText& path, std::vector<uint8_t>& data) {
+  auto found = providedFiles.find(path.GetString());
+  if (found == providedFiles.end()) return false;
+  data.assign(found->second.begin(), found->second.end());
+  return true;
+}
+
+std::string TestRequest::ErrorLines() const {
+  std::string lines;
+  for (const TErrorRecord& error : GetErrors()) {
+    lines += "error " + std::to_string(error.number) + ": " + error.message.GetString();
+    if (!error.detail.IsEmpty() && !(error.detail == " ")) {
+      lines += " (" + std::string(error.detail.GetString()) + ")";
+    }
+    lines += '\n';
+  }
+  return lines;
+}
+
+std::vector<int32_t> TestRequest::ErrorNumbers() const {
+  std::vector<int32_t> numbers;
+  for (const TErrorRecord& error : GetErrors()) numbers.push_back(error.number);
+  return numbers;
+}
+
+std::string RunPage(const std::string& input, const std::string& query, const std::string& post,
+                    const std::vector<std::string>& sets, std::string& errors,
+                    const TagHandlerTable* handlers) {
+  errors.clear();
+  InitEngineTables();
+  TestServer server;
+  if (handlers != nullptr) server.SetTagHandlers(*handlers);
+  for (const std::string& set : sets) {
+    const size_t equals = set.find('=');
+    const std::string name = set.substr(0, equals);
+    const std::string value = equals == std::string::npos ? "" : set.substr(equals + 1);
+    if (server.SetSystemVariable(name.c_str(), MakeText(value)) != Status::Ok) {
+      errors += "error: " + name + " is no setting of the system scope\n";
+    }
+  }
+  TestRequest request(server);
+  if (!query.empty()) request.SetQuery(query);
+  if (!post.empty()) request.SetPost(post);
+  CText page = MakeText(input);
+  request.SubstituteMetaTags(page, -1, false, false, 0, false);
+  errors += request.ErrorLines();
+  return std::string(TextView(page));
+}
+
+}  // namespace velmo::test

@@ -64,6 +64,8 @@ namespace {
 
 // The debug HTML beyond which a server short of memory drops it.
 constexpr uint32_t kDebugHtmlSoftLimit = 1024;
+// The name of the tag that stands for an array; the engine writes it in this form only.
+constexpr std::string_view kReferenceTag = "@__REF";
 // The longest label of a navigation form.
 constexpr size_t kNavigationLabelLimit = 255;
 
@@ -98,25 +100,24 @@ TRequestContext::~TRequestContext() {
 
 // --- Arguments and request variables -------------------------------------------------------------
 
-void TRequestContext::FindArgument(ArgumentList& list, const CText& name, CText& out) {
-  for (RequestArgument& argument : list) {
-    if (argument.name.CompareNoCase(name) < 0) continue;
-    if (argument.name.CompareNoCase(name) == 0) {
-      out = argument.values.First();
-      return;
-    }
-    break;
-  }
+bool TRequestContext::FindArgument(ArgumentList& list, const CText& name, CText& out) {
   out.Empty();
+  for (RequestArgument& argument : list) {
+    const int order = argument.name.CompareNoCase(name);
+    if (order < 0) continue;
+    if (order > 0) break;
+    out = argument.values.First();
+    return true;
+  }
+  return false;
 }
 
 void TRequestContext::GetSearchArgument(const CText& name, CText& out) {
-  FindArgument(searchArguments_, name, out);
+  (void)FindArgument(searchArguments_, name, out);
 }
 
 void TRequestContext::GetPostArgument(const CText& name, CText& out) {
-  FindArgument(postArguments_, name, out);
-  if (out.IsEmpty() && GetLogLevel() >= 3) {
+  if (!FindArgument(postArguments_, name, out) && GetLogLevel() >= 3) {
     CText line("[Warning] Missing post argument: ");
     line += name;
     LogMessage(line);
@@ -124,8 +125,7 @@ void TRequestContext::GetPostArgument(const CText& name, CText& out) {
 }
 
 void TRequestContext::GetArgument(const CText& name, CText& out) {
-  FindArgument(arguments_, name, out);
-  if (out.IsEmpty() && GetLogLevel() >= 3) {
+  if (!FindArgument(arguments_, name, out) && GetLogLevel() >= 3) {
     CText line("[Warning] Missing argument: ");
     line += name;
     LogMessage(line);
@@ -257,7 +257,7 @@ bool TRequestContext::FindOwnReference(const CText& text, uint32_t& offset, uint
   }
   // The iterator only reads the text here.
   CTagIterator tag(const_cast<CText&>(text));
-  if (!tag.FindTag(TextView(*g_referenceTagName))) return false;
+  if (!tag.FindTag(kReferenceTag)) return false;
   offset = tag.GetTagOffset();
   length = static_cast<uint32_t>(tag.TagLength());
   return references_.count(std::string(TextView(text).substr(offset, length))) != 0;
@@ -294,7 +294,7 @@ std::unique_ptr<Variable> TRequestContext::ResolveVariableReference(const CText&
 
 bool TRequestContext::ReferenceToKeyName(CText& text) {
   CTagIterator tag(text);
-  if (!tag.FindTag(TextView(*g_referenceTagName))) return false;
+  if (!tag.FindTag(kReferenceTag)) return false;
   CText name;
   CText key;
   (void)tag.GetAttribute(TextView(AttributeName(AttributeId::Name)), 1, name);

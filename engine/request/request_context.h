@@ -298,7 +298,8 @@ class TRequestContext : public TQueryContext, public HttpFetchHost {
   bool TakePrePassOutput(CTagIterator& tag, CText& out) const;
   friend class SubstitutionScope;
 
-  void FindArgument(ArgumentList& list, const CText& name, CText& out);
+  // The first value of the named argument; false, with out empty, when there is none.
+  static bool FindArgument(ArgumentList& list, const CText& name, CText& out);
   // The first reference tag of text as this request made it: its offset and length in text.
   bool FindOwnReference(const CText& text, uint32_t& offset, uint32_t& length);
 

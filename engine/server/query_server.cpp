@@ -102,7 +102,7 @@ std::shared_ptr<TQueryDocument> TQueryServer::GetDocument(const CText& path,
     }
     std::unique_ptr<TQueryDocument> fresh = loader_.LoadDocument(translated, request);
     if (!fresh) return nullptr;
-    if (IsMemoryLow() && !MakeRoomForLowMemory(&request)) {
+    if (caching_ && !MakeRoomForLowMemory(&request)) {
       request.ReportError(Status::NoMemory, nullptr);
       return nullptr;
     }

@@ -62,6 +62,9 @@ TEST_F(RequestContextTest, ArgumentsAreLookedUpByNameIgnoringCase) {
   EXPECT_STREQ(out.GetString(), "&");
 
   server.SetLoggingLevel(3);
+  request.SetPost("p=9&empty=");
+  request.GetPostArgument("empty", out);
+  EXPECT_EQ(server.log, "");
   request.GetPostArgument("missing", out);
   EXPECT_STREQ(out.GetString(), "");
   EXPECT_THAT(server.log, HasSubstr("[Warning] Missing post argument: missing\n"));

@@ -139,21 +139,26 @@ std::vector<int32_t> TestRequest::ErrorNumbers() const {
 }
 
 std::string RunPage(const std::string& input, const std::string& query, const std::string& post,
-                    const std::vector<std::string>& sets, std::string& errors) {
+                    const std::vector<std::string>& sets, std::string& errors,
+                    const TagHandlerTable* handlers) {
+  errors.clear();
   InitEngineTables();
   TestServer server;
+  if (handlers != nullptr) server.SetTagHandlers(*handlers);
   for (const std::string& set : sets) {
     const size_t equals = set.find('=');
     const std::string name = set.substr(0, equals);
     const std::string value = equals == std::string::npos ? "" : set.substr(equals + 1);
-    (void)server.SetSystemVariable(name.c_str(), MakeText(value));
+    if (server.SetSystemVariable(name.c_str(), MakeText(value)) != Status::Ok) {
+      errors += "error: " + name + " is no setting of the system scope\n";
+    }
   }
   TestRequest request(server);
   if (!query.empty()) request.SetQuery(query);
   if (!post.empty()) request.SetPost(post);
   CText page = MakeText(input);
   request.SubstituteMetaTags(page, -1, false, false, 0, false);
-  errors = request.ErrorLines();
+  errors += request.ErrorLines();
   return std::string(TextView(page));
 }
 

@@ -79,8 +79,9 @@ class TestRequest : public TRequestContext {
 
 // velmo-testhost page: substitutes input once, with every flag off, for a request of the query
 // and body given; sets are "name=value" texts preset in the system scope. The errors go to
-// errors, one a line.
+// errors, one a line. handlers replaces the engine's own, for tests.
 std::string RunPage(const std::string& input, const std::string& query, const std::string& post,
-                    const std::vector<std::string>& sets, std::string& errors);
+                    const std::vector<std::string>& sets, std::string& errors,
+                    const TagHandlerTable* handlers = nullptr);
 
 }  // namespace velmo::test

@@ -29,8 +29,12 @@ struct DaySplit {
 
 DaySplit SplitSeconds(int64_t seconds) {
   int64_t days = seconds / kSecondsPerDay;
-  if (seconds % kSecondsPerDay < 0) --days;
-  return {days, seconds - days * kSecondsPerDay};
+  int64_t second = seconds % kSecondsPerDay;
+  if (second < 0) {
+    --days;
+    second += kSecondsPerDay;
+  }
+  return {days, second};
 }
 
 // The date of a count of days since 1970-01-01; false when the calendar has none.

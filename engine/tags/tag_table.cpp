@@ -10,73 +10,94 @@
 namespace velmo {
 namespace {
 
-struct TagBinding {
-  TagId tag;
-  TagHandler handler;
-};
-
-// Each family adds its rows under its own heading. Names that have no row keep no handler: the
-// closing tags, the words of the language, and the tags that stay in the text by design.
-constexpr TagBinding kBindings[] = {
-    // Text
-    {TagId::Length, HandleLength},
-    {TagId::Upper, HandleUpper},
-    {TagId::Lower, HandleLower},
-    {TagId::Left, HandleLeft},
-    {TagId::Right, HandleRight},
-    {TagId::Substring, HandleSubstring},
-    {TagId::Replace, HandleReplace},
-    {TagId::Locate, HandleLocate},
-    {TagId::Trim, HandleTrim},
-    {TagId::LTrim, HandleLTrim},
-    {TagId::RTrim, HandleRTrim},
-    {TagId::Omit, HandleOmit},
-    {TagId::Keep, HandleKeep},
-    {TagId::UrlEncode, HandleUrlEncode},
-    {TagId::Char, HandleChar},
-    {TagId::Ascii, HandleAscii},
-    {TagId::Random, HandleRandom},
-    {TagId::IsNum, HandleIsNum},
-    {TagId::Crypt, HandleCrypt},
-
-    // Date and time
-    {TagId::CurrentDate, HandleCurrentDate},
-    {TagId::CurrentTime, HandleCurrentTime},
-    {TagId::CurrentTimestamp, HandleCurrentTimestamp},
-    {TagId::DateDiff, HandleDateDiff},
-    {TagId::Days, HandleDays},
-    {TagId::DateToSecs, HandleDateToSecs},
-    {TagId::TimeToSecs, HandleTimeToSecs},
-    {TagId::TsToSecs, HandleTsToSecs},
-    {TagId::IsDate, HandleIsDate},
-    {TagId::IsTime, HandleIsTime},
-    {TagId::IsTimestamp, HandleIsTimestamp},
-
-    // Format and date conversion
-    {TagId::Format, HandleFormat},
-    {TagId::ToGmt, HandleToGmt},
-    {TagId::SecsToDate, HandleSecsToDate},
-    {TagId::SecsToTime, HandleSecsToTime},
-    {TagId::SecsToTs, HandleSecsToTs},
-
-    // Characters, and the reserved names, which stay in the text
-    {TagId::Sq, HandleSingleQuote},
-    {TagId::Dq, HandleDoubleQuote},
-    {TagId::Bs, HandleBackslash},
-    {TagId::CrLf, HandleLineBreak},
-    {TagId::Connections, HandleReservedName},
-    {TagId::CookieNames, HandleReservedName},
-    {TagId::Exit, HandleReservedName},
-    {TagId::Expire, HandleReservedName},
-    {TagId::Java, HandleReservedName},
-    {TagId::Sort, HandleReservedName},
-    {TagId::Map, HandleReservedName},
-};
-
+// Each family binds its handlers under its own heading. Names without a binding have no handler:
+// the closing tags, the words of the language, and the tags that stay in the text by design.
 constexpr TagHandlerTable MakeTable() {
   TagHandlerTable table{};
-  for (const TagBinding& binding : kBindings)
-    table[static_cast<int>(binding.tag)] = binding.handler;
+  [[maybe_unused]] auto bind = [&table](TagId tag, TagHandler handler) {
+    table[static_cast<size_t>(tag)] = handler;
+  };
+
+  // Result rows and columns.
+
+  // Variables and calculations.
+
+  // Arguments and arrays built from them.
+
+  // Request, response and page.
+
+  // Conditionals.
+
+  // Text.
+  bind(TagId::Length, HandleLength);
+  bind(TagId::Upper, HandleUpper);
+  bind(TagId::Lower, HandleLower);
+  bind(TagId::Left, HandleLeft);
+  bind(TagId::Right, HandleRight);
+  bind(TagId::Substring, HandleSubstring);
+  bind(TagId::Replace, HandleReplace);
+  bind(TagId::Locate, HandleLocate);
+  bind(TagId::Trim, HandleTrim);
+  bind(TagId::LTrim, HandleLTrim);
+  bind(TagId::RTrim, HandleRTrim);
+  bind(TagId::Omit, HandleOmit);
+  bind(TagId::Keep, HandleKeep);
+  bind(TagId::UrlEncode, HandleUrlEncode);
+  bind(TagId::Char, HandleChar);
+  bind(TagId::Ascii, HandleAscii);
+  bind(TagId::Random, HandleRandom);
+  bind(TagId::IsNum, HandleIsNum);
+  bind(TagId::Crypt, HandleCrypt);
+
+  // Dates and times.
+  bind(TagId::CurrentDate, HandleCurrentDate);
+  bind(TagId::CurrentTime, HandleCurrentTime);
+  bind(TagId::CurrentTimestamp, HandleCurrentTimestamp);
+  bind(TagId::DateDiff, HandleDateDiff);
+  bind(TagId::Days, HandleDays);
+  bind(TagId::DateToSecs, HandleDateToSecs);
+  bind(TagId::TimeToSecs, HandleTimeToSecs);
+  bind(TagId::TsToSecs, HandleTsToSecs);
+  bind(TagId::IsDate, HandleIsDate);
+  bind(TagId::IsTime, HandleIsTime);
+  bind(TagId::IsTimestamp, HandleIsTimestamp);
+
+  // Data sources.
+
+  // Arrays.
+
+  // Array sets.
+
+  // The variable store.
+
+  // Argument names and navigation.
+
+  // The counting loop.
+
+  // Services: scripts, pages, expressions, ciphers.
+
+  // Server status and timers.
+
+  // Formats and date conversions.
+  bind(TagId::Format, HandleFormat);
+  bind(TagId::ToGmt, HandleToGmt);
+  bind(TagId::SecsToDate, HandleSecsToDate);
+  bind(TagId::SecsToTime, HandleSecsToTime);
+  bind(TagId::SecsToTs, HandleSecsToTs);
+
+  // Characters, and the names that do nothing.
+  bind(TagId::Sq, HandleSingleQuote);
+  bind(TagId::Dq, HandleDoubleQuote);
+  bind(TagId::Bs, HandleBackslash);
+  bind(TagId::CrLf, HandleLineBreak);
+  bind(TagId::Connections, HandleReservedName);
+  bind(TagId::CookieNames, HandleReservedName);
+  bind(TagId::Exit, HandleReservedName);
+  bind(TagId::Expire, HandleReservedName);
+  bind(TagId::Java, HandleReservedName);
+  bind(TagId::Sort, HandleReservedName);
+  bind(TagId::Map, HandleReservedName);
+
   return table;
 }
 
@@ -87,7 +108,7 @@ const TagHandlerTable g_tagHandlers = MakeTable();
 TagHandler FindTagHandler(const TagHandlerTable& table, std::string_view name) {
   std::optional<TagId> tag = FindTagIndex(name);
   if (!tag) return nullptr;
-  return table[static_cast<int>(*tag)];
+  return table[static_cast<size_t>(*tag)];
 }
 
 }  // namespace velmo

@@ -1,6 +1,10 @@
 #include <optional>
 
+#include "engine/tags/character_tags.h"
+#include "engine/tags/date_tags.h"
+#include "engine/tags/format_tags.h"
 #include "engine/tags/tag_handler.h"
+#include "engine/tags/text_tags.h"
 #include "metatags/tag_trie.h"
 
 namespace velmo {
@@ -25,8 +29,38 @@ constexpr TagHandlerTable MakeTable() {
   // Conditionals.
 
   // Text.
+  bind(TagId::Length, HandleLength);
+  bind(TagId::Upper, HandleUpper);
+  bind(TagId::Lower, HandleLower);
+  bind(TagId::Left, HandleLeft);
+  bind(TagId::Right, HandleRight);
+  bind(TagId::Substring, HandleSubstring);
+  bind(TagId::Replace, HandleReplace);
+  bind(TagId::Locate, HandleLocate);
+  bind(TagId::Trim, HandleTrim);
+  bind(TagId::LTrim, HandleLTrim);
+  bind(TagId::RTrim, HandleRTrim);
+  bind(TagId::Omit, HandleOmit);
+  bind(TagId::Keep, HandleKeep);
+  bind(TagId::UrlEncode, HandleUrlEncode);
+  bind(TagId::Char, HandleChar);
+  bind(TagId::Ascii, HandleAscii);
+  bind(TagId::Random, HandleRandom);
+  bind(TagId::IsNum, HandleIsNum);
+  bind(TagId::Crypt, HandleCrypt);
 
   // Dates and times.
+  bind(TagId::CurrentDate, HandleCurrentDate);
+  bind(TagId::CurrentTime, HandleCurrentTime);
+  bind(TagId::CurrentTimestamp, HandleCurrentTimestamp);
+  bind(TagId::DateDiff, HandleDateDiff);
+  bind(TagId::Days, HandleDays);
+  bind(TagId::DateToSecs, HandleDateToSecs);
+  bind(TagId::TimeToSecs, HandleTimeToSecs);
+  bind(TagId::TsToSecs, HandleTsToSecs);
+  bind(TagId::IsDate, HandleIsDate);
+  bind(TagId::IsTime, HandleIsTime);
+  bind(TagId::IsTimestamp, HandleIsTimestamp);
 
   // Data sources.
 
@@ -45,8 +79,24 @@ constexpr TagHandlerTable MakeTable() {
   // Server status and timers.
 
   // Formats and date conversions.
+  bind(TagId::Format, HandleFormat);
+  bind(TagId::ToGmt, HandleToGmt);
+  bind(TagId::SecsToDate, HandleSecsToDate);
+  bind(TagId::SecsToTime, HandleSecsToTime);
+  bind(TagId::SecsToTs, HandleSecsToTs);
 
   // Characters, and the names that do nothing.
+  bind(TagId::Sq, HandleSingleQuote);
+  bind(TagId::Dq, HandleDoubleQuote);
+  bind(TagId::Bs, HandleBackslash);
+  bind(TagId::CrLf, HandleLineBreak);
+  bind(TagId::Connections, HandleReservedName);
+  bind(TagId::CookieNames, HandleReservedName);
+  bind(TagId::Exit, HandleReservedName);
+  bind(TagId::Expire, HandleReservedName);
+  bind(TagId::Java, HandleReservedName);
+  bind(TagId::Sort, HandleReservedName);
+  bind(TagId::Map, HandleReservedName);
 
   return table;
 }

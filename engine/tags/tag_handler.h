@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <type_traits>
 
 #include "core/text.h"
 #include "metatags/engine_tables.h"
@@ -25,6 +26,9 @@ class TRequestContext;
 // the tag stays as written and the scan goes on one character after its start.
 using TagHandler = bool (*)(bool handlerFlag, CText& out, CTagIterator& tag, bool* htmlEncode,
                             int* arrayAsText, bool* sqlEncode, TRequestContext* ctx);
+// The function type itself, so that a family's header declares its handlers one a line:
+// `TagHandlerFunction HandleLength;`.
+using TagHandlerFunction = std::remove_pointer_t<TagHandler>;
 
 // A handler for every index of the tag table (TagId); null where a name has none, whose tags then
 // stay in the text.

@@ -1,6 +1,8 @@
 #include "engine/tags/tag_support.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,43 @@ bool ReadsWhole(const CText& value, const CText& format) {
 }
 
 }  // namespace
+
+bool ReadTagAttribute(TRequestContext* ctx, const CTagIterator& tag, AttributeId name, int position,
+                      CText& value, bool unquote) {
+  value.Empty();
+  if (!tag.GetAttribute(AttributeName(name), position, value)) return false;
+  if (unquote) value.Unquote();
+  ctx->SubstituteMetaTags(value, -1, false, false, 0, false);
+  return true;
+}
+
+int64_t ReadLeadingInteger(std::string_view text) {
+  size_t i = 0;
+  auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (i < text.size() && isSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  // Accumulated as a negative number, whose range reaches one further.
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    const int digit = text[i] - '0';
+    if (value < (kMin + digit) / 10) {
+      value = kMin;
+      while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+      break;
+    }
+    value = value * 10 - digit;
+  }
+  if (negative) return value;
+  return value == kMin ? std::numeric_limits<int64_t>::max() : -value;
+}
+
+int32_t ReadLeadingInt32(std::string_view text) {
+  return static_cast<int32_t>(std::clamp<int64_t>(ReadLeadingInteger(text),
+                                                  std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
 
 bool FormatTagValue(TRequestContext* ctx, CText& value, const char* format, const char* inputFormat,
                     const char* tagName) {
@@ -121,6 +160,16 @@ bool FormatTagDate(TRequestContext* ctx, CText& value, const char* format,
     return FormatTagValue(ctx, value, pattern.c_str(), input.c_str(), tagName);
   }
   return FormatTagValue(ctx, value, format, nullptr, tagName);
+}
+
+bool ApplyTagFormat(TRequestContext* ctx, const CTagIterator& tag, CText& value,
+                    const char* tagName, const char* configuredFormat) {
+  CText format;
+  if (!ReadTagAttribute(ctx, tag, AttributeId::Format, 0, format, false)) return false;
+  if (configuredFormat != nullptr) {
+    return FormatTagDate(ctx, value, format.GetString(), configuredFormat, tagName);
+  }
+  return FormatTagValue(ctx, value, format.GetString(), nullptr, tagName);
 }
 
 // --- Arrays that tags answer ---------------------------------------------------------------------

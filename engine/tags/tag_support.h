@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "core/text.h"
+#include "metatags/engine_tables.h"
 #include "metatags/tag_iterator.h"
 
 namespace velmo {
@@ -11,8 +13,19 @@ namespace velmo {
 class TRequestContext;
 class Variable;
 
-// What the tag handlers share beyond the request: the FORMAT attribute and the convention by which
-// a tag answers a new array.
+// What the tag handlers share beyond the request: reading attributes and numbers, the FORMAT
+// attribute, and the convention by which a tag answers a new array.
+
+// An attribute as most handlers prepare it: read by name and position (GetAttribute, which removes
+// one pair of quotes), unquoted once more when unquote is set, then its meta tags substituted with
+// every flag off. False, with value empty, when the tag has no such attribute.
+bool ReadTagAttribute(TRequestContext* ctx, const CTagIterator& tag, AttributeId name, int position,
+                      CText& value, bool unquote = true);
+
+// The whole number at the start of text as atoi reads it (white space, a sign, digits), 0 when
+// there is none; a number beyond the type's range gives its limit instead of wrapping.
+int64_t ReadLeadingInteger(std::string_view text);
+int32_t ReadLeadingInt32(std::string_view text);
 
 // Formats value by format (a FORMAT attribute); inputFormat may be null, and a "datetime:" format
 // then reads the value in the request's date, time or timestamp format, or in any form the date
@@ -25,6 +38,12 @@ bool FormatTagValue(TRequestContext* ctx, CText& value, const char* format, cons
 // "datetime:" nor another known format is taken as a datetime pattern.
 bool FormatTagDate(TRequestContext* ctx, CText& value, const char* format,
                    const char* configuredFormat, const char* tagName);
+
+// The tag's own FORMAT attribute (by name, substituted) applied to value: by FormatTagValue
+// without an input format, or, with configuredFormat, by FormatTagDate. False when the tag has no
+// FORMAT or value stays as it was.
+bool ApplyTagFormat(TRequestContext* ctx, const CTagIterator& tag, CText& value,
+                    const char* tagName, const char* configuredFormat = nullptr);
 
 // A new temporary array of the request's local scope, "__t" and a number, for a tag's result.
 // Cells are set through SetCell; Finish gives the tag's output.

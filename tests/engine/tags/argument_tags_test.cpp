@@ -59,6 +59,30 @@ TEST_F(ArgumentTagsTest, CgiParamGivesRequestVariables) {
   for (const PageCase& c : cases) EXPECT_EQ(Page(c.page), c.expected) << c.page;
 }
 
+TEST_F(ArgumentTagsTest, HeadersAndCookiesAreData) {
+  SetLocal("secret", "hidden");
+  for (const std::string& hostile : HostileValues()) {
+    request.SetRequestVariable(RequestVariableId::UserAgent, MakeText(hostile));
+    request.SetRequestVariable(RequestVariableId::HttpCookie,
+                               MakeText("c=" + encoding::UrlEncode(hostile)));
+    const std::string page =
+        "<@CGIPARAM user_agent>|<@CGIPARAM HTTP_COOKIE COOKIE=c>|"
+        "<@ASSIGN v <@CGIPARAM HTTP_COOKIE COOKIE=c>><@VAR v>";
+    EXPECT_EQ(Page(page), hostile + "|" + hostile + "|" + hostile);
+    // Evaluated in a loop's pre-pass, a header stays data in the passes after it, also inside
+    // another tag's attribute.
+    CText body = MakeText("<@CGIPARAM user_agent>|<@ASSIGN w <@CGIPARAM user_agent>>@@w");
+    request.SubstituteMetaTags(body, -1, true, false, 0, false);
+    const CText prePassed(body);
+    for (int pass = 0; pass < 2; ++pass) {
+      CText copy(prePassed);
+      request.SubstituteMetaTags(copy, -1, false, false, 0, false);
+      EXPECT_EQ(std::string(TextView(copy)), hostile + "|" + hostile) << hostile;
+    }
+  }
+  EXPECT_THAT(TakeErrors(), IsEmpty());
+}
+
 TEST_F(ArgumentTagsTest, ActionResultGivesAColumnOfTheFirstRow) {
   ASSERT_EQ(Page("<@ASSIGN __find <@ARRAY VALUE='x,1234.5;y,2'> SCOPE=local>"), "");
   const PageCase cases[] = {

@@ -80,6 +80,14 @@ TEST_F(VariableTagsTest, AssignStoresTheValueAndLeavesNothing) {
   // Nothing is assigned without a name; a failed assignment still leaves nothing.
   EXPECT_EQ(Page("[<@ASSIGN '' 1>][<@ASSIGN VALUE=1>][<@ASSIGN q 1 SCOPE=system>]"), "[][][]");
   EXPECT_THAT(TakeErrors(), ElementsAre(ErrorNumber(Status::SystemScopeConfigOnly)));
+
+  // A cell of an array that is not there, or of a scalar, is refused.
+  SetLocal("s", "text");
+  EXPECT_EQ(Page("<@ASSIGN missing[2,3] x><@ASSIGN a[3,1] x><@ASSIGN s[1,1] x>"), "");
+  EXPECT_THAT(TakeErrors(), ElementsAre(ErrorNumber(Status::SubscriptOutOfRange),
+                                        ErrorNumber(Status::SubscriptOutOfRange),
+                                        ErrorNumber(Status::SubscriptOnScalar)));
+  EXPECT_EQ(Show("s"), "text");
 }
 
 TEST_F(VariableTagsTest, ClientValuesAreDataWhereverTheyGo) {
@@ -105,6 +113,15 @@ TEST_F(VariableTagsTest, ClientValuesAreDataWhereverTheyGo) {
   SetArgument("<@__REF name=configPasswd userref=system>");
   EXPECT_EQ(Page("<@ASSIGN f <@SEARCHARG x>><@VAR <@SEARCHARG x>>|<@VAR f TYPE=TEXT>"),
             "|<@__REF name=configPasswd userref=system>");
+  EXPECT_THAT(TakeErrors(), IsEmpty());
+
+  // Nor does a reference that another request made: it names nothing here.
+  TestRequest other(server);
+  CText made("<@ARRAY VALUE='a,b'>");
+  other.SubstituteMetaTags(made, -1, false, false, 0, false);
+  SetArgument(std::string(TextView(made)));
+  EXPECT_EQ(Page("<@ASSIGN g <@SEARCHARG x>>[<@VAR <@SEARCHARG x> TYPE=TEXT>]|<@VAR g TYPE=TEXT>"),
+            "[]|" + std::string(TextView(made)));
   EXPECT_THAT(TakeErrors(), IsEmpty());
 }
 

@@ -25,6 +25,7 @@ const Array* AsArray(const std::unique_ptr<Variable>& variable) {
 
 // NAME takes the array that reference names, or the empty text.
 void Assign(TRequestContext* ctx, const CText& name, const CText& scope, const CText& value) {
+  if (ctx->GetServer() == nullptr) return;
   CText nameCopy(name);
   CText scopeCopy(scope);
   (void)ctx->GetServer()->SetVariable(ctx, nameCopy, scopeCopy, value, nullptr);
@@ -44,9 +45,8 @@ bool HandleNumCols(bool handlerFlag, CText& out, CTagIterator& tag, bool*, int*,
   if (handlerFlag) return false;
   CText name;
   if (tag.GetAttribute(AttributeName(AttributeId::Array), 0, name)) {
-    if (const Array* array = AsArray(ctx->GetVariable(name, CText()))) {
-      out.AssignULong(array->GetColumns());
-    }
+    const std::unique_ptr<Variable> variable = ctx->GetVariable(name, CText());
+    if (const Array* array = AsArray(variable)) out.AssignULong(array->GetColumns());
     return true;
   }
   const std::unique_ptr<Variable> resultSet =

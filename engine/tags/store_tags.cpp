@@ -96,6 +96,7 @@ bool HandleNextVal(bool handlerFlag, CText& out, CTagIterator& tag, bool*, int*,
   if (stepText.IsEmpty()) stepText = "1";
 
   TQueryServer* server = ctx->GetServer();
+  if (server == nullptr) return true;
   std::unique_ptr<Variable> found;
   VariableStore* store = nullptr;
   if (server->FindVariable(ctx, name, scope, &found, &store) != Status::Ok) return true;
@@ -196,7 +197,8 @@ bool HandleVarNames(bool handlerFlag, CText& out, CTagIterator& tag, bool* htmlE
   CText name;
   std::unique_ptr<Variable> found;
   VariableStore* store = nullptr;
-  if (ctx->GetServer()->FindVariable(ctx, name, scope, &found, &store) != Status::Ok) {
+  if (ctx->GetServer() == nullptr ||
+      ctx->GetServer()->FindVariable(ctx, name, scope, &found, &store) != Status::Ok) {
     return false;
   }
 
@@ -234,7 +236,7 @@ bool HandlePurge(bool handlerFlag, CText& out, CTagIterator& tag, bool*, int*, b
   const CText name = SubstitutedAttribute(ctx, tag, AttributeId::Name, 1);
   const CText scope = SubstitutedAttribute(ctx, tag, AttributeId::Scope, 2);
   out.Empty();
-  if (name.IsEmpty() && scope.IsEmpty()) return true;
+  if ((name.IsEmpty() && scope.IsEmpty()) || ctx->GetServer() == nullptr) return true;
   (void)ctx->GetServer()->PurgeVariable(ctx, name, scope);
   return true;
 }

@@ -125,8 +125,7 @@ bool HandleVar(bool handlerFlag, CText& out, CTagIterator& tag, bool* htmlEncode
   if (ctx->IsVariableReference(name)) (void)ctx->ReferenceToKeyName(name);
   if (type == "TEXT") *arrayAsText = 1;
 
-  CText resolved(scope);
-  (void)ctx->GetServer()->GetVariableText(ctx, name, resolved, out);
+  ctx->GetVariableText(name, scope, out);
   if (*arrayAsText != 0 && ctx->IsVariableReference(out)) {
     ctx->FormatVariableAsText(tag, name, scope, out);
     *htmlEncode = false;
@@ -146,7 +145,7 @@ bool HandleAssign(bool handlerFlag, CText& out, CTagIterator& tag, bool*, int*, 
   CText written;
   (void)tag.GetAttribute(AttributeName(AttributeId::Value), 2, written);
   out.Empty();
-  if (name.IsEmpty()) return true;
+  if (name.IsEmpty() || ctx->GetServer() == nullptr) return true;
 
   const CText value = literal == "true" ? written : EvaluateAssignedValue(ctx, written);
   if (ctx->IsVariableReference(name)) (void)ctx->ReferenceToKeyName(name);

@@ -185,54 +185,45 @@ void AnswerRows(CText& out, CTagIterator& tag, bool* htmlEncode, int* arrayAsTex
   array.Finish(tag, out, htmlEncode, arrayAsText);
 }
 
+// UNION (keepMatched false: NAME2's rows that match none of NAME1's, after NAME1's rows) and
+// INTERSECT (keepMatched true: NAME1's rows that match one of NAME2's).
+bool CombineRows(CText& out, CTagIterator& tag, bool* htmlEncode, int* arrayAsText,
+                 TRequestContext* ctx, const char* tagName, bool keepMatched) {
+  std::unique_ptr<Variable> first;
+  std::unique_ptr<Variable> second;
+  if (!FindArrays(ctx, tag, tagName, first, second)) return false;
+  const Array& name1 = *first->AsArray();
+  const Array& name2 = *second->AsArray();
+  const Array& outer = keepMatched ? name1 : name2;
+  const Array& inner = keepMatched ? name2 : name1;
+  std::vector<uint32_t> kept;
+  {
+    RowMatcher matcher(ctx, Expression(tag), name1.GetColumns());
+    for (uint32_t row = 1; row <= outer.GetRows(); ++row) {
+      matcher.SetOuter(outer, row);
+      bool matched = false;
+      for (uint32_t other = 1; other <= inner.GetRows() && !matched; ++other) {
+        matched = matcher.Matches(inner, other);
+      }
+      if (matched == keepMatched) kept.push_back(row);
+    }
+  }
+  AnswerRows(out, tag, htmlEncode, arrayAsText, ctx, keepMatched ? nullptr : &name1, outer, kept);
+  return true;
+}
+
 }  // namespace
 
 bool HandleUnion(bool handlerFlag, CText& out, CTagIterator& tag, bool* htmlEncode,
                  int* arrayAsText, bool*, TRequestContext* ctx) {
   if (handlerFlag) return false;
-  std::unique_ptr<Variable> first;
-  std::unique_ptr<Variable> second;
-  if (!FindArrays(ctx, tag, "UNION", first, second)) return false;
-  const Array& a = *first->AsArray();
-  const Array& b = *second->AsArray();
-  std::vector<uint32_t> kept;
-  {
-    RowMatcher matcher(ctx, Expression(tag), a.GetColumns());
-    for (uint32_t outer = 1; outer <= b.GetRows(); ++outer) {
-      matcher.SetOuter(b, outer);
-      bool matched = false;
-      for (uint32_t inner = 1; inner <= a.GetRows() && !matched; ++inner) {
-        matched = matcher.Matches(a, inner);
-      }
-      if (!matched) kept.push_back(outer);
-    }
-  }
-  AnswerRows(out, tag, htmlEncode, arrayAsText, ctx, &a, b, kept);
-  return true;
+  return CombineRows(out, tag, htmlEncode, arrayAsText, ctx, "UNION", false);
 }
 
 bool HandleIntersect(bool handlerFlag, CText& out, CTagIterator& tag, bool* htmlEncode,
                      int* arrayAsText, bool*, TRequestContext* ctx) {
   if (handlerFlag) return false;
-  std::unique_ptr<Variable> first;
-  std::unique_ptr<Variable> second;
-  if (!FindArrays(ctx, tag, "INTERSECT", first, second)) return false;
-  const Array& a = *first->AsArray();
-  const Array& b = *second->AsArray();
-  std::vector<uint32_t> kept;
-  {
-    RowMatcher matcher(ctx, Expression(tag), a.GetColumns());
-    for (uint32_t outer = 1; outer <= a.GetRows(); ++outer) {
-      matcher.SetOuter(a, outer);
-      bool matched = false;
-      for (uint32_t inner = 1; inner <= b.GetRows() && !matched; ++inner) {
-        matched = matcher.Matches(b, inner);
-      }
-      if (matched) kept.push_back(outer);
-    }
-  }
-  AnswerRows(out, tag, htmlEncode, arrayAsText, ctx, nullptr, a, kept);
-  return true;
+  return CombineRows(out, tag, htmlEncode, arrayAsText, ctx, "INTERSECT", true);
 }
 
 bool HandleFilter(bool handlerFlag, CText& out, CTagIterator& tag, bool* htmlEncode,

@@ -135,11 +135,7 @@ TEST_F(ArgumentTagsTest, ArrayRefusesAValueThatDoesNotFitItsShape) {
       {"<@ARRAY 2000000000 2000000000 VALUE=x>", Status::ArrayInitMismatch, "x"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Page(c.page), c.page);
-    ASSERT_EQ(request.GetErrors().size(), 1u) << c.page;
-    EXPECT_EQ(request.GetErrors()[0].number, ErrorNumber(c.error)) << c.page;
-    EXPECT_EQ(request.GetErrors()[0].detail.GetString(), std::string(c.detail)) << c.page;
-    request.ClearErrors();
+    EXPECT_EQ(PageWithError(c.page, c.error, c.detail), c.page);
   }
 }
 

@@ -117,11 +117,8 @@ TEST_F(ArraySetTagsTest, ArraysOfOtherShapesOrNoArraysAreRefused) {
   };
   SetLocal("secret", "text");
   for (const Case& c : cases) {
-    EXPECT_THAT(Page(c.page), StartsWith(std::string(c.page).substr(0, 6)));
-    ASSERT_EQ(request.GetErrors().size(), 1u) << c.page;
-    EXPECT_EQ(request.GetErrors()[0].number, ErrorNumber(c.error)) << c.page;
-    EXPECT_STREQ(request.GetErrors()[0].detail.GetString(), c.detail) << c.page;
-    request.ClearErrors();
+    EXPECT_THAT(PageWithError(c.page, c.error, c.detail),
+                StartsWith(std::string(c.page).substr(0, 6)));
   }
 }
 

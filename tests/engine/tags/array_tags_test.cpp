@@ -107,11 +107,7 @@ TEST_F(ArrayTagsTest, PushRefusesWhatDoesNotFitAndChangesNothing) {
   };
   for (const Case& c : cases) {
     // The tag stays, with the tags of its attributes replaced.
-    EXPECT_THAT(Page(c.page), ::testing::StartsWith("<@PUSH "));
-    ASSERT_EQ(request.GetErrors().size(), 1u) << c.page;
-    EXPECT_EQ(request.GetErrors()[0].number, ErrorNumber(c.error)) << c.page;
-    EXPECT_STREQ(request.GetErrors()[0].detail.GetString(), c.detail) << c.page;
-    request.ClearErrors();
+    EXPECT_THAT(PageWithError(c.page, c.error, c.detail), ::testing::StartsWith("<@PUSH "));
   }
   EXPECT_EQ(Show("a"), "[(1)(2)(3)][(4)(5)(6)]");
   EXPECT_EQ(Show("one"), "[(x)][(y)]");

@@ -26,6 +26,16 @@ class VariableTagTest : public TagTest {
   std::string Show(const std::string& name, const std::string& scope = "") {
     return Page("<@VAR NAME=\"" + name + "\" SCOPE=\"" + scope + "\" TYPE=TEXT>");
   }
+  // Substitutes page, which must report exactly the one error with that detail; the output.
+  std::string PageWithError(const std::string& page, Status error, const std::string& detail) {
+    const std::string output = Page(page);
+    EXPECT_EQ(request.ErrorNumbers(), std::vector<int32_t>{ErrorNumber(error)}) << page;
+    if (!request.GetErrors().empty()) {
+      EXPECT_EQ(request.GetErrors()[0].detail.GetString(), detail) << page;
+    }
+    request.ClearErrors();
+    return output;
+  }
   // The numbers of the errors reported since the last call.
   std::vector<int32_t> TakeErrors() {
     std::vector<int32_t> numbers = request.ErrorNumbers();

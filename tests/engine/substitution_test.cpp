@@ -126,3 +126,57 @@ TEST_F(SubstitutionTest, LongPagesKeepEveryByte) {
 
 }  // namespace
 }  // namespace velmo::test
+
+namespace velmo::test {
+namespace {
+
+// Pages cut together from the pieces of the language, in both modes of the driver: none may
+// crash or leave the driver nested, and a plain page afterwards is substituted as ever.
+TEST_F(SubstitutionTest, PagesOfRandomPiecesLeaveTheDriverSound) {
+  SetLocal("self", "<@INCLUDE self>");
+  SetLocal("v", "<@UPPER a>\x01'\"");
+  request.SetQuery("x=%3C%40VAR+v%3E");
+  const char* pieces[] = {"<@",
+                          "UPPER ",
+                          "LITERAL ",
+                          "'",
+                          "\"",
+                          ">",
+                          "@@v",
+                          " ",
+                          "<@IF 1>",
+                          "<@IF 0 TRUE=t FALSE=f>",
+                          "</@IF>",
+                          "<@ELSE>",
+                          "<@ELSEIF 1>",
+                          "ENCODING=METAHTML",
+                          "ENCODING=NONE",
+                          "\x01",
+                          "<@__LIT 0>",
+                          "<@__REF name=v userref=x>",
+                          "<@INCLUDE self>",
+                          "<@CGIPARAM x>",
+                          "<@ARRAY>",
+                          "<@SQ>",
+                          "[",
+                          "]",
+                          "\\",
+                          "</@",
+                          "\r\n"};
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245U + 12345U;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (int page = 0; page < 3000; ++page) {
+    std::string text;
+    for (int n = static_cast<int>(next() % 24); n > 0; --n)
+      text += pieces[next() % std::size(pieces)];
+    const std::string body = Substitute(text, next() % 2 == 0, 0, next() % 2 == 0, true);
+    (void)Substitute(body, true, static_cast<int>(next() % 2), false, false);
+    ASSERT_EQ(Substitute("<@UPPER <@LITERAL ok>>"), "OK") << text;
+  }
+}
+
+}  // namespace
+}  // namespace velmo::test

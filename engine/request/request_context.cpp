@@ -816,7 +816,8 @@ void TRequestContext::ExpressionHost::SubstitutePiece(CText& value,
 
 void ScopeNameOfKey(CText& out, const CText& scope, TRequestContext* ctx) {
   out = scope;
-  if (ctx == nullptr) return;
+  // No scope is no scope's name, though a request without a domain has an empty domain key.
+  if (ctx == nullptr || scope.IsEmpty()) return;
   CText userKey;
   ctx->GetUserKey(userKey);
   if (scope == userKey) {

@@ -1,10 +1,15 @@
 #include <optional>
 
+#include "engine/tags/argument_tags.h"
+#include "engine/tags/array_set_tags.h"
+#include "engine/tags/array_tags.h"
 #include "engine/tags/character_tags.h"
 #include "engine/tags/date_tags.h"
 #include "engine/tags/format_tags.h"
+#include "engine/tags/store_tags.h"
 #include "engine/tags/tag_handler.h"
 #include "engine/tags/text_tags.h"
+#include "engine/tags/variable_tags.h"
 #include "metatags/tag_trie.h"
 
 namespace velmo {
@@ -21,8 +26,19 @@ constexpr TagHandlerTable MakeTable() {
   // Result rows and columns.
 
   // Variables and calculations.
+  bind(TagId::Var, HandleVar);
+  bind(TagId::Assign, HandleAssign);
+  bind(TagId::Set, HandleAssign);
+  bind(TagId::Literal, HandleLiteral);
+  bind(TagId::Calc, HandleCalc);
 
   // Arguments and arrays built from them.
+  bind(TagId::SearchArg, HandleSearchArg);
+  bind(TagId::PostArg, HandlePostArg);
+  bind(TagId::ArgNames, HandleArgNames);
+  bind(TagId::CgiParam, HandleCgiParam);
+  bind(TagId::ActionResult, HandleActionResult);
+  bind(TagId::Array, HandleArray);
 
   // Request, response and page.
 
@@ -65,10 +81,22 @@ constexpr TagHandlerTable MakeTable() {
   // Data sources.
 
   // Arrays.
+  bind(TagId::NumCols, HandleNumCols);
+  bind(TagId::Transpose, HandleTranspose);
+  bind(TagId::Push, HandlePush);
+  bind(TagId::Pop, HandlePop);
+  bind(TagId::Tokenize, HandleTokenize);
 
   // Array sets.
+  bind(TagId::Union, HandleUnion);
+  bind(TagId::Intersect, HandleIntersect);
+  bind(TagId::Filter, HandleFilter);
 
   // The variable store.
+  bind(TagId::NextVal, HandleNextVal);
+  bind(TagId::VarInfo, HandleVarInfo);
+  bind(TagId::VarNames, HandleVarNames);
+  bind(TagId::Purge, HandlePurge);
 
   // Argument names and navigation.
 

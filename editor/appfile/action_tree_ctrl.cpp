@@ -623,7 +623,12 @@ void CActionTreeCtrl::DropWithin(QPoint client) {
   // Dropped on one of the dragged rows: nothing moves.
   if (DropContainer(client) == nullptr && s != nullptr && s->isSelected()) return;
   Place place = PlaceAt(client);
-  if (model->Selection().empty()) return;
+  const std::vector<CActionItem*>& selection = model->Selection();
+  // Into a dragged container itself: nothing moves. Deeper inside a dragged branch: refused.
+  if (selection.empty() ||
+      std::find(selection.begin(), selection.end(), place.parent) != selection.end()) {
+    return;
+  }
   if (!model->MoveSelection(place.parent, place.index)) {
     QApplication::beep();
     return;

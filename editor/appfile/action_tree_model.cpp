@@ -516,10 +516,11 @@ void CActionTreeModel::Undo() {
 
 // --- Delete, copy, cut -------------------------------------------------------------------------
 
-bool CActionTreeModel::CheckBranchDestinations(const std::vector<CActionItem*>& tops) const {
+bool CActionTreeModel::CheckBranchDestinations(const std::vector<CActionItem*>& tops,
+                                               bool with_branches) const {
   auto goes = [&](const CActionItem* item) {
     for (const CActionItem* top : tops) {
-      if (item == top || top->IsAncestorOf(item)) return true;
+      if (item == top || (with_branches && top->IsAncestorOf(item))) return true;
     }
     return false;
   };
@@ -752,14 +753,9 @@ CActionItem* CActionTreeModel::GroupSelection() {
 bool CActionTreeModel::UngroupSelection() {
   if (!CanUngroup()) return false;
   CActionItem* group = selection_.front();
-  // Only the container itself goes; its children stay in the file.
+  // Only the container itself goes; its children, Branches among them, stay in the file.
   std::vector<CActionItem*> alone{group};
-  {
-    std::vector<CActionItem*> children = std::exchange(group->children_, {});
-    bool allowed = CheckBranchDestinations(alone);
-    group->children_ = std::move(children);
-    if (!allowed) return false;
-  }
+  if (!CheckBranchDestinations(alone, false)) return false;
   TakeSnapshot(kUndoUngroup);
   MarkParentsModified(group);
   CActionItem* parent = group->parent_;

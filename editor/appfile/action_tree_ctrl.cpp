@@ -153,10 +153,14 @@ CActionTreeCtrl::CActionTreeCtrl(QWidget* parent)
   header()->setStretchLastSection(false);
   header()->setMinimumSectionSize(kMinCommentsWidth);
   bool large = fontMetrics().averageCharWidth() > 8;
-  setColumnWidth(kColumnAction, 190);
-  setColumnWidth(kColumnAttributes, 82);
-  setColumnWidth(kColumnDataSource, large ? 87 : 70);
-  setColumnWidth(kColumnComments, large ? 125 : 100);
+  // The stated widths are the least; a heading never shows cut.
+  auto width = [this](Column column, int least) {
+    setColumnWidth(column, std::max(least, header()->sectionSizeHint(column)));
+  };
+  width(kColumnAction, 190);
+  width(kColumnAttributes, 82);
+  width(kColumnDataSource, large ? 87 : 70);
+  width(kColumnComments, large ? 125 : 100);
   setItemDelegate(new ActionCellDelegate(this));
   setIconSize(QSize(kIconWidth, kIconWidth));
   setExpandsOnDoubleClick(false);
@@ -824,7 +828,9 @@ void CActionTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
     }
     return;
   }
-  if (!IsDragging() && press_on_caret_ && rename_timer_ == 0) {
+  // The release that ends a double click arms no rename: the double click opened the action.
+  if (!IsDragging() && press_on_caret_ && rename_timer_ == 0 &&
+      !std::exchange(double_click_, false)) {
     QTreeWidgetItem* row = itemAt(point);
     if (row != nullptr && row == currentItem() && row != root_row_ &&
         visualItemRect(row).contains(point)) {
@@ -833,6 +839,7 @@ void CActionTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
     }
   }
   press_on_caret_ = false;
+  double_click_ = false;
   CDragTreeCtrl::mouseReleaseEvent(event);
 }
 
@@ -848,6 +855,7 @@ void CActionTreeCtrl::timerEvent(QTimerEvent* event) {
 
 void CActionTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
   rename_armed_ = false;
+  double_click_ = true;
   CActionTreeModel* model = Model();
   QPoint point = event->position().toPoint();
   QTreeWidgetItem* row = itemAt(point);

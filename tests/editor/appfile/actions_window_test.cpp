@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <QToolButton>
 #include <chrono>
 #include <filesystem>
@@ -408,6 +409,23 @@ TEST_F(ActionsWindowTest, ResultsHtmlOpensFromTheTreeAndIsSaved) {
   ASSERT_TRUE(ReadActionHtml(*Model().Items()[0], kHtmlResults, bytes));
   EXPECT_EQ(bytes, "<p>Caf\r<@VAR name>");
   EXPECT_NE(Model().Items()[0]->Flags() & kFlagResultsHtml, 0);
+}
+
+// A real double click: press, release, a second press that comes with the double click, release.
+TEST_F(ActionsWindowTest, DoubleClickOpensAnUnselectedActionAndStartsNoRename) {
+  ASSERT_NE(NewFile(), nullptr);
+  CActionItem* first = ClickTool(kActionResults, Below(3), Qt::ControlModifier);
+  CActionItem* second = ClickTool(kActionResults, Below(3), Qt::ControlModifier);
+  ASSERT_NE(second, nullptr);
+  Select(first);
+  // Through the window system's queue, which itself turns the second press into a double click.
+  QWindow* window = Viewport()->window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  const QPoint at = window->mapFromGlobal(Viewport()->mapToGlobal(Middle(second)));
+  QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+  EXPECT_NE(second->FindWindow(kHtmlResults), nullptr);
+  QTest::qWait(QApplication::doubleClickInterval() + 100);
+  EXPECT_FALSE(tree_->IsEditingLabel());
 }
 
 TEST_F(ActionsWindowTest, OpeningAnActionWithoutItsEditorSaysSo) {

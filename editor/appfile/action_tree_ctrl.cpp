@@ -316,6 +316,9 @@ void CActionTreeCtrl::SyncWithModel() {
   syncing_ = true;
   std::vector<std::pair<CActionItem*, QTreeWidgetItem*>> stack{{model->Root(), root_row_}};
   std::vector<QTreeWidgetItem*> made;
+  // Rows taken out and put back, and the rows that were open before.
+  std::vector<QTreeWidgetItem*> replaced;
+  std::unordered_set<const QTreeWidgetItem*> was_open;
   while (!stack.empty()) {
     auto [item, row] = stack.back();
     stack.pop_back();
@@ -325,6 +328,13 @@ void CActionTreeCtrl::SyncWithModel() {
       same = row->child(static_cast<int>(i)) == RowOf(children[i]);
     }
     if (!same) {
+      if (was_open.empty()) {
+        // Before the first row leaves its place: the view forgets what was open in it.
+        for (const auto& [key, each] : rows_) {
+          if (each->isExpanded()) was_open.insert(each);
+        }
+        if (root_row_->isExpanded()) was_open.insert(root_row_);
+      }
       (void)row->takeChildren();
       QList<QTreeWidgetItem*> rows;
       for (CActionItem* child : children) {
@@ -332,14 +342,26 @@ void CActionTreeCtrl::SyncWithModel() {
         if (child_row == nullptr) {
           child_row = MakeRow(child);
           made.push_back(child_row);
-        } else if (QTreeWidgetItem* old = child_row->parent(); old != nullptr) {
-          old->removeChild(child_row);
+        } else {
+          if (QTreeWidgetItem* old = child_row->parent(); old != nullptr)
+            old->removeChild(child_row);
+          replaced.push_back(child_row);
         }
         rows.append(child_row);
       }
       row->addChildren(rows);
     }
     for (CActionItem* child : children) stack.emplace_back(child, RowOf(child));
+  }
+  for (QTreeWidgetItem* top : replaced) {
+    std::vector<QTreeWidgetItem*> open{top};
+    while (!open.empty()) {
+      QTreeWidgetItem* row = open.back();
+      open.pop_back();
+      if (was_open.count(row) == 0 || row->childCount() == 0) continue;
+      row->setExpanded(true);
+      for (int i = 0; i < row->childCount(); ++i) open.push_back(row->child(i));
+    }
   }
   // A new action shows: its parent opens, unless the parent came in with it (a pasted branch)
   // and was closed where it was copied from.

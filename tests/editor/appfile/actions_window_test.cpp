@@ -8,8 +8,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWindow>
 #include <QToolButton>
+#include <QWindow>
 #include <chrono>
 #include <filesystem>
 
@@ -344,6 +344,28 @@ TEST_F(ActionsWindowTest, OneEditTouchesOnlyItsOwnRow) {
   items.erase(items.begin() + 10);
   for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(tree_->RowOf(items[i]), rows[i]);
   EXPECT_EQ(tree_->topLevelItem(0)->childCount(), 51);
+}
+
+TEST_F(ActionsWindowTest, AnEditBesideOpenBranchesLeavesThemOpen) {
+  ASSERT_NE(NewFile(), nullptr);
+  CActionItem* group = Add(Model(), kActionGroup);
+  CActionItem* inner = Add(Model(), kActionGroup, group);
+  Add(Model(), kActionAssign, inner);
+  CActionItem* closed = Add(Model(), kActionGroup);
+  Add(Model(), kActionAssign, closed);
+  QTreeWidgetItem* open_row = tree_->RowOf(group);
+  open_row->setExpanded(true);
+  tree_->RowOf(inner)->setExpanded(true);
+  tree_->RowOf(closed)->setExpanded(false);
+  ASSERT_NE(ClickTool(kActionSearch, Below(3)), nullptr);
+  EXPECT_TRUE(tree_->RowOf(group)->isExpanded());
+  EXPECT_TRUE(tree_->RowOf(inner)->isExpanded());
+  EXPECT_FALSE(tree_->RowOf(closed)->isExpanded());
+  // A move takes its open branch along, open.
+  Select(group);
+  ASSERT_TRUE(Model().MoveSelection(Model().Root(), Model().Root()->Children().size()));
+  EXPECT_TRUE(tree_->RowOf(group)->isExpanded());
+  EXPECT_TRUE(tree_->RowOf(inner)->isExpanded());
 }
 
 TEST_F(ActionsWindowTest, RenamingInPlace) {

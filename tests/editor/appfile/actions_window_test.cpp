@@ -515,6 +515,10 @@ TEST_F(ActionsWindowTest, PropertiesFollowTheSelectionAndTheirEditsShowInTheTree
   CActionItem* assign = Add(Model(), kActionAssign);
   Select(search);
   tree_->setFocus();
+  // The tree's context menu asks the window itself, which must know the command.
+  CommandState state;
+  EXPECT_TRUE(window->UpdateCommand(Command::kViewProperties, state));
+  EXPECT_TRUE(state.enabled);
   ASSERT_TRUE(Run(Command::kViewProperties));
   ASSERT_TRUE(Frame().IsPropertiesBarVisible());
   EXPECT_EQ(Frame().PropertiesBar()->Title(), QStringLiteral("Action Properties"));

@@ -395,7 +395,7 @@ bool CActionTreeModel::CanDeleteSelection() const {
 }
 
 bool CActionTreeModel::CanPaste() const {
-  return CopiedActions().Count() > 0 && selection_.size() <= 1;
+  return CopiedActions().Count() > 0 && selection_.size() == 1;
 }
 
 bool CActionTreeModel::CanRename() const {
@@ -647,7 +647,8 @@ std::vector<CActionItem*> CActionTreeModel::InsertCopies(const CActionDragList& 
 }
 
 std::vector<CActionItem*> CActionTreeModel::Paste() {
-  if (!CanPaste()) return {};
+  // Without a selection the copies go to the end of the file.
+  if (CopiedActions().Count() == 0 || selection_.size() > 1) return {};
   CActionItem* target = selection_.empty() ? root_.get() : selection_.front();
   CActionItem* parent = target;
   size_t index = target->children_.size();

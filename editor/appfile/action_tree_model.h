@@ -84,6 +84,7 @@ class CActionTreeModel {
   CActionItem* SelectedItem() const;
 
   bool CanDeleteSelection() const;
+  // Something was copied and exactly one row is selected.
   bool CanPaste() const;
   bool CanGroup() const;
   bool CanUngroup() const;

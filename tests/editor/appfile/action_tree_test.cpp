@@ -303,7 +303,13 @@ TEST_F(ActionTreeTest, PasteUsesTreePositionsWhateverTheNames) {
   CActionItem* a = Add(Tree(), kActionSearch, group1);
   Tree().SetSelection({a});
   Tree().CopySelection();
+  // Paste is offered for exactly one selected row.
+  Tree().ClearSelection();
+  EXPECT_FALSE(Tree().CanPaste());
+  Tree().SetSelection({group, group1});
+  EXPECT_FALSE(Tree().CanPaste());
   Tree().SetSelection({group1});
+  EXPECT_TRUE(Tree().CanPaste());
   Tree().Paste();
   Tree().SetSelection({a});
   Tree().Paste();  // before an ordinary action

@@ -937,7 +937,12 @@ void CActionTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
   auto add = [&](const char* text, Command id) {
     CommandState state;
     bool handled = target->UpdateCommand(id, state);
-    AddCommandEntry(menu, QString::fromUtf8(text), id, handled && state.enabled);
+    QAction* entry = AddCommandEntry(menu, QString::fromUtf8(text), id, handled && state.enabled);
+    // Push carries a check mark while the current action pushes.
+    if (handled && state.checked) {
+      entry->setCheckable(true);
+      entry->setChecked(*state.checked);
+    }
   };
   add("&Open", Command::kActionOpen);
   menu.addSeparator();

@@ -153,10 +153,14 @@ CActionTreeCtrl::CActionTreeCtrl(QWidget* parent)
   header()->setStretchLastSection(false);
   header()->setMinimumSectionSize(kMinCommentsWidth);
   bool large = fontMetrics().averageCharWidth() > 8;
-  setColumnWidth(kColumnAction, 190);
-  setColumnWidth(kColumnAttributes, 82);
-  setColumnWidth(kColumnDataSource, large ? 87 : 70);
-  setColumnWidth(kColumnComments, large ? 125 : 100);
+  // The stated widths are the least; a heading never shows cut.
+  auto width = [this](Column column, int least) {
+    setColumnWidth(column, std::max(least, header()->sectionSizeHint(column)));
+  };
+  width(kColumnAction, 190);
+  width(kColumnAttributes, 82);
+  width(kColumnDataSource, large ? 87 : 70);
+  width(kColumnComments, large ? 125 : 100);
   setItemDelegate(new ActionCellDelegate(this));
   setIconSize(QSize(kIconWidth, kIconWidth));
   setExpandsOnDoubleClick(false);
@@ -312,6 +316,9 @@ void CActionTreeCtrl::SyncWithModel() {
   syncing_ = true;
   std::vector<std::pair<CActionItem*, QTreeWidgetItem*>> stack{{model->Root(), root_row_}};
   std::vector<QTreeWidgetItem*> made;
+  // Rows taken out and put back, and the rows that were open before.
+  std::vector<QTreeWidgetItem*> replaced;
+  std::unordered_set<const QTreeWidgetItem*> was_open;
   while (!stack.empty()) {
     auto [item, row] = stack.back();
     stack.pop_back();
@@ -321,6 +328,13 @@ void CActionTreeCtrl::SyncWithModel() {
       same = row->child(static_cast<int>(i)) == RowOf(children[i]);
     }
     if (!same) {
+      if (was_open.empty()) {
+        // Before the first row leaves its place: the view forgets what was open in it.
+        for (const auto& [key, each] : rows_) {
+          if (each->isExpanded()) was_open.insert(each);
+        }
+        if (root_row_->isExpanded()) was_open.insert(root_row_);
+      }
       (void)row->takeChildren();
       QList<QTreeWidgetItem*> rows;
       for (CActionItem* child : children) {
@@ -328,14 +342,26 @@ void CActionTreeCtrl::SyncWithModel() {
         if (child_row == nullptr) {
           child_row = MakeRow(child);
           made.push_back(child_row);
-        } else if (QTreeWidgetItem* old = child_row->parent(); old != nullptr) {
-          old->removeChild(child_row);
+        } else {
+          if (QTreeWidgetItem* old = child_row->parent(); old != nullptr)
+            old->removeChild(child_row);
+          replaced.push_back(child_row);
         }
         rows.append(child_row);
       }
       row->addChildren(rows);
     }
     for (CActionItem* child : children) stack.emplace_back(child, RowOf(child));
+  }
+  for (QTreeWidgetItem* top : replaced) {
+    std::vector<QTreeWidgetItem*> open{top};
+    while (!open.empty()) {
+      QTreeWidgetItem* row = open.back();
+      open.pop_back();
+      if (was_open.count(row) == 0 || row->childCount() == 0) continue;
+      row->setExpanded(true);
+      for (int i = 0; i < row->childCount(); ++i) open.push_back(row->child(i));
+    }
   }
   // A new action shows: its parent opens, unless the parent came in with it (a pasted branch)
   // and was closed where it was copied from.
@@ -623,7 +649,12 @@ void CActionTreeCtrl::DropWithin(QPoint client) {
   // Dropped on one of the dragged rows: nothing moves.
   if (DropContainer(client) == nullptr && s != nullptr && s->isSelected()) return;
   Place place = PlaceAt(client);
-  if (model->Selection().empty()) return;
+  const std::vector<CActionItem*>& selection = model->Selection();
+  // Into a dragged container itself: nothing moves. Deeper inside a dragged branch: refused.
+  if (selection.empty() ||
+      std::find(selection.begin(), selection.end(), place.parent) != selection.end()) {
+    return;
+  }
   if (!model->MoveSelection(place.parent, place.index)) {
     QApplication::beep();
     return;
@@ -819,7 +850,9 @@ void CActionTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
     }
     return;
   }
-  if (!IsDragging() && press_on_caret_ && rename_timer_ == 0) {
+  // The release that ends a double click arms no rename: the double click opened the action.
+  if (!IsDragging() && press_on_caret_ && rename_timer_ == 0 &&
+      !std::exchange(double_click_, false)) {
     QTreeWidgetItem* row = itemAt(point);
     if (row != nullptr && row == currentItem() && row != root_row_ &&
         visualItemRect(row).contains(point)) {
@@ -828,6 +861,7 @@ void CActionTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
     }
   }
   press_on_caret_ = false;
+  double_click_ = false;
   CDragTreeCtrl::mouseReleaseEvent(event);
 }
 
@@ -843,6 +877,7 @@ void CActionTreeCtrl::timerEvent(QTimerEvent* event) {
 
 void CActionTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
   rename_armed_ = false;
+  double_click_ = true;
   CActionTreeModel* model = Model();
   QPoint point = event->position().toPoint();
   QTreeWidgetItem* row = itemAt(point);
@@ -902,7 +937,12 @@ void CActionTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
   auto add = [&](const char* text, Command id) {
     CommandState state;
     bool handled = target->UpdateCommand(id, state);
-    AddCommandEntry(menu, QString::fromUtf8(text), id, handled && state.enabled);
+    QAction* entry = AddCommandEntry(menu, QString::fromUtf8(text), id, handled && state.enabled);
+    // Push carries a check mark while the current action pushes.
+    if (handled && state.checked) {
+      entry->setCheckable(true);
+      entry->setChecked(*state.checked);
+    }
   };
   add("&Open", Command::kActionOpen);
   menu.addSeparator();

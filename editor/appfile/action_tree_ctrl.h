@@ -152,6 +152,7 @@ class CActionTreeCtrl : public CDragTreeCtrl, public CMessageTarget {
   QPoint press_point_;
   bool press_on_caret_ = false;
   bool rename_armed_ = false;
+  bool double_click_ = false;  // the button went down the second time of a double click
   int rename_timer_ = 0;
   bool tool_press_ = false;
 };

@@ -395,7 +395,7 @@ bool CActionTreeModel::CanDeleteSelection() const {
 }
 
 bool CActionTreeModel::CanPaste() const {
-  return CopiedActions().Count() > 0 && selection_.size() <= 1;
+  return CopiedActions().Count() > 0 && selection_.size() == 1;
 }
 
 bool CActionTreeModel::CanRename() const {
@@ -516,10 +516,11 @@ void CActionTreeModel::Undo() {
 
 // --- Delete, copy, cut -------------------------------------------------------------------------
 
-bool CActionTreeModel::CheckBranchDestinations(const std::vector<CActionItem*>& tops) const {
+bool CActionTreeModel::CheckBranchDestinations(const std::vector<CActionItem*>& tops,
+                                               bool with_branches) const {
   auto goes = [&](const CActionItem* item) {
     for (const CActionItem* top : tops) {
-      if (item == top || top->IsAncestorOf(item)) return true;
+      if (item == top || (with_branches && top->IsAncestorOf(item))) return true;
     }
     return false;
   };
@@ -646,7 +647,8 @@ std::vector<CActionItem*> CActionTreeModel::InsertCopies(const CActionDragList& 
 }
 
 std::vector<CActionItem*> CActionTreeModel::Paste() {
-  if (!CanPaste()) return {};
+  // Without a selection the copies go to the end of the file.
+  if (CopiedActions().Count() == 0 || selection_.size() > 1) return {};
   CActionItem* target = selection_.empty() ? root_.get() : selection_.front();
   CActionItem* parent = target;
   size_t index = target->children_.size();
@@ -752,14 +754,9 @@ CActionItem* CActionTreeModel::GroupSelection() {
 bool CActionTreeModel::UngroupSelection() {
   if (!CanUngroup()) return false;
   CActionItem* group = selection_.front();
-  // Only the container itself goes; its children stay in the file.
+  // Only the container itself goes; its children, Branches among them, stay in the file.
   std::vector<CActionItem*> alone{group};
-  {
-    std::vector<CActionItem*> children = std::exchange(group->children_, {});
-    bool allowed = CheckBranchDestinations(alone);
-    group->children_ = std::move(children);
-    if (!allowed) return false;
-  }
+  if (!CheckBranchDestinations(alone, false)) return false;
   TakeSnapshot(kUndoUngroup);
   MarkParentsModified(group);
   CActionItem* parent = group->parent_;

@@ -84,6 +84,7 @@ class CActionTreeModel {
   CActionItem* SelectedItem() const;
 
   bool CanDeleteSelection() const;
+  // Something was copied and exactly one row is selected.
   bool CanPaste() const;
   bool CanGroup() const;
   bool CanUngroup() const;
@@ -156,9 +157,10 @@ class CActionTreeModel {
   // The selected items that have no selected ancestor, in tree order.
   std::vector<CActionItem*> SelectedTops() const;
   bool IsSelectedOrBelow(const CActionItem* item) const;
-  // False, with the message, when deleting the items (and what lies below them) would take a
-  // Branch's destination.
-  bool CheckBranchDestinations(const std::vector<CActionItem*>& tops) const;
+  // False, with the message, when deleting the items (with what lies below them, unless told
+  // that only the items themselves go) would take a Branch's destination.
+  bool CheckBranchDestinations(const std::vector<CActionItem*>& tops,
+                               bool with_branches = true) const;
   void RemoveBranches(const std::vector<CActionItem*>& tops);
   std::vector<CActionItem*> InsertCopies(const CActionDragList& list, CActionItem* parent,
                                          size_t index, std::vector<CActionItem*>* to_open);

@@ -7,6 +7,7 @@
 #include "editor/appfile/appfile_strings.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/editor_services.h"
+#include "editor/common/main_frame_services.h"
 #include "editor/framework/child_frame.h"
 #include "editor/framework/child_frames.h"
 #include "editor/framework/text_codec.h"
@@ -287,6 +288,19 @@ void CActionsWindow::AddCommands() {
         state.enabled = document != nullptr && document->States().push;
         state.checked = current != nullptr && current->Specification() != nullptr &&
                         current->Specification()->GetPush();
+      });
+  // View > Properties, also from the tree's context menu: the action's pages or the file's.
+  Commands().Add(
+      Command::kViewProperties,
+      [this, model] {
+        if (properties_ != nullptr && model() != nullptr) {
+          properties_->ToggleProperties(model()->Selection());
+        }
+      },
+      [model](CommandState& state) {
+        state.enabled = model() != nullptr && model()->Selection().size() == 1;
+        IMainFrameServices* frame = g_pApp != nullptr ? g_pApp->GetMainFrame() : nullptr;
+        state.checked = frame != nullptr && frame->IsPropertiesBarVisible();
       });
   // Joins belong to the Search editor.
   Commands().Add(

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "core/error_table.h"
 #include "editor/appfile/appfile_strings.h"
 #include "editor/common/editor_services.h"
 #include "editor/framework/user_interface.h"
@@ -196,13 +197,17 @@ bool CWinQueryDocument::WriteModel(const QString& path, bool run_only) {
 
 void CWinQueryDocument::ReportSaveFailure(const QString& path, int status) {
   QFileInfo info(path);
-  bool denied = info.exists() ? !info.isWritable() : !QFileInfo(info.absolutePath()).isWritable();
+  QFileInfo folder(info.absolutePath());
+  // A missing folder is no question of rights; the other message names what went wrong.
+  bool denied = info.exists() ? !info.isWritable() : folder.exists() && !folder.isWritable();
   if (denied) {
     ShowMessage(LoadString(kStrNoAccess).arg(path), MessageButtons::kOk, MessageIcon::kError);
-  } else {
-    ShowMessage(LoadString(kStrSaveFailed).arg(path).arg(status), MessageButtons::kOk,
-                MessageIcon::kError);
+    return;
   }
+  const ErrorTableEntry* entry = FindErrorTableEntry(status);
+  QString reason = entry != nullptr ? QString::fromUtf8(entry->message) : QString::number(status);
+  ShowMessage(LoadString(kStrSaveFailed).arg(path, reason), MessageButtons::kOk,
+              MessageIcon::kError);
 }
 
 bool CWinQueryDocument::OnSaveDocument(const QString& path) {

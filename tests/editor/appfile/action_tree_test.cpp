@@ -258,6 +258,29 @@ TEST_F(ActionTreeTest, BranchesIntoThisFileProtectTheirDestination) {
   (void)inside;
 }
 
+TEST_F(ActionTreeTest, UngroupChecksOnlyTheContainerItself) {
+  CActionItem* group = Add(Tree(), kActionGroup);
+  Add(Tree(), kActionSearch, group);
+  CActionItem* inner_jump = Add(Tree(), kActionBranch, group);
+  CActionItem* outer_jump = Add(Tree(), kActionBranch);
+  static_cast<TBranchSpecification*>(outer_jump->Specification())->SetTargetAction("Search");
+
+  // The children stay in the file: a Branch to one of them does not stand in the way.
+  Tree().SetSelection({group});
+  ASSERT_TRUE(Tree().UngroupSelection());
+  EXPECT_EQ(Shape(Tree().Root()), "Search Branch Branch1");
+  EXPECT_TRUE(CScriptedUi::Get().Messages().empty());
+  Tree().Undo();
+
+  // A Branch inside the container stays too, so it keeps the container as its destination.
+  static_cast<TBranchSpecification*>(inner_jump->Specification())->SetTargetAction("Group");
+  CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  Tree().SetSelection({group});
+  EXPECT_FALSE(Tree().UngroupSelection());
+  EXPECT_EQ(Shape(Tree().Root()), "Group(Search Branch) Branch1");
+  EXPECT_EQ(CScriptedUi::Get().Messages().size(), 1u);
+}
+
 TEST_F(ActionTreeTest, DeleteAsksUnlessCtrlIsHeld) {
   CActionItem* a = Add(Tree(), kActionSearch);
   CActionItem* b = Add(Tree(), kActionAssign);
@@ -280,7 +303,13 @@ TEST_F(ActionTreeTest, PasteUsesTreePositionsWhateverTheNames) {
   CActionItem* a = Add(Tree(), kActionSearch, group1);
   Tree().SetSelection({a});
   Tree().CopySelection();
+  // Paste is offered for exactly one selected row.
+  Tree().ClearSelection();
+  EXPECT_FALSE(Tree().CanPaste());
+  Tree().SetSelection({group, group1});
+  EXPECT_FALSE(Tree().CanPaste());
   Tree().SetSelection({group1});
+  EXPECT_TRUE(Tree().CanPaste());
   Tree().Paste();
   Tree().SetSelection({a});
   Tree().Paste();  // before an ordinary action

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <chrono>
 #include <filesystem>
 
@@ -345,6 +346,28 @@ TEST_F(ActionsWindowTest, OneEditTouchesOnlyItsOwnRow) {
   EXPECT_EQ(tree_->topLevelItem(0)->childCount(), 51);
 }
 
+TEST_F(ActionsWindowTest, AnEditBesideOpenBranchesLeavesThemOpen) {
+  ASSERT_NE(NewFile(), nullptr);
+  CActionItem* group = Add(Model(), kActionGroup);
+  CActionItem* inner = Add(Model(), kActionGroup, group);
+  Add(Model(), kActionAssign, inner);
+  CActionItem* closed = Add(Model(), kActionGroup);
+  Add(Model(), kActionAssign, closed);
+  QTreeWidgetItem* open_row = tree_->RowOf(group);
+  open_row->setExpanded(true);
+  tree_->RowOf(inner)->setExpanded(true);
+  tree_->RowOf(closed)->setExpanded(false);
+  ASSERT_NE(ClickTool(kActionSearch, Below(3)), nullptr);
+  EXPECT_TRUE(tree_->RowOf(group)->isExpanded());
+  EXPECT_TRUE(tree_->RowOf(inner)->isExpanded());
+  EXPECT_FALSE(tree_->RowOf(closed)->isExpanded());
+  // A move takes its open branch along, open.
+  Select(group);
+  ASSERT_TRUE(Model().MoveSelection(Model().Root(), Model().Root()->Children().size()));
+  EXPECT_TRUE(tree_->RowOf(group)->isExpanded());
+  EXPECT_TRUE(tree_->RowOf(inner)->isExpanded());
+}
+
 TEST_F(ActionsWindowTest, RenamingInPlace) {
   ASSERT_NE(NewFile(), nullptr);
   CActionItem* search = Add(Model(), kActionSearch);
@@ -408,6 +431,23 @@ TEST_F(ActionsWindowTest, ResultsHtmlOpensFromTheTreeAndIsSaved) {
   ASSERT_TRUE(ReadActionHtml(*Model().Items()[0], kHtmlResults, bytes));
   EXPECT_EQ(bytes, "<p>Caf\r<@VAR name>");
   EXPECT_NE(Model().Items()[0]->Flags() & kFlagResultsHtml, 0);
+}
+
+// A real double click: press, release, a second press that comes with the double click, release.
+TEST_F(ActionsWindowTest, DoubleClickOpensAnUnselectedActionAndStartsNoRename) {
+  ASSERT_NE(NewFile(), nullptr);
+  CActionItem* first = ClickTool(kActionResults, Below(3), Qt::ControlModifier);
+  CActionItem* second = ClickTool(kActionResults, Below(3), Qt::ControlModifier);
+  ASSERT_NE(second, nullptr);
+  Select(first);
+  // Through the window system's queue, which itself turns the second press into a double click.
+  QWindow* window = Viewport()->window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  const QPoint at = window->mapFromGlobal(Viewport()->mapToGlobal(Middle(second)));
+  QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+  EXPECT_NE(second->FindWindow(kHtmlResults), nullptr);
+  QTest::qWait(QApplication::doubleClickInterval() + 100);
+  EXPECT_FALSE(tree_->IsEditingLabel());
 }
 
 TEST_F(ActionsWindowTest, OpeningAnActionWithoutItsEditorSaysSo) {
@@ -475,6 +515,10 @@ TEST_F(ActionsWindowTest, PropertiesFollowTheSelectionAndTheirEditsShowInTheTree
   CActionItem* assign = Add(Model(), kActionAssign);
   Select(search);
   tree_->setFocus();
+  // The tree's context menu asks the window itself, which must know the command.
+  CommandState state;
+  EXPECT_TRUE(window->UpdateCommand(Command::kViewProperties, state));
+  EXPECT_TRUE(state.enabled);
   ASSERT_TRUE(Run(Command::kViewProperties));
   ASSERT_TRUE(Frame().IsPropertiesBarVisible());
   EXPECT_EQ(Frame().PropertiesBar()->Title(), QStringLiteral("Action Properties"));

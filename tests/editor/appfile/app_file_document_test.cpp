@@ -209,7 +209,10 @@ TEST_F(AppFileDocumentTest, FailedSaveReportsAndLosesNothing) {
   for (const QString& target : cases) {
     CScriptedUi::Get().QueueAnswer(Answer::kOk);
     EXPECT_FALSE(document->OnSaveDocument(target)) << target.toStdString();
+    // Not a question of rights: the message says why, and that nothing was lost.
     EXPECT_THAT(LastMessage(), HasSubstr("Could not save"));
+    EXPECT_THAT(LastMessage(), HasSubstr("your changes are still open"));
+    EXPECT_THAT(LastMessage(), ::testing::Not(HasSubstr(": -")));
     EXPECT_TRUE(document->IsModified());
   }
   EXPECT_EQ(ReadAll(kept), on_disk);

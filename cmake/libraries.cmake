@@ -53,7 +53,11 @@ function(velmo_library name)
     # moc reruns only for the files it saw last time, so a folder that starts empty gets its moc
     # step once it has sources; otherwise its first Qt classes would never be compiled by moc.
     if(sources)
-      set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOGEN_ORIGIN_DEPENDS OFF)
+      # moc names each header by a path relative to its output; from a build folder reached
+      # through a symbolic link that path must start at the folder's real place.
+      file(REAL_PATH ${CMAKE_CURRENT_BINARY_DIR} binary_dir)
+      set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOGEN_ORIGIN_DEPENDS OFF
+        AUTOGEN_BUILD_DIR ${binary_dir}/${target}_autogen)
     endif()
     target_precompile_headers(${target} REUSE_FROM velmo_qt_pch)
   else()

@@ -16,9 +16,9 @@
 #include "editor/common/editor_preferences.h"
 #include "editor/common/preferences_file.h"
 #include "model/actions/builder_records.h"
-#include "model/actions/search_records.h"
 #include "model/actions/condition_actions.h"
 #include "model/actions/custom_specification.h"
+#include "model/actions/search_records.h"
 #include "model/actions/source_specification.h"
 #include "model/actions/structural_actions.h"
 
@@ -70,8 +70,8 @@ const char* OperatorText(FourCC op) {
     const char* text;
   };
   static constexpr Entry kOperators[] = {
-      {"iseq"_cc, "="},  {"isnt"_cc, "!="}, {"lthn"_cc, "<"},
-      {"gthn"_cc, ">"},  {"lteq"_cc, "<="}, {"gteq"_cc, ">="},
+      {"iseq"_cc, "="}, {"isnt"_cc, "!="}, {"lthn"_cc, "<"},
+      {"gthn"_cc, ">"}, {"lteq"_cc, "<="}, {"gteq"_cc, ">="},
   };
   for (const Entry& entry : kOperators) {
     if (entry.code == op) return entry.text;
@@ -189,7 +189,8 @@ void AppendTableAttributes(std::string& out, const CPageFormat& format) {
 
 void MakeFieldName(std::string& name) {
   std::erase_if(name, [](char c) {
-    return !(std::isalnum(static_cast<unsigned char>(c)) != 0 && static_cast<unsigned char>(c) < 128) &&
+    return !(std::isalnum(static_cast<unsigned char>(c)) != 0 &&
+             static_cast<unsigned char>(c) < 128) &&
            c != '_';
   });
 }
@@ -445,8 +446,7 @@ std::unique_ptr<TQuerySpecification> MakeConditionListAction(FourCC kind, const 
     const auto* item = dynamic_cast<const CExpressionInfo*>(object.get());
     if (item == nullptr) continue;
     records.push_back(ExpressionRecord(item->conjunction, item->left, item->op, item->right));
-    const std::string part =
-        "(" + MakeConditionText(item->left, CodeOf(item->op), item->right) + ")";
+    const std::string part = MakeConditionText(item->left, CodeOf(item->op), item->right);
     if (records.size() == 1) {
       text += item->conjunction + part;
     } else {

@@ -36,7 +36,9 @@ CText ToText(const std::string& text) {
   return out;
 }
 
-std::string ToString(const CText& text) { return std::string(text.GetString(), text.GetCharCount()); }
+std::string ToString(const CText& text) {
+  return std::string(text.GetString(), text.GetCharCount());
+}
 
 bool SameNoCase(const std::string& a, const std::string& b) {
   return QString::compare(ToQString(a), ToQString(b), Qt::CaseInsensitive) == 0;
@@ -239,7 +241,8 @@ std::unique_ptr<TInsertSpecification> CRecordBuilderModel::BuildInsertAction(
         column.GetUserEnters() == 0 && column.GetValueSource() == kValueSqlExpression;
     value.quote = expression || column.IsNumeric() ? "false" : "true";
     values.push_back(value);
-    AddBuilderColumnInfo(info, table, column_name, FourCC(static_cast<uint32_t>(column.GetDataType())));
+    AddBuilderColumnInfo(info, table, column_name,
+                         FourCC(static_cast<uint32_t>(column.GetDataType())));
   }
   insert->SetValues(&values);
   insert->SetColumnInfo(&info);
@@ -420,9 +423,8 @@ TBuiltActions CRecordBuilderModel::BuildActions(
     MakeFieldName(base);
     if (base.empty()) base = "field";
     std::string candidate = base + "_SQL";
-    for (int n = 1; std::find(run_lookups.begin(), run_lookups.end(), candidate) !=
-                    run_lookups.end();
-         ++n) {
+    for (int n = 1;
+         std::find(run_lookups.begin(), run_lookups.end(), candidate) != run_lookups.end(); ++n) {
       if (candidate.size() >= kMaxName) base.pop_back();
       candidate = base + "_SQL" + std::to_string(n);
     }

@@ -22,8 +22,8 @@ class TInsertSpecification;
 // Why a build cannot start.
 enum class RecordBuildProblem {
   kNone,
-  kNoColumns,      // "There is not enough information to build actions. ..."
-  kKeysUnknown,    // the response reads the record back, but its key values are unknown
+  kNoColumns,    // "There is not enough information to build actions. ..."
+  kKeysUnknown,  // the response reads the record back, but its key values are unknown
 };
 
 class CRecordBuilderModel {

@@ -18,7 +18,9 @@ BuilderSnippetSource& SnippetSource() {
   return source;
 }
 
-std::string ToString(const CText& text) { return std::string(text.GetString(), text.GetCharCount()); }
+std::string ToString(const CText& text) {
+  return std::string(text.GetString(), text.GetCharCount());
+}
 
 CText ToText(const std::string& text) {
   CText out;
@@ -46,11 +48,17 @@ const char* ValueSourceText(int16_t source) {
 }
 
 std::string ValueSourceTag(int16_t source) {
-  static constexpr const char* kTags[] = {
-      "CURRENTTIMESTAMP",      "CURRENTDATE",         "CURRENTTIME",
-      "CGIPARAM USERNAME",     "CGIPARAM CLIENT_ADDRESS", "CGIPARAM CLIENT_IP",
-      "CGIPARAM USER_AGENT",   "CGIPARAM SERVER_NAME",    "CGIPARAM SERVER_PORT",
-      "CGIPARAM REFERER",      "CGIPARAM METHOD"};
+  static constexpr const char* kTags[] = {"CURRENTTIMESTAMP",
+                                          "CURRENTDATE",
+                                          "CURRENTTIME",
+                                          "CGIPARAM USERNAME",
+                                          "CGIPARAM CLIENT_ADDRESS",
+                                          "CGIPARAM CLIENT_IP",
+                                          "CGIPARAM USER_AGENT",
+                                          "CGIPARAM SERVER_NAME",
+                                          "CGIPARAM SERVER_PORT",
+                                          "CGIPARAM REFERER",
+                                          "CGIPARAM METHOD"};
   if (source < kValueTimeStamp || source > kValueMethod) return {};
   std::string tag = kTags[source - kValueTimeStamp];
   MakeMetaTag(tag);
@@ -116,7 +124,8 @@ void CNRFormColumnInfo::ApplyTypeDefaults() {
     text_.max_length = max_length;
   };
   const int32_t column_size = size_;
-  const int16_t wide = static_cast<int16_t>(column_size >= 1 && column_size <= 40 ? column_size : 40);
+  const int16_t wide =
+      static_cast<int16_t>(column_size >= 1 && column_size <= 40 ? column_size : 40);
   const int32_t longest = column_size == 0 ? 2147483647 : column_size;
   switch (static_cast<uint32_t>(GetDataType())) {
     case "bool"_cc.Value():

@@ -1,0 +1,340 @@
+#include "editor/builders/search_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/common/join_info.h"
+#include "model/actions/builder_groups.h"
+#include "model/actions/change_actions.h"
+#include "model/actions/condition_actions.h"
+#include "model/actions/custom_specification.h"
+#include "model/actions/search_specification.h"
+#include "tests/editor/builders/builder_fixture.h"
+
+namespace velmo {
+namespace {
+
+using test::BuilderTest;
+using test::FakeQueryRequest;
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class SearchBuilderTest : public BuilderTest {
+ protected:
+  // Customers with a "First Name" and a city, and their orders, joined on the customer's id.
+  void MakeTables() {
+    customers_ = Table("c");
+    orders_ = Table("o");
+    Run("CREATE TABLE " + customers_ +
+        " (id INTEGER PRIMARY KEY, \"First Name\" VARCHAR(40), city VARCHAR(30))");
+    Run("CREATE TABLE " + orders_ +
+        " (oid INTEGER PRIMARY KEY, cust_id INTEGER, item VARCHAR(40))");
+    Run("INSERT INTO " + customers_ +
+        " VALUES (1, 'Smith', 'Boston'), (2, 'Smythe', 'New York'), (3, 'Brown', 'Boston')");
+    Run("INSERT INTO " + orders_ + " VALUES (10, 1, 'pen'), (11, 2, 'ink'), (12, 3, 'nib')");
+    c_ = LoadTable(customers_, {"id"});
+    o_ = LoadTable(orders_, {"oid"});
+  }
+
+  std::string Qualified(const std::string& table) const {
+    return GetParam().postgres ? std::string("public.") + table : table;
+  }
+  // The argument name of a table's n-th key, as links and forms post it.
+  std::string Uid(const std::string& table, int n) const {
+    std::string name = Qualified(table);
+    MakeFieldName(name);
+    return name + "_uid" + std::to_string(n);
+  }
+
+  int32_t Place(TInfoBase& page, CTableInfo* table, const char* column) {
+    return page.AddColumn(std::make_unique<TColumnInfo>(*CatalogColumn(table, column)));
+  }
+
+  // Search by name, list name and item sorted by item, detail with name and city editable,
+  // orders deletable; the two tables joined.
+  void MakeBuilder() {
+    MakeTables();
+    builder_.AddDefaultButtons();
+    builder_.Tables() = {Qualified(customers_), Qualified(orders_)};
+    auto join = std::make_unique<CJoinInfo>();
+    join->table1 = Qualified(customers_);
+    join->column1 = "id";
+    join->table2 = Qualified(orders_);
+    join->column2 = "cust_id";
+    builder_.Joins().AppendObject(std::move(join));
+    Place(builder_.Search(), c_, "First Name");
+    Place(builder_.Records(), c_, "First Name");
+    const int32_t item = Place(builder_.Records(), o_, "item");
+    builder_.Records().SetSort(item, 1);
+    const int32_t name = Place(builder_.Details(), c_, "First Name");
+    const int32_t city = Place(builder_.Details(), c_, "city");
+    Place(builder_.Details(), o_, "item");
+    builder_.Details().FindColumn(name)->allow_update = 1;
+    TColumnInfo* city_column = builder_.Details().FindColumn(city);
+    city_column->allow_update = 1;
+    city_column->input_kind = kInputPopup;
+    city_column->values.AppendObject(std::make_unique<CFieldValue>("Boston", "Boston"));
+    city_column->values.AppendObject(std::make_unique<CFieldValue>("New York", "New York"));
+    builder_.Details().allow_delete = 1;
+    builder_.Details().delete_table = Qualified(orders_);
+    builder_.Details().buttons = {{"&Save:", "Save", THtmlButton::kSave},
+                                  {"&Delete:", "Delete", THtmlButton::kDelete}};
+  }
+
+  TBuiltActions Build() {
+    EXPECT_EQ(builder_.CheckBuild([] { return false; }), SearchBuildProblem::kNone);
+    return builder_.BuildActions([](const std::string& name) { return name == "Update1"; });
+  }
+
+  std::string customers_, orders_;
+  CTableInfo* c_ = nullptr;
+  CTableInfo* o_ = nullptr;
+  TSearchBuilderModel builder_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Databases, SearchBuilderTest,
+                         ::testing::Values(test::kSqlite, test::kPostgres),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_P(SearchBuilderTest, BuildsTheWholeChain) {
+  MakeBuilder();
+  const TBuiltActions actions = Build();
+  EXPECT_EQ(
+      Outline(actions),
+      (std::vector<std::string>{
+          "IfForm", "IfForm/Form", "ElseIfList", "ElseIfList/RecordList", "ElseIfDetail",
+          "ElseIfDetail/RecordDetail", "ElseIfUpdate", "ElseIfUpdate/Update2",
+          "ElseIfUpdate/UpdateResponse", "ElseIfDelete", "ElseIfDelete/Delete",
+          "ElseIfDelete/DeleteResponse", "ElseError", "ElseError/InvalidFunction", "Return"}));
+  // The list's first column became the link to the detail page.
+  EXPECT_EQ(builder_.Records().Columns().front()->display_format, kShowDetailLink);
+  auto* list = Find<TSearchSpecification>(actions, "RecordList");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(HostOf(*list), "");  // the builder's definition is the file's default here
+  const std::string html = Results(*list);
+  EXPECT_TRUE(Contains(html, "<A HREF=\"<@CGI><@APPFILE>?_function=detail&" + Uid(customers_, 1) +
+                                 "=<@COLUMN \"" + Qualified(customers_) + ".id\" ENCODING=URL>&" +
+                                 Uid(orders_, 2) + "="))
+      << html;
+}
+
+TEST_P(SearchBuilderTest, FormListDetailUpdateAndDeleteRunOnTheDatabase) {
+  MakeBuilder();
+  const TBuiltActions actions = Build();
+  const std::string name_field = customers_ + "_FirstName";
+
+  // The form posts the name under the field that the list's criterion reads.
+  const std::string form = Results(*Find<TQuerySpecification>(actions, "Form"));
+  EXPECT_TRUE(Contains(form, "<INPUT NAME=\"" + name_field + "\" TYPE=TEXT SIZE=40 MAXLENGTH=40"))
+      << form;
+  auto* list = Find<TSearchSpecification>(actions, "RecordList");
+  FakeQueryRequest search;
+  search.args = {{name_field, "Sm"}};
+  std::vector<std::string> rows;
+  std::string sql;
+  ASSERT_EQ(RunAction(*list, search, &rows, &sql), Status::Ok)
+      << sql << ::testing::PrintToString(search.errors);
+  // Keys first (not on the page), then the page's columns; sorted by item.
+  EXPECT_EQ(rows, (std::vector<std::string>{"2|11|Smythe|ink", "1|10|Smith|pen"})) << sql;
+
+  // The detail reads the record of the link's keys.
+  auto* detail = Find<TSearchSpecification>(actions, "RecordDetail");
+  FakeQueryRequest open;
+  open.args = {{Uid(customers_, 1), "1"}, {Uid(orders_, 2), "10"}};
+  rows.clear();
+  ASSERT_EQ(RunAction(*detail, open, &rows, &sql), Status::Ok) << sql;
+  EXPECT_EQ(rows, (std::vector<std::string>{"1|10|Smith|Boston|pen"}));
+
+  // The detail's inputs are named as the update reads them; the stored city is preselected.
+  const std::string page = Results(*detail);
+  EXPECT_TRUE(Contains(page, "<INPUT NAME=\"" + name_field + "\" TYPE=TEXT")) << page;
+  EXPECT_TRUE(Contains(page, "<SELECT NAME=\"" + customers_ + "_city\" SIZE=1>"));
+  EXPECT_TRUE(Contains(page, "<OPTION VALUE=\"New York\" <@IFEQUAL <@COLUMN \"" +
+                                 Qualified(customers_) + ".city\"> \"New York\">SELECTED</@IF>>"))
+      << page;
+  EXPECT_TRUE(
+      Contains(page, "<INPUT TYPE=HIDDEN NAME=\"" + Uid(orders_, 1) + "\" VALUE=\"<@COLUMN"));
+
+  auto* update = Find<TUpdateSpecification>(actions, "Update2");
+  ASSERT_NE(update, nullptr);
+  FakeQueryRequest save;
+  save.args = {{Uid(customers_, 1), "2"}, {name_field, "Zed"}, {customers_ + "_city", "Boston"}};
+  ASSERT_EQ(RunAction(*update, save, nullptr, &sql), Status::Ok) << sql;
+  EXPECT_EQ(Rows("SELECT id, \"First Name\", city FROM " + customers_ + " ORDER BY id"),
+            (std::vector<std::string>{"1|Smith|Boston", "2|Zed|Boston", "3|Brown|Boston"}));
+
+  auto* remove = Find<TDeleteSpecification>(actions, "Delete");
+  ASSERT_NE(remove, nullptr);
+  FakeQueryRequest drop;
+  drop.args = {{Uid(orders_, 1), "12"}};
+  ASSERT_EQ(RunAction(*remove, drop, nullptr, &sql), Status::Ok) << sql;
+  EXPECT_EQ(Rows("SELECT oid FROM " + orders_ + " ORDER BY oid"),
+            (std::vector<std::string>{"10", "11"}));
+}
+
+TEST_P(SearchBuilderTest, HostileArgumentsChangeNoOtherRow) {
+  MakeBuilder();
+  const TBuiltActions actions = Build();
+  auto* update = Find<TUpdateSpecification>(actions, "Update2");
+  auto* remove = Find<TDeleteSpecification>(actions, "Delete");
+  const std::string before_c =
+      "SELECT id, \"First Name\", city FROM " + customers_ + " ORDER BY id";
+  const std::vector<std::string> customers = Rows(before_c);
+  for (const char* key : {"1 OR 1=1", "", "1) OR (1=1"}) {
+    FakeQueryRequest save;
+    save.args = {{Uid(customers_, 1), key}, {customers_ + "_FirstName", "X"}};
+    (void)RunAction(*update, save);  // the database may refuse the value; it changes nothing
+    FakeQueryRequest drop;
+    drop.args = {{Uid(orders_, 1), key}};
+    (void)RunAction(*remove, drop);
+  }
+  EXPECT_EQ(Rows(before_c), customers);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + orders_), (std::vector<std::string>{"3"}));
+}
+
+TEST_P(SearchBuilderTest, RefusesUpdatesAndDeletesWithoutKeys) {
+  MakeBuilder();
+  // A table accepted without a join and without a key, its column made editable.
+  Run("CREATE TABLE " + Table("n") + " (note VARCHAR(20))");
+  CTableInfo* notes = LoadTable(Table("n"), {});
+  const int32_t key = Place(builder_.Details(), notes, "note");
+  builder_.Details().FindColumn(key)->allow_update = 1;
+  TSearchGroupSpecification group;
+  builder_.WriteGroupAction(group);
+  builder_.ReadGroupAction(group);
+  EXPECT_EQ(builder_.Tables().size(), 3u);
+  EXPECT_EQ(builder_.FindTableWithoutKey(), Qualified(Table("n")));
+  // After reopening, the table that was accepted without a join still has to be joined.
+  test::CScriptedUi::Get().QueueDialog([](QDialog&) { return 1; });
+  EXPECT_EQ(builder_.CheckBuild({}), SearchBuildProblem::kTablesNotJoined);
+
+  // Joined, it still has no key: neither an update nor a delete is built on it.
+  auto join = std::make_unique<CJoinInfo>();
+  join->table1 = Qualified(Table("n"));
+  join->column1 = "note";
+  join->table2 = Qualified(customers_);
+  join->column2 = "city";
+  builder_.Joins().AppendObject(std::move(join));
+  std::string table;
+  EXPECT_EQ(builder_.CheckBuild({}, &table), SearchBuildProblem::kNoPrimaryKey);
+  EXPECT_EQ(table, Qualified(Table("n")));
+}
+
+TEST_P(SearchBuilderTest, LookupsAreReadUnderTheirFinalNames) {
+  MakeBuilder();
+  for (int i = 0; i < 2; ++i) {
+    const int32_t key = Place(builder_.Search(), c_, "city");
+    TColumnInfo* column = builder_.Search().FindColumn(key);
+    column->user_enters = 0;
+    column->value_source = 2;
+    column->fixed_value = "SELECT 'Boston'";
+  }
+  const TBuiltActions actions = builder_.BuildActions(
+      [this](const std::string& name) { return name == customers_ + "_city_SQL"; });
+  std::vector<std::string> lookups;
+  for (const TBuiltAction& action : actions) {
+    if (action.spec->GetType() == "cust"_cc) {
+      lookups.push_back(action.parent + "/" + action.spec->Name().GetString());
+    }
+  }
+  ASSERT_EQ(lookups.size(), 2u);
+  CCriteriaArray criteria;
+  Find<TSearchSpecification>(actions, "RecordList")->GetCriteria(criteria);
+  ASSERT_EQ(criteria.size(), 3u);
+  const std::string first = lookups[0].substr(lookups[0].find('/') + 1);
+  const std::string second = lookups[1].substr(lookups[1].find('/') + 1);
+  EXPECT_NE(first, customers_ + "_city_SQL");
+  EXPECT_NE(first, second);
+  EXPECT_EQ(std::string(criteria[1].value.GetString()), "<@ACTIONRESULT " + first + " 1>");
+  EXPECT_EQ(std::string(criteria[2].value.GetString()), "<@ACTIONRESULT " + second + " 1>");
+  EXPECT_EQ(lookups[0].substr(0, lookups[0].find('/')), "ElseIfList");
+}
+
+TEST_P(SearchBuilderTest, PageModelsKeepTheirChoicesConsistent) {
+  MakeTables();
+  // Titles of columns of other tables are numbered; removing columns keeps sort and delete sane.
+  const int32_t a = Place(builder_.Records(), c_, "id");
+  const int32_t b = Place(builder_.Records(), o_, "oid");
+  EXPECT_EQ(builder_.Records().FindColumn(a)->title, "Id");
+  EXPECT_EQ(builder_.Records().FindColumn(b)->title, "Oid");
+  auto twin = std::make_unique<TColumnInfo>(*CatalogColumn(o_, "item"));
+  twin->title = "Id";
+  const int32_t t = builder_.Records().AddColumn(std::move(twin));
+  EXPECT_EQ(builder_.Records().FindColumn(t)->title, "Id1");
+  builder_.Records().SetSort(a, 2);
+  builder_.Records().SetSort(t, 1);
+  builder_.Records().RemoveColumn(a);
+  ASSERT_EQ(builder_.Records().SortColumns().size(), 1u);
+  EXPECT_EQ(builder_.Records().SortColumns()[0].key, t);
+
+  const int32_t d1 = Place(builder_.Details(), c_, "city");
+  const int32_t d2 = Place(builder_.Details(), o_, "item");
+  builder_.Details().allow_delete = 1;
+  builder_.Details().delete_table = Qualified(orders_);
+  builder_.Details().RemoveColumn(d1);
+  EXPECT_EQ(builder_.Details().delete_table, Qualified(orders_));
+  builder_.Details().RemoveColumn(d2);
+  EXPECT_EQ(builder_.Details().allow_delete, 0);
+
+  // A column on all three pages gives one column-information record; a column shown twice is
+  // selected once.
+  builder_.Tables() = {Qualified(customers_)};
+  Place(builder_.Search(), c_, "city");
+  Place(builder_.Details(), c_, "city");
+  Place(builder_.Records(), c_, "city");
+  Place(builder_.Records(), c_, "city");
+  CColumnInfoArray info;
+  builder_.BuildColumnInfos(info);
+  int cities = 0;
+  for (const TColumnInfoRecord& record : info)
+    cities += std::string(record.column.GetString()) == "city";
+  EXPECT_EQ(cities, 1);
+  CSearchColumnArray select;
+  builder_.Records().BuildSelectColumns(select);
+  int selected = 0;
+  for (const TSearchColumnRecord& record : select)
+    selected += std::string(record.column.GetString()) == "city";
+  EXPECT_EQ(selected, 1);
+}
+
+TEST_P(SearchBuilderTest, RecordListPagesAndRefusals) {
+  MakeBuilder();
+  builder_.Records().max_matches = 2;
+  builder_.Records().show_multiple_pages = 1;
+  const TBuiltActions actions = Build();
+  auto* list = Find<TSearchSpecification>(actions, "RecordList");
+  CText text;
+  list->GetMaxMatches(text);
+  EXPECT_STREQ(text.GetString(), "2");
+  list->GetStartRow(text);
+  EXPECT_STREQ(text.GetString(), "<@ARG _start>");
+  EXPECT_EQ(list->GetCountTotalRows(), 1);
+  EXPECT_TRUE(Contains(Results(*Find<TQuerySpecification>(actions, "Form")), "&_start=1\">"));
+
+  // Links to a detail page that has no columns: Yes turns only the links to text.
+  TSearchBuilderModel links;
+  links.Tables() = {Qualified(customers_)};
+  const int32_t name =
+      links.Records().AddColumn(std::make_unique<TColumnInfo>(*CatalogColumn(c_, "First Name")));
+  const int32_t city =
+      links.Records().AddColumn(std::make_unique<TColumnInfo>(*CatalogColumn(c_, "city")));
+  links.Records().FindColumn(name)->display_format = kShowDetailLink;
+  links.Records().FindColumn(city)->display_format = kShowMailLink;
+  EXPECT_EQ(links.CheckBuild([] { return false; }), SearchBuildProblem::kLinksDeclined);
+  EXPECT_EQ(links.CheckBuild([] { return true; }), SearchBuildProblem::kNone);
+  EXPECT_EQ(links.Records().FindColumn(name)->display_format, kShowText);
+  EXPECT_EQ(links.Records().FindColumn(city)->display_format, kShowMailLink);
+
+  TSearchBuilderModel empty;
+  test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  TBuiltActions none;
+  EXPECT_FALSE(empty.RunBuildActions({}, {}, none));
+  EXPECT_TRUE(test::CScriptedUi::Get().Messages().back().text.startsWith("There is not enough"));
+}
+
+}  // namespace
+}  // namespace velmo

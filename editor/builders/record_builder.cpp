@@ -453,7 +453,8 @@ std::string CRecordBuilderModel::MakeFileName(const std::string& title) {
 void CRecordBuilderModel::ShowURL(const std::string& title) const {
   bool any = false;
   for (const CNRFormColumnInfo* column : form_.Columns()) any = any || column->GetUserEnters() != 0;
-  ShowBuilderURL(MakeFileName(title), any ? "?function=form" : "?function=insert");
+  file_name_ = MakeFileName(title);
+  ShowBuilderURL(file_name_, any ? "?function=form" : "?function=insert");
 }
 
 }  // namespace velmo

@@ -16,6 +16,7 @@
 
 namespace velmo {
 
+class CArchive;
 class CColumnInfo;
 class TInsertSpecification;
 
@@ -68,6 +69,12 @@ class CRecordBuilderModel {
   std::string BuildMissingFieldsHTML() const;
   CObList BuildMissingFieldsCondition() const;
 
+  // The document's archive: schema, definition, form and the file name of the last URL.
+  void Serialize(CArchive& archive);
+  bool Load(const std::vector<uint8_t>& bytes);
+  std::vector<uint8_t> Save();
+  const std::string& FileName() const { return file_name_; }
+
   // The lookup action of each SQL Statement column, by the column's position in the form; made
   // by BuildActions before the values that read them.
   const std::vector<std::string>& LookupNames() const { return lookups_; }
@@ -85,6 +92,7 @@ class CRecordBuilderModel {
   CDSPref definition_;
   CFormInfo form_;
   std::vector<std::string> lookups_;  // per column; empty for a column without lookup
+  mutable std::string file_name_;
 };
 
 }  // namespace velmo

@@ -13,6 +13,7 @@
 
 namespace velmo {
 
+class CArchive;
 class TInsertGroupSpecification;
 
 // The form element of a user-entered column.
@@ -47,6 +48,13 @@ const char* FieldTypeText(int16_t type);
 const char* ValueSourceText(int16_t source);
 // "<@CURRENTDATE>" and the others for the value sources 3 to 13; empty for any other.
 std::string ValueSourceTag(int16_t source);
+
+// The archive forms of the field options.
+void Serialize(CArchive& archive, CTextOptions& options);
+void Serialize(CArchive& archive, CCheckboxValues& values);
+void Serialize(CArchive& archive, CFieldValue& value);
+// A value list: a count, then each class-named CFieldValue.
+void SerializeValueList(CArchive& archive, CObList& values);
 
 // Builder snippets: the snippet library answers them once it exists; until then, or for a snippet
 // it lacks, the texts stay empty. The provider returns false for a snippet it does not have.
@@ -103,6 +111,7 @@ class CNRFormColumnInfo : public CColumnBaseInfo {
   bool IsNumeric() const;
   // What the insert writes for the column, its argument read under the field name.
   std::string ValueExpression(const std::string& field_name) const;
+  void Serialize(CArchive& archive);
 
  private:
   int32_t size_ = 0;
@@ -150,6 +159,8 @@ class CFormInfo : public CObject {
   // The texts of the group action's HTML windows.
   void ReadGroupHTML(const TInsertGroupSpecification& group);
   void WriteGroupHTML(TInsertGroupSpecification& group) const;
+  // The form's archive: everything but the page format.
+  void Serialize(CArchive& archive);
 
  private:
   CObList columns_;  // CNRFormColumnInfo

@@ -19,6 +19,7 @@
 
 namespace velmo {
 
+class CArchive;
 class CColumnInfo;
 class CJoinInfo;
 class CTableDragList;
@@ -119,6 +120,28 @@ struct THtmlButton {
   const char* GetTypeName() const;
 };
 
+// Per-column descriptors that archives of older builders carry. Nothing makes them any more; they
+// are read (their field descriptors brought to the current form) and written back unchanged.
+struct TDisplayElement {
+  int32_t reserved = 0;
+  std::string first;
+  std::string descriptor;  // kind ":" part 1, CR, part 2 ...
+  std::string third;
+  int32_t column_key = 0;
+};
+struct TCriteriaElement : TDisplayElement {
+  FourCC op = "iseq"_cc;
+  int32_t extra1 = 0;
+  int32_t extra2 = 0;
+};
+// The descriptor of an archive of the schema in today's form: ';' separated below schema 15,
+// one CR after the first part in schema 15.
+void ConvertDisplayDescriptor(std::string& descriptor, uint16_t schema);
+
+// The archive form of a page column: names, type, title, key flag and allow update (its HTML
+// options live in the group action).
+void Serialize(CArchive& archive, TColumnInfo& column);
+
 // One entry of the record list's sort order.
 struct TSortColumn {
   int32_t key = 0;        // the column's key in the record list
@@ -163,6 +186,9 @@ class TInfoBase {
                         const std::string& function) const;
   void AppendDeleteFormFields(const std::vector<std::unique_ptr<TColumnInfo>>& keys,
                               std::string& out) const;
+  // The page's archive form; loading replaces the columns, buttons and texts.
+  virtual void Serialize(CArchive& archive);
+
   // Labels of one page, unique: "Title", "Title 1", ...; empty titles stay empty.
   static std::string UniqueLabel(const std::string& title, std::vector<std::string>& labels);
 
@@ -196,6 +222,9 @@ class TSearchInfo : public TInfoBase {
   // The criteria: every column gets one, read from its field, lookup or fixed value.
   void BuildSearchCriteria(CCriteriaArray& criteria,
                            const std::map<int32_t, std::string>& lookups) const;
+  void Serialize(CArchive& archive) override;
+
+  std::map<int32_t, TCriteriaElement> criteria_elements;  // by dictionary key
 };
 
 // The record list.
@@ -212,6 +241,7 @@ class TRecordsInfo : public TInfoBase {
   std::vector<TSortColumn> SortColumns() const;
   void BuildOrderBy(COrderInfoArray& order) const;
   std::string BuildListHTML() const;
+  void Serialize(CArchive& archive) override;
 
   int32_t first_setting = 1;
   int32_t second_setting = 1;
@@ -238,6 +268,9 @@ class TDetailsInfo : public TInfoBase {
   void BuildUpdateValues(const std::string& table, CValueArray& values,
                          CColumnInfoArray& info) const;
   void BuildDeleteCriteria(CCriteriaArray& criteria, CColumnInfoArray& info) const;
+  void Serialize(CArchive& archive) override;
+
+  std::map<int32_t, TDisplayElement> input_fields;  // by dictionary key
 
   int32_t allow_delete = 0;
   std::string delete_table;
@@ -326,6 +359,14 @@ class TSearchBuilderModel {
   // it stopped. `clear_group` empties the builder's group (false: the user keeps edited actions).
   bool RunBuildActions(const std::function<bool(const std::string&)>& taken_in_file,
                        const std::function<bool()>& clear_group, TBuiltActions& out);
+
+  // The document's archive: schema, definition, the three pages, joins and tables. Reading fails
+  // (false) on an archive that it cannot use; the model may then be partly read.
+  void Serialize(CArchive& archive);
+  bool Load(const std::vector<uint8_t>& bytes);
+  std::vector<uint8_t> Save();
+  // The reserved text that the archive carries.
+  std::string reserved_text;
 
   // The lookup actions of the last build, by search-column key.
   const std::map<int32_t, std::string>& LookupNames() const { return lookups_; }

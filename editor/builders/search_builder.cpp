@@ -280,6 +280,11 @@ int32_t TInfoBase::AddColumn(std::unique_ptr<TColumnInfo> column) {
   return key;
 }
 
+void TInfoBase::ClearColumns() {
+  columns_.clear();
+  order_.clear();
+}
+
 bool TInfoBase::RemoveColumn(int32_t key) {
   if (columns_.erase(key) == 0) return false;
   std::erase(order_, key);
@@ -465,12 +470,12 @@ std::map<int32_t, std::string> TDetailsInfo::FieldNames() const {
 
 // --- The document --------------------------------------------------------------------------------
 
-TSearchBuilderModel::TSearchBuilderModel() : search_(this), records_(this), details_(this) {}
-
-void TSearchBuilderModel::AddDefaultButtons() {
-  search_.buttons.push_back({"&Find:", "Find", THtmlButton::kSearch});
-  search_.buttons.push_back({"&Reset Values:", "Reset Values", THtmlButton::kReset});
-  Changed();
+TSearchBuilderModel::TSearchBuilderModel() : search_(this), records_(this), details_(this) {
+  search_.buttons = {{"&Find:", "Find", THtmlButton::kSearch},
+                     {"&Reset Values:", "Reset Values", THtmlButton::kReset}};
+  details_.buttons = {{"&Save:", "Save", THtmlButton::kSave},
+                      {"&Reset Values:", "Reset Values", THtmlButton::kReset},
+                      {"&Delete:", "Delete", THtmlButton::kDelete}};
 }
 
 std::vector<std::unique_ptr<TColumnInfo>> TSearchBuilderModel::GetTableKeyColumns(

@@ -186,6 +186,9 @@ class TInfoBase {
                         const std::string& function) const;
   void AppendDeleteFormFields(const std::vector<std::unique_ptr<TColumnInfo>>& keys,
                               std::string& out) const;
+  // Empties the page of its columns.
+  void ClearColumns();
+
   // The page's archive form; loading replaces the columns, buttons and texts.
   virtual void Serialize(CArchive& archive);
 
@@ -311,8 +314,16 @@ class TSearchBuilderModel {
   std::vector<std::string>& Tables() { return tables_; }
   const std::vector<std::string>& Tables() const { return tables_; }
 
-  // The two default buttons of a new builder's search form.
-  void AddDefaultButtons();
+  // The group action's pages: on a builder's first opening its texts go into the action; on
+  // every later one the pages, joins and tables come from it. Every page is read and stored
+  // whether or not its window was ever shown.
+  void LoadFromGroup(TSearchGroupSpecification& group, bool fresh);
+  void SaveToGroup(TSearchGroupSpecification& group) const;
+  void LoadPages(TSearchGroupSpecification& group);
+  void SavePages(TSearchGroupSpecification& group) const;
+  // The pages' HTML texts, which their HTML windows edit in the action.
+  void WriteTexts(TSearchGroupSpecification& group) const;
+  void ReloadTexts(const TSearchGroupSpecification& group);
 
   // Primary-key columns of the listed tables, in table and catalog order; of one table.
   std::vector<std::unique_ptr<TColumnInfo>> GetKeyColumns() const;
@@ -355,9 +366,11 @@ class TSearchBuilderModel {
                                 std::string* problem_table = nullptr);
   // Build Actions after the checks and once the group was emptied: the chain.
   TBuiltActions BuildActions(const std::function<bool(const std::string&)>& taken_in_file);
-  // The whole command without windows: checks with their messages, then the chain; false when
-  // it stopped. `clear_group` empties the builder's group (false: the user keeps edited actions).
-  bool RunBuildActions(const std::function<bool(const std::string&)>& taken_in_file,
+  // The whole command without windows: the pages' texts re-read, the checks with their
+  // messages, what the checks changed stored into the group, then the chain; false when it
+  // stopped. `clear_group` empties the builder's group (false: the user keeps edited actions).
+  bool RunBuildActions(TSearchGroupSpecification* group,
+                       const std::function<bool(const std::string&)>& taken_in_file,
                        const std::function<bool()>& clear_group, TBuiltActions& out);
 
   // The document's archive: schema, definition, the three pages, joins and tables. Reading fails

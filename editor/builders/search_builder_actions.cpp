@@ -436,8 +436,9 @@ TBuiltActions TSearchBuilderModel::BuildActions(
 }
 
 bool TSearchBuilderModel::RunBuildActions(
-    const std::function<bool(const std::string&)>& taken_in_file,
+    TSearchGroupSpecification* group, const std::function<bool(const std::string&)>& taken_in_file,
     const std::function<bool()>& clear_group, TBuiltActions& out) {
+  if (group != nullptr) ReloadTexts(*group);
   std::string table;
   const auto ask = [] {
     return ShowMessage(kRemoveLinksQuestion, MessageButtons::kYesNo, MessageIcon::kInformation) ==
@@ -459,6 +460,8 @@ bool TSearchBuilderModel::RunBuildActions(
     case SearchBuildProblem::kLinksDeclined:
       return false;
   }
+  // The links that the checks changed are the builder's settings too.
+  if (group != nullptr) SavePages(*group);
   if (clear_group && !clear_group()) return false;
   out = BuildActions(taken_in_file);
   return true;

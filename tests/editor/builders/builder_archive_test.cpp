@@ -74,7 +74,6 @@ TEST(BuilderArchiveTest, RecordBuilderRoundTrips) {
 
 TEST(BuilderArchiveTest, SearchBuilderRoundTrips) {
   TSearchBuilderModel builder;
-  builder.AddDefaultButtons();
   builder.Tables() = {"dbo.customers", "dbo.orders"};
   auto join = std::make_unique<CJoinInfo>();
   join->table1 = "dbo.customers";

@@ -58,7 +58,6 @@ class SearchBuilderTest : public BuilderTest {
   // orders deletable; the two tables joined.
   void MakeBuilder() {
     MakeTables();
-    builder_.AddDefaultButtons();
     builder_.Tables() = {Qualified(customers_), Qualified(orders_)};
     auto join = std::make_unique<CJoinInfo>();
     join->table1 = Qualified(customers_);
@@ -81,8 +80,6 @@ class SearchBuilderTest : public BuilderTest {
     city_column->values.AppendObject(std::make_unique<CFieldValue>("New York", "New York"));
     builder_.Details().allow_delete = 1;
     builder_.Details().delete_table = Qualified(orders_);
-    builder_.Details().buttons = {{"&Save:", "Save", THtmlButton::kSave},
-                                  {"&Delete:", "Delete", THtmlButton::kDelete}};
   }
 
   TBuiltActions Build() {
@@ -332,8 +329,129 @@ TEST_P(SearchBuilderTest, RecordListPagesAndRefusals) {
   TSearchBuilderModel empty;
   test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
   TBuiltActions none;
-  EXPECT_FALSE(empty.RunBuildActions({}, {}, none));
+  EXPECT_FALSE(empty.RunBuildActions(nullptr, {}, {}, none));
   EXPECT_TRUE(test::CScriptedUi::Get().Messages().back().text.startsWith("There is not enough"));
+}
+
+}  // namespace
+}  // namespace velmo
+
+namespace velmo {
+namespace {
+
+// Every list and setting of the group's pages, for comparing two saves.
+struct GroupPages {
+  explicit GroupPages(TSearchGroupSpecification& group) {
+    group.GetJoins(joins);
+    group.GetSearchColumns(search);
+    group.GetSearchFieldValues(search_values);
+    group.GetListColumns(list);
+    group.GetListSort(sort);
+    group.GetDetailColumns(detail);
+    group.GetDetailFieldValues(detail_values);
+    formats = {*group.GetSearchPageFormat(), *group.GetListPageFormat(),
+               *group.GetDetailPageFormat()};
+    CText text;
+    for (auto get :
+         {&TSearchGroupSpecification::GetSearchButtonTitle,
+          &TSearchGroupSpecification::GetSearchResetButtonTitle,
+          &TSearchGroupSpecification::GetSaveButtonTitle,
+          &TSearchGroupSpecification::GetDetailResetButtonTitle,
+          &TSearchGroupSpecification::GetDeleteButtonTitle, &TSearchGroupSpecification::GetMaxRows,
+          &TSearchGroupSpecification::GetDeleteTable}) {
+      (group.*get)(text);
+      texts.emplace_back(text.GetString());
+    }
+    texts.push_back(std::to_string(group.GetShowMultiplePages()) +
+                    std::to_string(group.GetAllowDelete()));
+  }
+  bool operator==(const GroupPages&) const = default;
+
+  CJoinInfoArray joins;
+  CSearchColumnInfoArray search;
+  CFieldValueInfoArray search_values;
+  CListColumnInfoArray list;
+  CSortColumnInfoArray sort;
+  CDetailColumnInfoArray detail;
+  CFieldValueInfoArray detail_values;
+  std::vector<TPageFormatRecord> formats;
+  std::vector<std::string> texts;
+};
+
+TEST_P(SearchBuilderTest, EveryOptionSurvivesReopeningAndSavingTwice) {
+  MakeBuilder();
+  Run("ALTER TABLE " + customers_ + " ADD COLUMN vip BOOLEAN");
+  services_.tables.DeleteAll();
+  c_ = LoadTable(customers_, {"id"});
+  o_ = LoadTable(orders_, {"oid"});
+  // Every option set somewhere, titles made equal by the user, a bool column with its radios.
+  TColumnInfo* search = builder_.Search().Columns().front();
+  search->op = kUserOperator;
+  search->include_empty = 1;
+  search->title = "Same";
+  const int32_t vip = Place(builder_.Search(), c_, "vip");
+  builder_.Search().FindColumn(vip)->data_type = "bool"_cc;
+  builder_.Search().FindColumn(vip)->ApplyTypeDefaults();
+  builder_.Search().FindColumn(vip)->title = "Same";
+  const int32_t fixed = Place(builder_.Search(), c_, "city");
+  builder_.Search().FindColumn(fixed)->user_enters = 0;
+  builder_.Search().FindColumn(fixed)->value_source = 2;
+  builder_.Search().FindColumn(fixed)->fixed_value = "SELECT 'Boston'";
+  builder_.Search().buttons[0].caption = "Go";
+  builder_.Search().format.border = "2";
+  TColumnInfo* list = builder_.Records().Columns().back();
+  list->display_format = kShowImageFile;
+  list->image_path = "/img";
+  list->value_format = "ncom"_cc;
+  list->decimals = "2";
+  list->multi_line_encoding = 1;
+  builder_.Records().max_matches = 7;
+  builder_.Records().show_multiple_pages = 1;
+  builder_.Records().format.background_color = "yellow";
+  TColumnInfo* detail = builder_.Details().Columns().front();
+  detail->input_kind = kInputText;
+  detail->text.multi_line = 1;
+  detail->text.SetRows(4);
+  detail->text.default_text = "none";
+  detail->further_flag = 1;
+  builder_.Details().buttons[2].caption = "Remove";
+
+  TSearchGroupSpecification first;
+  builder_.WriteTexts(first);
+  builder_.SaveToGroup(first);
+  TSearchBuilderModel reopened;
+  reopened.LoadFromGroup(first, false);
+  EXPECT_EQ(reopened.Tables(), builder_.Tables());
+  EXPECT_EQ(reopened.Search().FindColumn(2)->title, "Same");
+  EXPECT_EQ(reopened.Search().FindColumn(2)->values.GetCount(), 3u);
+  TSearchGroupSpecification second;
+  reopened.SaveToGroup(second);
+  TSearchBuilderModel again;
+  again.LoadFromGroup(second, false);
+  TSearchGroupSpecification third;
+  again.SaveToGroup(third);
+  const GroupPages a(first), b(second);
+  EXPECT_EQ(a.joins, b.joins);
+  EXPECT_EQ(a.search, b.search);
+  EXPECT_EQ(a.search_values, b.search_values);
+  EXPECT_EQ(a.list, b.list);
+  EXPECT_EQ(a.sort, b.sort);
+  EXPECT_EQ(a.detail, b.detail);
+  EXPECT_EQ(a.detail_values, b.detail_values);
+  EXPECT_EQ(a.texts, b.texts);
+  EXPECT_TRUE(a.formats == b.formats);
+  EXPECT_TRUE(GroupPages(second) == GroupPages(third));
+
+  // Built from the reopened group, the chain runs as the original's: the form's name filter
+  // reaches the list.
+  TBuiltActions actions;
+  ASSERT_TRUE(again.RunBuildActions(&third, {}, {}, actions));
+  auto* lookup = Find<TCustomSpecification>(actions, customers_ + "_city_SQL");
+  ASSERT_NE(lookup, nullptr);
+  const std::string form = Results(*Find<TQuerySpecification>(actions, "Form"));
+  EXPECT_TRUE(Contains(form, "<SELECT NAME=\"" + customers_ + "_FirstName_op\" SIZE=1>")) << form;
+  EXPECT_TRUE(Contains(form, "<INPUT TYPE=SUBMIT VALUE=\"Go\">"));
+  EXPECT_TRUE(Contains(form, "<TABLE BORDER=2>"));
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "editor/builders/record_form.h"
 #include "editor/common/join_info.h"
+#include "editor/common/table_drag_list.h"
 #include "model/actions/builder_groups.h"
 #include "model/actions/change_actions.h"
 #include "model/actions/condition_actions.h"
@@ -452,6 +454,93 @@ TEST_P(SearchBuilderTest, EveryOptionSurvivesReopeningAndSavingTwice) {
   EXPECT_TRUE(Contains(form, "<SELECT NAME=\"" + customers_ + "_FirstName_op\" SIZE=1>")) << form;
   EXPECT_TRUE(Contains(form, "<INPUT TYPE=SUBMIT VALUE=\"Go\">"));
   EXPECT_TRUE(Contains(form, "<TABLE BORDER=2>"));
+}
+
+}  // namespace
+}  // namespace velmo
+
+namespace velmo {
+namespace {
+
+TEST(BuilderTypeDefaults, FieldsFollowTheColumnType) {
+  struct Case {
+    FourCC type;
+    int32_t length;
+    int16_t size;
+    int32_t max_length;
+    int32_t multi_line;
+  };
+  for (const Case& c : {Case{"vcha"_cc, 255, 40, 255, 0}, Case{"vcha"_cc, 25, 25, 25, 0},
+                        Case{"text"_cc, 0, 40, 2147483647, 0}, Case{"lcha"_cc, 10, 10, 10, 1},
+                        Case{"date"_cc, 0, 10, 20, 0}, Case{"mone"_cc, 8, 10, 30, 0},
+                        Case{"tims"_cc, 0, 23, 36, 0}}) {
+    CColumnInfo catalog;
+    catalog.SetName("some_name");
+    catalog.SetTable("t");
+    catalog.SetDataType(static_cast<int32_t>(c.type.Value()));
+    catalog.SetLength(c.length);
+    TColumnInfo search(catalog);
+    EXPECT_EQ(search.text.GetSize(), c.size) << c.type.ToString();
+    EXPECT_EQ(search.text.max_length, c.max_length) << c.type.ToString();
+    EXPECT_EQ(search.text.multi_line, c.multi_line) << c.type.ToString();
+    EXPECT_EQ(search.title, "Some name");
+    const bool text = c.type == "vcha"_cc || c.type == "text"_cc || c.type == "lcha"_cc;
+    EXPECT_EQ(search.op, text ? "swth"_cc : "iseq"_cc) << c.type.ToString();
+
+    CNRFormColumnInfo form;
+    form.SetName("some_name");
+    form.SetDataType(static_cast<int32_t>(c.type.Value()));
+    form.SetSize(c.length);
+    form.ApplyTypeDefaults();
+    EXPECT_EQ(form.GetTextOptions().GetSize(), c.size) << c.type.ToString();
+    EXPECT_EQ(form.GetTextOptions().max_length, c.max_length) << c.type.ToString();
+    EXPECT_EQ(form.GetTitle(), "Some name");
+  }
+  // Yes or no: three radios on the search form (with Ignore), two on the new-record form.
+  TColumnInfo flag("t", "ok", 1, "bool"_cc, 0);
+  EXPECT_EQ(flag.input_kind, kInputRadios);
+  ASSERT_EQ(flag.values.GetCount(), 3u);
+  EXPECT_EQ(dynamic_cast<CFieldValue*>(flag.values.GetObjectAt(2))->value, "");
+  CNRFormColumnInfo form_flag;
+  form_flag.SetDataType(static_cast<int32_t>("bool"_cc.Value()));
+  form_flag.ApplyTypeDefaults();
+  form_flag.ApplyTypeDefaults();
+  EXPECT_EQ(form_flag.GetFieldType(), kFieldRadios);
+  ASSERT_EQ(form_flag.GetValueList().GetCount(), 2u);
+  EXPECT_EQ(dynamic_cast<CFieldValue*>(form_flag.GetValueList().GetObjectAt(0))->name, "true");
+}
+
+TEST(BuilderTables, DroppedTablesJoinThroughThePrompt) {
+  TSearchBuilderModel builder;
+  CTableDragList drop;
+  CTableInfo orders;
+  orders.SetName("orders");
+  CTableInfo customers;
+  customers.SetName("Customers");
+  CTableInfo items;
+  items.SetName("items");
+  drop.AddTable(&items);
+  drop.AddTable(&customers);
+  drop.AddTable(&orders);
+  builder.Tables() = {"customers"};
+  std::vector<std::string> asked;
+  EXPECT_TRUE(builder.AcceptTables(drop, [&](const std::string& table, CJoinInfo& join) {
+    asked.push_back(table);
+    if (table == "items") return JoinAnswer::kCancel;
+    join.column1 = "cust_id";
+    join.column2 = "id";
+    return JoinAnswer::kDefine;
+  }));
+  // A table listed already (in any case) asks nothing; a cancelled one leaves the drop.
+  EXPECT_EQ(asked, (std::vector<std::string>{"orders", "items"}));
+  EXPECT_EQ(builder.Tables(), (std::vector<std::string>{"customers", "orders"}));
+  ASSERT_EQ(drop.GetCount(), 2);
+  EXPECT_EQ(drop.GetAt(0)->GetName(), "Customers");
+  ASSERT_EQ(builder.Joins().GetCount(), 1u);
+  const auto* join = dynamic_cast<const CJoinInfo*>(builder.Joins().GetObjectAt(0));
+  EXPECT_EQ(join->table1, "orders");
+  EXPECT_EQ(join->table2, "customers");
+  EXPECT_TRUE(builder.IsTableJoined("ORDERS"));
 }
 
 }  // namespace

@@ -452,7 +452,7 @@ std::unique_ptr<TQuerySpecification> MakeConditionListAction(FourCC kind, const 
     } else {
       std::string conjunction = item->conjunction;
       while (!conjunction.empty() && conjunction.back() == ' ') conjunction.pop_back();
-      text += " " + conjunction + " " + part;
+      text.append(" ").append(conjunction).append(" ").append(part);
     }
   }
   spec->SetExpressions(&records);
@@ -521,6 +521,14 @@ std::vector<std::pair<std::unique_ptr<CActionItem>, std::string>> MakeBuilderIte
 }
 
 // --- The URL of the built actions ---------------------------------------------------------------
+
+std::string MakeBuilderFileName(const std::string& title) {
+  std::string name = title;
+  if (name.ends_with(" *")) name.resize(name.size() - 2);
+  if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
+  if (name.find("Untitled_nbd") != std::string::npos) name = "Untitled";
+  return name + ".vaf";
+}
 
 std::string MakeBuilderURL(const std::string& file_name, const std::string& server,
                            const std::string& cgi_path) {

@@ -221,6 +221,11 @@ class CBuildRun {
 std::vector<std::pair<std::unique_ptr<CActionItem>, std::string>> MakeBuilderItems(
     CActionTreeModel& tree, TBuiltActions&& actions);
 
+// The application file's name for the URL, made from the builder document's title each time (so
+// that a file saved under another name shows its new name): a trailing " *" and the extension go,
+// an "Untitled_nbd" name becomes "Untitled", and ".vaf" follows.
+std::string MakeBuilderFileName(const std::string& title);
+
 // The URL that calls the built actions of a file; `server` and `cgi_path` as the preferences
 // keep them (blanks become "%20").
 std::string MakeBuilderURL(const std::string& file_name, const std::string& server,

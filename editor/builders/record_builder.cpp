@@ -295,8 +295,10 @@ std::string CRecordBuilderModel::SubstituteColumnTags(const std::string& text) c
     CText value;
     if (tags.GetAttribute("FORMAT", 0, value)) attributes += "FORMAT=\"" + ToString(value) + "\"";
     const bool encoding = tags.GetAttribute("ENCODING", 0, value);
-    std::string words = encoding ? "ENCODING=" + ToString(value) : "ENCODING=MULTILINE";
-    attributes = attributes.empty() ? words : words + " " + attributes;
+    std::string words = "ENCODING=";
+    words += encoding ? ToString(value) : std::string("MULTILINE");
+    if (!attributes.empty()) words.append(" ").append(attributes);
+    attributes = std::move(words);
     std::string replacement;
     size_t index = 0;
     if (n < names.size() && FindFormColumn(names[n], &index) != nullptr) {
@@ -442,18 +444,10 @@ TBuiltActions CRecordBuilderModel::BuildActions(
   return run.Take();
 }
 
-std::string CRecordBuilderModel::MakeFileName(const std::string& title) {
-  std::string name = title;
-  if (name.ends_with(" *")) name.resize(name.size() - 2);
-  if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
-  if (name.find("Untitled_nbd") != std::string::npos) name = "Untitled";
-  return name + ".vaf";
-}
-
 void CRecordBuilderModel::ShowURL(const std::string& title) const {
   bool any = false;
   for (const CNRFormColumnInfo* column : form_.Columns()) any = any || column->GetUserEnters() != 0;
-  file_name_ = MakeFileName(title);
+  file_name_ = MakeBuilderFileName(title);
   ShowBuilderURL(file_name_, any ? "?function=form" : "?function=insert");
 }
 

@@ -50,9 +50,6 @@ class CRecordBuilderModel {
 
   // The chain, named uniquely in the file (`taken_in_file`) and within the run.
   TBuiltActions BuildActions(const std::function<bool(const std::string&)>& taken_in_file);
-  // The application file's name for the URL, made from the document's title each time, so that a
-  // file saved under another name shows its new name.
-  static std::string MakeFileName(const std::string& title);
   // Build Actions' last step: the URL dialog.
   void ShowURL(const std::string& title) const;
 

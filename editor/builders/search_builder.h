@@ -381,6 +381,9 @@ class TSearchBuilderModel {
   // The reserved text that the archive carries.
   std::string reserved_text;
 
+  // Build Actions' last step: the URL dialog for the file of the document's title.
+  void ShowURL(const std::string& title) const;
+
   // The lookup actions of the last build, by search-column key.
   const std::map<int32_t, std::string>& LookupNames() const { return lookups_; }
 

@@ -211,6 +211,7 @@ std::unique_ptr<TSearchSpecification> TSearchBuilderModel::BuildRecordListSearch
   std::vector<std::string> table_names;
   BuildTableList(table_names);
   std::vector<CText> tables;
+  tables.reserve(table_names.size());
   for (const std::string& table : table_names) tables.push_back(ToText(table));
   search->SetTables(&tables);
   CCriteriaArray criteria;
@@ -254,6 +255,7 @@ std::unique_ptr<TSearchSpecification> TSearchBuilderModel::BuildRecordDetailSear
   std::vector<std::string> table_names;
   BuildTableList(table_names);
   std::vector<CText> tables;
+  tables.reserve(table_names.size());
   for (const std::string& table : table_names) tables.push_back(ToText(table));
   search->SetTables(&tables);
   CCriteriaArray criteria;
@@ -465,6 +467,15 @@ bool TSearchBuilderModel::RunBuildActions(
   if (clear_group && !clear_group()) return false;
   out = BuildActions(taken_in_file);
   return true;
+}
+
+}  // namespace velmo
+
+namespace velmo {
+
+void TSearchBuilderModel::ShowURL(const std::string& title) const {
+  ShowBuilderURL(MakeBuilderFileName(title),
+                 search_.HasColumns() ? "?function=form" : "?function=search");
 }
 
 }  // namespace velmo

@@ -104,6 +104,15 @@ void AppendChoices(CFieldValueInfoArray& out, const TColumnInfo& column) {
   }
 }
 
+// "owner.table" of a record, or the table alone.
+template <class Record>
+std::string QualifiedName(const Record& record) {
+  std::string table = record.owner.GetString();
+  if (!table.empty()) table += '.';
+  table += record.table.GetString();
+  return table;
+}
+
 void SetCaption(std::vector<THtmlButton>& buttons, size_t index, const CText& caption) {
   if (index < buttons.size() && !caption.IsEmpty()) buttons[index].caption = ToString(caption);
 }
@@ -140,8 +149,7 @@ void TSearchBuilderModel::LoadPages(TSearchGroupSpecification& group) {
   CFieldValueInfoArray choices;
   group.GetSearchFieldValues(choices);
   for (const TFieldValueInfoRecord& record : choices) {
-    std::string table = record.table.GetString();
-    if (!record.owner.IsEmpty()) table = std::string(record.owner.GetString()) + "." + table;
+    const std::string table = QualifiedName(record);
     if (TColumnInfo* column = search_.FindColumnByName(table, record.column.GetString())) {
       column->values.AppendObject(std::make_unique<CFieldValue>(
           record.name.GetString(), record.value.GetString(), record.selected > 0 ? 1 : 0));
@@ -167,8 +175,7 @@ void TSearchBuilderModel::LoadPages(TSearchGroupSpecification& group) {
   CSortColumnInfoArray sort;
   group.GetListSort(sort);
   for (const TSortColumnRecord& record : sort) {
-    std::string table = record.table.GetString();
-    if (!record.owner.IsEmpty()) table = std::string(record.owner.GetString()) + "." + table;
+    const std::string table = QualifiedName(record);
     int32_t found = 0;
     if (records_.FindColumnByName(table, record.column.GetString(), &found) != nullptr &&
         records_.FindSortColumn(found) == nullptr) {

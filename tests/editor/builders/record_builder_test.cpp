@@ -202,8 +202,8 @@ TEST_P(RecordBuilderTest, GroupActionKeepsTheFormWhole) {
   CFormInfo defaults;
   defaults.ReadGroupAction(fresh);
   EXPECT_EQ(defaults.ButtonTitles().GetSaveTitle(), "Save");
-  EXPECT_EQ(CRecordBuilderModel::MakeFileName("shop.vaf - Builder *"), "shop.vaf");
-  EXPECT_EQ(CRecordBuilderModel::MakeFileName("Untitled_nbd1.vaf"), "Untitled.vaf");
+  EXPECT_EQ(MakeBuilderFileName("shop.vaf - Builder *"), "shop.vaf");
+  EXPECT_EQ(MakeBuilderFileName("Untitled_nbd1.vaf"), "Untitled.vaf");
 }
 
 }  // namespace

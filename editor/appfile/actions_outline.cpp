@@ -52,6 +52,11 @@ void CActionsOutline::OnActivateView(bool activate) {
   if (CWinQueryDocument* document = QueryDocument()) document->CheckFileOnDisk();
 }
 
+void CActionsOutline::OnUpdate(CView* sender, int hint) {
+  CView::OnUpdate(sender, hint);
+  Fill();
+}
+
 void CActionsOutline::Fill() {
   tree_->clear();
   CWinQueryDocument* document = QueryDocument();

@@ -21,6 +21,8 @@ class CActionsOutline : public CView {
 
   void OnInitialUpdate() override;
   void OnActivateView(bool activate) override;
+  // Any announced change of the file's texts shows the outline again.
+  void OnUpdate(CView* sender, int hint) override;
 
  private:
   CWinQueryDocument* QueryDocument() const;

@@ -103,9 +103,10 @@ std::unique_ptr<TQueryDocument> CWinQueryDocument::LoadModel(const QString& path
   TQuerySpecificationServer factory;
   Status status = model->Load(&file, &factory, nullptr, false);
   (void)file.Close();
+  bool quiet = g_pApp != nullptr && g_pApp->IsOpeningProjectFile();
   if (status == kRunOnlyRefused) {
     run_only_refused_ = true;
-    ShowMessage(LoadString(kStrRunOnlyFile), MessageButtons::kOk, MessageIcon::kError);
+    if (!quiet) ShowMessage(LoadString(kStrRunOnlyFile), MessageButtons::kOk, MessageIcon::kError);
     return nullptr;
   }
   if (status == Status::CorruptFileStructure) {
@@ -115,7 +116,9 @@ std::unique_ptr<TQueryDocument> CWinQueryDocument::LoadModel(const QString& path
   }
   // A tree that only fails validation opens, so that unfinished work can be completed.
   if (status != Status::Ok && status != Status::CorruptStructure) {
-    ShowMessage(LoadString(kStrUnknownFormat), MessageButtons::kOk, MessageIcon::kError);
+    if (!quiet) {
+      ShowMessage(LoadString(kStrUnknownFormat), MessageButtons::kOk, MessageIcon::kError);
+    }
     return nullptr;
   }
   if (model->GetFileVersion() == kPreviousFormat) {

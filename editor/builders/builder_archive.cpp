@@ -1,5 +1,5 @@
-// The archive forms of both builders' documents. Numbers are little-endian; the schema read from
-// a document's head decides which fields older archives carry.
+// The archive forms of both builders' documents. The schema read from a document's head decides
+// which fields older archives carry.
 
 #include <utility>
 
@@ -12,7 +12,6 @@
 namespace velmo {
 namespace {
 
-constexpr uint16_t kDocumentSchema = 16;
 // From this schema on a column carries its owner.
 constexpr uint16_t kSchemaWithOwners = 12;
 // Above this schema the record list carries its multiple-pages flag.
@@ -42,23 +41,22 @@ void ReservedTexts(CArchive& archive, int32_t count) {
 template <class Element>
 void SerializeDictionary(CArchive& archive, std::map<int32_t, Element>& entries,
                          void (*element)(CArchive&, Element&)) {
+  const uint32_t count = archive.SerializeCount(static_cast<uint32_t>(entries.size()), 4);
   if (archive.IsStoring()) {
-    archive.WriteCount(static_cast<uint32_t>(entries.size()));
     for (auto& [key, value] : entries) {
-      archive.WriteInt32(key);
+      int32_t stored_key = key;
+      archive.Serialize(stored_key);
       element(archive, value);
     }
     return;
   }
   entries.clear();
-  uint32_t count = 0;
-  if (!archive.ReadCount(count, 4)) return;
   for (uint32_t i = 0; i < count && archive.Ok(); ++i) {
     int32_t key = 0;
-    if (!archive.ReadInt32(key)) return;
+    archive.Serialize(key);
     Element value;
     element(archive, value);
-    entries[key] = std::move(value);
+    if (archive.Ok()) entries[key] = std::move(value);
   }
 }
 
@@ -67,7 +65,7 @@ void SerializeDisplayElement(CArchive& archive, TDisplayElement& element) {
   archive.Serialize(element.first);
   archive.Serialize(element.descriptor);
   archive.Serialize(element.third);
-  if (archive.IsLoading()) ConvertDisplayDescriptor(element.descriptor, archive.GetSchema());
+  if (archive.IsLoading()) ConvertDisplayDescriptor(element.descriptor, archive.Schema());
 }
 
 void SerializeInputField(CArchive& archive, TDisplayElement& element) {
@@ -85,21 +83,16 @@ void SerializeCriteriaElement(CArchive& archive, TCriteriaElement& element) {
 }
 
 void SerializeKeyOrder(CArchive& archive, std::vector<int32_t>& keys) {
-  int32_t count = static_cast<int32_t>(keys.size());
-  archive.Serialize(count);
+  const uint32_t count = archive.SerializeCount(static_cast<uint32_t>(keys.size()), 4);
   if (archive.IsStoring()) {
-    for (int32_t key : keys) archive.WriteInt32(key);
+    for (int32_t key : keys) archive.Serialize(key);
     return;
   }
   keys.clear();
-  // Four bytes a key, which the archive must hold.
-  if (count < 0 || static_cast<uint64_t>(count) * 4 > archive.Remaining()) {
-    archive.Fail();
-    return;
-  }
-  for (int32_t i = 0; i < count; ++i) {
+  for (uint32_t i = 0; i < count && archive.Ok(); ++i) {
     int32_t key = 0;
-    if (archive.ReadInt32(key)) keys.push_back(key);
+    archive.Serialize(key);
+    if (archive.Ok()) keys.push_back(key);
   }
 }
 
@@ -179,7 +172,7 @@ void SerializeValueList(CArchive& archive, CObList& values) {
     for (const auto& object : values) {
       if (auto* item = dynamic_cast<CFieldValue*>(object.get())) items.push_back(item);
     }
-    archive.WriteCount(static_cast<uint32_t>(items.size()));
+    (void)archive.SerializeCount(static_cast<uint32_t>(items.size()), 0);
     for (CFieldValue* item : items) {
       archive.SerializeClassName(kFieldValueClass);
       Serialize(archive, *item);
@@ -187,8 +180,8 @@ void SerializeValueList(CArchive& archive, CObList& values) {
     return;
   }
   values.DeleteAll();
-  uint32_t count = 0;
-  if (!archive.ReadCount(count, 6)) return;
+  // The class name and three fields.
+  const uint32_t count = archive.SerializeCount(0, 4 * 4);
   for (uint32_t i = 0; i < count && archive.Ok(); ++i) {
     archive.SerializeClassName(kFieldValueClass);
     auto item = std::make_unique<CFieldValue>();
@@ -201,7 +194,7 @@ void SerializeValueList(CArchive& archive, CObList& values) {
 // ------------------------------------------------------------------------------
 
 void CNRFormColumnInfo::Serialize(CArchive& archive) {
-  velmo::Serialize(archive, static_cast<CColumnBaseInfo&>(*this));
+  CColumnBaseInfo::Serialize(archive);
   archive.Serialize(size_);
   archive.Serialize(user_enters_);
   archive.Serialize(required_);
@@ -229,7 +222,7 @@ void CFormInfo::Serialize(CArchive& archive) {
   }
   if (archive.IsStoring()) {
     const std::vector<CNRFormColumnInfo*> columns = Columns();
-    archive.WriteCount(static_cast<uint32_t>(columns.size()));
+    (void)archive.SerializeCount(static_cast<uint32_t>(columns.size()), 0);
     for (CNRFormColumnInfo* column : columns) {
       archive.SerializeClassName(kFormColumnClass);
       column->Serialize(archive);
@@ -237,8 +230,7 @@ void CFormInfo::Serialize(CArchive& archive) {
     return;
   }
   columns_.DeleteAll();
-  uint32_t count = 0;
-  if (!archive.ReadCount(count, 20)) return;
+  const uint32_t count = archive.SerializeCount(0, 20);
   for (uint32_t i = 0; i < count && archive.Ok(); ++i) {
     archive.SerializeClassName(kFormColumnClass);
     auto column = std::make_unique<CNRFormColumnInfo>();
@@ -249,25 +241,25 @@ void CFormInfo::Serialize(CArchive& archive) {
 
 void CRecordBuilderModel::Serialize(CArchive& archive) {
   if (archive.IsStoring()) {
-    archive.SetSchema(kDocumentSchema);
-    archive.WriteUInt16(kDocumentSchema);
+    archive.SetSchema(CArchive::kCurrentSchema);
+    archive.WriteInt16(CArchive::kCurrentSchema);
   } else {
-    uint16_t schema = 0;
-    if (!archive.ReadUInt16(schema)) return;
+    const uint16_t schema = archive.ReadInt16();
+    if (!archive.Ok()) return;
     archive.SetSchema(schema);
   }
-  velmo::Serialize(archive, definition_);
+  definition_.Serialize(archive);
   form_.Serialize(archive);
   archive.Serialize(file_name_);
 }
 
-bool CRecordBuilderModel::Load(const std::vector<uint8_t>& bytes) {
-  CArchive archive(bytes);
+bool CRecordBuilderModel::Load(std::string bytes) {
+  CArchive archive(std::move(bytes));
   Serialize(archive);
   return archive.Ok() && archive.AtEnd();
 }
 
-std::vector<uint8_t> CRecordBuilderModel::Save() {
+std::string CRecordBuilderModel::Save() {
   CArchive archive;
   Serialize(archive);
   return archive.Bytes();
@@ -282,7 +274,7 @@ void Serialize(CArchive& archive, TColumnInfo& column) {
   archive.Serialize(column.data_type);
   archive.Serialize(column.title);
   archive.Serialize(column.table);
-  if (archive.IsStoring() || archive.GetSchema() >= kSchemaWithOwners) {
+  if (archive.IsStoring() || archive.Schema() >= kSchemaWithOwners) {
     archive.Serialize(column.owner);
   }
   ReservedTexts(archive, 2);
@@ -299,12 +291,13 @@ void TInfoBase::Serialize(CArchive& archive) {
   archive.Serialize(no_results);
   SerializeKeyOrder(archive, order_);
   if (archive.IsStoring()) {
-    archive.WriteCount(static_cast<uint32_t>(columns_.size()));
+    (void)archive.SerializeCount(static_cast<uint32_t>(columns_.size()), 0);
     for (auto& [key, column] : columns_) {
-      archive.WriteInt32(key);
+      int32_t stored_key = key;
+      archive.Serialize(stored_key);
       velmo::Serialize(archive, *column);
     }
-    archive.WriteCount(static_cast<uint32_t>(buttons.size()));
+    (void)archive.SerializeCount(static_cast<uint32_t>(buttons.size()), 0);
     for (THtmlButton& button : buttons) {
       archive.Serialize(button.label);
       archive.Serialize(button.caption);
@@ -313,17 +306,17 @@ void TInfoBase::Serialize(CArchive& archive) {
     return;
   }
   columns_.clear();
-  uint32_t count = 0;
-  if (!archive.ReadCount(count, 4)) return;
+  uint32_t count = archive.SerializeCount(0, 4);
   for (uint32_t i = 0; i < count && archive.Ok(); ++i) {
     int32_t key = 0;
-    if (!archive.ReadInt32(key)) return;
+    archive.Serialize(key);
     auto column = std::make_unique<TColumnInfo>();
     velmo::Serialize(archive, *column);
-    columns_[key] = std::move(column);
+    if (archive.Ok()) columns_[key] = std::move(column);
   }
   buttons.clear();
-  if (!archive.ReadCount(count, 3)) return;
+  // Three texts.
+  count = archive.SerializeCount(0, 3 * 4);
   for (uint32_t i = 0; i < count && archive.Ok(); ++i) {
     THtmlButton button;
     archive.Serialize(button.label);
@@ -344,7 +337,7 @@ void TRecordsInfo::Serialize(CArchive& archive) {
   archive.Serialize(second_setting);
   Reserved(archive, 1);
   archive.Serialize(max_matches);
-  if (archive.IsStoring() || archive.GetSchema() > kSchemaWithPages) {
+  if (archive.IsStoring() || archive.Schema() > kSchemaWithPages) {
     archive.Serialize(show_multiple_pages);
   }
   std::vector<int32_t> order;
@@ -354,26 +347,28 @@ void TRecordsInfo::Serialize(CArchive& archive) {
       entries[entry.key] = entry;
       order.push_back(entry.key);
     }
-    archive.WriteCount(static_cast<uint32_t>(entries.size()));
+    (void)archive.SerializeCount(static_cast<uint32_t>(entries.size()), 0);
     for (auto& [key, entry] : entries) {
-      archive.WriteInt32(key);
-      archive.WriteInt32(entry.key);
+      int32_t stored_key = key;
+      archive.Serialize(stored_key);
+      archive.Serialize(entry.key);
       TColumnInfo scratch;
       TColumnInfo* column = FindColumn(entry.key);
       velmo::Serialize(archive, column != nullptr ? *column : scratch);
-      archive.WriteInt32(entry.direction);
-      archive.WriteInt32(entry.key);
+      archive.Serialize(entry.direction);
+      archive.Serialize(entry.key);
     }
     SerializeKeyOrder(archive, order);
     return;
   }
   sort.clear();
   std::map<int32_t, TSortColumn> entries;
-  uint32_t count = 0;
-  if (!archive.ReadCount(count, 8)) return;
+  const uint32_t count = archive.SerializeCount(0, 8);
   for (uint32_t i = 0; i < count && archive.Ok(); ++i) {
     int32_t dictionary_key = 0, column_key = 0;
-    if (!archive.ReadInt32(dictionary_key) || !archive.ReadInt32(column_key)) return;
+    archive.Serialize(dictionary_key);
+    archive.Serialize(column_key);
+    if (!archive.Ok()) return;
     // The column's record again; read into the list's column of that key, or set aside.
     TColumnInfo scratch;
     TColumnInfo* column = FindColumn(column_key);
@@ -400,15 +395,15 @@ void TDetailsInfo::Serialize(CArchive& archive) {
 
 void TSearchBuilderModel::Serialize(CArchive& archive) {
   if (archive.IsStoring()) {
-    archive.SetSchema(kDocumentSchema);
-    archive.WriteUInt16(kDocumentSchema);
+    archive.SetSchema(CArchive::kCurrentSchema);
+    archive.WriteInt16(CArchive::kCurrentSchema);
   } else {
-    uint16_t schema = 0;
-    if (!archive.ReadUInt16(schema)) return;
+    const uint16_t schema = archive.ReadInt16();
+    if (!archive.Ok()) return;
     archive.SetSchema(schema);
   }
   archive.Serialize(reserved_text);
-  velmo::Serialize(archive, definition_);
+  definition_.Serialize(archive);
   search_.Serialize(archive);
   records_.Serialize(archive);
   details_.Serialize(archive);
@@ -417,39 +412,40 @@ void TSearchBuilderModel::Serialize(CArchive& archive) {
     for (const auto& object : joins_) {
       if (auto* join = dynamic_cast<CJoinInfo*>(object.get())) joins.push_back(join);
     }
-    archive.WriteCount(static_cast<uint32_t>(joins.size()));
+    (void)archive.SerializeCount(static_cast<uint32_t>(joins.size()), 0);
     for (CJoinInfo* join : joins) {
       archive.SerializeClassName(kJoinClass);
-      velmo::Serialize(archive, *join);
+      join->Serialize(archive);
     }
-    archive.WriteCount(static_cast<uint32_t>(tables_.size()));
-    for (std::string& table : tables_) archive.WriteString(table);
+    (void)archive.SerializeCount(static_cast<uint32_t>(tables_.size()), 0);
+    for (std::string& table : tables_) archive.Serialize(table);
     return;
   }
   joins_.DeleteAll();
-  uint32_t count = 0;
-  if (!archive.ReadCount(count, 12)) return;
+  // The class name, four texts and two numbers.
+  uint32_t count = archive.SerializeCount(0, 5 * 4 + 8);
   for (uint32_t i = 0; i < count && archive.Ok(); ++i) {
     archive.SerializeClassName(kJoinClass);
     auto join = std::make_unique<CJoinInfo>();
-    velmo::Serialize(archive, *join);
+    join->Serialize(archive);
     if (archive.Ok()) joins_.AppendObject(std::move(join));
   }
   tables_.clear();
-  if (!archive.ReadCount(count, 1)) return;
+  count = archive.SerializeCount(0, 4);
   for (uint32_t i = 0; i < count && archive.Ok(); ++i) {
     std::string table;
-    if (archive.ReadString(table)) tables_.push_back(std::move(table));
+    archive.Serialize(table);
+    if (archive.Ok()) tables_.push_back(std::move(table));
   }
 }
 
-bool TSearchBuilderModel::Load(const std::vector<uint8_t>& bytes) {
-  CArchive archive(bytes);
+bool TSearchBuilderModel::Load(std::string bytes) {
+  CArchive archive(std::move(bytes));
   Serialize(archive);
   return archive.Ok() && archive.AtEnd();
 }
 
-std::vector<uint8_t> TSearchBuilderModel::Save() {
+std::string TSearchBuilderModel::Save() {
   CArchive archive;
   Serialize(archive);
   return archive.Bytes();

@@ -68,8 +68,8 @@ class CRecordBuilderModel {
 
   // The document's archive: schema, definition, form and the file name of the last URL.
   void Serialize(CArchive& archive);
-  bool Load(const std::vector<uint8_t>& bytes);
-  std::vector<uint8_t> Save();
+  bool Load(std::string bytes);
+  std::string Save();
   const std::string& FileName() const { return file_name_; }
 
   // The lookup action of each SQL Statement column, by the column's position in the form; made

@@ -4,6 +4,7 @@
 
 #include "core/text.h"
 #include "editor/common/editor_helpers.h"
+#include "editor/common/editor_services.h"
 #include "model/actions/builder_groups.h"
 
 namespace velmo {
@@ -12,11 +13,6 @@ namespace {
 constexpr int kSnippetFormFooter = 6300;
 constexpr int kSnippetFormHeader = 6301;
 constexpr int kSnippetNewRecordResponse = 6302;
-
-BuilderSnippetSource& SnippetSource() {
-  static BuilderSnippetSource source;
-  return source;
-}
 
 std::string ToString(const CText& text) {
   return std::string(text.GetString(), text.GetCharCount());
@@ -65,14 +61,9 @@ std::string ValueSourceTag(int16_t source) {
   return tag;
 }
 
-void SetBuilderSnippetSource(BuilderSnippetSource source) { SnippetSource() = std::move(source); }
-
 std::string GetBuilderSnippet(int id, const std::string& fallback) {
   std::string text;
-  if (SnippetSource() && SnippetSource()(id, text)) {
-    ConvertCRLFToCR(text);
-    return text;
-  }
+  if (g_pApp != nullptr && g_pApp->GetBuilderSnippet(id, text)) return text;
   return fallback;
 }
 

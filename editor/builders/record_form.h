@@ -4,7 +4,6 @@
 // value is obtained (typed by the user, or fixed), the page around the form and its buttons.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,11 +55,8 @@ void Serialize(CArchive& archive, CFieldValue& value);
 // A value list: a count, then each class-named CFieldValue.
 void SerializeValueList(CArchive& archive, CObList& values);
 
-// Builder snippets: the snippet library answers them once it exists; until then, or for a snippet
-// it lacks, the texts stay empty. The provider returns false for a snippet it does not have.
-using BuilderSnippetSource = std::function<bool(int id, std::string& text)>;
-void SetBuilderSnippetSource(BuilderSnippetSource source);
-// The snippet's text with bare CR line ends, or the fallback.
+// A builder snippet as the user last edited it in the snippet library, with bare CR line ends; the
+// fallback when the library has none (or there is no application).
 std::string GetBuilderSnippet(int id, const std::string& fallback = {});
 
 class CFormButtonTitles : public CObject {

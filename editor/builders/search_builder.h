@@ -376,8 +376,8 @@ class TSearchBuilderModel {
   // The document's archive: schema, definition, the three pages, joins and tables. Reading fails
   // (false) on an archive that it cannot use; the model may then be partly read.
   void Serialize(CArchive& archive);
-  bool Load(const std::vector<uint8_t>& bytes);
-  std::vector<uint8_t> Save();
+  bool Load(std::string bytes);
+  std::string Save();
   // The reserved text that the archive carries.
   std::string reserved_text;
 

@@ -1,96 +1,81 @@
 #pragma once
 
-// The archive in which the builders' documents are saved and read back: a byte stream of
-// little-endian numbers, counts, length-prefixed texts and class-named objects, with the schema
-// of the document being read. Reading trusts nothing it reads: a count or length that the bytes
-// cannot back, or a read past the end, fails the archive, and every later read fails too.
-
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "core/field_codec.h"
 #include "core/four_cc.h"
 
 namespace velmo {
 
-class CColumnBaseInfo;
-class CDSPref;
-class CJoinInfo;
-
+// The stored form of the editor's own documents and of the objects they hold (data-source
+// definitions, catalog tables and columns): numbers little-endian, texts as a 32-bit byte count
+// followed by the bytes, lists as a 32-bit count followed by the items.
+//
+// An archive either stores into its bytes or loads from them. A load that runs past the end, or
+// meets a count that the bytes left cannot back, fails: the archive is then marked failed, the
+// value read stays at its default, and every later read fails too, so a reader reads a whole
+// record and checks Ok() once.
+//
+// Documents publish their schema on the archive (SetSchema) after reading their head, before their
+// nested objects are read; those objects choose their form by it.
+//
+// Objects that read and write the same fields in the same order use the Serialize members, one
+// call for both directions; a load leaves the value as it was when the read fails.
 class CArchive {
  public:
-  // An archive that stores into an empty buffer.
-  CArchive();
+  // The schema that documents write.
+  static constexpr uint16_t kCurrentSchema = 16;
+
+  // An archive that stores.
+  CArchive() = default;
   // An archive that loads the bytes.
-  explicit CArchive(std::vector<uint8_t> bytes);
-  CArchive(const CArchive&) = delete;
-  CArchive& operator=(const CArchive&) = delete;
+  explicit CArchive(std::string bytes) : bytes_(std::move(bytes)), loading_(true) {}
 
-  bool IsStoring() const { return storing_; }
-  bool IsLoading() const { return !storing_; }
-  // False once any read or write failed.
+  bool IsStoring() const { return !loading_; }
+  bool IsLoading() const { return loading_; }
   bool Ok() const { return ok_; }
+  // Marks a load failed, for a reader that meets what it cannot read.
   void Fail() { ok_ = false; }
-  // The stored bytes.
-  const std::vector<uint8_t>& Bytes() const { return bytes_; }
+  const std::string& Bytes() const { return bytes_; }
+  // Bytes not read yet.
+  size_t Remaining() const { return bytes_.size() - position_; }
   // Everything was read.
-  bool AtEnd() const { return position_ == bytes_.size(); }
-  // The bytes left to read.
-  size_t Remaining() const { return storing_ ? 0 : bytes_.size() - position_; }
+  bool AtEnd() const { return Remaining() == 0; }
 
-  // The schema of the document being read or written; nested forms test it.
-  uint16_t GetSchema() const { return schema_; }
+  uint16_t Schema() const { return schema_; }
   void SetSchema(uint16_t schema) { schema_ = schema; }
 
-  void WriteUInt16(uint16_t value);
-  void WriteInt16(int16_t value) { WriteUInt16(static_cast<uint16_t>(value)); }
-  void WriteInt32(int32_t value);
-  void WriteFourCC(FourCC value) { WriteInt32(static_cast<int32_t>(value.Value())); }
-  // Counts: 16 bits, or 0xFFFF and 32 bits.
-  void WriteCount(uint32_t count);
-  // Texts: their length (one byte below 0xFF, else 0xFF and 16 bits below 0xFFFF, else 0xFFFF
-  // and 32 bits), then their bytes.
-  void WriteString(const std::string& text);
+  void WriteInt16(uint16_t value);
+  void WriteInt32(uint32_t value);
+  void WriteString(std::string_view text);
 
-  bool ReadUInt16(uint16_t& value);
-  bool ReadInt16(int16_t& value);
-  bool ReadInt32(int32_t& value);
-  bool ReadFourCC(FourCC& value);
-  // A count of elements each at least `least_size` bytes long; refused when the rest of the
-  // archive cannot hold them.
-  bool ReadCount(uint32_t& count, uint32_t least_size = 1);
-  bool ReadString(std::string& text);
+  uint16_t ReadInt16();
+  uint32_t ReadInt32();
+  std::string ReadString();
+  // A count of items that each take at least itemSize bytes; 0 and failed when the bytes left
+  // cannot hold that many.
+  uint32_t ReadCount(uint32_t itemSize);
 
-  // One call for both directions.
   void Serialize(int32_t& value);
   void Serialize(int16_t& value);
   void Serialize(FourCC& value);
   void Serialize(std::string& text);
-
-  // A class-named object: storing writes the name, loading checks that the name is the one
-  // expected (an archive naming another class fails).
-  void SerializeClassName(const char* name);
+  // An object of a list is preceded by its class's name: storing writes it, loading fails unless
+  // the name read is this one.
+  void SerializeClassName(std::string_view name);
+  // A list's count: storing writes `count` and answers it; loading answers the count read, as
+  // ReadCount does.
+  uint32_t SerializeCount(uint32_t count, uint32_t itemSize);
 
  private:
-  bool Take(size_t count, const uint8_t*& out);
+  bool Take(void* out, size_t count);
 
-  bool storing_;
-  bool ok_ = true;
-  std::vector<uint8_t> bytes_;
+  std::string bytes_;
   size_t position_ = 0;
-  uint16_t schema_ = 0;
+  bool loading_ = false;
+  bool ok_ = true;
+  uint16_t schema_ = kCurrentSchema;
 };
-
-// The archive forms of the editor's shared value types.
-//
-// A data-source definition: type, name, host, database, password, user, then the database user
-// and password and the DBMS name, user and password (read only from schema 14 on). Passwords are
-// stored enciphered, and read as they stand below schema 16.
-void Serialize(CArchive& archive, CDSPref& definition);
-// A join: both tables and columns, the operator and the outer-join flag.
-void Serialize(CArchive& archive, CJoinInfo& join);
-// A grid row's column: name, data type, table, owner.
-void Serialize(CArchive& archive, CColumnBaseInfo& column);
 
 }  // namespace velmo

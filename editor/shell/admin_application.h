@@ -71,12 +71,18 @@ class CAdminApplication : public CWinApp, public IEditorServices {
   void OpenHtmlWindow(int html_kind, CWinQueryDocument* document, CActionItem* item) override;
   void OpenSnippetWindow(CSnippet* snippet) override;
   void OpenProject(const QString& path) override;
+  bool IsOpeningProjectFile() const override;
+  // The application files that are open, in the order they were opened.
+  std::vector<CWinQueryDocument*> OpenApplicationFiles() const;
+  // File > Convert Text File.
+  void OnConvertTextFile();
   void OfferAddFileToProject(const QString& path, QWidget* window) override;
   void ShowFindDialog(const QString& text, QWidget* action_editor, QWidget* edit,
                       void* scope) override;
   void ShowReplaceDialog(const QString& text, QWidget* action_editor, QWidget* edit,
                          void* scope) override;
   CDataSourceView* GetDataSourceView() const override;
+  bool GetBuilderSnippet(int id, std::string& text) const override;
   CSnippetView* GetSnippetView() const override;
   CProjectView* GetProjectView() const override;
   CDSInfo* GetCurrentDataSource() const override;

@@ -43,10 +43,9 @@ CRecordBuilderModel RecordBuilder() {
 
 TEST(BuilderArchiveTest, RecordBuilderRoundTrips) {
   CRecordBuilderModel builder = RecordBuilder();
-  const std::vector<uint8_t> bytes = builder.Save();
+  const std::string bytes = builder.Save();
   ASSERT_GE(bytes.size(), 2u);
-  EXPECT_EQ(bytes[0], 16);
-  EXPECT_EQ(bytes[1], 0);
+  EXPECT_EQ(bytes.substr(0, 2), std::string("\x10\0", 2));  // the schema
 
   CRecordBuilderModel back;
   ASSERT_TRUE(back.Load(bytes));
@@ -68,7 +67,7 @@ TEST(BuilderArchiveTest, RecordBuilderRoundTrips) {
   // Cut anywhere, the archive is refused.
   for (size_t cut : {size_t{1}, bytes.size() / 2, bytes.size() - 1}) {
     CRecordBuilderModel damaged;
-    EXPECT_FALSE(damaged.Load(std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut))) << cut;
+    EXPECT_FALSE(damaged.Load(bytes.substr(0, cut))) << cut;
   }
 }
 
@@ -99,7 +98,7 @@ TEST(BuilderArchiveTest, SearchBuilderRoundTrips) {
   builder.Details().delete_table = "dbo.orders";
   builder.Search().criteria_elements[7] = {{0, "a", "Edit Box:x\ry\r\r", "c", 1}, "swth"_cc, 0, 0};
 
-  const std::vector<uint8_t> bytes = builder.Save();
+  const std::string bytes = builder.Save();
   TSearchBuilderModel back;
   ASSERT_TRUE(back.Load(bytes));
   EXPECT_EQ(back.Save(), bytes);
@@ -117,7 +116,7 @@ TEST(BuilderArchiveTest, SearchBuilderRoundTrips) {
   EXPECT_EQ(back.Search().buttons[1].type, THtmlButton::kReset);
   EXPECT_EQ(back.Search().criteria_elements.at(7).descriptor, "Edit Box:x\ry\r\r");
 
-  std::vector<uint8_t> damaged = bytes;
+  std::string damaged = bytes;
   damaged.resize(bytes.size() - 3);
   TSearchBuilderModel refused;
   EXPECT_FALSE(refused.Load(damaged));
@@ -126,9 +125,9 @@ TEST(BuilderArchiveTest, SearchBuilderRoundTrips) {
 TEST(BuilderArchiveTest, OlderColumnsHaveNoOwner) {
   // Schema 11: name, length, type, title, table, two reserved texts, key, three reserved, update.
   CArchive old;
-  for (const char* text : {"name"}) old.WriteString(text);
+  old.WriteString("name");
   old.WriteInt32(40);
-  old.WriteFourCC("vcha"_cc);
+  old.WriteInt32("vcha"_cc.Value());
   old.WriteString("Name");
   old.WriteString("people");
   old.WriteString("");

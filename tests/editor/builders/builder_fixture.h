@@ -39,6 +39,8 @@ class CatalogServices : public IEditorServices {
   void OpenHtmlWindow(int, CWinQueryDocument*, CActionItem*) override {}
   void OpenSnippetWindow(CSnippet*) override {}
   void OpenProject(const QString&) override {}
+  bool IsOpeningProjectFile() const override { return false; }
+  bool GetBuilderSnippet(int, std::string&) const override { return false; }
   void OfferAddFileToProject(const QString&, QWidget*) override {}
   void ShowFindDialog(const QString&, QWidget*, QWidget*, void*) override {}
   void ShowReplaceDialog(const QString&, QWidget*, QWidget*, void*) override {}

@@ -5,7 +5,9 @@
 #include <QMenuBar>
 #include <map>
 
+#include "editor/actions/action_window.h"
 #include "editor/appfile/html_window.h"
+#include "editor/appfile/pages/action_pages.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/preferences_file.h"
 #include "editor/common/snippet.h"
@@ -283,7 +285,6 @@ void CAdminApplication::SetCurrentQueryDocument(CWinQueryDocument* document) {
 }
 
 QWidget* CAdminApplication::OpenActionEditor(int template_id, CActionItem* item) {
-  (void)item;
   if (MainWindow() == nullptr) return nullptr;
   auto id = static_cast<TemplateId>(template_id);
   if (id == TemplateId::kApplicationFile || id == TemplateId::kHtmlWindow ||
@@ -291,8 +292,14 @@ QWidget* CAdminApplication::OpenActionEditor(int template_id, CActionItem* item)
     return nullptr;
   }
   CDocTemplate* editor = Template(id);
-  if (editor == nullptr || editor->OpenDocumentFile({}, true) == nullptr) return nullptr;
-  return main_frame_->GetActiveView();
+  if (editor == nullptr) return nullptr;
+  CDocument* document = editor->OpenDocumentFile({}, true);
+  if (document == nullptr) return nullptr;
+  QWidget* view = document->FirstView();
+  if (auto* action_editor = dynamic_cast<CActionWindow*>(view)) {
+    BindActionEditor(action_editor, item, DocumentOfItem(item));
+  }
+  return view;
 }
 
 void CAdminApplication::OpenHtmlWindow(int, CWinQueryDocument*, CActionItem*) {

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "editor/actions/action_editors.h"
 #include "editor/appfile/actions_outline.h"
 #include "editor/appfile/html_window.h"
 #include "editor/framework/pictures.h"
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
                                                  velmo::ApplicationFileFactories());
   velmo::CAdminApplication::SetTemplateFactories(velmo::TemplateId::kHtmlWindow,
                                                  velmo::HtmlWindowFactories());
+  for (auto& [id, factories] : velmo::ActionEditorTemplates()) {
+    velmo::CAdminApplication::SetTemplateFactories(id, std::move(factories));
+  }
   velmo::CAdminApplication editor;
   arguments.removeFirst();
   if (!editor.InitInstance(arguments.join(QLatin1Char(' ')))) return 1;

@@ -57,6 +57,12 @@ TSourceSpecification* SourceOf(const CActionItem* item) {
 
 }  // namespace
 
+bool RunDataSourceChooser(CActionItem* item) {
+  return item != nullptr && Chooser() != nullptr && Chooser()(item);
+}
+
+bool HasDataSourceChooser() { return Chooser() != nullptr; }
+
 CWinQueryDocument* DocumentOfItem(const CActionItem* item) {
   if (item == nullptr || g_pApp == nullptr) return nullptr;
   CWinQueryDocument* document = g_pApp->GetCurrentQueryDocument();

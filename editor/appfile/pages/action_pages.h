@@ -66,6 +66,9 @@ class CPropertyActionPage : public CPropertyPage {
 
 // Runs the choice of an action's data source; true when one was chosen and stored.
 using DataSourceChooser = std::function<bool(CActionItem* item)>;
+// Runs the installed chooser for the item; false without one or when nothing was chosen.
+bool RunDataSourceChooser(CActionItem* item);
+bool HasDataSourceChooser();
 
 // "Data Source": the action's data source, read-only, and Change..., which lets the user choose
 // another through the Data Source Selection dialog. Change... is greyed while no dialog is there.

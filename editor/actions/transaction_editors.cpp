@@ -1,0 +1,128 @@
+#include "editor/actions/transaction_editors.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "editor/actions/action_strings.h"
+#include "editor/appfile/pages/action_pages.h"
+#include "editor/appfile/win_query_document.h"
+#include "editor/common/editor_services.h"
+#include "editor/framework/window_helpers.h"
+#include "model/actions/transaction_actions.h"
+
+namespace velmo {
+
+TransactionChoice LoadBeginTransaction(const TTransOpenSpecification& spec) {
+  int32_t level = spec.GetIsolationLevel();
+  return {level == TTransOpenSpecification::kReadUncommitted,
+          level == TTransOpenSpecification::kReadWriteExclusive};
+}
+
+void StoreBeginTransaction(const TransactionChoice& choice, TTransOpenSpecification& spec) {
+  spec.SetIsolationLevel(choice.first ? TTransOpenSpecification::kReadUncommitted
+                                      : TTransOpenSpecification::kReadWriteExclusive);
+}
+
+TransactionChoice LoadEndTransaction(const TTransCloseSpecification& spec) {
+  return {spec.IsCommit(), !spec.IsCommit()};
+}
+
+void StoreEndTransaction(const TransactionChoice& loaded, const TransactionChoice& choice,
+                         TTransCloseSpecification& spec) {
+  // A value of an older format reads as a rollback and stays what it was until the user chooses.
+  if (choice.first == loaded.first && choice.second == loaded.second) return;
+  spec.SetEndAction(choice.first ? TTransCloseSpecification::kCommit
+                                 : TTransCloseSpecification::kRollback);
+}
+
+CTransactionWindow::CTransactionWindow(Str title, Str first, Str second)
+    : first_(new QRadioButton(ActionString(first))),
+      second_(new QRadioButton(ActionString(second))) {
+  auto* group = new QGroupBox(ActionString(title), this);
+  auto* buttons = new QButtonGroup(this);
+  buttons->addButton(first_);
+  buttons->addButton(second_);
+  auto* inner = new QVBoxLayout(group);
+  inner->addWidget(first_);
+  inner->addWidget(second_);
+  auto* layout = new QVBoxLayout(this);
+  int margin = IsLargeFontMode() ? 11 : 9;
+  layout->setContentsMargins(margin, margin, margin, margin);
+  layout->addWidget(group);
+  layout->addStretch();
+  for (QRadioButton* button : {first_, second_}) {
+    connect(button, &QRadioButton::clicked, this, [this] { SetModified(); });
+  }
+}
+
+TransactionChoice CTransactionWindow::Choice() const {
+  return {first_->isChecked(), second_->isChecked()};
+}
+
+void CTransactionWindow::ShowChoice(const TransactionChoice& choice) {
+  // Neither may be checked: the group lets go of its exclusive rule while both are cleared.
+  QButtonGroup* group = first_->group();
+  group->setExclusive(false);
+  first_->setChecked(choice.first);
+  second_->setChecked(choice.second);
+  group->setExclusive(true);
+}
+
+CBeginTransActionWindow::CBeginTransActionWindow()
+    : CTransactionWindow(act::kIsolationLevel, act::kReadUncommitted, act::kReadWriteExclusive) {}
+
+void CBeginTransActionWindow::OnInitialUpdate() {
+  SizeFrame(IsLargeFontMode() ? QSize(260, 137) : QSize(202, 110));
+}
+
+void CBeginTransActionWindow::SetAction(CActionItem* item) {
+  CActionWindow::SetAction(item);
+  spec_ = dynamic_cast<TTransOpenSpecification*>(Specification());
+  if (spec_ == nullptr) return;
+  ShowChoice(LoadBeginTransaction(*spec_));
+  // A new action without a data source asks for one.
+  if (spec_->GetHostType(false) == kNoHostType && RunDataSourceChooser(item) && g_pApp) {
+    (void)g_pApp->OpenActionDataSource(spec_);
+  }
+}
+
+void CBeginTransActionWindow::RefreshFromAction() {
+  if (spec_ != nullptr) ShowChoice(LoadBeginTransaction(*spec_));
+}
+
+void CBeginTransActionWindow::SaveAction() {
+  if (spec_ != nullptr) StoreBeginTransaction(Choice(), *spec_);
+}
+
+CEndTransActionWindow::CEndTransActionWindow()
+    : CTransactionWindow(act::kEndTransactionUsing, act::kCommit, act::kRollback) {}
+
+void CEndTransActionWindow::OnInitialUpdate() {
+  SizeFrame(IsLargeFontMode() ? QSize(268, 145) : QSize(208, 116));
+}
+
+void CEndTransActionWindow::SetAction(CActionItem* item) {
+  CActionWindow::SetAction(item);
+  spec_ = dynamic_cast<TTransCloseSpecification*>(Specification());
+  RefreshFromAction();
+}
+
+void CEndTransActionWindow::RefreshFromAction() {
+  if (spec_ == nullptr) return;
+  loaded_ = LoadEndTransaction(*spec_);
+  ShowChoice(loaded_);
+}
+
+void CEndTransActionWindow::SaveAction() {
+  if (spec_ == nullptr) return;
+  bool was_commit = spec_->IsCommit();
+  StoreEndTransaction(loaded_, Choice(), *spec_);
+  // The row's picture follows the choice.
+  if (was_commit != spec_->IsCommit() && GetAppFileDocument() != nullptr) {
+    GetAppFileDocument()->UpdateAllViews(nullptr, kHintActionChanged);
+  }
+}
+
+}  // namespace velmo

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/text.h"
+#include "editor/actions/action_editors.h"
+#include "editor/actions/assign_editor.h"
+#include "editor/actions/transaction_editors.h"
+#include "editor/appfile/actions_outline.h"
+#include "editor/appfile/win_query_document.h"
+#include "editor/controls/smart_edit.h"
+#include "model/actions/transaction_actions.h"
+#include "tests/support/editor/editor_fixture.h"
+#include "tests/support/gui/scripted_ui.h"
+
+namespace velmo::test {
+namespace {
+
+class ActionEditorsTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    CAdminApplication::SetTemplateFactories(TemplateId::kApplicationFile,
+                                            ApplicationFileFactories());
+    for (auto& [id, factories] : ActionEditorTemplates()) {
+      CAdminApplication::SetTemplateFactories(id, std::move(factories));
+    }
+    EditorTest::SetUp();
+    ASSERT_TRUE(dir_.isValid());
+    ASSERT_TRUE(Run(Command::kFileNew));
+    document_ = qobject_cast<CWinQueryDocument*>(
+        App().Template(TemplateId::kApplicationFile)->Documents().front());
+    ASSERT_NE(document_, nullptr);
+    App().SetCurrentQueryDocument(document_);
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+  }
+  void TearDown() override {
+    if (document_ != nullptr) document_->SetModifiedFlag(false);
+    EditorTest::TearDown();
+    CAdminApplication::ClearTemplateFactories();
+  }
+
+  CActionItem* Add(int kind) {
+    CActionItem* root = document_->Tree().Root();
+    CActionItem* item = document_->Tree().InsertNew(kind, FindActionKind(kind)->name, root,
+                                                    root->Children().size());
+    document_->SetModifiedFlag(false);
+    return item;
+  }
+  template <typename Editor>
+  Editor* Open(TemplateId id, CActionItem* item) {
+    auto* editor = dynamic_cast<Editor*>(App().OpenActionEditor(static_cast<int>(id), item));
+    EXPECT_NE(editor, nullptr);
+    if (editor != nullptr) EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
+    return editor;
+  }
+  QByteArray SaveAndRead(const char* name) {
+    QString path = dir_.filePath(QString::fromUtf8(name));
+    EXPECT_TRUE(document_->DoSave(path));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+  }
+
+  QTemporaryDir dir_;
+  CWinQueryDocument* document_ = nullptr;
+};
+
+// A radio button answers a click on its circle and its text only.
+void ClickRadio(QRadioButton* radio) {
+  QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+}
+
+TAssignItem Record(const char* scope, const char* name, const std::string& value) {
+  TAssignItem item;
+  item.scope = scope;
+  item.name = name;
+  item.value.AssignBytes(value.data(), static_cast<uint32_t>(value.size()));
+  return item;
+}
+
+std::string Results(const CActionItem& item) {
+  CData html;
+  item.Specification()->GetResultsHTML(html);
+  std::string bytes(html.GetData() != nullptr ? html.GetData() : "", html.GetLength());
+  while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
+  return bytes;
+}
+
+TEST_F(ActionEditorsTest, OpeningAndClosingEveryEditorLeavesTheFileByteForByte) {
+  CActionItem* assign = Add(kActionAssign);
+  auto* spec = static_cast<TAssignSpecification*>(assign->Specification());
+  *spec->GetAssignItems() = {Record("Default", "a", "one\ntwo\xE9\xC3\xA9"),
+                             Record("iMmEd", "b", "<@ARG x>"), Record("Cookie", "c", "")};
+  CText html;
+  html.AssignBytes("kept", 4);
+  spec->SetResultsHTML(&html);
+  CActionItem* begin = Add(kActionTransOpen);
+  static_cast<TTransOpenSpecification*>(begin->Specification())->SetIsolationLevel(1);
+  CActionItem* end = Add(kActionTransClose);
+  static_cast<TTransCloseSpecification*>(end->Specification())->SetEndAction(5);
+  QByteArray before = SaveAndRead("before.vaf");
+
+  for (int pass = 0; pass < 2; ++pass) {
+    Open<CAssignActionWindow>(TemplateId::kAssign, assign)->CloseFrame();
+    Open<CBeginTransActionWindow>(TemplateId::kBeginTransaction, begin)->CloseFrame();
+    auto* end_editor = Open<CEndTransActionWindow>(TemplateId::kEndTransaction, end);
+    EXPECT_TRUE(end_editor->Second()->isChecked());
+    ASSERT_TRUE(Run(Command::kFileSave));  // from the editor, which stores first
+    end_editor->CloseFrame();
+    EXPECT_EQ(SaveAndRead("after.vaf"), before) << "pass " << pass;
+  }
+  EXPECT_EQ(assign->EditorWindow(), nullptr);
+  EXPECT_EQ(Results(*assign), "kept");
+}
+
+TEST_F(ActionEditorsTest, AnEditorIsTitledAndOnlyBroughtForwardWhenOpenAgain) {
+  CActionItem* begin = Add(kActionTransOpen);
+  auto* editor = Open<CBeginTransActionWindow>(TemplateId::kBeginTransaction, begin);
+  EXPECT_EQ(begin->EditorWindow(), editor);
+  EXPECT_EQ(editor->windowTitle(),
+            document_->GetPlainTitle() + " : " + QString::fromStdString(begin->Name()));
+  // A new action shows Read/Write exclusive.
+  EXPECT_TRUE(editor->Second()->isChecked());
+  EXPECT_FALSE(document_->IsModified());
+  ClickRadio(editor->First());
+  EXPECT_TRUE(document_->IsModified());
+  // The specification changes only when the editor stores.
+  auto* spec = static_cast<TTransOpenSpecification*>(begin->Specification());
+  EXPECT_EQ(spec->GetIsolationLevel(), TTransOpenSpecification::kReadWriteExclusive);
+  editor->CloseFrame();
+  EXPECT_EQ(spec->GetIsolationLevel(), TTransOpenSpecification::kReadUncommitted);
+  EXPECT_EQ(begin->EditorWindow(), nullptr);
+}
+
+TEST_F(ActionEditorsTest, AssignmentsAreTypedIntoTheGridAndSavedMidEdit) {
+  CActionItem* assign = Add(kActionAssign);
+  document_->SetModifiedFlag(false);
+  auto* editor = Open<CAssignActionWindow>(TemplateId::kAssign, assign);
+  CAssignGridListCtrl* grid = editor->Grid();
+  // A new Assign action gets one row, whose name is being edited.
+  ASSERT_EQ(grid->RowCount(), 1);
+  EXPECT_TRUE(document_->IsModified());
+  ASSERT_TRUE(grid->TextEditor().IsOpen());
+  QTest::keyClicks(&grid->TextEditor(), "total");
+  QTest::keyClick(&grid->TextEditor(), Qt::Key_Tab);
+  ASSERT_TRUE(grid->ValueEditor()->isVisible());
+  QTest::keyClicks(grid->ValueEditor(), "1");
+  QTest::keyClick(grid->ValueEditor(), Qt::Key_Return);  // a new line, not the end of the edit
+  QTest::keyClicks(grid->ValueEditor(), "2");
+  EXPECT_TRUE(grid->ValueEditor()->isVisible());
+  CScriptedUi::Get().QueueSaveFile(dir_.filePath(QStringLiteral("typed.vaf")));
+  ASSERT_TRUE(Run(Command::kFileSave));
+
+  auto* spec = static_cast<TAssignSpecification*>(assign->Specification());
+  ASSERT_EQ(spec->AssignItems().size(), 1u);
+  EXPECT_EQ(spec->AssignItems()[0].name.View(), "total");
+  EXPECT_EQ(std::string(spec->AssignItems()[0].value.GetString()), "1\r2");
+  EXPECT_EQ(Results(*assign), "<@ASSIGN 'total' '1\r2'>");
+  EXPECT_EQ(grid->RowText(0, 2), "1  2");  // each white-space character shows as a blank
+
+  // Esc in the name editor keeps the name.
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                    grid->visualRect(grid->model()->index(0, 1)).center());
+  ASSERT_TRUE(grid->TextEditor().IsOpen());
+  QTest::keyClicks(&grid->TextEditor(), "zz");
+  QTest::keyClick(&grid->TextEditor(), Qt::Key_Escape);
+  EXPECT_EQ(grid->RowText(0, 1), "total");
+  editor->CloseFrame();
+}
+
+TEST_F(ActionEditorsTest, DroppedAndPastedAssignmentsBecomeRows) {
+  CActionItem* assign = Add(kActionAssign);
+  auto* spec = static_cast<TAssignSpecification*>(assign->Specification());
+  *spec->GetAssignItems() = {Record("Default", "a", "1")};
+  auto* editor = Open<CAssignActionWindow>(TemplateId::kAssign, assign);
+  CAssignGridListCtrl* grid = editor->Grid();
+  document_->SetModifiedFlag(false);
+
+  auto drop = [grid](const QString& text) {
+    QMimeData data;
+    data.setText(text);
+    QPoint at = grid->viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &enter);
+    bool accepted = enter.isAccepted();
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    if (accepted) QApplication::sendEvent(grid->viewport(), &dropped);
+    return accepted;
+  };
+  EXPECT_FALSE(drop("VALUE=5"));
+  EXPECT_FALSE(drop("NAME=x SCOPE=nowhere"));
+  EXPECT_FALSE(document_->IsModified());
+  EXPECT_TRUE(drop("NAME=\"x\" SCOPE=user VALUE=5"));
+  ASSERT_EQ(grid->RowCount(), 2);
+  EXPECT_EQ(grid->RowText(1, 0), "user");
+  EXPECT_EQ(grid->RowText(1, 1), "x");
+  EXPECT_EQ(grid->RowText(1, 2), "5");
+  EXPECT_TRUE(document_->IsModified());
+  // The placeholder value asks for the value at once.
+  EXPECT_TRUE(drop(QStringLiteral("NAME=y VALUE=\u00A5")));
+  EXPECT_TRUE(grid->ValueEditor()->isVisible());
+  grid->EndEdit(false);
+
+  // "scope$name" pasted into the name editor fills both cells.
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                    grid->visualRect(grid->model()->index(0, 1)).center());
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                    grid->visualRect(grid->model()->index(0, 1)).center());
+  ASSERT_TRUE(grid->TextEditor().IsOpen());
+  QApplication::clipboard()->setText(QStringLiteral("user$counter"));
+  QTest::keyClick(&grid->TextEditor(), Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(&grid->TextEditor(), Qt::Key_Return);
+  EXPECT_EQ(grid->RowText(0, 0), "user");
+  EXPECT_EQ(grid->RowText(0, 1), "counter");
+  editor->CloseFrame();
+  ASSERT_EQ(spec->AssignItems().size(), 3u);
+  EXPECT_EQ(spec->AssignItems()[0].scope.View(), "user");
+  EXPECT_EQ(spec->AssignItems()[0].name.View(), "counter");
+  EXPECT_EQ(spec->AssignItems()[2].value.GetCharCount(), 0u);
+}
+
+TEST_F(ActionEditorsTest, EndTransactionStoresTheChosenEnd) {
+  CActionItem* end = Add(kActionTransClose);
+  auto* editor = Open<CEndTransActionWindow>(TemplateId::kEndTransaction, end);
+  EXPECT_TRUE(editor->First()->isChecked());
+  ClickRadio(editor->Second());
+  EXPECT_TRUE(document_->IsModified());
+  editor->CloseFrame();
+  EXPECT_FALSE(static_cast<TTransCloseSpecification*>(end->Specification())->IsCommit());
+}
+
+}  // namespace
+}  // namespace velmo::test

@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "editor/actions/column_binding.h"
+#include "editor/actions/grids/column_grids.h"
+#include "editor/actions/grids/condition_grids.h"
+#include "editor/actions/grids/criteria_grids.h"
+#include "editor/actions/operator_codes.h"
+#include "editor/common/editor_helpers.h"
+#include "editor/common/table_drag_list.h"
+#include "model/actions/search_specification.h"
+#include "tests/support/gui/scripted_ui.h"
+
+namespace velmo::test {
+namespace {
+
+// A shown window holding one grid bound to its own rows.
+template <typename Grid>
+struct GridWindow {
+  template <typename... Args>
+  explicit GridWindow(Args... args) : grid(new Grid(args..., &window)) {
+    grid->bound_list = &rows;
+    grid->resize(700, 300);
+    window.resize(720, 320);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+  ~GridWindow() { grid->bound_list = nullptr; }
+
+  QPoint Cell(int row, int column) const {
+    return grid->visualRect(grid->model()->index(row, column)).center();
+  }
+  void ClickToEdit(int row, int column) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, Cell(row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, Cell(row, column));
+  }
+  template <typename Row>
+  Row* At(uint32_t index) {
+    return dynamic_cast<Row*>(rows.GetObjectAt(index));
+  }
+  QStringList Texts(int row) const {
+    QStringList texts;
+    for (int c = 0; c < grid->ColumnCount(); ++c) texts << grid->RowText(row, c);
+    return texts;
+  }
+
+  QWidget window;
+  CObList rows;
+  Grid* grid;
+};
+
+// Drops columns of one table on the grid, as the drag protocol delivers them.
+void Drop(CGridListCtrl* grid, std::initializer_list<std::pair<const char*, FourCC>> columns) {
+  CTableDragList& payload = TableDragList();
+  payload.RemoveAll();
+  payload.point = grid->viewport()->mapToGlobal(QPoint(5, grid->viewport()->height() - 5));
+  CTableInfo table;
+  table.SetName("orders");
+  CTableInfo* entry = payload.AddTableCopy(&table);
+  for (auto [name, type] : columns) {
+    CColumnInfo column;
+    column.SetName(name);
+    column.SetTable("orders");
+    column.SetDataType(TypeCode(type));
+    payload.AddColumnCopy(entry, &column);
+  }
+  WindowMessage message{Msg::kDropItems};
+  message.payload = static_cast<const CTableDragList*>(&payload);
+  (void)grid->HandleMessage(message);
+}
+
+class AcceptingSheet : public ISearchSheet {
+ public:
+  bool CheckDroppedTables(CTableDragList*) override { return true; }
+};
+
+class GridsTest : public testing::Test {
+ protected:
+  void SetUp() override { ResetUserState(); }
+  void TearDown() override { EXPECT_TRUE(CScriptedUi::Get().Done()); }
+};
+
+TEST_F(GridsTest, OperatorCodesAndTexts) {
+  EXPECT_EQ(GetOperatorText("iseq"), "=");
+  EXPECT_EQ(GetOperatorText("swth"), "Begins with");
+  EXPECT_EQ(GetOperatorText("iemp"), "Is empty");
+  EXPECT_EQ(GetOperatorText("abc"), "abc");
+  EXPECT_EQ(GetOperatorCode("Is In"), "isin");
+  EXPECT_EQ(GetOperatorCode("Is not empty"), "nemp");
+  EXPECT_EQ(GetOperatorCode("User Enters"), "User Enters");
+}
+
+TEST_F(GridsTest, DroppedColumnsBecomeCriteriaWithTheGridsDefaults) {
+  GridWindow<CCriteriaGridListCtrl> remove;
+  Drop(remove.grid, {{"qty", "long"_cc}, {"name", "vcha"_cc}});
+  ASSERT_EQ(remove.grid->RowCount(), 2);
+  EXPECT_EQ(remove.Texts(0), (QStringList{"", "qty", "=", "", "true", "false"}));
+  EXPECT_EQ(remove.Texts(1), (QStringList{"and ", "name", "=", "", "true", "true"}));
+  EXPECT_EQ(remove.At<CCriteriaInfo>(0)->conjunction, "none");
+
+  GridWindow<CSearchCriteriaListCtrl> search;
+  AcceptingSheet sheet;
+  Drop(search.grid, {{"qty", "long"_cc}});
+  EXPECT_EQ(search.grid->RowCount(), 0);  // without a sheet nothing is accepted
+  search.grid->sheet = &sheet;
+  Drop(search.grid, {{"qty", "long"_cc}});
+  ASSERT_EQ(search.grid->RowCount(), 1);
+  EXPECT_EQ(search.At<CCriteriaInfo>(0)->include_empty, "false");
+}
+
+TEST_F(GridsTest, OperatorsFollowTheColumnType) {
+  GridWindow<CCriteriaGridListCtrl> w;
+  Drop(w.grid, {{"qty", "long"_cc}});
+  w.ClickToEdit(0, 2);
+  ASSERT_TRUE(w.grid->IsEditing());
+  CHitsComboList& combo = w.grid->ComboEditor();
+  int contains = combo.findText("Contains");
+  ASSERT_GE(contains, 0);
+  EXPECT_TRUE(combo.IsItemGrey(contains));
+  w.grid->EndEdit(false);
+  // Typed anyway, a LIKE operator leaves the old one.
+  w.grid->SetCellText(0, 2, "Contains");
+  EXPECT_EQ(w.At<CCriteriaInfo>(0)->op, "iseq");
+  EXPECT_EQ(w.grid->RowText(0, 2), "=");
+  // A NULL test includes empty values, quotes nothing and disables both cells.
+  w.grid->SetCellText(0, 2, "Is Null");
+  EXPECT_EQ(w.At<CCriteriaInfo>(0)->op, "inul");
+  EXPECT_EQ(w.Texts(0).mid(4), (QStringList{"true", "false"}));
+  EXPECT_FALSE(w.grid->CanEditCell(4, 0));
+  EXPECT_FALSE(w.grid->CanEditCell(5, 0));
+  EXPECT_TRUE(w.grid->CanEditCell(3, 0));
+  EXPECT_FALSE(w.grid->CanEditCell(1, 0));  // the column itself is never typed
+}
+
+TEST_F(GridsTest, ConjunctionsFollowSeparatorsAndDeletions) {
+  GridWindow<CCriteriaGridListCtrl> w;
+  Drop(w.grid, {{"a", "vcha"_cc}, {"b", "vcha"_cc}});
+  w.grid->SetItemSelected(1, true);
+  w.grid->setFocus();
+  w.grid->InsertSpecialRow(Command::kEditInsertCriteriaSeparator);
+  w.grid->NormalizeConjunctions();
+  ASSERT_EQ(w.grid->RowCount(), 3);  // a, separator, b
+  EXPECT_EQ(w.grid->RowText(2, 0), "");
+  EXPECT_FALSE(w.grid->CanEditCell(0, 2));
+  EXPECT_TRUE(w.grid->CanEditCell(0, 1));  // the separator's own conjunction
+
+  // Deleting the separator gives b its conjunction again; deleting a empties b's.
+  w.grid->SetItemSelected(-1, false);
+  w.grid->SetItemSelected(1, true);
+  CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  ASSERT_EQ(w.grid->OnDeleteSelection(0), 0);
+  EXPECT_EQ(w.grid->RowText(1, 0), "and ");
+  w.grid->SetItemSelected(0, true);
+  CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  ASSERT_EQ(w.grid->OnDeleteSelection(0), 0);
+  EXPECT_EQ(w.grid->RowText(0, 0), "");
+  EXPECT_EQ(w.At<CCriteriaInfo>(0)->conjunction, "none");
+}
+
+TEST_F(GridsTest, ValueGridTakesEachColumnOnceAndSaysSoOncePerDrop) {
+  GridWindow<CValueGridListCtrl> w;
+  Drop(w.grid, {{"id", "long"_cc}, {"flag", "bool"_cc}});
+  ASSERT_EQ(w.grid->RowCount(), 2);
+  EXPECT_EQ(w.Texts(0), (QStringList{"id", "", "false"}));
+  EXPECT_FALSE(w.grid->CanEditCell(2, 1));  // a bool column is never quoted
+  CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  Drop(w.grid, {{"id", "long"_cc}, {"flag", "bool"_cc}, {"note", "text"_cc}});
+  EXPECT_EQ(w.grid->RowCount(), 3);
+
+  w.ClickToEdit(0, 1);
+  ASSERT_TRUE(w.grid->IsEditing());
+  QTest::keyClicks(&w.grid->TextEditor(), "<@ARG id>");
+  QTest::keyClick(&w.grid->TextEditor(), Qt::Key_Return);
+  EXPECT_EQ(w.At<CValueInfo>(0)->value, "<@ARG id>");
+}
+
+TEST_F(GridsTest, ConditionRowsAreTypedAndMakeTheConditionText) {
+  GridWindow<CExpressionGridListCtrl> w;
+  w.grid->setFocus();
+  ASSERT_TRUE(w.grid->RunCommand(Command::kEditInsert));
+  ASSERT_TRUE(w.grid->TextEditor().IsOpen());
+  QTest::keyClicks(&w.grid->TextEditor(), "x");
+  QTest::keyClick(&w.grid->TextEditor(), Qt::Key_Tab);  // to the operator
+  QTest::keyClick(w.grid, Qt::Key_Tab);
+  w.grid->EndEdit(true);
+  w.grid->SetCellText(0, 3, "1");
+  w.grid->InsertNewRow();
+  QTest::keyClicks(&w.grid->TextEditor(), "y");
+  QTest::keyClick(&w.grid->TextEditor(), Qt::Key_Return);
+  w.grid->SetCellText(1, 0, "or  ");
+  w.grid->SetCellText(1, 2, "<");
+  w.grid->SetCellText(1, 3, "2");
+  EXPECT_EQ(w.grid->GetConditionText(), "('x'='1') or ('y'<'2')");
+  w.grid->SetCellText(1, 2, "Is empty");
+  EXPECT_FALSE(w.grid->CanEditCell(3, 1));
+  EXPECT_EQ(w.grid->GetConditionText(), "('x'='1') or (!LEN('y'))");
+}
+
+TEST_F(GridsTest, ExternalParametersByMode) {
+  GridWindow<CExternalActionListCtrl> apple(CExternalActionListCtrl::kAppleEvent);
+  auto keyword = std::make_unique<TExternalParam>();
+  keyword->name = "keyword";
+  apple.rows.AppendObject(std::move(keyword));
+  apple.grid->ReloadRows();
+  EXPECT_EQ(apple.grid->RowText(0, 0), "keyw");
+
+  GridWindow<CExternalActionListCtrl> unix_command(CExternalActionListCtrl::kUnix);
+  auto arg = std::make_unique<TExternalParam>();
+  arg->name = "my arg";
+  unix_command.rows.AppendObject(std::move(arg));
+  unix_command.grid->ReloadRows();
+  EXPECT_EQ(unix_command.At<TExternalParam>(0)->name, "my_arg");
+
+  GridWindow<CExternalActionListCtrl> dll(CExternalActionListCtrl::kDll);
+  for (int i = 0; i < 3; ++i) dll.grid->InsertNewRow();
+  dll.grid->EndEdit(false);
+  EXPECT_FALSE(dll.grid->CanEditCell(0, 0));
+  dll.grid->SetItemSelected(-1, false);
+  dll.grid->SetItemSelected(0, true);
+  dll.grid->setFocus();
+  CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  ASSERT_EQ(dll.grid->OnDeleteSelection(0), 0);
+  EXPECT_EQ(dll.Texts(0).front(), "1");
+  EXPECT_EQ(dll.Texts(1).front(), "2");
+}
+
+// A catalog of one table, dbo.orders (price, qty).
+class OneTableCatalog : public IActionCatalog {
+ public:
+  OneTableCatalog() {
+    table_.SetName("orders");
+    table_.SetOwner("dbo");
+    for (const char* name : {"price", "qty"}) {
+      auto column = std::make_unique<CColumnInfo>();
+      column->SetName(name);
+      column->SetTable("orders");
+      column->SetOwner("dbo");
+      column->SetDataType(TypeCode("long"_cc));
+      table_.Columns().AppendObject(std::move(column));
+    }
+  }
+  const CTableInfo* FindTable(const std::string& name) const override {
+    return name == "orders" || name == "dbo.orders" ? &table_ : nullptr;
+  }
+  const CColumnInfo* FindColumn(const std::string& table,
+                                const std::string& column) const override {
+    if (FindTable(table) == nullptr) return nullptr;
+    for (uint32_t i = 0; i < table_.Columns().GetCount(); ++i) {
+      if (table_.Columns().GetObjectAt(i)->GetName() == column) {
+        return table_.Columns().GetObjectAt(i);
+      }
+    }
+    return nullptr;
+  }
+
+ private:
+  CTableInfo table_;
+};
+
+TEST_F(GridsTest, ColumnsResolveThroughColumnInfoThenTheCatalog) {
+  TSearchSpecification spec;
+  spec.GetColumnInfoArray()->push_back(MakeColumnInfoRecord("dbo.ORDERS", "PRICE", "deci"_cc));
+  spec.GetColumnInfoArray()->push_back(MakeColumnInfoRecord("orders", "UPPER(name)", "!CST"_cc));
+  struct Case {
+    const char *name, *table, *owner;
+    int32_t type;
+    const char *want_table, *want_owner;
+    int32_t want_type;
+  };
+  const int32_t none = kNoDataType;
+  const Case cases[] = {
+      {"price", "orders", "", none, "ORDERS", "dbo", TypeCode("deci"_cc)},
+      {"price", "orders", "sales", none, "orders", "sales", none},
+      {"qty", "orders", "", none, "orders", "dbo", TypeCode("long"_cc)},
+      {"UPPER(name)", "", "", none, "", "", TypeCode("!CST"_cc)},
+      {"<@ARG c>", "orders", "", TypeCode("!VAR"_cc), "", "", TypeCode("!VAR"_cc)},
+      {"", "", "", none, "", "", TypeCode("!SEP"_cc)},
+      {"MAX(orders.total)", "orders", "", none, "orders", "", none},
+  };
+  OneTableCatalog catalog;
+  for (bool offline : {false, true}) {
+    CObList rows;
+    for (const Case& c : cases) {
+      auto row = std::make_unique<CColumnBaseInfo>();
+      row->SetName(c.name);
+      row->SetTable(c.table);
+      row->SetOwner(c.owner);
+      row->SetDataType(c.type);
+      rows.AppendObject(std::move(row));
+    }
+    ResolveColumns(&spec, rows, offline ? nullptr : &catalog);
+    for (uint32_t i = 0; i < rows.GetCount(); ++i) {
+      const Case& c = cases[i];
+      if (offline && std::string(c.name) == "qty") continue;
+      auto* row = dynamic_cast<CColumnBaseInfo*>(rows.GetObjectAt(i));
+      EXPECT_EQ(row->GetTable(), c.want_table) << c.name;
+      EXPECT_EQ(row->GetOwner(), c.want_owner) << c.name;
+      EXPECT_EQ(row->GetDataType(), c.want_type) << c.name << (offline ? " offline" : "");
+    }
+  }
+  EXPECT_FALSE(IsTableWithoutOwner(&catalog, "orders"));
+  EXPECT_TRUE(IsTableWithoutOwner(nullptr, "orders"));
+}
+
+}  // namespace
+}  // namespace velmo::test

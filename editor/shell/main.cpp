@@ -4,6 +4,7 @@
 #include "editor/actions/action_editors.h"
 #include "editor/appfile/actions_outline.h"
 #include "editor/appfile/html_window.h"
+#include "editor/builders/search_builder_window.h"
 #include "editor/framework/pictures.h"
 #include "editor/shell/admin_application.h"
 #include "editor/shell/crash_report.h"
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
   velmo::CAdminApplication::SetTemplateFactories(velmo::TemplateId::kHtmlWindow,
                                                  velmo::HtmlWindowFactories());
   for (auto& [id, factories] : velmo::ActionEditorTemplates()) {
+    velmo::CAdminApplication::SetTemplateFactories(id, std::move(factories));
+  }
+  for (auto& [id, factories] : velmo::BuilderEditorTemplates()) {
     velmo::CAdminApplication::SetTemplateFactories(id, std::move(factories));
   }
   velmo::CAdminApplication editor;

@@ -1,0 +1,175 @@
+#include "editor/builders/search_builder_window.h"
+
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "editor/appfile/action_tree_model.h"
+#include "editor/appfile/win_query_document.h"
+#include "editor/builders/builder_options.h"
+#include "editor/common/editor_helpers.h"
+#include "editor/common/editor_services.h"
+#include "editor/controls/property_sheet.h"
+#include "editor/framework/window_helpers.h"
+#include "model/actions/builder_groups.h"
+
+namespace velmo {
+
+// --- The sheet client
+// -----------------------------------------------------------------------------
+
+TMDIPropSheetClient::TMDIPropSheetClient(QWidget* parent) : CActionWindow(parent) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  toolbar_ = new QToolBar(this);
+  layout->addWidget(toolbar_);
+}
+
+void TMDIPropSheetClient::CreateSheet() {
+  sheet_ = new TPubPropertySheet(GetSheetTitle(), this, 0);
+  static_cast<QVBoxLayout*>(layout())->addWidget(sheet_, 1);
+  if (!AddPages()) sheet_->hide();
+}
+
+void TMDIPropSheetClient::OnInitialUpdate() {
+  const bool large = IsLargeFontMode();
+  SizeFrame(QSize(530, large ? 420 : 400), large ? QSize(662, 500) : QSize(530, 400));
+}
+
+// --- The Search Builder's view
+// --------------------------------------------------------------------
+
+TSrchBldrPropClient::TSrchBldrPropClient(QWidget* parent) : TMDIPropSheetClient(parent) {
+  CreateSheet();
+  toolbar_->setObjectName(QStringLiteral("Search Builder"));
+  toolbar_->addSeparator();
+  build_ = new QPushButton(QStringLiteral("Build Actions"), toolbar_);
+  build_->setMinimumWidth(IsLargeFontMode() ? 100 : 80);
+  toolbar_->addWidget(build_);
+  connect(build_, &QPushButton::clicked, this, [this] { BuildActions(); });
+}
+
+bool TSrchBldrPropClient::AddPages() {
+  search_ = new TSearchPropPage(this, sheet_);
+  records_ = new TRecordsPropPage(this, sheet_);
+  details_ = new TDetailsPropPage(this, sheet_);
+  (void)sheet_->AddPage(search_, QStringLiteral("Search"));
+  (void)sheet_->AddPage(records_, QStringLiteral("Record List"));
+  (void)sheet_->AddPage(details_, QStringLiteral("Record Detail"));
+  return true;
+}
+
+TSearchBuilderModel* TSrchBldrPropClient::Model() const {
+  auto* document = qobject_cast<TSearchBuilder*>(EditorDocument());
+  return document != nullptr ? &document->Model() : nullptr;
+}
+
+TSearchGroupSpecification* TSrchBldrPropClient::Group() const {
+  return dynamic_cast<TSearchGroupSpecification*>(Specification());
+}
+
+QString TSrchBldrPropClient::DefinitionName() const {
+  TSearchBuilderModel* model = Model();
+  if (model == nullptr) return {};
+  const std::string& name = model->Definition().GetName();
+  return QString::fromStdString(name.empty() ? model->Definition().GetHost() : name);
+}
+
+void TSrchBldrPropClient::SetAction(CActionItem* item) {
+  CActionWindow::SetAction(item);
+  TSearchBuilderModel* model = Model();
+  TSearchGroupSpecification* group = Group();
+  if (model == nullptr || group == nullptr) return;
+  model->on_changed = nullptr;
+  model->LoadFromGroup(*group, item->fresh);
+  item->fresh = false;
+  sheet_->RefreshPages();
+  sheet_->SetDataSourceName(DefinitionName());
+}
+
+void TSrchBldrPropClient::SaveAction() {
+  TSearchBuilderModel* model = Model();
+  TSearchGroupSpecification* group = Group();
+  if (model == nullptr || group == nullptr) return;
+  if (!model->Definition().IsEmpty()) ApplyDSPrefToSpecification(model->Definition(), *group);
+  model->SaveToGroup(*group);
+}
+
+void TSrchBldrPropClient::OnActivateView(bool activate) {
+  CActionWindow::OnActivateView(activate);
+  TSearchBuilderModel* model = Model();
+  if (g_pApp == nullptr || model == nullptr) return;
+  if (activate) {
+    if (!model->Definition().IsEmpty()) g_pApp->SetCurrentDataSource(&model->Definition());
+    g_pApp->SetDataSourceStatusText(DefinitionName());
+    if (sheet_->currentWidget() != nullptr) sheet_->currentWidget()->setFocus();
+  } else {
+    g_pApp->SetDataSourceStatusText({});
+  }
+}
+
+void TSrchBldrPropClient::AdoptDataSource(const CDSPref* definition) {
+  TSearchBuilderModel* model = Model();
+  if (model == nullptr || definition == nullptr || !model->Definition().IsEmpty()) return;
+  model->Definition().Assign(*definition);
+  if (TSearchGroupSpecification* group = Group()) {
+    ApplyDSPrefToSpecification(model->Definition(), *group);
+  }
+}
+
+void TSrchBldrPropClient::JoinsChanged() {
+  CActionItem* item = GetActionItem();
+  TSearchBuilderModel* model = Model();
+  if (item == nullptr || model == nullptr) return;
+  if (model->HasJoins()) {
+    item->SetFlags(kFlagJoins);
+  } else {
+    item->ClearFlags(kFlagJoins);
+  }
+  if (CWinQueryDocument* file = GetAppFileDocument()) file->SetModifiedFlag(true);
+}
+
+void TSrchBldrPropClient::ReleaseDataSource() {
+  TSearchBuilderModel* model = Model();
+  if (model == nullptr) return;
+  model->Definition() = CDSPref();
+  sheet_->SetDataSourceName({});
+}
+
+void TSrchBldrPropClient::ShowDataSourceName(const QString& name) {
+  sheet_->SetDataSourceName(name);
+}
+
+void TSrchBldrPropClient::BuildActions() {
+  TSearchBuilderModel* model = Model();
+  TSearchGroupSpecification* group = Group();
+  CActionItem* item = GetActionItem();
+  CWinQueryDocument* file = GetAppFileDocument();
+  if (model == nullptr || group == nullptr || item == nullptr || file == nullptr) return;
+  // Open editors of the group's actions store first, this one included.
+  item->CommitEdits();
+  for (CActionItem* child : item->Children()) child->CommitEdits();
+  CActionTreeModel& tree = file->Tree();
+  TBuiltActions actions;
+  const bool built = model->RunBuildActions(
+      group, [&tree](const std::string& name) { return tree.NameExists(name); },
+      [&tree, item] { return tree.ClearBuilderGroup(item); }, actions);
+  // The checks may have changed the pages (detail links); they show what the model holds.
+  sheet_->RefreshPages();
+  if (!built) return;
+  tree.InsertBuilderActions(MakeBuilderItems(tree, std::move(actions)), item);
+  // The group's own file changed, whichever file is current.
+  file->SetModifiedFlag(true);
+  model->ShowURL(file->Title().toStdString());
+}
+
+std::vector<std::pair<TemplateId, CDocTemplate::Factories>> BuilderEditorTemplates() {
+  return {
+      {TemplateId::kSearchBuilder,
+       {[] { return std::make_unique<TSearchBuilder>(); }, [] { return new CMDIChildActionWnd(); },
+        [] { return new TSrchBldrPropClient(); }}},
+  };
+}
+
+}  // namespace velmo

@@ -7,6 +7,7 @@
 #include "editor/appfile/action_tree_model.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/builders/builder_options.h"
+#include "editor/builders/record_builder_window.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/common/editor_services.h"
 #include "editor/controls/property_sheet.h"
@@ -169,6 +170,9 @@ std::vector<std::pair<TemplateId, CDocTemplate::Factories>> BuilderEditorTemplat
       {TemplateId::kSearchBuilder,
        {[] { return std::make_unique<TSearchBuilder>(); }, [] { return new CMDIChildActionWnd(); },
         [] { return new TSrchBldrPropClient(); }}},
+      {TemplateId::kRecordBuilder,
+       {[] { return std::make_unique<CRecordBuilderDocument>(); },
+        [] { return new CMDIChildActionWnd(); }, [] { return new CRecordBuilderWindow(); }}},
   };
 }
 

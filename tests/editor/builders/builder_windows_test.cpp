@@ -13,6 +13,7 @@
 #include "editor/actions/action_editors.h"
 #include "editor/appfile/actions_outline.h"
 #include "editor/appfile/win_query_document.h"
+#include "editor/builders/record_builder_window.h"
 #include "editor/builders/search_builder_window.h"
 #include "editor/common/table_drag_list.h"
 #include "editor/controls/property_sheet.h"
@@ -109,9 +110,9 @@ class BuilderWindowsTest : public EditorTest {
     CAdminApplication::ClearTemplateFactories();
   }
 
-  CActionItem* AddGroup() {
+  CActionItem* AddGroup(int kind = kActionSearchGroup) {
     CActionItem* root = document_->Tree().Root();
-    CActionItem* item = document_->Tree().InsertNew(kActionSearchGroup, "Search_Builder", root, 0);
+    CActionItem* item = document_->Tree().InsertNew(kind, "Builder", root, 0);
     item->fresh = true;
     document_->SetModifiedFlag(false);
     return item;
@@ -119,6 +120,14 @@ class BuilderWindowsTest : public EditorTest {
   TSrchBldrPropClient* Open(CActionItem* item) {
     auto* view = dynamic_cast<TSrchBldrPropClient*>(
         App().OpenActionEditor(static_cast<int>(TemplateId::kSearchBuilder), item));
+    EXPECT_NE(view, nullptr);
+    if (view != nullptr) EXPECT_TRUE(QTest::qWaitForWindowExposed(view));
+    return view;
+  }
+
+  CRecordBuilderWindow* OpenRecordBuilder(CActionItem* item) {
+    auto* view = dynamic_cast<CRecordBuilderWindow*>(
+        App().OpenActionEditor(static_cast<int>(TemplateId::kRecordBuilder), item));
     EXPECT_NE(view, nullptr);
     if (view != nullptr) EXPECT_TRUE(QTest::qWaitForWindowExposed(view));
     return view;
@@ -274,6 +283,67 @@ TEST_F(BuilderWindowsTest, BuildActionsWithoutColumnsSaysWhatIsMissing) {
   EXPECT_TRUE(CScriptedUi::Get().Messages().back().text.contains(
       QStringLiteral("at least one Record List or Detail column")));
   EXPECT_TRUE(item->Children().empty());
+}
+
+TEST_F(BuilderWindowsTest, RecordBuilderTakesOneTableOnceAndKeepsItsFormInTheGroup) {
+  CActionItem* item = AddGroup(kActionInsertGroup);
+  CRecordBuilderWindow* view = OpenRecordBuilder(item);
+  ASSERT_NE(view, nullptr);
+  CRecordBuilderModel& model = *view->Model();
+  CNewRecordColsListBox* list = view->ColumnList();
+  Drop(list, "people", {{"id", "long"_cc, 1}, {"name", "vcha"_cc, 0}, {"joined", "date"_cc, 0}},
+       &source_);
+  EXPECT_EQ(Items(list), QStringList({"people.id", "people.name", "people.joined"}));
+  EXPECT_EQ(model.Definition().GetName(), "shop");
+  EXPECT_TRUE(document_->IsModified());
+  // Another table is refused; the same columns again are duplicates.
+  CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  Drop(list, "orders", {{"total", "mone"_cc, 0}}, &source_);
+  EXPECT_TRUE(CScriptedUi::Get().Messages().back().text.contains(QStringLiteral("one table")));
+  CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  Drop(list, "people", {{"name", "vcha"_cc, 0}}, &source_);
+  EXPECT_TRUE(CScriptedUi::Get().Messages().back().text.contains(QStringLiteral("unique")));
+  EXPECT_EQ(list->count(), 3);
+
+  // Two selected columns leave the options disabled; one shows them.
+  list->item(0)->setSelected(true);
+  list->item(1)->setSelected(true);
+  EXPECT_FALSE(view->title->isEnabled());
+  Select(list, 2);
+  ASSERT_TRUE(view->title->isEnabled());
+  view->fixed->click();
+  CNRFormColumnInfo* joined = model.Form().Columns()[2];
+  EXPECT_EQ(joined->GetUserEnters(), 0);
+  EXPECT_EQ(joined->GetValueSource(), kValueEntered);
+  view->kind->setCurrentIndex(kValueDate);
+  emit view->kind->activated(kValueDate);
+  EXPECT_EQ(joined->GetValueSource(), kValueDate);
+  EXPECT_FALSE(view->value->isEnabled());
+  Select(list, 1);
+  view->required->click();
+  EXPECT_EQ(model.Form().Columns()[1]->GetRequired(), 1);
+  Shot(view->window(), "record_builder.png");
+
+  view->SaveAction();
+  item->CloseWindows();
+  view->ParentFrame()->close();
+  QApplication::processEvents();
+  CRecordBuilderWindow* again = OpenRecordBuilder(item);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(Items(again->ColumnList()), QStringList({"people.id", "people.name", "people.joined"}));
+  EXPECT_EQ(again->Model()->Form().Columns()[2]->GetValueSource(), kValueDate);
+  EXPECT_EQ(again->Model()->Form().Columns()[1]->GetRequired(), 1);
+
+  // Every column deleted: the builder forgets its data source.
+  for (int i = 0; i < again->ColumnList()->count(); ++i) {
+    again->ColumnList()->item(i)->setSelected(true);
+  }
+  again->ColumnList()->setFocus();
+  CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  EXPECT_EQ(again->ColumnList()->OnDeleteSelection(0), 0);
+  EXPECT_EQ(again->ColumnList()->count(), 0);
+  EXPECT_TRUE(again->Model()->Definition().IsEmpty());
+  EXPECT_TRUE(again->Model()->Form().Columns().empty());
 }
 
 }  // namespace

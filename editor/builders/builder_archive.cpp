@@ -141,7 +141,6 @@ void ConvertDisplayDescriptor(std::string& descriptor, uint16_t schema) {
 }
 
 // --- Field options
-// ---------------------------------------------------------------------------------
 
 void Serialize(CArchive& archive, CTextOptions& options) {
   int16_t rows = options.GetRows();
@@ -191,7 +190,6 @@ void SerializeValueList(CArchive& archive, CObList& values) {
 }
 
 // --- The Record Builder
-// ------------------------------------------------------------------------------
 
 void CNRFormColumnInfo::Serialize(CArchive& archive) {
   CColumnBaseInfo::Serialize(archive);
@@ -266,7 +264,6 @@ std::string CRecordBuilderModel::Save() {
 }
 
 // --- The Search Builder
-// ------------------------------------------------------------------------------
 
 void Serialize(CArchive& archive, TColumnInfo& column) {
   archive.Serialize(column.name);

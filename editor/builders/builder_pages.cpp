@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "editor/builders/builder_dialogs.h"
 #include "editor/builders/record_form.h"
 #include "editor/common/table_drag_list.h"
 #include "editor/framework/user_interface.h"
@@ -102,7 +103,6 @@ bool IsNumberFormat(FourCC code) {
 }  // namespace
 
 // --- The column list
-// ------------------------------------------------------------------------------
 
 CColsListBox::CColsListBox(TSizablePropPage* page, QWidget* parent)
     : CDragandDropListBox(parent), page_(page) {
@@ -192,7 +192,6 @@ long CColsListBox::OnDeleteSelection(int question_id) {
 }
 
 // --- The Order By list
-// ----------------------------------------------------------------------------
 
 COrderbyListBox::COrderbyListBox(QWidget* parent) : CDragandDropListBox(parent) {
   SetMultipleSelection(true);
@@ -264,7 +263,6 @@ void COrderbyListBox::MoveSelectedItems(int to_index) {
 }
 
 // --- The page base
-// --------------------------------------------------------------------------------
 
 TSizablePropPage::TSizablePropPage(IBuilderPageHost* host, const QString& list_label,
                                    QWidget* parent)
@@ -319,6 +317,22 @@ void TSizablePropPage::ReloadColumnList() {
 
 void TSizablePropPage::StoreKeyOrder() {
   if (TInfoBase* info = GetInfo()) info->KeyOrder() = list_->Keys();
+}
+
+void TSizablePropPage::EditPageFormat() {
+  TInfoBase* info = GetInfo();
+  if (info == nullptr) return;
+  CPageFormatDlg dialog(info->format, this);
+  if (RunModal(dialog) == QDialog::Accepted) Modified();
+}
+
+void TSizablePropPage::EditButtonTitles() {
+  TInfoBase* info = GetInfo();
+  if (info == nullptr || info->buttons.empty()) return;
+  std::vector<THtmlButton*> buttons;
+  for (THtmlButton& button : info->buttons) buttons.push_back(&button);
+  CButtonTitlesDlg dialog(std::move(buttons), this);
+  if (RunModal(dialog) == QDialog::Accepted) Modified();
 }
 
 bool TSizablePropPage::DeleteColumn(int32_t key) {
@@ -413,7 +427,6 @@ void TSizablePropPage::InsertDroppedColumns(const CTableDragList& payload) {
 }
 
 // --- The Search page
-// ------------------------------------------------------------------------------
 
 TSearchPropPage::TSearchPropPage(IBuilderPageHost* host, QWidget* parent)
     : TSizablePropPage(host, QStringLiteral("&Search Columns:"), parent) {
@@ -620,6 +633,8 @@ void TSearchPropPage::OnFieldTypeChange(int index) {
   if (column == nullptr || index < 0) return;
   if (column->user_enters != 0) {
     column->input_kind = index;
+    // The field's wizard opens at once; even a cancelled one counts as an edit.
+    (void)RunFieldWizard(index, column->text, column->checkbox, column->values, this);
   } else {
     column->value_source = index;
     column->fixed_value =
@@ -629,8 +644,20 @@ void TSearchPropPage::OnFieldTypeChange(int index) {
   UpdateValueControls(*column);
 }
 
+bool TSearchPropPage::CanEditFieldProperties() const {
+  const TColumnInfo* column = SelectedColumn();
+  return column != nullptr && column->user_enters != 0;
+}
+
+void TSearchPropPage::OnFieldProperties() {
+  TColumnInfo* column = SelectedColumn();
+  if (column == nullptr || column->user_enters == 0) return;
+  if (RunFieldWizard(column->input_kind, column->text, column->checkbox, column->values, this)) {
+    Modified();
+  }
+}
+
 // --- Display and format
-// ---------------------------------------------------------------------------
 
 TDisplayOptions::TDisplayOptions(QWidget* parent, QVBoxLayout* layout, bool with_detail_link) {
   auto* form = new QFormLayout;
@@ -703,7 +730,6 @@ bool TDisplayOptions::Store(TColumnInfo& column) const {
 }
 
 // --- The Record List page
-// -------------------------------------------------------------------------
 
 TRecordsPropPage::TRecordsPropPage(IBuilderPageHost* host, QWidget* parent)
     : TSizablePropPage(host, QStringLiteral("&Display Columns:"), parent) {
@@ -864,7 +890,6 @@ void TRecordsPropPage::DropElsewhere(const CTableDragList& payload) {
 }
 
 // --- The Details page
-// -----------------------------------------------------------------------------
 
 TDetailsPropPage::TDetailsPropPage(IBuilderPageHost* host, QWidget* parent)
     : TSizablePropPage(host, QStringLiteral("&Display Columns:"), parent) {
@@ -908,6 +933,7 @@ TDetailsPropPage::TDetailsPropPage(IBuilderPageHost* host, QWidget* parent)
     TColumnInfo* selected = SelectedColumn();
     if (selected == nullptr || index < 0) return;
     selected->input_kind = index;
+    (void)RunFieldWizard(index, selected->text, selected->checkbox, selected->values, this);
     Modified();
   });
   for (QComboBox* box : {display->display, display->format}) {
@@ -993,6 +1019,19 @@ void TDetailsPropPage::UpdateColumnOptions() {
   // An updatable column is shown as its field; the display options are for the others.
   display->Load(updatable ? nullptr : column);
   filling_ = false;
+}
+
+bool TDetailsPropPage::CanEditFieldProperties() const {
+  const TColumnInfo* column = SelectedColumn();
+  return column != nullptr && column->allow_update != 0;
+}
+
+void TDetailsPropPage::OnFieldProperties() {
+  TColumnInfo* column = SelectedColumn();
+  if (column == nullptr || column->allow_update == 0) return;
+  if (RunFieldWizard(column->input_kind, column->text, column->checkbox, column->values, this)) {
+    Modified();
+  }
 }
 
 void TDetailsPropPage::StoreDisplay() {

@@ -116,6 +116,13 @@ class TSizablePropPage : public QWidget, public ISizablePage, public CMessageTar
   // The key order from the list.
   void StoreKeyOrder();
 
+  // The page's Attributes commands: the table format and button captions of its page, and the
+  // wizard of the selected column's field.
+  void EditPageFormat();
+  void EditButtonTitles();
+  virtual bool CanEditFieldProperties() const { return false; }
+  virtual void OnFieldProperties() {}
+
   // ISizablePage
   void LayoutControls() override {}
   void RefreshControls() override;
@@ -158,6 +165,8 @@ class TSearchPropPage : public TSizablePropPage {
   void AddColumn(const CColumnInfo& column, int index) override;
   bool DeleteColumn(int32_t key) override;
   void UpdateColumnOptions() override;
+  bool CanEditFieldProperties() const override;
+  void OnFieldProperties() override;
 
   QLineEdit* title = nullptr;
   QComboBox* op = nullptr;
@@ -239,6 +248,8 @@ class TDetailsPropPage : public TSizablePropPage {
   bool DeleteColumn(int32_t key) override;
   void UpdateColumnOptions() override;
   void RefreshControls() override;
+  bool CanEditFieldProperties() const override;
+  void OnFieldProperties() override;
 
   QLineEdit* title = nullptr;
   QCheckBox* allow_update = nullptr;

@@ -15,6 +15,7 @@
 
 #include "editor/appfile/action_tree_model.h"
 #include "editor/appfile/win_query_document.h"
+#include "editor/builders/builder_dialogs.h"
 #include "editor/builders/builder_options.h"
 #include "editor/common/column_rows.h"
 #include "editor/common/editor_helpers.h"
@@ -52,6 +53,12 @@ CRecordBuilderWindow::CRecordBuilderWindow(QWidget* parent) : CActionWindow(pare
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   toolbar_ = new QToolBar(this);
+  toolbar_->addAction(QStringLiteral("Page Format..."), this, [this] { EditPageFormat(); });
+  toolbar_->addAction(QStringLiteral("Button Titles..."), this, [this] { EditButtonTitles(); });
+  field_properties_ = toolbar_->addAction(QStringLiteral("Field Properties..."), this, [this] {
+    if (EditFieldProperties()) SetModified();
+  });
+  toolbar_->addSeparator();
   build = new QPushButton(QStringLiteral("Build Actions"), toolbar_);
   build->setMinimumWidth(IsLargeFontMode() ? 100 : 80);
   toolbar_->addWidget(build);
@@ -255,6 +262,7 @@ void CRecordBuilderWindow::FillKindList(bool fixed_value) {
 
 void CRecordBuilderWindow::ShowColumnOptions() {
   CNRFormColumnInfo* column = SelectedColumn();
+  field_properties_->setEnabled(column != nullptr && column->GetUserEnters() != 0);
   if (column == nullptr) {
     ClearColumnOptions();
     return;
@@ -298,11 +306,39 @@ void CRecordBuilderWindow::OnKindChosen(int index) {
   if (column == nullptr || index < 0) return;
   if (column->GetUserEnters() != 0) {
     column->SetFieldType(static_cast<int16_t>(index));
+    if (!EditFieldProperties()) return;
   } else {
     column->SetValueSource(static_cast<int16_t>(index));
     if (index > kValueSqlStatement) column->SetValue(std::string());
     ShowKindControls(*column);
   }
+  SetModified();
+}
+
+bool CRecordBuilderWindow::EditFieldProperties() {
+  CNRFormColumnInfo* column = SelectedColumn();
+  if (column == nullptr || column->GetUserEnters() == 0) return false;
+  return RunFieldWizard(column->GetFieldType(), column->GetTextOptions(),
+                        column->GetCheckboxValues(), column->GetValueList(), this);
+}
+
+void CRecordBuilderWindow::EditPageFormat() {
+  CRecordBuilderModel* model = Model();
+  if (model == nullptr) return;
+  CPageFormatDlg dialog(model->Form().PageFormat(), this);
+  if (RunModal(dialog) == QDialog::Accepted) SetModified();
+}
+
+void CRecordBuilderWindow::EditButtonTitles() {
+  CRecordBuilderModel* model = Model();
+  if (model == nullptr) return;
+  CFormButtonTitles& titles = model->Form().ButtonTitles();
+  THtmlButton save{"&Save:", titles.GetSaveTitle(), THtmlButton::kSave};
+  THtmlButton reset{"&Reset Values:", titles.GetResetTitle(), THtmlButton::kReset};
+  CButtonTitlesDlg dialog({&save, &reset}, this);
+  if (RunModal(dialog) != QDialog::Accepted) return;
+  titles.SetSaveTitle(save.caption);
+  titles.SetResetTitle(reset.caption);
   SetModified();
 }
 

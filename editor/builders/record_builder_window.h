@@ -8,6 +8,7 @@
 #include "editor/builders/record_builder.h"
 #include "editor/controls/drag_list_box.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -54,6 +55,10 @@ class CRecordBuilderWindow : public CActionWindow {
 
   // Build Actions: the checks, then the group's new chain and the URL.
   void BuildActions();
+  // The selected user-entered column's field wizard; true when it ran.
+  bool EditFieldProperties();
+  void EditPageFormat();
+  void EditButtonTitles();
 
   CRecordBuilderModel* Model() const;
   CNewRecordColsListBox* ColumnList() const { return list_; }
@@ -82,6 +87,7 @@ class CRecordBuilderWindow : public CActionWindow {
   void OnColumnsDeleted();
 
   QToolBar* toolbar_ = nullptr;
+  QAction* field_properties_ = nullptr;
   CNewRecordColsListBox* list_ = nullptr;
   bool filling_ = false;
 };

@@ -17,7 +17,6 @@
 namespace velmo {
 
 // --- The sheet client
-// -----------------------------------------------------------------------------
 
 TMDIPropSheetClient::TMDIPropSheetClient(QWidget* parent) : CActionWindow(parent) {
   auto* layout = new QVBoxLayout(this);
@@ -39,7 +38,6 @@ void TMDIPropSheetClient::OnInitialUpdate() {
 }
 
 // --- The Search Builder's view
-// --------------------------------------------------------------------
 
 TSrchBldrPropClient::TSrchBldrPropClient(QWidget* parent) : TMDIPropSheetClient(parent) {
   CreateSheet();

@@ -16,6 +16,7 @@
 #include "editor/builders/record_builder_window.h"
 #include "editor/builders/search_builder_window.h"
 #include "editor/common/table_drag_list.h"
+#include "editor/controls/owner_drawn_list_boxes.h"
 #include "editor/controls/property_sheet.h"
 #include "model/actions/builder_groups.h"
 #include "tests/support/editor/editor_fixture.h"
@@ -271,6 +272,30 @@ TEST_F(BuilderWindowsTest, DeletingTheLastColumnsReleasesTheDataSourceAndStopsDe
   EXPECT_FALSE(details->allow_delete->isChecked());
   EXPECT_TRUE(view->Model()->Definition().IsEmpty());
   EXPECT_TRUE(details->ColumnList()->GetDataSourceName().isEmpty());
+}
+
+TEST_F(BuilderWindowsTest, ChoosingAFieldTypeOpensItsWizardAndCountsAsAnEdit) {
+  CActionItem* item = AddGroup();
+  TSrchBldrPropClient* view = Open(item);
+  ASSERT_NE(view, nullptr);
+  TSearchPropPage* search = view->SearchPage();
+  Drop(search->ColumnList(), "customers", {{"city", "vcha"_cc, 0}}, &source_);
+  Select(search->ColumnList(), 0);
+  document_->SetModifiedFlag(false);
+  QString shown;
+  CScriptedUi::Get().QueueDialog([&shown](QDialog& dialog) {
+    shown = dialog.windowTitle();
+    auto* list = dialog.findChild<CBoldItemListBox*>();
+    EXPECT_NE(list, nullptr);
+    dialog.show();
+    Shot(&dialog, "list_wizard.png");
+    return static_cast<int>(QDialog::Rejected);
+  });
+  search->type->setCurrentIndex(kInputRadios);
+  emit search->type->activated(kInputRadios);
+  EXPECT_EQ(shown, QStringLiteral("Field Properties"));
+  EXPECT_EQ(view->Model()->Search().Columns()[0]->input_kind, kInputRadios);
+  EXPECT_TRUE(document_->IsModified());
 }
 
 TEST_F(BuilderWindowsTest, BuildActionsWithoutColumnsSaysWhatIsMissing) {

@@ -319,6 +319,39 @@ void TSizablePropPage::StoreKeyOrder() {
   if (TInfoBase* info = GetInfo()) info->KeyOrder() = list_->Keys();
 }
 
+int TSizablePropPage::SearchStartIndex(bool from_top, int* position) const {
+  QList<QListWidgetItem*> selected = list_->selectedItems();
+  const bool one = !from_top && selected.size() == 1;
+  *position = one ? std::max(0, TitleEdit()->cursorPosition()) : 0;
+  if (one && TitleEdit()->hasSelectedText()) *position = TitleEdit()->selectionStart();
+  return one ? list_->row(selected.front()) : 0;
+}
+
+void TSizablePropPage::SelectTitleMatch(int index, int position, int length) {
+  if (index < 0 || index >= list_->count()) return;
+  list_->clearSelection();
+  list_->item(index)->setSelected(true);
+  list_->scrollToItem(list_->item(index));
+  UpdateColumnOptions();
+  TitleEdit()->setFocus();
+  TitleEdit()->setSelection(position, length);
+}
+
+void TSizablePropPage::ReplaceTitle(int index, const QString& title) {
+  TInfoBase* info = GetInfo();
+  if (info == nullptr || index < 0 || index >= list_->count()) return;
+  // The replaced title goes into the column whether or not its edit has the focus.
+  TColumnInfo* column = info->FindColumn(static_cast<int32_t>(list_->ItemData(index)));
+  if (column == nullptr) return;
+  column->title = S(title);
+  if (list_->SelectedKey() == static_cast<int32_t>(list_->ItemData(index))) {
+    filling_ = true;
+    TitleEdit()->setText(title);
+    filling_ = false;
+  }
+  Modified();
+}
+
 void TSizablePropPage::EditPageFormat() {
   TInfoBase* info = GetInfo();
   if (info == nullptr) return;

@@ -123,6 +123,14 @@ class TSizablePropPage : public QWidget, public ISizablePage, public CMessageTar
   virtual bool CanEditFieldProperties() const { return false; }
   virtual void OnFieldProperties() {}
 
+  // Find and replace in the columns' titles, by the column's place in the list: where a search
+  // starts (the selected column and the title's cursor), showing a match, and a replaced title.
+  int SearchStartIndex(bool from_top, int* position) const;
+  void SelectTitleMatch(int index, int position, int length);
+  void ReplaceTitle(int index, const QString& title);
+  // The page's title edit.
+  virtual QLineEdit* TitleEdit() const = 0;
+
   // ISizablePage
   void LayoutControls() override {}
   void RefreshControls() override;
@@ -165,6 +173,7 @@ class TSearchPropPage : public TSizablePropPage {
   void AddColumn(const CColumnInfo& column, int index) override;
   bool DeleteColumn(int32_t key) override;
   void UpdateColumnOptions() override;
+  QLineEdit* TitleEdit() const override { return title; }
   bool CanEditFieldProperties() const override;
   void OnFieldProperties() override;
 
@@ -217,6 +226,7 @@ class TRecordsPropPage : public TSizablePropPage {
   void AddColumn(const CColumnInfo& column, int index) override;
   bool DeleteColumn(int32_t key) override;
   void UpdateColumnOptions() override;
+  QLineEdit* TitleEdit() const override { return title; }
   void RefreshControls() override;
 
   COrderbyListBox* order_by = nullptr;
@@ -247,6 +257,7 @@ class TDetailsPropPage : public TSizablePropPage {
   void AddColumn(const CColumnInfo& column, int index) override;
   bool DeleteColumn(int32_t key) override;
   void UpdateColumnOptions() override;
+  QLineEdit* TitleEdit() const override { return title; }
   void RefreshControls() override;
   bool CanEditFieldProperties() const override;
   void OnFieldProperties() override;

@@ -13,6 +13,7 @@
 #include "editor/controls/property_sheet.h"
 #include "editor/framework/window_helpers.h"
 #include "model/actions/builder_groups.h"
+#include "model/find/text_match.h"
 
 namespace velmo {
 
@@ -106,6 +107,52 @@ void TSrchBldrPropClient::OnActivateView(bool activate) {
   } else {
     g_pApp->SetDataSourceStatusText({});
   }
+}
+
+namespace {
+
+// The group's text fields of the pages' column titles.
+constexpr int32_t kSearchTitles = 5003;
+constexpr int32_t kListTitles = 5013;
+constexpr int32_t kDetailTitles = 5024;
+
+}  // namespace
+
+bool TSrchBldrPropClient::GetSearchStart(CActionMatch& match, bool from_top) {
+  static constexpr int32_t kFields[] = {kSearchTitles, kListTitles, kDetailTitles};
+  const int page = std::clamp(sheet_->currentIndex(), 0, 2);
+  auto* active = dynamic_cast<TSizablePropPage*>(sheet_->widget(page));
+  if (active == nullptr) return false;
+  int position = 0;
+  const int index = active->SearchStartIndex(from_top, &position);
+  match.SetTextField(kFields[page], index);
+  match.SetMatch(position, 0);
+  return true;
+}
+
+void TSrchBldrPropClient::SelectMatch(const CActionMatch& match) {
+  const int32_t field = match.GetTextFieldId();
+  const int page = field == kSearchTitles                                 ? 0
+                   : field >= kListTitles && field <= kListTitles + 3     ? 1
+                   : field >= kDetailTitles && field <= kDetailTitles + 2 ? 2
+                                                                          : -1;
+  if (page < 0) return;
+  sheet_->setCurrentIndex(page);
+  // Only the titles are shown in an edit that can select the found text.
+  if (field != kSearchTitles && field != kListTitles && field != kDetailTitles) return;
+  static_cast<TSizablePropPage*>(sheet_->widget(page))
+      ->SelectTitleMatch(match.GetTextFieldIndex(), match.GetPosition(), match.GetLength());
+}
+
+void TSrchBldrPropClient::ReplaceMatch(const CActionMatch& match, const QString& new_field_text,
+                                       const QString& replacement) {
+  (void)replacement;
+  const int32_t field = match.GetTextFieldId();
+  TSizablePropPage* page = field == kSearchTitles   ? static_cast<TSizablePropPage*>(search_)
+                           : field == kListTitles   ? static_cast<TSizablePropPage*>(records_)
+                           : field == kDetailTitles ? static_cast<TSizablePropPage*>(details_)
+                                                    : nullptr;
+  if (page != nullptr) page->ReplaceTitle(match.GetTextFieldIndex(), new_field_text);
 }
 
 void TSrchBldrPropClient::AdoptDataSource(const CDSPref* definition) {

@@ -60,6 +60,10 @@ class TSrchBldrPropClient : public TMDIPropSheetClient, public IBuilderPageHost 
   void SetAction(CActionItem* item) override;
   void SaveAction() override;
   void OnActivateView(bool activate) override;
+  bool GetSearchStart(CActionMatch& match, bool from_top) override;
+  void SelectMatch(const CActionMatch& match) override;
+  void ReplaceMatch(const CActionMatch& match, const QString& new_field_text,
+                    const QString& replacement) override;
 
   // Build Actions: the checks, then the group's new chain and the URL.
   void BuildActions();

@@ -19,6 +19,7 @@
 #include "editor/controls/owner_drawn_list_boxes.h"
 #include "editor/controls/property_sheet.h"
 #include "model/actions/builder_groups.h"
+#include "model/find/text_match.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/scripted_ui.h"
 
@@ -296,6 +297,37 @@ TEST_F(BuilderWindowsTest, ChoosingAFieldTypeOpensItsWizardAndCountsAsAnEdit) {
   EXPECT_EQ(shown, QStringLiteral("Field Properties"));
   EXPECT_EQ(view->Model()->Search().Columns()[0]->input_kind, kInputRadios);
   EXPECT_TRUE(document_->IsModified());
+}
+
+TEST_F(BuilderWindowsTest, FindShowsAndReplaceStoresAColumnTitle) {
+  CActionItem* item = AddGroup();
+  TSrchBldrPropClient* view = Open(item);
+  ASSERT_NE(view, nullptr);
+  Drop(view->SearchPage()->ColumnList(), "customers", {{"city", "vcha"_cc, 0}}, &source_);
+  view->Sheet()->setCurrentIndex(1);
+  Drop(view->RecordsPage()->ColumnList(), "customers",
+       {{"id", "long"_cc, 1}, {"city", "vcha"_cc, 0}}, &source_);
+  view->Sheet()->setCurrentIndex(0);
+
+  CActionMatch match;
+  match.SetTextField(5013, 1);
+  match.SetMatch(1, 2);
+  view->SelectMatch(match);
+  EXPECT_EQ(view->Sheet()->currentIndex(), 1);
+  EXPECT_EQ(view->RecordsPage()->ColumnList()->SelectedKey(),
+            static_cast<int32_t>(view->RecordsPage()->ColumnList()->ItemData(1)));
+  EXPECT_EQ(view->RecordsPage()->title->selectedText(), QStringLiteral("it"));
+  CActionMatch start;
+  ASSERT_TRUE(view->GetSearchStart(start, false));
+  EXPECT_EQ(start.GetTextFieldId(), 5013);
+  EXPECT_EQ(start.GetTextFieldIndex(), 1);
+  EXPECT_EQ(start.GetPosition(), 1);
+
+  // A replacement on a page not shown still reaches its column.
+  CActionMatch search_title;
+  search_title.SetTextField(5003, 0);
+  view->ReplaceMatch(search_title, QStringLiteral("Town"), QStringLiteral("Town"));
+  EXPECT_EQ(view->Model()->Search().Columns()[0]->title, "Town");
 }
 
 TEST_F(BuilderWindowsTest, BuildActionsWithoutColumnsSaysWhatIsMissing) {

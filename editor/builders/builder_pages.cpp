@@ -125,6 +125,7 @@ std::vector<int32_t> CColsListBox::SelectedKeys() const {
 
 std::vector<int32_t> CColsListBox::Keys() const {
   std::vector<int32_t> keys;
+  keys.reserve(static_cast<size_t>(count()));
   for (int i = 0; i < count(); ++i) keys.push_back(static_cast<int32_t>(ItemData(i)));
   return keys;
 }

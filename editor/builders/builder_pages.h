@@ -123,6 +123,11 @@ class TSizablePropPage : public QWidget, public ISizablePage, public CMessageTar
   virtual bool CanEditFieldProperties() const { return false; }
   virtual void OnFieldProperties() {}
 
+  // The page texts that HTML windows edit in the group action.
+  enum class PageText { kHeader, kFooter, kNoResults, kDeleteResponse, kUpdateResponse };
+  // The HTML window's text kind of one of the page's texts; 0 when the page has no such text.
+  virtual int HtmlKind(PageText text) const = 0;
+
   // Find and replace in the columns' titles, by the column's place in the list: where a search
   // starts (the selected column and the title's cursor), showing a match, and a replaced title.
   int SearchStartIndex(bool from_top, int* position) const;
@@ -174,6 +179,12 @@ class TSearchPropPage : public TSizablePropPage {
   bool DeleteColumn(int32_t key) override;
   void UpdateColumnOptions() override;
   QLineEdit* TitleEdit() const override { return title; }
+  int HtmlKind(PageText text) const override {
+    return text == PageText::kHeader      ? 5000
+           : text == PageText::kFooter    ? 5001
+           : text == PageText::kNoResults ? 5002
+                                          : 0;
+  }
   bool CanEditFieldProperties() const override;
   void OnFieldProperties() override;
 
@@ -227,6 +238,9 @@ class TRecordsPropPage : public TSizablePropPage {
   bool DeleteColumn(int32_t key) override;
   void UpdateColumnOptions() override;
   QLineEdit* TitleEdit() const override { return title; }
+  int HtmlKind(PageText text) const override {
+    return text == PageText::kHeader ? 5010 : text == PageText::kFooter ? 5011 : 0;
+  }
   void RefreshControls() override;
 
   COrderbyListBox* order_by = nullptr;
@@ -258,6 +272,13 @@ class TDetailsPropPage : public TSizablePropPage {
   bool DeleteColumn(int32_t key) override;
   void UpdateColumnOptions() override;
   QLineEdit* TitleEdit() const override { return title; }
+  int HtmlKind(PageText text) const override {
+    return text == PageText::kHeader           ? 5020
+           : text == PageText::kFooter         ? 5021
+           : text == PageText::kDeleteResponse ? 5022
+           : text == PageText::kUpdateResponse ? 5023
+                                               : 0;
+  }
   void RefreshControls() override;
   bool CanEditFieldProperties() const override;
   void OnFieldProperties() override;

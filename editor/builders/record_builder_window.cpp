@@ -52,17 +52,24 @@ QString CNewRecordColsListBox::GetObjectText(const CObject* object) const {
 CRecordBuilderWindow::CRecordBuilderWindow(QWidget* parent) : CActionWindow(parent) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
+  auto* top = new QHBoxLayout;
+  top->setContentsMargins(0, 0, 4, 0);
   toolbar_ = new QToolBar(this);
+  top->addWidget(toolbar_, 1);
+  toolbar_->addAction(QStringLiteral("Header HTML..."), this, [this] { OpenHtmlWindow(5101); });
+  toolbar_->addAction(QStringLiteral("Footer HTML..."), this, [this] { OpenHtmlWindow(5102); });
   toolbar_->addAction(QStringLiteral("Page Format..."), this, [this] { EditPageFormat(); });
+  toolbar_->addAction(QStringLiteral("New Record Response HTML..."), this,
+                      [this] { OpenHtmlWindow(5103); });
   toolbar_->addAction(QStringLiteral("Button Titles..."), this, [this] { EditButtonTitles(); });
+  toolbar_->addSeparator();
   field_properties_ = toolbar_->addAction(QStringLiteral("Field Properties..."), this, [this] {
     if (EditFieldProperties()) SetModified();
   });
-  toolbar_->addSeparator();
-  build = new QPushButton(QStringLiteral("Build Actions"), toolbar_);
+  build = new QPushButton(QStringLiteral("Build Actions"), this);
   build->setMinimumWidth(IsLargeFontMode() ? 100 : 80);
-  toolbar_->addWidget(build);
-  outer->addWidget(toolbar_);
+  top->addWidget(build);
+  outer->addLayout(top);
   auto* columns = new QHBoxLayout;
   columns->setContentsMargins(9, 9, 9, 9);
   outer->addLayout(columns, 1);
@@ -320,6 +327,16 @@ bool CRecordBuilderWindow::EditFieldProperties() {
   if (column == nullptr || column->GetUserEnters() == 0) return false;
   return RunFieldWizard(column->GetFieldType(), column->GetTextOptions(),
                         column->GetCheckboxValues(), column->GetValueList(), this);
+}
+
+void CRecordBuilderWindow::OpenHtmlWindow(int kind) {
+  CActionItem* item = GetActionItem();
+  if (item == nullptr || g_pApp == nullptr) return;
+  if (IActionItemWindow* open = item->FindWindow(kind)) {
+    open->ShowAndActivate();
+    return;
+  }
+  g_pApp->OpenHtmlWindow(kind, GetAppFileDocument(), item);
 }
 
 void CRecordBuilderWindow::EditPageFormat() {

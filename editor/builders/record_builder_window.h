@@ -58,6 +58,8 @@ class CRecordBuilderWindow : public CActionWindow {
   // The selected user-entered column's field wizard; true when it ran.
   bool EditFieldProperties();
   void EditPageFormat();
+  // Brings up the HTML window of one of the group's texts, opening it when needed.
+  void OpenHtmlWindow(int kind);
   void EditButtonTitles();
 
   CRecordBuilderModel* Model() const;

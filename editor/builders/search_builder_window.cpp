@@ -1,5 +1,6 @@
 #include "editor/builders/search_builder_window.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -23,8 +24,12 @@ TMDIPropSheetClient::TMDIPropSheetClient(QWidget* parent) : CActionWindow(parent
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  // The command bar, with the view's main button always in sight at its end.
+  top_ = new QHBoxLayout;
+  top_->setContentsMargins(0, 0, 4, 0);
   toolbar_ = new QToolBar(this);
-  layout->addWidget(toolbar_);
+  top_->addWidget(toolbar_, 1);
+  layout->addLayout(top_);
 }
 
 void TMDIPropSheetClient::CreateSheet() {
@@ -43,10 +48,48 @@ void TMDIPropSheetClient::OnInitialUpdate() {
 TSrchBldrPropClient::TSrchBldrPropClient(QWidget* parent) : TMDIPropSheetClient(parent) {
   CreateSheet();
   toolbar_->setObjectName(QStringLiteral("Search Builder"));
+  using PageText = TSizablePropPage::PageText;
+  auto page = [this] { return dynamic_cast<TSizablePropPage*>(sheet_->currentWidget()); };
+  std::vector<std::pair<QAction*, PageText>> texts;
+  auto add_text = [&](const char* caption, PageText text) {
+    QAction* action = toolbar_->addAction(QString::fromLatin1(caption), this, [this, page, text] {
+      if (TSizablePropPage* active = page()) OpenHtmlWindow(active->HtmlKind(text));
+    });
+    texts.emplace_back(action, text);
+  };
+  add_text("Header HTML...", PageText::kHeader);
+  add_text("Footer HTML...", PageText::kFooter);
+  toolbar_->addAction(QStringLiteral("Page Format..."), this, [page] {
+    if (TSizablePropPage* active = page()) active->EditPageFormat();
+  });
+  toolbar_->addAction(QStringLiteral("Button Titles..."), this, [page] {
+    if (TSizablePropPage* active = page()) active->EditButtonTitles();
+  });
   toolbar_->addSeparator();
-  build_ = new QPushButton(QStringLiteral("Build Actions"), toolbar_);
+  add_text("No Results HTML", PageText::kNoResults);
+  add_text("Delete Response HTML", PageText::kDeleteResponse);
+  add_text("Update Response HTML", PageText::kUpdateResponse);
+  toolbar_->addSeparator();
+  QAction* field = toolbar_->addAction(QStringLiteral("Field Properties..."), this, [page] {
+    if (TSizablePropPage* active = page()) active->OnFieldProperties();
+  });
+  // The commands follow the page shown and its selected column.
+  auto update = [page, field, texts] {
+    TSizablePropPage* active = page();
+    field->setEnabled(active != nullptr && active->CanEditFieldProperties());
+    for (const auto& [action, text] : texts) {
+      action->setEnabled(active != nullptr && active->HtmlKind(text) != 0);
+    }
+  };
+  connect(sheet_, &QTabWidget::currentChanged, this, update);
+  for (TSizablePropPage* each :
+       std::initializer_list<TSizablePropPage*>{search_, records_, details_}) {
+    connect(each->ColumnList(), &QListWidget::itemSelectionChanged, this, update);
+  }
+  update();
+  build_ = new QPushButton(QStringLiteral("Build Actions"), this);
   build_->setMinimumWidth(IsLargeFontMode() ? 100 : 80);
-  toolbar_->addWidget(build_);
+  top_->addWidget(build_);
   connect(build_, &QPushButton::clicked, this, [this] { BuildActions(); });
 }
 
@@ -153,6 +196,18 @@ void TSrchBldrPropClient::ReplaceMatch(const CActionMatch& match, const QString&
                            : field == kDetailTitles ? static_cast<TSizablePropPage*>(details_)
                                                     : nullptr;
   if (page != nullptr) page->ReplaceTitle(match.GetTextFieldIndex(), new_field_text);
+}
+
+void TSrchBldrPropClient::OpenHtmlWindow(int kind) {
+  CActionItem* item = GetActionItem();
+  if (kind == 0 || item == nullptr || g_pApp == nullptr) return;
+  // The window edits the group's text, which must hold what the pages hold.
+  SaveAction();
+  if (IActionItemWindow* open = item->FindWindow(kind)) {
+    open->ShowAndActivate();
+    return;
+  }
+  g_pApp->OpenHtmlWindow(kind, GetAppFileDocument(), item);
 }
 
 void TSrchBldrPropClient::AdoptDataSource(const CDSPref* definition) {

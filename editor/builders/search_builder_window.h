@@ -9,6 +9,7 @@
 #include "editor/common/template_ids.h"
 #include "editor/framework/doc_template.h"
 
+class QHBoxLayout;
 class QPushButton;
 class QToolBar;
 
@@ -49,6 +50,7 @@ class TMDIPropSheetClient : public CActionWindow {
 
   TPubPropertySheet* sheet_ = nullptr;
   QToolBar* toolbar_ = nullptr;
+  QHBoxLayout* top_ = nullptr;
 };
 
 class TSrchBldrPropClient : public TMDIPropSheetClient, public IBuilderPageHost {
@@ -67,6 +69,8 @@ class TSrchBldrPropClient : public TMDIPropSheetClient, public IBuilderPageHost 
 
   // Build Actions: the checks, then the group's new chain and the URL.
   void BuildActions();
+  // Brings up the HTML window of one of the group's page texts, opening it when needed.
+  void OpenHtmlWindow(int kind);
 
   TSearchPropPage* SearchPage() const { return search_; }
   TRecordsPropPage* RecordsPage() const { return records_; }

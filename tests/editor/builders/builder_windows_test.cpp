@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QToolBar>
 
 #include "editor/actions/action_editors.h"
 #include "editor/appfile/actions_outline.h"
@@ -334,6 +335,22 @@ TEST_F(BuilderWindowsTest, BuildActionsWithoutColumnsSaysWhatIsMissing) {
   CActionItem* item = AddGroup();
   TSrchBldrPropClient* view = Open(item);
   ASSERT_NE(view, nullptr);
+  // The page texts on the toolbar follow the page shown.
+  auto action = [view](const char* text) {
+    for (QAction* each : view->findChild<QToolBar*>()->actions()) {
+      if (each->text() == QLatin1String(text)) return each;
+    }
+    return static_cast<QAction*>(nullptr);
+  };
+  ASSERT_NE(action("No Results HTML"), nullptr);
+  EXPECT_TRUE(action("No Results HTML")->isEnabled());
+  EXPECT_FALSE(action("Delete Response HTML")->isEnabled());
+  view->Sheet()->setCurrentIndex(2);
+  EXPECT_FALSE(action("No Results HTML")->isEnabled());
+  EXPECT_TRUE(action("Delete Response HTML")->isEnabled());
+  EXPECT_FALSE(action("Field Properties...")->isEnabled());
+  Shot(view->window(), "search_builder_toolbar.png");
+
   CScriptedUi::Get().QueueAnswer(Answer::kOk);
   view->BuildButton()->click();
   ASSERT_FALSE(CScriptedUi::Get().Messages().empty());

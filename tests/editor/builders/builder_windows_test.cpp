@@ -276,6 +276,57 @@ TEST_F(BuilderWindowsTest, DeletingTheLastColumnsReleasesTheDataSourceAndStopsDe
   EXPECT_TRUE(details->ColumnList()->GetDataSourceName().isEmpty());
 }
 
+TEST_F(BuilderWindowsTest, SearchColumnOperatorsAndInclusionFollowTheValueKind) {
+  CActionItem* item = AddGroup();
+  TSrchBldrPropClient* view = Open(item);
+  ASSERT_NE(view, nullptr);
+  TSearchPropPage* search = view->SearchPage();
+  Drop(search->ColumnList(), "orders", {{"qty", "long"_cc, 0}, {"note", "vcha"_cc, 0}}, &source_);
+  TColumnInfo* qty = view->Model()->Search().Columns()[0];
+  TColumnInfo* note = view->Model()->Search().Columns()[1];
+  Select(search->ColumnList(), 0);
+  EXPECT_TRUE(search->user_enters->isChecked());
+  EXPECT_EQ(search->op->currentText(), QStringLiteral("="));
+  EXPECT_EQ(search->type->currentText(), QStringLiteral("Text"));
+  EXPECT_FALSE(search->include_empty->isChecked());
+  // A greyed operator cannot be chosen: the previous one stays.
+  emit search->op->activated(7);
+  EXPECT_EQ(qty->op, "iseq"_cc);
+  EXPECT_EQ(search->op->currentIndex(), 0);
+
+  // "Begins with" clears and disables the inclusion of empty values.
+  Select(search->ColumnList(), 1);
+  EXPECT_EQ(note->op, "swth"_cc);  // a new text column begins with the value
+  EXPECT_FALSE(search->include_empty->isEnabled());
+  search->op->setCurrentIndex(0);
+  emit search->op->activated(0);
+  search->include_empty->click();
+  EXPECT_EQ(note->include_empty, 1);
+  search->op->setCurrentIndex(7);
+  emit search->op->activated(7);
+  EXPECT_EQ(note->op, "swth"_cc);
+  EXPECT_FALSE(search->include_empty->isEnabled());
+  EXPECT_EQ(note->include_empty, 0);
+
+  // "User Enters" becomes "=" for a fixed value, and is greyed while the column is fixed;
+  // switching back gives the inclusion back and clears the fixed value.
+  Select(search->ColumnList(), 0);
+  search->include_empty->click();
+  search->op->setCurrentIndex(9);
+  emit search->op->activated(9);
+  ASSERT_EQ(qty->op, kUserOperator);
+  search->fixed->click();
+  EXPECT_EQ(qty->op, "iseq"_cc);
+  EXPECT_FALSE(ItemEnabled(search->op, 9));
+  search->value->setFocus();
+  search->value->setPlainText(QStringLiteral("5"));
+  EXPECT_EQ(qty->fixed_value, "5");
+  search->user_enters->click();
+  EXPECT_EQ(qty->fixed_value, "");
+  EXPECT_EQ(qty->include_empty, 1);
+  EXPECT_TRUE(search->include_empty->isChecked());
+}
+
 TEST_F(BuilderWindowsTest, ChoosingAFieldTypeOpensItsWizardAndCountsAsAnEdit) {
   CActionItem* item = AddGroup();
   TSrchBldrPropClient* view = Open(item);

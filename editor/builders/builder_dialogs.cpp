@@ -334,6 +334,32 @@ void CButtonTitlesDlg::accept() {
   QDialog::accept();
 }
 
+CURLDlg::CURLDlg(const QString& text, QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("URL"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(
+      new QLabel(QStringLiteral("The actions for this builder have been built and can "
+                                "be called with the following URL:"),
+                 this));
+  url = new QLineEdit(text, this);
+  url->setReadOnly(true);
+  url->setMinimumWidth(420);
+  layout->addWidget(url);
+  auto* row = new QHBoxLayout;
+  dont_show_again = new QCheckBox(QStringLiteral("&Don't Show Again"), this);
+  row->addWidget(dont_show_again, 1);
+  auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+  ok->setDefault(true);
+  copy = new QPushButton(QStringLiteral("&Copy URL and Close"), this);
+  row->addWidget(ok);
+  row->addWidget(copy);
+  layout->addLayout(row);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(copy, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool CURLDlg::DontShowAgain() const { return dont_show_again->isChecked(); }
+
 bool RunFieldWizard(int field_type, CTextOptions& text, CCheckboxValues& checkbox, CObList& values,
                     QWidget* parent) {
   switch (field_type) {

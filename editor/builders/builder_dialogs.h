@@ -123,6 +123,20 @@ class CButtonTitlesDlg : public QDialog {
   std::vector<THtmlButton*> buttons_;
 };
 
+// The URL that calls a builder's actions, once they are built. OK closes it; "Copy URL and
+// Close" closes it as cancelled, and the caller copies the URL.
+class CURLDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  CURLDlg(const QString& url, QWidget* parent = nullptr);
+  bool DontShowAgain() const;
+
+  QLineEdit* url = nullptr;
+  QCheckBox* dont_show_again = nullptr;
+  QPushButton* copy = nullptr;
+};
+
 // The wizard of a field type (0 text, 3 check box, 1, 2 and 4 lists) on the field's options;
 // false for any other type. True whenever a dialog ran, whichever button closed it.
 bool RunFieldWizard(int field_type, CTextOptions& text, CCheckboxValues& checkbox, CObList& values,

@@ -8,6 +8,7 @@
 
 #include "core/text.h"
 #include "editor/appfile/action_tree_model.h"
+#include "editor/builders/builder_dialogs.h"
 #include "editor/builders/record_form.h"
 #include "editor/common/catalog.h"
 #include "editor/common/column_rows.h"
@@ -15,6 +16,7 @@
 #include "editor/common/editor_helpers.h"
 #include "editor/common/editor_preferences.h"
 #include "editor/common/preferences_file.h"
+#include "editor/framework/user_interface.h"
 #include "model/actions/builder_records.h"
 #include "model/actions/condition_actions.h"
 #include "model/actions/custom_specification.h"
@@ -32,11 +34,6 @@ constexpr size_t kCallPathLimit = 254;
 constexpr FourCC kCallKey = "Call"_cc;
 constexpr const char* kDefaultCgiPath = "/cgi-bin/vmcgi.exe";
 constexpr const char* kPlaceholderHost = "your.server";
-
-BuilderUrlDialog& UrlDialog() {
-  static BuilderUrlDialog dialog;
-  return dialog;
-}
 
 bool IsUnset(const std::string& text) { return text.empty() || text == "default"; }
 
@@ -540,18 +537,18 @@ std::string MakeBuilderURL(const std::string& file_name, const std::string& serv
          "/<path to application file>/" + file;
 }
 
-void SetBuilderUrlDialog(BuilderUrlDialog dialog) { UrlDialog() = std::move(dialog); }
-
 void ShowBuilderURL(const std::string& file_name, const std::string& /*function_text*/) {
   EditorPreferences preferences;
   (void)ReadEditorPreferences(preferences);
   // Without a 'Call' record the URL is shown, and the path is the Preferences dialog's default.
   const bool show = preferences.call_found ? preferences.display_url : true;
   std::string path = preferences.call_found ? preferences.cgi_path : kDefaultCgiPath;
-  if (!show || !UrlDialog()) return;
+  if (!show) return;
   const std::string url = MakeBuilderURL(file_name, preferences.server_address, path);
-  bool dont_show_again = false;
-  const bool ok = UrlDialog()(url, &dont_show_again);
+  // The dialog's OK keeps the URL to itself; any other close copies it.
+  CURLDlg dialog(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())));
+  const bool ok = RunModal(dialog) == QDialog::Accepted;
+  const bool dont_show_again = dialog.DontShowAgain();
   if (!ok && !url.empty()) {
     if (QClipboard* clipboard = QGuiApplication::clipboard()) {
       clipboard->setText(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())));

@@ -231,12 +231,6 @@ std::string MakeBuilderFileName(const std::string& title);
 std::string MakeBuilderURL(const std::string& file_name, const std::string& server,
                            const std::string& cgi_path);
 
-// The URL dialog: shows the URL; `dont_show_again` gets its check box. True when closed by OK;
-// any other close copies the URL to the clipboard.
-using BuilderUrlDialog = std::function<bool(const std::string& url, bool* dont_show_again)>;
-// The windows install the dialog; without one the URL is not shown.
-void SetBuilderUrlDialog(BuilderUrlDialog dialog);
-
 // Shows the URL of the built actions unless the user asked not to be shown it again, and
 // remembers that choice in the preferences ('Call'). The function text is not used.
 void ShowBuilderURL(const std::string& file_name, const std::string& function_text);

@@ -4,12 +4,17 @@
 
 #include <string>
 
+#include <QCheckBox>
+#include <QLineEdit>
+
 #include "core/text.h"
+#include "editor/builders/builder_dialogs.h"
 #include "editor/common/column_rows.h"
 #include "editor/common/editor_preferences.h"
 #include "editor/common/preferences_file.h"
 #include "model/actions/builder_records.h"
 #include "model/actions/condition_actions.h"
+#include "tests/support/gui/scripted_ui.h"
 
 namespace velmo {
 namespace {
@@ -165,10 +170,11 @@ TEST(BuilderUrl, TheDialogChangesOnlyTheShowFlag) {
 
   CPreferencesFile(CPreferencesFile::DefaultPath()).DeleteKey("Call"_cc);
   std::string shown;
-  SetBuilderUrlDialog([&](const std::string& url, bool* dont_show_again) {
-    shown = url;
-    *dont_show_again = true;
-    return true;
+  test::CScriptedUi::Get().QueueDialog([&](QDialog& dialog) {
+    auto& url = dynamic_cast<CURLDlg&>(dialog);
+    shown = url.url->text().toStdString();
+    url.dont_show_again->setChecked(true);
+    return static_cast<int>(QDialog::Accepted);
   });
   ShowBuilderURL("shop.vaf", "?function=form");
   EXPECT_EQ(shown, "http://your.server/cgi-bin/vmcgi.exe/<path to application file>/shop.vaf");
@@ -182,7 +188,7 @@ TEST(BuilderUrl, TheDialogChangesOnlyTheShowFlag) {
   shown.clear();
   ShowBuilderURL("shop.vaf", "?function=form");
   EXPECT_EQ(shown, "");
-  SetBuilderUrlDialog(nullptr);
+  EXPECT_TRUE(test::CScriptedUi::Get().Done());
 }
 
 }  // namespace

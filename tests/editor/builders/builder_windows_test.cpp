@@ -14,6 +14,7 @@
 #include "editor/actions/action_editors.h"
 #include "editor/appfile/actions_outline.h"
 #include "editor/appfile/win_query_document.h"
+#include "editor/builders/builder_dialogs.h"
 #include "editor/builders/record_builder_window.h"
 #include "editor/builders/search_builder_window.h"
 #include "editor/common/table_drag_list.h"
@@ -380,6 +381,28 @@ TEST_F(BuilderWindowsTest, FindShowsAndReplaceStoresAColumnTitle) {
   search_title.SetTextField(5003, 0);
   view->ReplaceMatch(search_title, QStringLiteral("Town"), QStringLiteral("Town"));
   EXPECT_EQ(view->Model()->Search().Columns()[0]->title, "Town");
+}
+
+TEST_F(BuilderWindowsTest, RecordBuilderBuildsItsChainIntoTheGroupAndShowsTheUrl) {
+  CActionItem* item = AddGroup(kActionInsertGroup);
+  CRecordBuilderWindow* view = OpenRecordBuilder(item);
+  ASSERT_NE(view, nullptr);
+  Drop(view->ColumnList(), "people", {{"id", "long"_cc, 1}, {"name", "vcha"_cc, 0}}, &source_);
+  document_->SetModifiedFlag(false);
+  QString url;
+  CScriptedUi::Get().QueueDialog([&url](QDialog& dialog) {
+    url = dynamic_cast<CURLDlg&>(dialog).url->text();
+    dialog.show();
+    Shot(&dialog, "url_dialog.png");
+    return static_cast<int>(QDialog::Accepted);
+  });
+  view->build->click();
+  std::vector<std::string> names;
+  for (const CActionItem* child : item->Children()) names.push_back(child->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"IfForm", "ElseIfInsert", "ElseError", "Return"}));
+  EXPECT_TRUE(url.endsWith(QStringLiteral("/Untitled1.vaf"))) << url.toStdString();
+  EXPECT_TRUE(document_->IsModified());
+  Shot(view->window(), "record_builder_built.png");
 }
 
 TEST_F(BuilderWindowsTest, BuildActionsWithoutColumnsSaysWhatIsMissing) {

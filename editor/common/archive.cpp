@@ -1,6 +1,7 @@
 #include "editor/common/archive.h"
 
 #include <cstring>
+#include <utility>
 
 namespace velmo {
 
@@ -55,6 +56,56 @@ uint32_t CArchive::ReadCount(uint32_t itemSize) {
     ok_ = false;
     return 0;
   }
+  return count;
+}
+
+void CArchive::Serialize(int32_t& value) {
+  if (IsStoring()) {
+    WriteInt32(static_cast<uint32_t>(value));
+    return;
+  }
+  const uint32_t read = ReadInt32();
+  if (ok_) value = static_cast<int32_t>(read);
+}
+
+void CArchive::Serialize(int16_t& value) {
+  if (IsStoring()) {
+    WriteInt16(static_cast<uint16_t>(value));
+    return;
+  }
+  const uint16_t read = ReadInt16();
+  if (ok_) value = static_cast<int16_t>(read);
+}
+
+void CArchive::Serialize(FourCC& value) {
+  if (IsStoring()) {
+    WriteInt32(value.Value());
+    return;
+  }
+  const uint32_t read = ReadInt32();
+  if (ok_) value = FourCC(read);
+}
+
+void CArchive::Serialize(std::string& text) {
+  if (IsStoring()) {
+    WriteString(text);
+    return;
+  }
+  std::string read = ReadString();
+  if (ok_) text = std::move(read);
+}
+
+void CArchive::SerializeClassName(std::string_view name) {
+  if (IsStoring()) {
+    WriteString(name);
+    return;
+  }
+  if (ReadString() != name) ok_ = false;
+}
+
+uint32_t CArchive::SerializeCount(uint32_t count, uint32_t itemSize) {
+  if (!IsStoring()) return ReadCount(itemSize);
+  WriteInt32(count);
   return count;
 }
 

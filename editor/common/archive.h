@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/four_cc.h"
+
 namespace velmo {
 
 // The stored form of the editor's own documents and of the objects they hold (data-source
@@ -17,6 +19,9 @@ namespace velmo {
 //
 // Documents publish their schema on the archive (SetSchema) after reading their head, before their
 // nested objects are read; those objects choose their form by it.
+//
+// Objects that read and write the same fields in the same order use the Serialize members, one
+// call for both directions; a load leaves the value as it was when the read fails.
 class CArchive {
  public:
   // The schema that documents write.
@@ -35,6 +40,8 @@ class CArchive {
   const std::string& Bytes() const { return bytes_; }
   // Bytes not read yet.
   size_t Remaining() const { return bytes_.size() - position_; }
+  // Everything was read.
+  bool AtEnd() const { return Remaining() == 0; }
 
   uint16_t Schema() const { return schema_; }
   void SetSchema(uint16_t schema) { schema_ = schema; }
@@ -49,6 +56,17 @@ class CArchive {
   // A count of items that each take at least itemSize bytes; 0 and failed when the bytes left
   // cannot hold that many.
   uint32_t ReadCount(uint32_t itemSize);
+
+  void Serialize(int32_t& value);
+  void Serialize(int16_t& value);
+  void Serialize(FourCC& value);
+  void Serialize(std::string& text);
+  // An object of a list is preceded by its class's name: storing writes it, loading fails unless
+  // the name read is this one.
+  void SerializeClassName(std::string_view name);
+  // A list's count: storing writes `count` and answers it; loading answers the count read, as
+  // ReadCount does.
+  uint32_t SerializeCount(uint32_t count, uint32_t itemSize);
 
  private:
   bool Take(void* out, size_t count);

@@ -1,5 +1,6 @@
 #include "editor/common/column_rows.h"
 
+#include "editor/common/archive.h"
 #include "editor/common/editor_helpers.h"
 
 namespace velmo {
@@ -7,6 +8,23 @@ namespace velmo {
 void CColumnBaseInfo::SetName(std::string name) {
   StripQuotes(name);
   name_ = std::move(name);
+}
+
+void CColumnBaseInfo::Serialize(CArchive& archive) {
+  std::string name = name_;
+  int32_t type = data_type_;
+  std::string table = table_;
+  std::string owner = owner_;
+  archive.Serialize(name);
+  archive.Serialize(type);
+  archive.Serialize(table);
+  archive.Serialize(owner);
+  if (archive.IsStoring() || !archive.Ok()) return;
+  // Stored as read: the table was split from its owner when it was set.
+  name_ = std::move(name);
+  data_type_ = type;
+  table_ = std::move(table);
+  owner_ = std::move(owner);
 }
 
 void CColumnBaseInfo::SetTable(const std::string& qualified) {

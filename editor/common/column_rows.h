@@ -39,6 +39,9 @@ class CColumnBaseInfo : public CObject {
   // is a meta-tag column, anything else a custom column. The row's own type otherwise.
   int32_t PseudoType() const;
 
+  // Name, data type, table and owner.
+  void Serialize(CArchive& archive);
+
  private:
   std::string name_;
   int32_t data_type_ = kNoDataType;

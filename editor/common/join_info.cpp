@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "editor/common/archive.h"
 #include "editor/common/catalog.h"
 #include "editor/common/editor_services.h"
 
@@ -40,6 +41,17 @@ bool CJoinInfo::IsSameJoin(const CJoinInfo* other) const {
 void CJoinInfo::QualifyTables() {
   Qualify(table1, column1);
   Qualify(table2, column2);
+}
+
+void CJoinInfo::Serialize(CArchive& archive) {
+  archive.Serialize(table1);
+  archive.Serialize(column1);
+  archive.Serialize(table2);
+  archive.Serialize(column2);
+  archive.Serialize(op);
+  int32_t outer = outer_join ? 1 : 0;
+  archive.Serialize(outer);
+  outer_join = outer != 0;
 }
 
 }  // namespace velmo

@@ -8,6 +8,8 @@
 
 namespace velmo {
 
+class CArchive;
+
 inline constexpr FourCC kPlainJoin = "iseq"_cc;
 inline constexpr FourCC kLeftOuterJoin = " *= "_cc;
 inline constexpr FourCC kRightOuterJoin = " =* "_cc;
@@ -33,6 +35,9 @@ class CJoinInfo : public CObject {
   // Gives a side's table its owner ("owner.table") when its column is found in the current
   // data source's catalog with one.
   void QualifyTables();
+
+  // Both tables and columns, the operator and the outer-join flag.
+  void Serialize(CArchive& archive);
 };
 
 }  // namespace velmo

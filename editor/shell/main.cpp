@@ -6,6 +6,7 @@
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/html_window.h"
 #include "editor/appfile/pages/project_file_pages.h"
+#include "editor/builders/search_builder_window.h"
 #include "editor/framework/pictures.h"
 #include "editor/shell/admin_application.h"
 #include "editor/shell/crash_report.h"
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
     return new velmo::CActionsPalette(title, parent);
   });
   for (auto& [id, factories] : velmo::ActionEditorTemplates()) {
+    velmo::CAdminApplication::SetTemplateFactories(id, std::move(factories));
+  }
+  for (auto& [id, factories] : velmo::BuilderEditorTemplates()) {
     velmo::CAdminApplication::SetTemplateFactories(id, std::move(factories));
   }
   velmo::CAdminApplication editor;

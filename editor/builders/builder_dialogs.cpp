@@ -1,0 +1,388 @@
+#include "editor/builders/builder_dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <climits>
+
+#include "editor/controls/owner_drawn_list_boxes.h"
+#include "editor/framework/user_interface.h"
+
+namespace velmo {
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+std::string S(const QString& text) { return text.toStdString(); }
+
+const QString kUntitled = QStringLiteral("Untitled");
+
+QDialogButtonBox* OkCancel(QDialog* dialog, QPushButton** ok = nullptr) {
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  if (ok != nullptr) *ok = buttons->button(QDialogButtonBox::Ok);
+  return buttons;
+}
+
+QComboBox* EditableBox(QWidget* parent, const QStringList& items, const std::string& text) {
+  auto* box = new QComboBox(parent);
+  box->setEditable(true);
+  box->addItems(items);
+  // An empty value shows as the first item.
+  box->setCurrentText(text.empty() ? items.front() : Q(text));
+  return box;
+}
+
+}  // namespace
+
+// --- List wizard
+
+CListWizardDlg::CListWizardDlg(CObList& values, QWidget* parent)
+    : QDialog(parent), target_(values) {
+  setWindowTitle(QStringLiteral("Field Properties"));
+  auto* layout = new QHBoxLayout(this);
+  auto* left = new QVBoxLayout;
+  auto* form = new QFormLayout;
+  name = new QLineEdit(this);
+  value = new QLineEdit(this);
+  form->addRow(QStringLiteral("N&ame:"), name);
+  form->addRow(QStringLiteral("&Value:"), value);
+  left->addLayout(form);
+  selected = new QCheckBox(QStringLiteral("&Selected"), this);
+  left->addWidget(selected);
+  list = new CBoldItemListBox(this);
+  list->SetMultipleSelection(true);
+  list->bound_list = nullptr;
+  list->drops_accepted = false;
+  list->reorder_allowed = false;
+  left->addWidget(list, 1);
+  layout->addLayout(left, 1);
+  auto* right = new QVBoxLayout;
+  QDialogButtonBox* buttons = OkCancel(this, &ok);
+  buttons->setOrientation(Qt::Vertical);
+  right->addWidget(buttons);
+  add = new QPushButton(QStringLiteral("&New"), this);
+  remove = new QPushButton(QStringLiteral("&Delete"), this);
+  right->addWidget(add);
+  right->addWidget(remove);
+  right->addStretch();
+  layout->addLayout(right);
+
+  for (const auto& object : values) {
+    if (const auto* item = dynamic_cast<const CFieldValue*>(object.get())) items_.push_back(*item);
+  }
+  for (QWidget* control : std::initializer_list<QWidget*>{name, value, selected, remove}) {
+    control->setEnabled(false);
+  }
+  RefillList();
+  ok->setEnabled(!items_.empty());
+
+  connect(add, &QPushButton::clicked, this, [this] { OnNew(); });
+  connect(remove, &QPushButton::clicked, this, [this] { OnDelete(); });
+  connect(list, &QListWidget::itemSelectionChanged, this, [this] {
+    if (!filling_) OnListSelChange();
+  });
+  connect(selected, &QCheckBox::clicked, this, [this] { OnSelectedClick(); });
+  connect(name, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (current_ < 0) return;
+    items_[current_].name = S(text);
+    RefillList();
+  });
+  connect(value, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (current_ < 0) return;
+    items_[current_].value = S(text);
+    RefillList();
+  });
+  // Entering the value of a newly named item starts from its name.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now == value && name->text() != kUntitled && value->text() == kUntitled && current_ >= 0) {
+      value->setText(name->text());
+      items_[current_].value = S(name->text());
+      RefillList();
+    }
+    if (now == value || now == name) static_cast<QLineEdit*>(now)->selectAll();
+  });
+}
+
+QString CListWizardDlg::FormatItem(const CFieldValue& item) {
+  const QString name = Q(item.name);
+  const QString value = Q(item.value);
+  if (name.size() >= 26) return name.left(25) + QStringLiteral("...\t") + value.left(25) + "...";
+  return name + QLatin1Char('\t') + value;
+}
+
+void CListWizardDlg::RefillList() {
+  filling_ = true;
+  const int top = list->count() > 0 ? list->row(list->itemAt(0, 0)) : 0;
+  list->clear();
+  for (const CFieldValue& item : items_) {
+    (void)list->AddItem(FormatItem(item), static_cast<quintptr>(item.selected != 0 ? 1 : 0));
+  }
+  if (current_ >= 0 && current_ < list->count()) list->item(current_)->setSelected(true);
+  if (top > 0 && top < list->count())
+    list->scrollToItem(list->item(top), QListWidget::PositionAtTop);
+  filling_ = false;
+}
+
+void CListWizardDlg::OnNew() {
+  items_.push_back(CFieldValue(S(kUntitled), S(kUntitled), 0));
+  current_ = static_cast<int>(items_.size()) - 1;
+  RefillList();
+  filling_ = true;
+  list->clearSelection();
+  list->item(current_)->setSelected(true);
+  filling_ = false;
+  for (QWidget* control : std::initializer_list<QWidget*>{name, value, selected, remove, ok}) {
+    control->setEnabled(true);
+  }
+  name->setText(kUntitled);
+  value->setText(kUntitled);
+  selected->setChecked(false);
+  name->setFocus();
+  name->selectAll();
+}
+
+void CListWizardDlg::OnDelete() {
+  if (list->selectedItems().isEmpty()) return;
+  if (!(QApplication::keyboardModifiers() & Qt::ControlModifier) &&
+      ShowMessage(QStringLiteral("Delete the selected values?"), MessageButtons::kYesNo,
+                  MessageIcon::kQuestion, this) != Answer::kYes) {
+    return;
+  }
+  for (int i = list->count() - 1; i >= 0; --i) {
+    if (list->item(i)->isSelected()) items_.erase(items_.begin() + i);
+  }
+  current_ = -1;
+  name->clear();
+  value->clear();
+  selected->setChecked(false);
+  for (QWidget* control : std::initializer_list<QWidget*>{name, value, selected, remove}) {
+    control->setEnabled(false);
+  }
+  RefillList();
+  list->setFocus();
+}
+
+void CListWizardDlg::OnListSelChange() {
+  QList<QListWidgetItem*> chosen = list->selectedItems();
+  current_ = chosen.size() == 1 ? list->row(chosen.front()) : -1;
+  const bool one = current_ >= 0;
+  for (QWidget* control : std::initializer_list<QWidget*>{name, value, selected}) {
+    control->setEnabled(one);
+  }
+  name->setText(one ? Q(items_[current_].name) : QString());
+  value->setText(one ? Q(items_[current_].value) : QString());
+  selected->setChecked(one && items_[current_].selected != 0);
+  remove->setEnabled(!chosen.isEmpty());
+}
+
+void CListWizardDlg::OnSelectedClick() {
+  if (current_ < 0) return;
+  // At most one item starts selected.
+  if (selected->isChecked()) {
+    for (CFieldValue& item : items_) item.selected = 0;
+  }
+  items_[current_].selected = selected->isChecked() ? 1 : 0;
+  RefillList();
+}
+
+void CListWizardDlg::accept() {
+  target_.DeleteAll();
+  for (const CFieldValue& item : items_) target_.AppendObject(std::make_unique<CFieldValue>(item));
+  QDialog::accept();
+}
+
+// --- Edit wizard
+
+CEditWizardDlg::CEditWizardDlg(CTextOptions& options, bool hide_default_value, QWidget* parent)
+    : QDialog(parent), target_(options) {
+  setWindowTitle(QStringLiteral("Field Properties"));
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QFormLayout;
+  default_value = new QLineEdit(Q(options.default_text), this);
+  top->addRow(hide_default_value ? QString() : QStringLiteral("Default &Value:"), default_value);
+  default_value->setVisible(!hide_default_value);
+  layout->addLayout(top);
+  auto* box = new QGroupBox(QStringLiteral("Text box"), this);
+  auto* form = new QFormLayout(box);
+  max_length = new QSpinBox(box);
+  max_length->setRange(INT_MIN, INT_MAX);
+  max_length->setValue(options.max_length);
+  max_length->setSuffix(QStringLiteral(" characters"));
+  width = new QSpinBox(box);
+  width->setRange(1, 500);
+  width->setValue(options.GetSize());
+  width->setSuffix(QStringLiteral(" characters"));
+  height = new QSpinBox(box);
+  height->setRange(1, 100);
+  height->setValue(options.GetRows());
+  height->setSuffix(QStringLiteral(" lines"));
+  scrolling = new QCheckBox(QStringLiteral("&Scrolling Field"), box);
+  scrolling->setChecked(options.multi_line != 0);
+  form->addRow(QStringLiteral("&Maximum Length:"), max_length);
+  form->addRow(QStringLiteral("&Width:"), width);
+  form->addRow(QStringLiteral("&Height:"), height);
+  form->addRow(scrolling);
+  layout->addWidget(box);
+  layout->addWidget(OkCancel(this));
+  connect(scrolling, &QCheckBox::clicked, this, [this] { OnScrollingField(); });
+  OnScrollingField();
+}
+
+void CEditWizardDlg::OnScrollingField() {
+  max_length->setEnabled(!scrolling->isChecked());
+  height->setEnabled(scrolling->isChecked());
+}
+
+void CEditWizardDlg::accept() {
+  target_.SetSize(static_cast<int16_t>(width->value()));
+  target_.SetRows(static_cast<int16_t>(height->value()));
+  target_.max_length = max_length->value();
+  target_.multi_line = scrolling->isChecked() ? 1 : 0;
+  target_.default_text = S(default_value->text());
+  QDialog::accept();
+}
+
+// --- Checkbox wizard
+
+CCheckboxWizardDlg::CCheckboxWizardDlg(CCheckboxValues& values, QWidget* parent)
+    : QDialog(parent), target_(values) {
+  setWindowTitle(QStringLiteral("Field Properties"));
+  auto* layout = new QFormLayout(this);
+  checked_value = new QLineEdit(Q(values.checked_value), this);
+  layout->addRow(QStringLiteral("Checked &Value:"), checked_value);
+  initially_checked = new QCheckBox(QStringLiteral("&Initially Checked"), this);
+  initially_checked->setChecked(values.checked_by_default != 0);
+  layout->addRow(initially_checked);
+  layout->addRow(OkCancel(this, &ok));
+  // A check box must send something.
+  auto check = [this] { ok->setEnabled(!checked_value->text().isEmpty()); };
+  connect(checked_value, &QLineEdit::textChanged, this, check);
+  check();
+}
+
+void CCheckboxWizardDlg::accept() {
+  target_.checked_value = S(checked_value->text());
+  target_.checked_by_default = initially_checked->isChecked() ? 1 : 0;
+  QDialog::accept();
+}
+
+// --- Page format
+
+CPageFormatDlg::CPageFormatDlg(CPageFormat& format, QWidget* parent)
+    : QDialog(parent), target_(format) {
+  setWindowTitle(QStringLiteral("Page Format"));
+  const QStringList numbers = {"1", "2", "3", "4", "5", "6", "7", "8"};
+  const QStringList colors = {"default", "white",  "gray",   "black", "blue",  "fuchsia",
+                              "green",   "lime",   "maroon", "navy",  "olive", "purple",
+                              "red",     "silver", "teal",   "yellow"};
+  auto* layout = new QVBoxLayout(this);
+  auto* box = new QGroupBox(QStringLiteral("Table Settings"), this);
+  auto* form = new QFormLayout(box);
+  border = EditableBox(box, QStringList{"none"} + numbers, format.border);
+  border_color = EditableBox(box, colors, format.border_color);
+  background = EditableBox(box, colors, format.background_color);
+  spacing = EditableBox(box, QStringList{"default"} + numbers, format.cell_spacing);
+  padding = EditableBox(box, QStringList{"default"} + numbers, format.cell_padding);
+  form->addRow(QStringLiteral("Border &width:"), border);
+  form->addRow(QStringLiteral("&Border color:"), border_color);
+  form->addRow(QStringLiteral("Back&ground color:"), background);
+  form->addRow(QStringLiteral("Cell &spacing:"), spacing);
+  form->addRow(QStringLiteral("Cell &padding:"), padding);
+  layout->addWidget(box);
+  layout->addWidget(OkCancel(this));
+}
+
+void CPageFormatDlg::accept() {
+  target_.border = S(border->currentText());
+  target_.border_color = S(border_color->currentText());
+  target_.background_color = S(background->currentText());
+  target_.cell_spacing = S(spacing->currentText());
+  target_.cell_padding = S(padding->currentText());
+  QDialog::accept();
+}
+
+// --- Button titles
+
+CButtonTitlesDlg::CButtonTitlesDlg(std::vector<THtmlButton*> buttons, QWidget* parent)
+    : QDialog(parent), buttons_(std::move(buttons)) {
+  setWindowTitle(QStringLiteral("Button Titles"));
+  if (buttons_.size() > 3) buttons_.resize(3);
+  auto* layout = new QFormLayout(this);
+  for (THtmlButton* button : buttons_) {
+    auto* edit = new QLineEdit(Q(button->caption), this);
+    layout->addRow(Q(button->label), edit);
+    captions.push_back(edit);
+  }
+  layout->addRow(OkCancel(this));
+}
+
+void CButtonTitlesDlg::accept() {
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    // An emptied caption keeps the one the button had.
+    if (!captions[i]->text().isEmpty()) buttons_[i]->caption = S(captions[i]->text());
+  }
+  QDialog::accept();
+}
+
+CURLDlg::CURLDlg(const QString& text, QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("URL"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(
+      new QLabel(QStringLiteral("The actions for this builder have been built and can "
+                                "be called with the following URL:"),
+                 this));
+  url = new QLineEdit(text, this);
+  url->setReadOnly(true);
+  url->setMinimumWidth(420);
+  layout->addWidget(url);
+  auto* row = new QHBoxLayout;
+  dont_show_again = new QCheckBox(QStringLiteral("&Don't Show Again"), this);
+  row->addWidget(dont_show_again, 1);
+  auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+  ok->setDefault(true);
+  copy = new QPushButton(QStringLiteral("&Copy URL and Close"), this);
+  row->addWidget(ok);
+  row->addWidget(copy);
+  layout->addLayout(row);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(copy, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool CURLDlg::DontShowAgain() const { return dont_show_again->isChecked(); }
+
+bool RunFieldWizard(int field_type, CTextOptions& text, CCheckboxValues& checkbox, CObList& values,
+                    QWidget* parent) {
+  switch (field_type) {
+    case kInputText: {
+      CEditWizardDlg dialog(text, false, parent);
+      (void)RunModal(dialog);
+      return true;
+    }
+    case kInputCheckBox: {
+      CCheckboxWizardDlg dialog(checkbox, parent);
+      (void)RunModal(dialog);
+      return true;
+    }
+    case kInputPopup:
+    case kInputList:
+    case kInputRadios: {
+      CListWizardDlg dialog(values, parent);
+      (void)RunModal(dialog);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace velmo

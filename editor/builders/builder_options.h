@@ -1,0 +1,238 @@
+#pragma once
+
+// What both builders share: the options of a form field (text field, check box, list items), a
+// page's table format, the form generator of the Record Builder, the makers of the actions a
+// builder puts into its group, the naming rules of form fields and actions, and the URL that
+// calls the built actions.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "core/four_cc.h"
+#include "editor/common/row_object.h"
+
+namespace velmo {
+
+class CActionItem;
+class CColumnInfoArray;
+class CActionTreeModel;
+class CDSPref;
+class CExpressionInfo;
+class CFormInfo;
+class CNRFormColumnInfo;
+class TQuerySpecification;
+struct TPageFormatRecord;
+
+// The most characters a text field of the builders' group records holds; the editors that fill
+// such fields limit their input to it, so that nothing is cut silently on save.
+inline constexpr int kBuilderRecordTextLimit = 127;
+// The decimals field of the list and detail columns.
+inline constexpr int kBuilderDecimalsLimit = 31;
+
+// A text field or text area.
+class CTextOptions : public CObject {
+ public:
+  int16_t GetSize() const { return size_; }
+  void SetSize(int16_t size) { size_ = size; }
+  int16_t GetRows() const { return rows_; }
+  void SetRows(int16_t rows) { rows_ = rows; }
+
+  int32_t multi_line = 0;  // a scrolling text area
+  int32_t max_length = 1;
+  std::string default_text;
+
+ private:
+  int16_t size_ = 1;  // the width in characters (COLS of a text area)
+  int16_t rows_ = 1;
+};
+
+// A check box: the value it sends when checked, and whether it starts checked.
+class CCheckboxValues : public CObject {
+ public:
+  std::string checked_value = "1";
+  int32_t checked_by_default = 0;
+};
+
+// One item of a pop-up list, scrolling list or radio group.
+class CFieldValue : public CObject {
+ public:
+  CFieldValue() = default;
+  CFieldValue(std::string name, std::string value, int32_t selected = 0)
+      : name(std::move(name)), value(std::move(value)), selected(selected) {}
+  const std::string& GetName() const { return name; }
+  const std::string& GetValue() const { return value; }
+
+  std::string name;   // shown
+  std::string value;  // sent
+  int32_t selected = 0;
+};
+
+// The four-character code of a text such as "iseq"; blanks fill a shorter text.
+FourCC CodeOf(const std::string& code);
+
+// A table name for SQL: owner and table each quoted where they need it ("dbo.\"Order Details\"").
+std::string QuoteTableName(const std::string& qualified);
+// A column name for SQL, quoted where it needs it.
+std::string QuoteColumnName(const std::string& name);
+// Appends a column-info record for the quoted table and column unless the array has one of the
+// same names (quotes and case aside); 'rowi' marks the row id.
+void AddBuilderColumnInfo(CColumnInfoArray& columns, const std::string& table,
+                          const std::string& column, FourCC type);
+
+// Copies of every item of a value list (CFieldValue objects).
+void CopyValueList(const CObList& from, CObList& to);
+
+// The attributes of a page's HTML table. "default" and an empty text leave an attribute out; a
+// border of "none" or an empty border is written as 0.
+class CPageFormat : public CObject {
+ public:
+  std::string border = "0";
+  std::string border_color = "default";
+  std::string background_color = "default";
+  std::string cell_spacing = "default";
+  std::string cell_padding = "default";
+
+  // The group actions' record: border, cell spacing, cell padding, background, border colour.
+  void ReadRecord(const TPageFormatRecord& record);
+  TPageFormatRecord ToRecord() const;
+};
+
+// "<TABLE" with the format's attributes, ">" and CR.
+void AppendTableAttributes(std::string& out, const CPageFormat& format);
+
+// Keeps only ASCII letters, digits and '_'.
+void MakeFieldName(std::string& name);
+// In a text of one character or more, "'" becomes <@SQ> and '"' becomes <@DQ>.
+void EscapeTagQuotes(std::string& text);
+// The text starts with "<@".
+bool IsMetaTagText(std::string_view text);
+// An operand of a tag such as <@IFEQUAL a b>: a meta tag as it stands, anything else between
+// double quotes with its quotes escaped, so that no value can end the tag or the operand early.
+std::string QuoteTagOperand(std::string_view text);
+// " <@IFEQUAL V X>WORD</@IF>": the word when the expression equals the item's value.
+std::string MakeIfEqualMark(std::string_view expression, std::string_view value,
+                            std::string_view word);
+
+// The names of the form fields of one page: each column gets one non-empty name, made of the
+// base through MakeFieldName and numbered "%s_%d" when the page has it already. The same name
+// then serves the form, the checks, the criteria and the values.
+class CFieldNames {
+ public:
+  std::string Add(std::string base);
+  bool Contains(const std::string& name) const;
+
+ private:
+  std::vector<std::string> names_;
+};
+
+// HTML form elements appended to one output text. V is a value expression (the record's value on
+// a detail page); an empty V uses the field's own defaults.
+class THTMLGenerator : public CObject {
+ public:
+  const std::string& Output() const { return out_; }
+  void Empty() { out_.clear(); }
+
+  void AppendCheckbox(const std::string& name, const CCheckboxValues& values,
+                      const std::string& value);
+  void AppendSelect(const std::string& name, const CObList& items, const std::string& value,
+                    bool popup);
+  void AppendTextField(const std::string& name, const CTextOptions& options,
+                       const std::string& value);
+  void AppendRadios(const std::string& name, const CObList& items, const std::string& value);
+
+ protected:
+  std::string out_;
+};
+
+// The Record Builder's form: a row per user-entered column, Save and Reset buttons.
+class TNewRecordHTMLGenerator : public THTMLGenerator {
+ public:
+  // The field name is the one the column's argument is read under.
+  void AppendFieldRow(const CNRFormColumnInfo& column, const std::string& field_name);
+  // Empty when no column is entered by the user.
+  void BuildForm(const CFormInfo& form);
+};
+
+// The actions a builder makes. Each returns a new action, or null for an empty name.
+std::unique_ptr<TQuerySpecification> MakeResultsAction(const std::string& name,
+                                                       const std::string& html);
+std::unique_ptr<TQuerySpecification> MakeNamedResultsAction(const std::string& name,
+                                                            const std::string& html);
+std::unique_ptr<TQuerySpecification> MakeLookupAction(const std::string& name,
+                                                      const std::string& sql);
+std::unique_ptr<TQuerySpecification> MakeElseAction(const std::string& name);
+std::unique_ptr<TQuerySpecification> MakeReturnAction(const std::string& name);
+// An If ('if  ') or ElseIf ('elif') with one comparison; null for another kind.
+std::unique_ptr<TQuerySpecification> MakeConditionAction(FourCC kind, const std::string& name,
+                                                         const std::string& left, FourCC op,
+                                                         const std::string& right);
+// The same with several comparisons (CExpressionInfo objects).
+std::unique_ptr<TQuerySpecification> MakeConditionListAction(FourCC kind, const std::string& name,
+                                                             const CObList& items);
+// "(left=right)", "(!LEN(left))" for 'iemp', "(LEN(left))" for 'nemp'; operands as meta-tag
+// values.
+std::string MakeConditionText(const std::string& left, FourCC op, const std::string& right);
+
+// One action of a builder's chain and the name of the condition it goes under (empty: directly
+// into the builder's group).
+struct TBuiltAction {
+  std::unique_ptr<TQuerySpecification> spec;
+  std::string parent;
+};
+using TBuiltActions = std::vector<TBuiltAction>;
+
+// Names of the actions of one Build Actions run: unique in the application file (as the action
+// tree makes them) and among each other.
+class CBuilderNames {
+ public:
+  // Whether the file has an action of that name, case aside.
+  explicit CBuilderNames(std::function<bool(const std::string&)> taken_in_file);
+  std::string MakeUnique(std::string name);
+
+ private:
+  bool Taken(const std::string& name) const;
+  std::function<bool(const std::string&)> taken_in_file_;
+  std::unordered_set<std::string> run_;  // lower-cased
+};
+
+// The chain of one run and how its actions are named and bound.
+class CBuildRun {
+ public:
+  CBuildRun(std::function<bool(const std::string&)> taken_in_file, const CDSPref& definition);
+  std::string Name(const std::string& name) { return names_.MakeUnique(name); }
+  // Appends a named action; null adds nothing. With data source, it gets the builder's definition.
+  void Add(std::unique_ptr<TQuerySpecification> spec, const std::string& parent,
+           bool with_data_source = false);
+  TBuiltActions Take() { return std::move(actions_); }
+  const TBuiltActions& Actions() const { return actions_; }
+
+ private:
+  CBuilderNames names_;
+  const CDSPref& definition_;
+  TBuiltActions actions_;
+};
+
+// Turns the chain into tree items for CActionTreeModel::InsertBuilderActions.
+std::vector<std::pair<std::unique_ptr<CActionItem>, std::string>> MakeBuilderItems(
+    CActionTreeModel& tree, TBuiltActions&& actions);
+
+// The application file's name for the URL, made from the builder document's title each time (so
+// that a file saved under another name shows its new name): a trailing " *" and the extension go,
+// an "Untitled_nbd" name becomes "Untitled", and ".vaf" follows.
+std::string MakeBuilderFileName(const std::string& title);
+
+// The URL that calls the built actions of a file; `server` and `cgi_path` as the preferences
+// keep them (blanks become "%20").
+std::string MakeBuilderURL(const std::string& file_name, const std::string& server,
+                           const std::string& cgi_path);
+
+// Shows the URL of the built actions unless the user asked not to be shown it again, and
+// remembers that choice in the preferences ('Call'). The function text is not used.
+void ShowBuilderURL(const std::string& file_name, const std::string& function_text);
+
+}  // namespace velmo

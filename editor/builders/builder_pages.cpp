@@ -1,0 +1,1077 @@
+#include "editor/builders/builder_pages.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "editor/builders/builder_dialogs.h"
+#include "editor/builders/record_form.h"
+#include "editor/common/table_drag_list.h"
+#include "editor/framework/user_interface.h"
+
+namespace velmo {
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+std::string S(const QString& text) { return text.toStdString(); }
+
+// Fixed values and lookup SQL live in 127-character record fields.
+constexpr int kRecordText = 127;
+
+struct OperatorRow {
+  FourCC code;
+  const char* text;
+};
+constexpr OperatorRow kOperators[] = {
+    {"iseq"_cc, "="},           {"isnt"_cc, "!="},          {"gthn"_cc, ">"},
+    {"lthn"_cc, "<"},           {"gteq"_cc, ">="},          {"lteq"_cc, "<="},
+    {"cont"_cc, "Contains"},    {"swth"_cc, "Begins with"}, {"ewth"_cc, "Ends with"},
+    {"usop"_cc, "User Enters"},
+};
+
+bool IsTextType(FourCC type) { return type == "lcha"_cc || type == "text"_cc || type == "vcha"_cc; }
+bool IsTextOperator(FourCC code) {
+  return code == "cont"_cc || code == "swth"_cc || code == "ewth"_cc;
+}
+int OperatorIndex(FourCC code) {
+  for (size_t i = 0; i < std::size(kOperators); ++i) {
+    if (kOperators[i].code == code) return static_cast<int>(i);
+  }
+  return 0;
+}
+
+void SetItemEnabled(QComboBox* box, int index, bool enabled) {
+  if (auto* model = qobject_cast<QStandardItemModel*>(box->model())) {
+    if (QStandardItem* item = model->item(index)) item->setEnabled(enabled);
+  }
+}
+bool IsItemEnabled(QComboBox* box, int index) {
+  auto* model = qobject_cast<QStandardItemModel*>(box->model());
+  QStandardItem* item = model != nullptr ? model->item(index) : nullptr;
+  return item == nullptr || item->isEnabled();
+}
+
+QString ItemText(const TColumnInfo& column) { return Q(column.table + "." + column.name); }
+
+void FillFieldTypes(QComboBox* box) {
+  box->clear();
+  for (int16_t type = kFieldText; type <= kFieldRadios; ++type) {
+    box->addItem(QString::fromLatin1(FieldTypeText(type)), type);
+  }
+}
+
+struct DisplayRow {
+  FourCC code;
+  const char* text;
+};
+constexpr DisplayRow kDisplays[] = {
+    {kShowText, "Normal Text"},
+    {kShowDetailLink, "Link to Detail"},
+    {kShowUrlLink, "Link to URL Stored in Column"},
+    {kShowMailLink, "Link to E-mail Address Stored in Column"},
+    {kShowImageFile, "Image: File Name Stored in Column"},
+    {kShowImageUrl, "Image: URL Stored in Column"},
+    {kShowHtml, "HTML"},
+};
+constexpr DisplayRow kFormats[] = {
+    {FourCC(), "No Formatting"},
+    {"date"_cc, "Date"},
+    {"time"_cc, "Time"},
+    {"stmp"_cc, "Timestamp"},
+    {"ncom"_cc, "Number with Commas"},
+    {"nnco"_cc, "Number with No Commas"},
+    {"ccom"_cc, "Currency with Commas"},
+    {"cnco"_cc, "Currency with No Commas"},
+};
+bool IsNumberFormat(FourCC code) {
+  return code == "ncom"_cc || code == "nnco"_cc || code == "ccom"_cc || code == "cnco"_cc;
+}
+
+}  // namespace
+
+// --- The column list
+
+CColsListBox::CColsListBox(TSizablePropPage* page, QWidget* parent)
+    : CDragandDropListBox(parent), page_(page) {
+  SetMultipleSelection(true);
+  SetDragOutlineOnFrame(false);
+}
+
+int32_t CColsListBox::SelectedKey() const {
+  std::vector<int32_t> keys = SelectedKeys();
+  return keys.size() == 1 ? keys.front() : -1;
+}
+
+std::vector<int32_t> CColsListBox::SelectedKeys() const {
+  std::vector<int32_t> keys;
+  for (int i = 0; i < count(); ++i) {
+    if (item(i)->isSelected()) keys.push_back(static_cast<int32_t>(ItemData(i)));
+  }
+  return keys;
+}
+
+std::vector<int32_t> CColsListBox::Keys() const {
+  std::vector<int32_t> keys;
+  keys.reserve(static_cast<size_t>(count()));
+  for (int i = 0; i < count(); ++i) keys.push_back(static_cast<int32_t>(ItemData(i)));
+  return keys;
+}
+
+void CColsListBox::MoveSelectedItems(int to_index) {
+  if (count() == 0) return;
+  int target = to_index >= 0 && to_index <= count() ? to_index : count();
+  std::vector<int> selected;
+  for (int i = 0; i < count(); ++i) {
+    if (item(i)->isSelected()) selected.push_back(i);
+  }
+  if (selected.empty()) return;
+  // The block goes in front of the item at the target, in its order.
+  std::vector<std::pair<QString, quintptr>> moved;
+  for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+    if (*it < target) --target;
+    moved.insert(moved.begin(), {item(*it)->text(), ItemData(*it)});
+    delete takeItem(*it);
+  }
+  clearSelection();
+  for (size_t i = 0; i < moved.size(); ++i) {
+    int at = InsertItem(target + static_cast<int>(i), moved[i].first, moved[i].second);
+    item(at)->setSelected(true);
+  }
+  page_->StoreKeyOrder();
+  (void)SendMessageToParents(this, WindowMessage{Msg::kContentChanged});
+}
+
+const CTableDragList* CColsListBox::BuildDropPayload(QPoint screen_point, bool ctrl_held) {
+  (void)ctrl_held;
+  // Only the Record List page's display columns go elsewhere: onto its Order By list.
+  if (dynamic_cast<TRecordsPropPage*>(page_) == nullptr) return nullptr;
+  TInfoBase* info = page_->GetInfo();
+  std::vector<int32_t> keys = SelectedKeys();
+  if (info == nullptr || keys.empty()) return nullptr;
+  CTableDragList& payload = TableDragList();
+  payload.RemoveAll();
+  payload.point = screen_point;
+  CTableInfo* entry = nullptr;
+  for (int32_t key : keys) {
+    TColumnInfo* column = info->FindColumn(key);
+    if (column == nullptr) continue;
+    if (entry == nullptr) {
+      CTableInfo table;
+      table.SetName(column->table);
+      table.SetOwner(column->owner);
+      entry = payload.AddTableCopy(&table);
+    }
+    CColumnInfo copy;
+    copy.SetName(column->name);
+    copy.SetTable(column->table);
+    copy.SetOwner(column->owner);
+    copy.SetDataType(static_cast<int32_t>(column->data_type.Value()));
+    copy.SetLength(column->length);
+    copy.SetPrimaryKey(column->key);
+    payload.AddColumnCopy(entry, &copy);
+  }
+  return &payload;
+}
+
+long CColsListBox::OnDeleteSelection(int question_id) {
+  (void)question_id;
+  if (!page_->DeleteSelectedColumns()) return 0;
+  return 0;
+}
+
+// --- The Order By list
+
+COrderbyListBox::COrderbyListBox(QWidget* parent) : CDragandDropListBox(parent) {
+  SetMultipleSelection(true);
+  SetDragOutlineOnFrame(false);
+  custom_column_entry = false;
+}
+
+void COrderbyListBox::Reload() {
+  clear();
+  if (records_ == nullptr) return;
+  const QIcon up = style()->standardIcon(QStyle::SP_ArrowUp);
+  const QIcon down = style()->standardIcon(QStyle::SP_ArrowDown);
+  for (const TSortColumn& entry : records_->SortColumns()) {
+    const TColumnInfo* column = records_->FindColumn(entry.key);
+    if (column == nullptr) continue;
+    int at = AddItem(ItemText(*column), static_cast<quintptr>(entry.key));
+    item(at)->setIcon(entry.direction == 2 ? down : up);
+  }
+}
+
+void COrderbyListBox::ToggleDirection(int index) {
+  if (records_ == nullptr || index < 0 || index >= count()) return;
+  TSortColumn* entry = records_->FindSortColumn(static_cast<int32_t>(ItemData(index)));
+  if (entry == nullptr) return;
+  entry->direction = entry->direction == 2 ? 1 : 2;
+  Reload();
+  item(index)->setSelected(true);
+  if (on_changed) on_changed();
+}
+
+void COrderbyListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+  ToggleDirection(ItemFromPoint(event->position().toPoint()));
+}
+
+long COrderbyListBox::OnDeleteSelection(int question_id) {
+  (void)question_id;
+  if (records_ == nullptr) return 0;
+  bool any = false;
+  for (int i = 0; i < count(); ++i) {
+    if (!item(i)->isSelected()) continue;
+    records_->RemoveSort(static_cast<int32_t>(ItemData(i)));
+    any = true;
+  }
+  if (!any) return 0;
+  Reload();
+  if (on_changed) on_changed();
+  return 0;
+}
+
+void COrderbyListBox::MoveSelectedItems(int to_index) {
+  if (records_ == nullptr || count() == 0) return;
+  std::vector<TSortColumn> entries = records_->SortColumns();
+  int target = to_index >= 0 && to_index <= count() ? to_index : count();
+  std::vector<TSortColumn> moved, kept;
+  for (int i = 0; i < count() && i < static_cast<int>(entries.size()); ++i) {
+    if (item(i)->isSelected()) {
+      moved.push_back(entries[i]);
+      if (i < target) --target;
+    } else {
+      kept.push_back(entries[i]);
+    }
+  }
+  if (moved.empty()) return;
+  kept.insert(kept.begin() + std::min<size_t>(target, kept.size()), moved.begin(), moved.end());
+  records_->sort = kept;
+  Reload();
+  for (size_t i = 0; i < moved.size(); ++i) item(target + static_cast<int>(i))->setSelected(true);
+  if (on_changed) on_changed();
+}
+
+// --- The page base
+
+TSizablePropPage::TSizablePropPage(IBuilderPageHost* host, const QString& list_label,
+                                   QWidget* parent)
+    : QWidget(parent), host_(host) {
+  outer_ = new QVBoxLayout(this);
+  columns_ = new QHBoxLayout;
+  outer_->addLayout(columns_, 1);
+  auto* left = new QVBoxLayout;
+  auto* label = new QLabel(list_label, this);
+  list_ = new CColsListBox(this, this);
+  label->setBuddy(list_);
+  left->addWidget(label);
+  left->addWidget(list_, 1);
+  columns_->addLayout(left, 35);
+  options_ = new QGroupBox(QStringLiteral(" Column Options "), this);
+  columns_->addWidget(options_, 65);
+  connect(list_, &CDragandDropListBox::selectionChangedByUser, this,
+          [this] { UpdateColumnOptions(); });
+  connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+    if (!filling_) UpdateColumnOptions();
+  });
+}
+
+void TSizablePropPage::RefreshControls() {
+  ReloadColumnList();
+  UpdateColumnOptions();
+}
+
+void TSizablePropPage::SetDataSourceName(const QString& name) { list_->SetDataSourceName(name); }
+
+TColumnInfo* TSizablePropPage::SelectedColumn() const {
+  TInfoBase* info = GetInfo();
+  int32_t key = list_->SelectedKey();
+  return info != nullptr && key >= 0 ? info->FindColumn(key) : nullptr;
+}
+
+int32_t TSizablePropPage::InsertColumnItem(int32_t key, const TColumnInfo& column, int index) {
+  return list_->InsertItem(index < 0 ? list_->count() : index, ItemText(column),
+                           static_cast<quintptr>(key));
+}
+
+void TSizablePropPage::ReloadColumnList() {
+  TInfoBase* info = GetInfo();
+  if (info == nullptr) return;
+  filling_ = true;
+  list_->clear();
+  for (int32_t key : info->KeyOrder()) {
+    if (const TColumnInfo* column = info->FindColumn(key)) (void)InsertColumnItem(key, *column, -1);
+  }
+  filling_ = false;
+}
+
+void TSizablePropPage::StoreKeyOrder() {
+  if (TInfoBase* info = GetInfo()) info->KeyOrder() = list_->Keys();
+}
+
+int TSizablePropPage::SearchStartIndex(bool from_top, int* position) const {
+  QList<QListWidgetItem*> selected = list_->selectedItems();
+  const bool one = !from_top && selected.size() == 1;
+  *position = one ? std::max(0, TitleEdit()->cursorPosition()) : 0;
+  if (one && TitleEdit()->hasSelectedText()) *position = TitleEdit()->selectionStart();
+  return one ? list_->row(selected.front()) : 0;
+}
+
+void TSizablePropPage::SelectTitleMatch(int index, int position, int length) {
+  if (index < 0 || index >= list_->count()) return;
+  list_->clearSelection();
+  list_->item(index)->setSelected(true);
+  list_->scrollToItem(list_->item(index));
+  UpdateColumnOptions();
+  TitleEdit()->setFocus();
+  TitleEdit()->setSelection(position, length);
+}
+
+void TSizablePropPage::ReplaceTitle(int index, const QString& title) {
+  TInfoBase* info = GetInfo();
+  if (info == nullptr || index < 0 || index >= list_->count()) return;
+  // The replaced title goes into the column whether or not its edit has the focus.
+  TColumnInfo* column = info->FindColumn(static_cast<int32_t>(list_->ItemData(index)));
+  if (column == nullptr) return;
+  column->title = S(title);
+  if (list_->SelectedKey() == static_cast<int32_t>(list_->ItemData(index))) {
+    filling_ = true;
+    TitleEdit()->setText(title);
+    filling_ = false;
+  }
+  Modified();
+}
+
+void TSizablePropPage::EditPageFormat() {
+  TInfoBase* info = GetInfo();
+  if (info == nullptr) return;
+  CPageFormatDlg dialog(info->format, this);
+  if (RunModal(dialog) == QDialog::Accepted) Modified();
+}
+
+void TSizablePropPage::EditButtonTitles() {
+  TInfoBase* info = GetInfo();
+  if (info == nullptr || info->buttons.empty()) return;
+  std::vector<THtmlButton*> buttons;
+  for (THtmlButton& button : info->buttons) buttons.push_back(&button);
+  CButtonTitlesDlg dialog(std::move(buttons), this);
+  if (RunModal(dialog) == QDialog::Accepted) Modified();
+}
+
+bool TSizablePropPage::DeleteColumn(int32_t key) {
+  TInfoBase* info = GetInfo();
+  if (info == nullptr) return false;
+  (void)list_->DeleteItemByData(static_cast<quintptr>(key));
+  Modified();
+  return info->RemoveColumn(key);
+}
+
+bool TSizablePropPage::DeleteSelectedColumns() {
+  TSearchBuilderModel* model = host_->Model();
+  std::vector<int32_t> keys = list_->SelectedKeys();
+  if (model == nullptr || keys.empty()) return false;
+  if (!(QApplication::keyboardModifiers() & Qt::ControlModifier) &&
+      ShowMessage(QStringLiteral("Do you want to delete all of the selected columns?"),
+                  MessageButtons::kYesNo, MessageIcon::kWarning, this) != Answer::kYes) {
+    return false;
+  }
+  filling_ = true;
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it) (void)DeleteColumn(*it);
+  filling_ = false;
+  StoreKeyOrder();
+  model->PruneTables();
+  if (model->ResetIfEmpty()) {
+    host_->ReleaseDataSource();
+    list_->SetDataSourceName({});
+  }
+  UpdateColumnOptions();
+  list_->setFocus();
+  return true;
+}
+
+bool TSizablePropPage::TakesDropAt(QPoint screen_point) const {
+  return list_->rect().contains(list_->mapFromGlobal(screen_point));
+}
+
+long TSizablePropPage::HandleMessage(const WindowMessage& message) {
+  if (message.id != Msg::kDropItems) return 0;
+  const CTableDragList* const* payload = message.Payload<const CTableDragList*>();
+  return OnDropItems(payload != nullptr ? *payload : nullptr);
+}
+
+long TSizablePropPage::OnDropItems(const CTableDragList* payload) {
+  TSearchBuilderModel* model = host_->Model();
+  // The drop is the program's one payload, which the document may cut down.
+  if (payload == nullptr || model == nullptr || payload != &TableDragList() || !isVisible()) {
+    return 0;
+  }
+  CTableDragList& drop = TableDragList();
+  if (!TakesDropAt(drop.point)) {
+    if (rect().contains(mapFromGlobal(drop.point))) DropElsewhere(drop);
+    return 0;
+  }
+  const bool first = list_->GetDataSourceName().isEmpty();
+  if (!list_->CheckDropDataSource(drop.source)) return 0;
+  if (first && !list_->GetDataSourceName().isEmpty()) {
+    host_->ShowDataSourceName(list_->GetDataSourceName());
+  }
+  host_->AdoptDataSource(drop.source);
+  const bool had_joins = model->HasJoins();
+  // A further table is taken without a join for now; Build Actions checks the joins.
+  const bool accepted =
+      model->AcceptTables(drop, [](const std::string&, CJoinInfo&) { return JoinAnswer::kLater; });
+  if (model->HasJoins() != had_joins) host_->JoinsChanged();
+  if (accepted) {
+    list_->clearSelection();
+    InsertDroppedColumns(drop);
+    Modified();
+  }
+  list_->setFocus();
+  return 0;
+}
+
+void TSizablePropPage::InsertDroppedColumns(const CTableDragList& payload) {
+  const QPoint point = list_->viewport()->mapFromGlobal(payload.point);
+  if (!list_->viewport()->rect().contains(point)) return;
+  const int under = list_->ItemFromPoint(point);
+  int index = under;
+  const int first = under >= 0 ? under : list_->count();
+  filling_ = true;
+  for (const auto& table : payload.Tables()) {
+    for (const auto& column : table->Columns()) {
+      AddColumn(*column, index);
+      if (index >= 0) ++index;
+    }
+  }
+  StoreKeyOrder();
+  if (first < list_->count()) list_->item(first)->setSelected(true);
+  filling_ = false;
+  UpdateColumnOptions();
+}
+
+// --- The Search page
+
+TSearchPropPage::TSearchPropPage(IBuilderPageHost* host, QWidget* parent)
+    : TSizablePropPage(host, QStringLiteral("&Search Columns:"), parent) {
+  setObjectName(QStringLiteral("Search"));
+  auto* form = new QFormLayout(options_);
+  title = new QLineEdit(options_);
+  form->addRow(QStringLiteral("Field &Title:"), title);
+  op = new QComboBox(options_);
+  for (const OperatorRow& row : kOperators) op->addItem(QString::fromLatin1(row.text));
+  form->addRow(QStringLiteral("O&perator:"), op);
+  auto* radios = new QHBoxLayout;
+  user_enters = new QRadioButton(QStringLiteral("&User enters value"), options_);
+  fixed = new QRadioButton(QStringLiteral("Fi&xed value"), options_);
+  radios->addWidget(user_enters);
+  radios->addWidget(fixed);
+  form->addRow(radios);
+  type_label = new QLabel(QStringLiteral("Field T&ype:"), options_);
+  type = new QComboBox(options_);
+  type_label->setBuddy(type);
+  form->addRow(type_label, type);
+  value = new QPlainTextEdit(options_);
+  form->addRow(value);
+  include_empty = new QCheckBox(QStringLiteral("In&clude in criteria if value is empty"), options_);
+  form->addRow(include_empty);
+
+  connect(title, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (filling_) return;
+    if (TColumnInfo* column = SelectedColumn()) {
+      column->title = S(text);
+      Modified();
+    }
+  });
+  connect(op, &QComboBox::activated, this, [this](int index) { OnOperatorChosen(index); });
+  connect(fixed, &QRadioButton::clicked, this, [this] { OnFixedValue(); });
+  connect(user_enters, &QRadioButton::clicked, this, [this] { OnUserEntersValue(); });
+  connect(type, &QComboBox::activated, this, [this](int index) { OnFieldTypeChange(index); });
+  connect(value, &QPlainTextEdit::textChanged, this, [this] {
+    if (filling_) return;
+    TColumnInfo* column = SelectedColumn();
+    if (column == nullptr || column->user_enters != 0) return;
+    std::string text = S(value->toPlainText());
+    if (text.size() > kRecordText) {
+      // What the record cannot hold is not taken.
+      text.resize(kRecordText);
+      filling_ = true;
+      value->setPlainText(Q(text));
+      value->moveCursor(QTextCursor::End);
+      filling_ = false;
+    }
+    column->fixed_value = text;
+    Modified();
+  });
+  connect(include_empty, &QCheckBox::clicked, this, [this](bool on) {
+    if (TColumnInfo* column = SelectedColumn()) {
+      include_state_ = on ? 1 : 0;
+      column->include_empty = include_state_;
+      Modified();
+    }
+  });
+  FillFieldTypes(type);
+  ClearColumnOptions();
+}
+
+TInfoBase* TSearchPropPage::GetInfo() const {
+  return host_->Model() != nullptr ? &host_->Model()->Search() : nullptr;
+}
+
+void TSearchPropPage::AddColumn(const CColumnInfo& column, int index) {
+  TInfoBase* info = GetInfo();
+  if (info == nullptr) return;
+  auto made = std::make_unique<TColumnInfo>(column);
+  const TColumnInfo& shown = *made;
+  const int32_t key = info->AddColumn(std::move(made));
+  (void)InsertColumnItem(key, shown, index);
+}
+
+bool TSearchPropPage::DeleteColumn(int32_t key) {
+  if (host_->Model() == nullptr) return false;
+  host_->Model()->Search().criteria_elements.erase(key);
+  return TSizablePropPage::DeleteColumn(key);
+}
+
+void TSearchPropPage::ClearColumnOptions() {
+  filling_ = true;
+  const bool one = list_->SelectedKey() >= 0;
+  title->setEnabled(one);
+  op->setEnabled(one);
+  if (!one) {
+    title->clear();
+    value->clear();
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{user_enters, fixed, type, value, include_empty}) {
+      control->setEnabled(false);
+    }
+    op->setCurrentIndex(-1);
+    type->setCurrentIndex(-1);
+    include_empty->setChecked(false);
+    user_enters->setAutoExclusive(false);
+    user_enters->setChecked(false);
+    fixed->setChecked(false);
+    user_enters->setAutoExclusive(true);
+  }
+  filling_ = false;
+}
+
+void TSearchPropPage::GreyTextOperators(const TColumnInfo* column) {
+  const bool text = column != nullptr && IsTextType(column->data_type);
+  for (int i = 0; i < op->count(); ++i) {
+    if (IsTextOperator(kOperators[i].code)) SetItemEnabled(op, i, text);
+  }
+}
+
+void TSearchPropPage::UpdateColumnOptions() {
+  ClearColumnOptions();
+  TColumnInfo* column = SelectedColumn();
+  if (column == nullptr) return;
+  filling_ = true;
+  title->setText(Q(column->title));
+  FourCC code = column->op;
+  if (code == "noop"_cc) code = IsTextType(column->data_type) ? "swth"_cc : "iseq"_cc;
+  SetItemEnabled(op, OperatorIndex(kUserOperator), column->user_enters != 0);
+  GreyTextOperators(column);
+  op->setCurrentIndex(OperatorIndex(code));
+  previous_operator_ = op->currentIndex();
+  filling_ = false;
+  UpdateValueControls(*column);
+}
+
+void TSearchPropPage::UpdateValueControls(TColumnInfo& column) {
+  filling_ = true;
+  GreyTextOperators(&column);
+  const bool text_operator = IsTextOperator(kOperators[std::max(0, op->currentIndex())].code);
+  user_enters->setEnabled(true);
+  fixed->setEnabled(true);
+  type->setEnabled(true);
+  include_state_ = column.include_empty;
+  if (column.user_enters != 0) {
+    user_enters->setChecked(true);
+    type_label->setText(QStringLiteral("Field T&ype:"));
+    FillFieldTypes(type);
+    type->setCurrentIndex(std::max(0, column.input_kind));
+    value->clear();
+    value->setEnabled(false);
+    include_empty->setEnabled(!text_operator);
+    if (text_operator) include_state_ = 0;
+  } else {
+    fixed->setChecked(true);
+    type_label->setText(QStringLiteral("Va&lue:"));
+    type->clear();
+    for (int16_t source = kValueEntered; source <= kValueMethod; ++source) {
+      type->addItem(QString::fromLatin1(ValueSourceText(source)), source);
+    }
+    type->setCurrentIndex(std::clamp<int>(column.value_source, 0, kValueMethod));
+    const bool typed =
+        column.value_source >= kValueEntered && column.value_source <= kValueSqlStatement;
+    value->setEnabled(typed);
+    value->setPlainText(typed ? Q(column.fixed_value) : QString());
+    include_empty->setEnabled(false);
+    include_state_ = text_operator ? 0 : 1;
+  }
+  include_empty->setChecked(include_state_ != 0);
+  column.include_empty = include_state_;
+  filling_ = false;
+}
+
+void TSearchPropPage::OnOperatorChosen(int index) {
+  TColumnInfo* column = SelectedColumn();
+  if (column == nullptr || index < 0 || index >= op->count()) return;
+  if (!IsItemEnabled(op, index)) {
+    // A greyed operator cannot be chosen: the previous one stays.
+    op->setCurrentIndex(previous_operator_);
+    return;
+  }
+  previous_operator_ = index;
+  column->op = kOperators[index].code;
+  UpdateValueControls(*column);
+  Modified();
+}
+
+void TSearchPropPage::OnFixedValue() {
+  TColumnInfo* column = SelectedColumn();
+  if (column == nullptr || column->user_enters == 0) return;
+  column->user_enters = 0;
+  if (column->op == kUserOperator) column->op = "iseq"_cc;
+  saved_include_state_ = include_state_;
+  column->value_source = kValueEntered;
+  UpdateColumnOptions();
+  Modified();
+}
+
+void TSearchPropPage::OnUserEntersValue() {
+  TColumnInfo* column = SelectedColumn();
+  if (column == nullptr || column->user_enters != 0) return;
+  column->user_enters = 1;
+  column->value_source = kValueEntered;
+  column->fixed_value.clear();
+  column->include_empty = saved_include_state_;
+  UpdateColumnOptions();
+  Modified();
+}
+
+void TSearchPropPage::OnFieldTypeChange(int index) {
+  TColumnInfo* column = SelectedColumn();
+  if (column == nullptr || index < 0) return;
+  if (column->user_enters != 0) {
+    column->input_kind = index;
+    // The field's wizard opens at once; even a cancelled one counts as an edit.
+    (void)RunFieldWizard(index, column->text, column->checkbox, column->values, this);
+  } else {
+    column->value_source = index;
+    column->fixed_value =
+        index <= kValueSqlStatement ? std::string() : ValueSourceTag(static_cast<int16_t>(index));
+  }
+  Modified();
+  UpdateValueControls(*column);
+}
+
+bool TSearchPropPage::CanEditFieldProperties() const {
+  const TColumnInfo* column = SelectedColumn();
+  return column != nullptr && column->user_enters != 0;
+}
+
+void TSearchPropPage::OnFieldProperties() {
+  TColumnInfo* column = SelectedColumn();
+  if (column == nullptr || column->user_enters == 0) return;
+  if (RunFieldWizard(column->input_kind, column->text, column->checkbox, column->values, this)) {
+    Modified();
+  }
+}
+
+// --- Display and format
+
+TDisplayOptions::TDisplayOptions(QWidget* parent, QVBoxLayout* layout, bool with_detail_link) {
+  auto* form = new QFormLayout;
+  display = new QComboBox(parent);
+  for (const DisplayRow& row : kDisplays) {
+    if (row.code == kShowDetailLink && !with_detail_link) continue;
+    display->addItem(QString::fromLatin1(row.text), row.code.Value());
+  }
+  form->addRow(QStringLiteral("Dis&play As:"), display);
+  image_path = new QLineEdit(parent);
+  form->addRow(QStringLiteral("&Image Path:"), image_path);
+  format = new QComboBox(parent);
+  for (const DisplayRow& row : kFormats)
+    format->addItem(QString::fromLatin1(row.text), row.code.Value());
+  form->addRow(QStringLiteral("&Format As:"), format);
+  decimals = new QLineEdit(parent);
+  decimals->setMaxLength(31);
+  form->addRow(QStringLiteral("Deci&mals:"), decimals);
+  line_breaks = new QCheckBox(QStringLiteral("Add HTML line brea&ks"), parent);
+  form->addRow(line_breaks);
+  layout->addLayout(form);
+}
+
+void TDisplayOptions::SetEnabled(bool enabled) {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{display, image_path, format, decimals, line_breaks}) {
+    control->setEnabled(enabled);
+  }
+}
+
+void TDisplayOptions::Load(const TColumnInfo* column) {
+  if (column == nullptr) {
+    display->setCurrentIndex(-1);
+    format->setCurrentIndex(-1);
+    image_path->clear();
+    decimals->clear();
+    line_breaks->setChecked(false);
+    SetEnabled(false);
+    return;
+  }
+  SetEnabled(true);
+  const int shown = display->findData(column->display_format.Value());
+  display->setCurrentIndex(std::max(0, shown));
+  image_path->setText(Q(column->image_path));
+  image_path->setEnabled(column->display_format == kShowImageFile);
+  const int formatted = format->findData(column->value_format.Value());
+  format->setCurrentIndex(std::max(0, formatted));
+  decimals->setText(Q(column->decimals));
+  decimals->setEnabled(IsNumberFormat(column->value_format));
+  line_breaks->setChecked(column->multi_line_encoding != 0);
+}
+
+bool TDisplayOptions::Store(TColumnInfo& column) const {
+  const FourCC shown(display->currentData().toUInt());
+  const FourCC formatted(format->currentData().toUInt());
+  const std::string path = S(image_path->text());
+  const std::string places = S(decimals->text());
+  const int32_t breaks = line_breaks->isChecked() ? 1 : 0;
+  const bool changed = shown != column.display_format || formatted != column.value_format ||
+                       path != column.image_path || places != column.decimals ||
+                       breaks != column.multi_line_encoding;
+  column.display_format = shown;
+  column.value_format = formatted;
+  column.image_path = path;
+  column.decimals = places;
+  column.multi_line_encoding = breaks;
+  image_path->setEnabled(shown == kShowImageFile);
+  decimals->setEnabled(IsNumberFormat(formatted));
+  return changed;
+}
+
+// --- The Record List page
+
+TRecordsPropPage::TRecordsPropPage(IBuilderPageHost* host, QWidget* parent)
+    : TSizablePropPage(host, QStringLiteral("&Display Columns:"), parent) {
+  setObjectName(QStringLiteral("Record List"));
+  // The Order By list stands below the display columns.
+  auto* left = static_cast<QVBoxLayout*>(columns_->itemAt(0)->layout());
+  auto* order_label = new QLabel(QStringLiteral("Order &By:"), this);
+  left->addWidget(order_label);
+  order_by = new COrderbyListBox(this);
+  order_label->setBuddy(order_by);
+  order_by->on_changed = [this] { Modified(); };
+  left->addWidget(order_by, 1);
+
+  auto* column = new QVBoxLayout(options_);
+  auto* form = new QFormLayout;
+  title = new QLineEdit(options_);
+  form->addRow(QStringLiteral("Field &Title:"), title);
+  column->addLayout(form);
+  display_owner_ = std::make_unique<TDisplayOptions>(options_, column, true);
+  display = display_owner_.get();
+  auto* maximum = new QGroupBox(QStringLiteral("Maximum Matches"), options_);
+  auto* grid = new QFormLayout(maximum);
+  limit = new QRadioButton(QStringLiteral("&Limit to:"), maximum);
+  limit_count = new QLineEdit(maximum);
+  limit_count->setValidator(new QIntValidator(1, 999999, limit_count));
+  grid->addRow(limit, limit_count);
+  no_maximum = new QRadioButton(QStringLiteral("&No Maximum"), maximum);
+  grid->addRow(no_maximum);
+  multiple_pages = new QCheckBox(QStringLiteral("Show &Multiple Pages If Limit Exceeded"), maximum);
+  grid->addRow(multiple_pages);
+  column->addWidget(maximum);
+  column->addStretch();
+
+  connect(title, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (filling_) return;
+    if (TColumnInfo* selected = SelectedColumn()) {
+      selected->title = S(text);
+      Modified();
+    }
+  });
+  for (QComboBox* box : {display->display, display->format}) {
+    connect(box, &QComboBox::activated, this, [this] { StoreDisplay(); });
+  }
+  for (QLineEdit* edit : {display->image_path, display->decimals}) {
+    connect(edit, &QLineEdit::textEdited, this, [this] { StoreDisplay(); });
+  }
+  connect(display->line_breaks, &QCheckBox::clicked, this, [this] { StoreDisplay(); });
+  connect(limit, &QRadioButton::clicked, this, [this] { StoreLimit(); });
+  connect(no_maximum, &QRadioButton::clicked, this, [this] { StoreLimit(); });
+  connect(limit_count, &QLineEdit::textEdited, this, [this] { StoreLimit(); });
+  connect(multiple_pages, &QCheckBox::clicked, this, [this] { StoreLimit(); });
+  UpdateColumnOptions();
+}
+
+TInfoBase* TRecordsPropPage::GetInfo() const {
+  return host_->Model() != nullptr ? &host_->Model()->Records() : nullptr;
+}
+
+void TRecordsPropPage::RefreshControls() {
+  TSizablePropPage::RefreshControls();
+  order_by->SetModel(host_->Model() != nullptr ? &host_->Model()->Records() : nullptr);
+  order_by->Reload();
+  TSearchBuilderModel* model = host_->Model();
+  if (model == nullptr) return;
+  filling_ = true;
+  const TRecordsInfo& records = model->Records();
+  limit->setChecked(records.max_matches != 0);
+  no_maximum->setChecked(records.max_matches == 0);
+  limit_count->setText(records.max_matches != 0 ? QString::number(records.max_matches) : QString());
+  limit_count->setEnabled(records.max_matches != 0);
+  multiple_pages->setChecked(records.show_multiple_pages != 0);
+  multiple_pages->setEnabled(records.max_matches != 0);
+  filling_ = false;
+}
+
+void TRecordsPropPage::AddColumn(const CColumnInfo& column, int index) {
+  TInfoBase* info = GetInfo();
+  if (info == nullptr) return;
+  // A column is shown once.
+  int32_t existing = 0;
+  if (info->FindColumnByName(column.GetQualifiedName(), column.GetName(), &existing) != nullptr) {
+    return;
+  }
+  auto made = std::make_unique<TColumnInfo>(column);
+  const TColumnInfo& shown = *made;
+  const int32_t key = info->AddColumn(std::move(made));
+  (void)InsertColumnItem(key, shown, index);
+}
+
+bool TRecordsPropPage::DeleteColumn(int32_t key) {
+  const bool removed = TSizablePropPage::DeleteColumn(key);
+  order_by->Reload();
+  return removed;
+}
+
+void TRecordsPropPage::UpdateColumnOptions() {
+  TColumnInfo* column = SelectedColumn();
+  filling_ = true;
+  title->setEnabled(column != nullptr);
+  title->setText(column != nullptr ? Q(column->title) : QString());
+  display->Load(column);
+  filling_ = false;
+}
+
+void TRecordsPropPage::StoreDisplay() {
+  if (filling_) return;
+  TColumnInfo* column = SelectedColumn();
+  if (column != nullptr && display->Store(*column)) Modified();
+}
+
+void TRecordsPropPage::StoreLimit() {
+  if (filling_ || host_->Model() == nullptr) return;
+  TRecordsInfo& records = host_->Model()->Records();
+  if (no_maximum->isChecked()) {
+    records.max_matches = 0;
+  } else {
+    bool number = false;
+    const int count = limit_count->text().toInt(&number);
+    records.max_matches = number && count > 0 ? count : 1;
+    if (limit_count->text().isEmpty()) {
+      filling_ = true;
+      limit_count->setText(QString::number(records.max_matches));
+      filling_ = false;
+    }
+  }
+  limit_count->setEnabled(records.max_matches != 0);
+  multiple_pages->setEnabled(records.max_matches != 0);
+  records.show_multiple_pages = multiple_pages->isChecked() ? 1 : 0;
+  Modified();
+}
+
+bool TRecordsPropPage::TakesDropAt(QPoint screen_point) const {
+  return !order_by->rect().contains(order_by->mapFromGlobal(screen_point)) &&
+         TSizablePropPage::TakesDropAt(screen_point);
+}
+
+void TRecordsPropPage::DropElsewhere(const CTableDragList& payload) {
+  if (!order_by->rect().contains(order_by->mapFromGlobal(payload.point))) return;
+  if (host_->Model() == nullptr) return;
+  TRecordsInfo& records = host_->Model()->Records();
+  bool any = false;
+  // Records are sorted by the columns they show, each once.
+  for (const auto& table : payload.Tables()) {
+    for (const auto& column : table->Columns()) {
+      int32_t key = 0;
+      if (records.FindColumnByName(column->GetQualifiedName(), column->GetName(), &key) ==
+              nullptr ||
+          records.FindSortColumn(key) != nullptr) {
+        continue;
+      }
+      records.SetSort(key, 1);
+      any = true;
+    }
+  }
+  if (!any) return;
+  order_by->Reload();
+  Modified();
+}
+
+// --- The Details page
+
+TDetailsPropPage::TDetailsPropPage(IBuilderPageHost* host, QWidget* parent)
+    : TSizablePropPage(host, QStringLiteral("&Display Columns:"), parent) {
+  setObjectName(QStringLiteral("Record Detail"));
+  auto* column = new QVBoxLayout(options_);
+  auto* form = new QFormLayout;
+  title = new QLineEdit(options_);
+  form->addRow(QStringLiteral("Field &Title:"), title);
+  allow_update = new QCheckBox(QStringLiteral("Allow &Update :"), options_);
+  field_type = new QComboBox(options_);
+  FillFieldTypes(field_type);
+  form->addRow(allow_update, field_type);
+  column->addLayout(form);
+  display_owner_ = std::make_unique<TDisplayOptions>(options_, column, false);
+  display = display_owner_.get();
+  auto* record = new QGroupBox(QStringLiteral("Record Options "), this);
+  auto* record_row = new QHBoxLayout(record);
+  allow_delete = new QCheckBox(QStringLiteral("Allow Delete of &Record From:"), record);
+  delete_table = new QComboBox(record);
+  record_row->addWidget(allow_delete);
+  record_row->addWidget(delete_table, 1);
+  column->addStretch();
+  // Deleting concerns the record, not a column: below the whole page.
+  outer_->addWidget(record);
+
+  connect(title, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (filling_) return;
+    if (TColumnInfo* selected = SelectedColumn()) {
+      selected->title = S(text);
+      Modified();
+    }
+  });
+  connect(allow_update, &QCheckBox::clicked, this, [this](bool on) {
+    TColumnInfo* selected = SelectedColumn();
+    if (selected == nullptr) return;
+    selected->allow_update = on ? 1 : 0;
+    Modified();
+    UpdateColumnOptions();
+  });
+  connect(field_type, &QComboBox::activated, this, [this](int index) {
+    TColumnInfo* selected = SelectedColumn();
+    if (selected == nullptr || index < 0) return;
+    selected->input_kind = index;
+    (void)RunFieldWizard(index, selected->text, selected->checkbox, selected->values, this);
+    Modified();
+  });
+  for (QComboBox* box : {display->display, display->format}) {
+    connect(box, &QComboBox::activated, this, [this] { StoreDisplay(); });
+  }
+  for (QLineEdit* edit : {display->image_path, display->decimals}) {
+    connect(edit, &QLineEdit::textEdited, this, [this] { StoreDisplay(); });
+  }
+  connect(display->line_breaks, &QCheckBox::clicked, this, [this] { StoreDisplay(); });
+  connect(allow_delete, &QCheckBox::clicked, this, [this](bool on) {
+    if (host_->Model() == nullptr) return;
+    TDetailsInfo& details = host_->Model()->Details();
+    details.allow_delete = on && details.HasColumns() ? 1 : 0;
+    if (details.allow_delete != 0 && details.delete_table.empty()) {
+      if (delete_table->currentIndex() < 0 && delete_table->count() > 0) {
+        delete_table->setCurrentIndex(0);
+      }
+      details.delete_table = S(delete_table->currentText());
+    }
+    delete_table->setEnabled(details.allow_delete != 0);
+    Modified();
+  });
+  connect(delete_table, &QComboBox::activated, this, [this] {
+    if (host_->Model() == nullptr) return;
+    host_->Model()->Details().delete_table = S(delete_table->currentText());
+    Modified();
+  });
+  UpdateColumnOptions();
+}
+
+TInfoBase* TDetailsPropPage::GetInfo() const {
+  return host_->Model() != nullptr ? &host_->Model()->Details() : nullptr;
+}
+
+void TDetailsPropPage::RefreshControls() {
+  TSizablePropPage::RefreshControls();
+  FillDeleteTables();
+}
+
+void TDetailsPropPage::FillDeleteTables() {
+  if (host_->Model() == nullptr) return;
+  const TDetailsInfo& details = host_->Model()->Details();
+  std::vector<std::string> tables;
+  details.CollectTables(tables);
+  filling_ = true;
+  delete_table->clear();
+  for (const std::string& table : tables) delete_table->addItem(Q(table));
+  // The choice is the table by its whole name.
+  delete_table->setCurrentIndex(
+      delete_table->findText(Q(details.delete_table), Qt::MatchFixedString));
+  allow_delete->setEnabled(details.HasColumns());
+  allow_delete->setChecked(details.allow_delete != 0);
+  delete_table->setEnabled(details.allow_delete != 0);
+  filling_ = false;
+}
+
+void TDetailsPropPage::AddColumn(const CColumnInfo& column, int index) {
+  TInfoBase* info = GetInfo();
+  if (info == nullptr) return;
+  auto made = std::make_unique<TColumnInfo>(column);
+  const TColumnInfo& shown = *made;
+  const int32_t key = info->AddColumn(std::move(made));
+  (void)InsertColumnItem(key, shown, index);
+  FillDeleteTables();
+}
+
+bool TDetailsPropPage::DeleteColumn(int32_t key) {
+  const bool removed = TSizablePropPage::DeleteColumn(key);
+  FillDeleteTables();
+  return removed;
+}
+
+void TDetailsPropPage::UpdateColumnOptions() {
+  TColumnInfo* column = SelectedColumn();
+  filling_ = true;
+  title->setEnabled(column != nullptr);
+  title->setText(column != nullptr ? Q(column->title) : QString());
+  allow_update->setEnabled(column != nullptr);
+  allow_update->setChecked(column != nullptr && column->allow_update != 0);
+  const bool updatable = column != nullptr && column->allow_update != 0;
+  field_type->setEnabled(updatable);
+  field_type->setCurrentIndex(updatable ? std::max(0, column->input_kind) : -1);
+  // An updatable column is shown as its field; the display options are for the others.
+  display->Load(updatable ? nullptr : column);
+  filling_ = false;
+}
+
+bool TDetailsPropPage::CanEditFieldProperties() const {
+  const TColumnInfo* column = SelectedColumn();
+  return column != nullptr && column->allow_update != 0;
+}
+
+void TDetailsPropPage::OnFieldProperties() {
+  TColumnInfo* column = SelectedColumn();
+  if (column == nullptr || column->allow_update == 0) return;
+  if (RunFieldWizard(column->input_kind, column->text, column->checkbox, column->values, this)) {
+    Modified();
+  }
+}
+
+void TDetailsPropPage::StoreDisplay() {
+  if (filling_) return;
+  TColumnInfo* column = SelectedColumn();
+  if (column != nullptr && display->Store(*column)) Modified();
+}
+
+}  // namespace velmo

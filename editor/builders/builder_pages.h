@@ -1,0 +1,299 @@
+#pragma once
+
+// The Search Builder's three pages and what they share: a column list on the left that takes
+// tables and columns dropped from the data-source view, and the Column Options of the one
+// selected column on the right. The pages are thin: every choice goes straight into the page
+// model of the document (TSearchInfo, TRecordsInfo, TDetailsInfo), and the models move to and
+// from the group action.
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "editor/builders/search_builder.h"
+#include "editor/controls/drag_list_box.h"
+#include "editor/controls/property_sheet.h"
+#include "editor/framework/messages.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QPlainTextEdit;
+class QVBoxLayout;
+
+namespace velmo {
+
+class CColumnInfo;
+class CTableDragList;
+class TSizablePropPage;
+
+// The column list of every page: items "table.column", each carrying its column's key.
+class CColsListBox : public CDragandDropListBox {
+  Q_OBJECT
+
+ public:
+  explicit CColsListBox(TSizablePropPage* page, QWidget* parent);
+
+  // The key of the one selected item; -1 when none or several are selected.
+  int32_t SelectedKey() const;
+  std::vector<int32_t> SelectedKeys() const;
+  // The list's keys in item order.
+  std::vector<int32_t> Keys() const;
+
+  void MoveSelectedItems(int to_index) override;
+  const CTableDragList* BuildDropPayload(QPoint screen_point, bool ctrl_held) override;
+  long OnDeleteSelection(int question_id) override;
+
+ private:
+  TSizablePropPage* page_;
+};
+
+// The Record List page's Order By list: one item per sort entry, with its direction.
+class COrderbyListBox : public CDragandDropListBox {
+  Q_OBJECT
+
+ public:
+  explicit COrderbyListBox(QWidget* parent);
+  void SetModel(TRecordsInfo* records) { records_ = records; }
+  void Reload();
+  long OnDeleteSelection(int question_id) override;
+  void MoveSelectedItems(int to_index) override;
+
+  // Changes the direction of the sort entry under the item (a double click does it too).
+  void ToggleDirection(int index);
+
+  std::function<void()> on_changed;
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  TRecordsInfo* records_ = nullptr;
+};
+
+// What the pages ask of the window that holds them.
+class IBuilderPageHost {
+ public:
+  virtual ~IBuilderPageHost() = default;
+  virtual TSearchBuilderModel* Model() const = 0;
+  // The user changed the builder.
+  virtual void SetModified() = 0;
+  // A drop's data source, taken when the builder has none yet.
+  virtual void AdoptDataSource(const CDSPref* definition) = 0;
+  // Joins appeared or went: the action's joins attribute follows.
+  virtual void JoinsChanged() = 0;
+  // No column and no join is left: the builder gives its data source up.
+  virtual void ReleaseDataSource() = 0;
+  // The sheet's data-source name for every page and the status bar.
+  virtual void ShowDataSourceName(const QString& name) = 0;
+};
+
+class TSizablePropPage : public QWidget, public ISizablePage, public CMessageTarget {
+  Q_OBJECT
+
+ public:
+  TSizablePropPage(IBuilderPageHost* host, const QString& list_label, QWidget* parent = nullptr);
+
+  // The page model; null without a document.
+  virtual TInfoBase* GetInfo() const = 0;
+  // A dropped catalog column at the list index (-1: the end).
+  virtual void AddColumn(const CColumnInfo& column, int index) = 0;
+  virtual bool DeleteColumn(int32_t key);
+  // The Column Options from the selected column.
+  virtual void UpdateColumnOptions() = 0;
+
+  // The list again from the model, in key order.
+  void ReloadColumnList();
+  CColsListBox* ColumnList() const { return list_; }
+  // Deletes the selected columns (asking first unless Ctrl is held); true when some went.
+  bool DeleteSelectedColumns();
+  // The key order from the list.
+  void StoreKeyOrder();
+
+  // The page's Attributes commands: the table format and button captions of its page, and the
+  // wizard of the selected column's field.
+  void EditPageFormat();
+  void EditButtonTitles();
+  virtual bool CanEditFieldProperties() const { return false; }
+  virtual void OnFieldProperties() {}
+
+  // The page texts that HTML windows edit in the group action.
+  enum class PageText { kHeader, kFooter, kNoResults, kDeleteResponse, kUpdateResponse };
+  // The HTML window's text kind of one of the page's texts; 0 when the page has no such text.
+  virtual int HtmlKind(PageText text) const = 0;
+
+  // Find and replace in the columns' titles, by the column's place in the list: where a search
+  // starts (the selected column and the title's cursor), showing a match, and a replaced title.
+  int SearchStartIndex(bool from_top, int* position) const;
+  void SelectTitleMatch(int index, int position, int length);
+  void ReplaceTitle(int index, const QString& title);
+  // The page's title edit.
+  virtual QLineEdit* TitleEdit() const = 0;
+
+  // ISizablePage
+  void LayoutControls() override {}
+  void RefreshControls() override;
+  void SetDataSourceName(const QString& name) override;
+
+  long HandleMessage(const WindowMessage& message) override;
+
+ protected:
+  // The drop went onto this window of the page (the column list unless the page says otherwise).
+  virtual bool TakesDropAt(QPoint screen_point) const;
+  // A drop that another list of the page takes.
+  virtual void DropElsewhere(const CTableDragList&) {}
+  // The selected column; null when none or several are selected.
+  TColumnInfo* SelectedColumn() const;
+  void Modified() { host_->SetModified(); }
+  int32_t InsertColumnItem(int32_t key, const TColumnInfo& column, int index);
+
+  IBuilderPageHost* host_;
+  CColsListBox* list_;
+  QVBoxLayout* outer_;
+  QHBoxLayout* columns_;
+  QGroupBox* options_;
+  // While the program fills the controls, their signals change nothing.
+  bool filling_ = false;
+
+ private:
+  long OnDropItems(const CTableDragList* payload);
+  void InsertDroppedColumns(const CTableDragList& payload);
+  long OnDeleteSelection();
+};
+
+// The search form: which columns the end user searches by, with which operator, and whether
+// the value is typed or fixed.
+class TSearchPropPage : public TSizablePropPage {
+  Q_OBJECT
+
+ public:
+  TSearchPropPage(IBuilderPageHost* host, QWidget* parent = nullptr);
+  TInfoBase* GetInfo() const override;
+  void AddColumn(const CColumnInfo& column, int index) override;
+  bool DeleteColumn(int32_t key) override;
+  void UpdateColumnOptions() override;
+  QLineEdit* TitleEdit() const override { return title; }
+  int HtmlKind(PageText text) const override {
+    return text == PageText::kHeader      ? 5000
+           : text == PageText::kFooter    ? 5001
+           : text == PageText::kNoResults ? 5002
+                                          : 0;
+  }
+  bool CanEditFieldProperties() const override;
+  void OnFieldProperties() override;
+
+  QLineEdit* title = nullptr;
+  QComboBox* op = nullptr;
+  QRadioButton* user_enters = nullptr;
+  QRadioButton* fixed = nullptr;
+  QLabel* type_label = nullptr;
+  QComboBox* type = nullptr;
+  QPlainTextEdit* value = nullptr;
+  QCheckBox* include_empty = nullptr;
+
+ private:
+  void ClearColumnOptions();
+  void UpdateValueControls(TColumnInfo& column);
+  void GreyTextOperators(const TColumnInfo* column);
+  void OnOperatorChosen(int index);
+  void OnFixedValue();
+  void OnUserEntersValue();
+  void OnFieldTypeChange(int index);
+
+  int32_t include_state_ = 0;
+  int32_t saved_include_state_ = 0;
+  int previous_operator_ = 0;
+};
+
+// Display As and Format As, shared by the Record List and Details pages.
+class TDisplayOptions {
+ public:
+  TDisplayOptions(QWidget* parent, QVBoxLayout* layout, bool with_detail_link);
+  void Load(const TColumnInfo* column);
+  // Writes the controls into the column; true when something changed.
+  bool Store(TColumnInfo& column) const;
+  void SetEnabled(bool enabled);
+
+  QComboBox* display = nullptr;
+  QLineEdit* image_path = nullptr;
+  QComboBox* format = nullptr;
+  QLineEdit* decimals = nullptr;
+  QCheckBox* line_breaks = nullptr;
+};
+
+// The record list: the columns shown, their display, the sort order and the limit.
+class TRecordsPropPage : public TSizablePropPage {
+  Q_OBJECT
+
+ public:
+  TRecordsPropPage(IBuilderPageHost* host, QWidget* parent = nullptr);
+  TInfoBase* GetInfo() const override;
+  void AddColumn(const CColumnInfo& column, int index) override;
+  bool DeleteColumn(int32_t key) override;
+  void UpdateColumnOptions() override;
+  QLineEdit* TitleEdit() const override { return title; }
+  int HtmlKind(PageText text) const override {
+    return text == PageText::kHeader ? 5010 : text == PageText::kFooter ? 5011 : 0;
+  }
+  void RefreshControls() override;
+
+  COrderbyListBox* order_by = nullptr;
+  QLineEdit* title = nullptr;
+  TDisplayOptions* display = nullptr;
+  QRadioButton* limit = nullptr;
+  QLineEdit* limit_count = nullptr;
+  QRadioButton* no_maximum = nullptr;
+  QCheckBox* multiple_pages = nullptr;
+
+ protected:
+  bool TakesDropAt(QPoint screen_point) const override;
+  void DropElsewhere(const CTableDragList& payload) override;
+
+ private:
+  void StoreDisplay();
+  void StoreLimit();
+  std::unique_ptr<TDisplayOptions> display_owner_;
+};
+
+// The record detail: the columns shown, which of them the end user updates, and deleting.
+class TDetailsPropPage : public TSizablePropPage {
+  Q_OBJECT
+
+ public:
+  TDetailsPropPage(IBuilderPageHost* host, QWidget* parent = nullptr);
+  TInfoBase* GetInfo() const override;
+  void AddColumn(const CColumnInfo& column, int index) override;
+  bool DeleteColumn(int32_t key) override;
+  void UpdateColumnOptions() override;
+  QLineEdit* TitleEdit() const override { return title; }
+  int HtmlKind(PageText text) const override {
+    return text == PageText::kHeader           ? 5020
+           : text == PageText::kFooter         ? 5021
+           : text == PageText::kDeleteResponse ? 5022
+           : text == PageText::kUpdateResponse ? 5023
+                                               : 0;
+  }
+  void RefreshControls() override;
+  bool CanEditFieldProperties() const override;
+  void OnFieldProperties() override;
+
+  QLineEdit* title = nullptr;
+  QCheckBox* allow_update = nullptr;
+  QComboBox* field_type = nullptr;
+  TDisplayOptions* display = nullptr;
+  QCheckBox* allow_delete = nullptr;
+  QComboBox* delete_table = nullptr;
+
+ private:
+  void FillDeleteTables();
+  void StoreDisplay();
+  std::unique_ptr<TDisplayOptions> display_owner_;
+};
+
+}  // namespace velmo

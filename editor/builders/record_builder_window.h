@@ -1,0 +1,97 @@
+#pragma once
+
+// The Record Builder's window: the columns of the new-record form on the left, the options of
+// the one selected column on the right, and Build Actions on its toolbar. Every choice goes
+// straight into the document's form, which moves to and from the group action.
+
+#include "editor/actions/action_window.h"
+#include "editor/builders/record_builder.h"
+#include "editor/controls/drag_list_box.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QToolBar;
+
+namespace velmo {
+
+class TInsertGroupSpecification;
+
+class CRecordBuilderDocument : public CActionWindowDoc {
+  Q_OBJECT
+
+ public:
+  CRecordBuilderModel& Model() { return model_; }
+
+ private:
+  CRecordBuilderModel model_;
+};
+
+// The form's columns; moving and deleting items moves and deletes the columns.
+class CNewRecordColsListBox : public CDragandDropListBox {
+  Q_OBJECT
+
+ public:
+  explicit CNewRecordColsListBox(QWidget* parent);
+  QString GetObjectText(const CObject* object) const override;
+};
+
+class CRecordBuilderWindow : public CActionWindow {
+  Q_OBJECT
+
+ public:
+  explicit CRecordBuilderWindow(QWidget* parent = nullptr);
+
+  void OnInitialUpdate() override;
+  void SetAction(CActionItem* item) override;
+  void SaveAction() override;
+  void OnActivateView(bool activate) override;
+  long HandleMessage(const WindowMessage& message) override;
+
+  // Build Actions: the checks, then the group's new chain and the URL.
+  void BuildActions();
+  // The selected user-entered column's field wizard; true when it ran.
+  bool EditFieldProperties();
+  void EditPageFormat();
+  // Brings up the HTML window of one of the group's texts, opening it when needed.
+  void OpenHtmlWindow(int kind);
+  void EditButtonTitles();
+
+  CRecordBuilderModel* Model() const;
+  CNewRecordColsListBox* ColumnList() const { return list_; }
+
+  QLineEdit* title = nullptr;
+  QRadioButton* user_enters = nullptr;
+  QRadioButton* fixed = nullptr;
+  QLabel* kind_label = nullptr;
+  QComboBox* kind = nullptr;
+  QPlainTextEdit* value = nullptr;
+  QCheckBox* required = nullptr;
+  QPushButton* build = nullptr;
+
+ private:
+  TInsertGroupSpecification* Group() const;
+  CNRFormColumnInfo* SelectedColumn() const;
+  QString DefinitionName() const;
+  void ReloadColumns();
+  void ShowColumnOptions();
+  void ShowKindControls(CNRFormColumnInfo& column);
+  void FillKindList(bool fixed_value);
+  void ClearColumnOptions();
+  void EnableColumnOptions(bool enable);
+  void OnKindChosen(int index);
+  long OnDropItems();
+  void OnColumnsDeleted();
+
+  QToolBar* toolbar_ = nullptr;
+  QAction* field_properties_ = nullptr;
+  CNewRecordColsListBox* list_ = nullptr;
+  bool filling_ = false;
+};
+
+}  // namespace velmo

@@ -1,0 +1,301 @@
+#include "editor/builders/record_form.h"
+
+#include <utility>
+
+#include "core/text.h"
+#include "editor/common/editor_helpers.h"
+#include "editor/common/editor_services.h"
+#include "model/actions/builder_groups.h"
+
+namespace velmo {
+namespace {
+
+constexpr int kSnippetFormFooter = 6300;
+constexpr int kSnippetFormHeader = 6301;
+constexpr int kSnippetNewRecordResponse = 6302;
+
+std::string ToString(const CText& text) {
+  return std::string(text.GetString(), text.GetCharCount());
+}
+
+CText ToText(const std::string& text) {
+  CText out;
+  out.AssignBytes(text.data(), static_cast<uint32_t>(text.size()));
+  return out;
+}
+
+bool IsEmptyRecord(const TPageFormatRecord& record) { return record == TPageFormatRecord(); }
+
+}  // namespace
+
+const char* FieldTypeText(int16_t type) {
+  static constexpr const char* kTexts[] = {"Text", "Drop-down List", "List Box", "Check Box",
+                                           "Radio Buttons"};
+  return type >= 0 && type < 5 ? kTexts[type] : "";
+}
+
+const char* ValueSourceText(int16_t source) {
+  static constexpr const char* kTexts[] = {
+      "Value Entered",     "SQL Expression", "SQL Statement",  "Current TimeStamp",
+      "Current Date",      "Current Time",   "Client Name",    "Client Domain",
+      "Client IP Address", "Client Browser", "Server Address", "Server Port",
+      "Referer Page URL",  "Method"};
+  return source >= 0 && source < 14 ? kTexts[source] : "";
+}
+
+std::string ValueSourceTag(int16_t source) {
+  static constexpr const char* kTags[] = {"CURRENTTIMESTAMP",
+                                          "CURRENTDATE",
+                                          "CURRENTTIME",
+                                          "CGIPARAM USERNAME",
+                                          "CGIPARAM CLIENT_ADDRESS",
+                                          "CGIPARAM CLIENT_IP",
+                                          "CGIPARAM USER_AGENT",
+                                          "CGIPARAM SERVER_NAME",
+                                          "CGIPARAM SERVER_PORT",
+                                          "CGIPARAM REFERER",
+                                          "CGIPARAM METHOD"};
+  if (source < kValueTimeStamp || source > kValueMethod) return {};
+  std::string tag = kTags[source - kValueTimeStamp];
+  MakeMetaTag(tag);
+  return tag;
+}
+
+std::string GetBuilderSnippet(int id, const std::string& fallback) {
+  std::string text;
+  if (g_pApp != nullptr && g_pApp->GetBuilderSnippet(id, text)) return text;
+  return fallback;
+}
+
+// --- Columns ------------------------------------------------------------------------------------
+
+CNRFormColumnInfo::CNRFormColumnInfo(const CNRFormColumnInfo& other)
+    : CColumnBaseInfo(other),
+      size_(other.size_),
+      user_enters_(other.user_enters_),
+      required_(other.required_),
+      value_source_(other.value_source_),
+      value_(other.value_),
+      field_type_(other.field_type_),
+      text_(other.text_),
+      title_(other.title_),
+      checkbox_(other.checkbox_) {
+  CopyValueList(other.values_, values_);
+}
+
+CNRFormColumnInfo::CNRFormColumnInfo(const CColumnInfo& column) {
+  SetFromColumn(&column);
+  size_ = column.GetLength();
+  title_ = column.GetTitle();
+  ApplyTypeDefaults();
+  required_ = column.NullsAllowed() == 0 ? 1 : 0;
+}
+
+bool CNRFormColumnInfo::IsNumeric() const {
+  switch (static_cast<uint32_t>(GetDataType())) {
+    case "bool"_cc.Value():
+    case "deci"_cc.Value():
+    case "dobl"_cc.Value():
+    case "floa"_cc.Value():
+    case "long"_cc.Value():
+    case "mone"_cc.Value():
+    case "rowi"_cc.Value():
+    case "shor"_cc.Value():
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CNRFormColumnInfo::ApplyTypeDefaults() {
+  GetFieldTitle(GetTable(), GetName(), title_);
+  const auto text_field = [this](int16_t size, int32_t max_length) {
+    field_type_ = kFieldText;
+    text_.SetSize(size);
+    text_.max_length = max_length;
+  };
+  const int32_t column_size = size_;
+  const int16_t wide =
+      static_cast<int16_t>(column_size >= 1 && column_size <= 40 ? column_size : 40);
+  const int32_t longest = column_size == 0 ? 2147483647 : column_size;
+  switch (static_cast<uint32_t>(GetDataType())) {
+    case "bool"_cc.Value():
+      field_type_ = kFieldRadios;
+      values_.DeleteAll();
+      values_.AppendObject(std::make_unique<CFieldValue>("true", "1"));
+      values_.AppendObject(std::make_unique<CFieldValue>("false", "0"));
+      break;
+    case "date"_cc.Value():
+      text_field(10, 20);
+      break;
+    case "deci"_cc.Value():
+    case "dobl"_cc.Value():
+    case "floa"_cc.Value():
+    case "mone"_cc.Value():
+    case "long"_cc.Value():
+    case "shor"_cc.Value():
+      text_field(10, 30);
+      break;
+    case "time"_cc.Value():
+      text_field(12, 15);
+      break;
+    case "tims"_cc.Value():
+      text_field(23, 36);
+      break;
+    case "text"_cc.Value():
+    case "vcha"_cc.Value():
+      text_field(wide, longest);
+      break;
+    case "lcha"_cc.Value():
+      text_field(wide, longest);
+      text_.SetRows(3);
+      text_.multi_line = 1;
+      break;
+    default:
+      break;
+  }
+}
+
+std::string CNRFormColumnInfo::ValueExpression(const std::string& field_name) const {
+  if (user_enters_ != 0) return "<@ARG " + field_name + ">";
+  switch (value_source_) {
+    case kValueSqlStatement:
+      return "<@ACTIONRESULT " + field_name + "_SQL 1>";
+    case kValueEntered:
+    case kValueSqlExpression:
+      return value_;
+    default:
+      return ValueSourceTag(value_source_);
+  }
+}
+
+// --- The form -----------------------------------------------------------------------------------
+
+CFormInfo::CFormInfo()
+    : header_(GetBuilderSnippet(kSnippetFormHeader)),
+      footer_(GetBuilderSnippet(kSnippetFormFooter)),
+      response_(GetBuilderSnippet(kSnippetNewRecordResponse)) {}
+
+std::vector<CNRFormColumnInfo*> CFormInfo::Columns() const {
+  std::vector<CNRFormColumnInfo*> out;
+  for (const auto& object : columns_) {
+    if (auto* column = dynamic_cast<CNRFormColumnInfo*>(object.get())) out.push_back(column);
+  }
+  return out;
+}
+
+std::vector<std::string> CFormInfo::FieldNames() const {
+  CFieldNames names;
+  std::vector<std::string> out;
+  for (const CNRFormColumnInfo* column : Columns()) out.push_back(names.Add(column->GetName()));
+  return out;
+}
+
+void CFormInfo::ReadGroupAction(TInsertGroupSpecification& group) {
+  CText title;
+  // An empty stored title keeps the default.
+  group.GetSaveButtonTitle(title);
+  if (!title.IsEmpty()) buttons_.SetSaveTitle(ToString(title));
+  group.GetResetButtonTitle(title);
+  if (!title.IsEmpty()) buttons_.SetResetTitle(ToString(title));
+  if (!IsEmptyRecord(*group.GetPageFormat())) format_.ReadRecord(*group.GetPageFormat());
+
+  TInsertColumnInfoArray records;
+  group.GetInsertColumns(records);
+  for (const TInsertColumnRecord& record : records) {
+    auto column = std::make_unique<CNRFormColumnInfo>();
+    column->SetName(record.column.GetString());
+    column->SetDataType(static_cast<int32_t>(record.dataType.Value()));
+    column->SetOwner(record.owner.GetString());
+    column->SetTable(record.table.GetString());
+    column->SetValue(record.fixedValue.GetString());
+    column->SetTitle(record.title.GetString());
+    column->SetSize(record.columnSize);
+    column->SetUserEnters(record.userEnters > 0 ? 1 : 0);
+    column->SetRequired(record.required > 0 ? 1 : 0);
+    column->SetValueSource(static_cast<int16_t>(record.valueSource));
+    column->SetFieldType(static_cast<int16_t>(record.fieldType));
+    CTextOptions& text = column->GetTextOptions();
+    text.multi_line = record.multiLine > 0 ? 1 : 0;
+    text.SetSize(static_cast<int16_t>(record.textSize));
+    text.max_length = record.maxLength;
+    text.SetRows(static_cast<int16_t>(record.rows));
+    text.default_text = record.defaultText.GetString();
+    column->GetCheckboxValues().checked_value = record.checkedValue.GetString();
+    column->GetCheckboxValues().checked_by_default = record.checkedByDefault > 0 ? 1 : 0;
+    columns_.AppendObject(std::move(column));
+  }
+  TFieldValueInfoArray values;
+  group.GetFieldValues(values);
+  const std::vector<CNRFormColumnInfo*> columns = Columns();
+  for (const TFieldValueRecord& record : values) {
+    for (CNRFormColumnInfo* column : columns) {
+      if (column->GetName() == record.column.GetString()) {
+        column->GetValueList().AppendObject(std::make_unique<CFieldValue>(
+            record.name.GetString(), record.value.GetString(), record.selected));
+        break;
+      }
+    }
+  }
+}
+
+void CFormInfo::WriteGroupAction(TInsertGroupSpecification& group) const {
+  group.SetSaveButtonTitle(ToText(buttons_.GetSaveTitle()));
+  group.SetResetButtonTitle(ToText(buttons_.GetResetTitle()));
+  group.SetPageFormat(format_.ToRecord());
+  TInsertColumnInfoArray records;
+  TFieldValueInfoArray values;
+  for (const CNRFormColumnInfo* column : Columns()) {
+    TInsertColumnRecord record;
+    record.column = column->GetName().c_str();
+    record.dataType = FourCC(static_cast<uint32_t>(column->GetDataType()));
+    record.table = column->GetTable().c_str();
+    record.owner = column->GetOwner().c_str();
+    record.fixedValue = column->GetValue().c_str();
+    record.title = column->GetTitle().c_str();
+    record.columnSize = column->GetSize();
+    record.userEnters = column->GetUserEnters();
+    record.required = column->GetRequired();
+    record.valueSource = column->GetValueSource();
+    record.fieldType = column->GetFieldType();
+    const CTextOptions& text = column->GetTextOptions();
+    record.multiLine = text.multi_line;
+    record.textSize = text.GetSize();
+    record.maxLength = text.max_length;
+    record.rows = text.GetRows();
+    record.defaultText = text.default_text.c_str();
+    record.checkedValue = column->GetCheckboxValues().checked_value.c_str();
+    record.checkedByDefault = column->GetCheckboxValues().checked_by_default;
+    records.push_back(record);
+    for (const auto& object : column->GetValueList()) {
+      const auto* item = dynamic_cast<const CFieldValue*>(object.get());
+      if (item == nullptr) continue;
+      TFieldValueRecord value;
+      value.column = column->GetName().c_str();
+      value.name = item->name.c_str();
+      value.value = item->value.c_str();
+      value.selected = item->selected;
+      values.push_back(value);
+    }
+  }
+  group.SetInsertColumns(&records);
+  group.SetFieldValues(&values);
+}
+
+void CFormInfo::ReadGroupHTML(const TInsertGroupSpecification& group) {
+  CText html;
+  group.GetHeaderHTML(html);
+  header_ = ToString(html);
+  group.GetFooterHTML(html);
+  footer_ = ToString(html);
+  group.GetResponseHTML(html);
+  response_ = ToString(html);
+}
+
+void CFormInfo::WriteGroupHTML(TInsertGroupSpecification& group) const {
+  group.SetHeaderHTML(ToText(header_));
+  group.SetFooterHTML(ToText(footer_));
+  group.SetResponseHTML(ToText(response_));
+}
+
+}  // namespace velmo

@@ -1,0 +1,131 @@
+#include "editor/builders/builder_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "editor/controls/owner_drawn_list_boxes.h"
+#include "tests/support/gui/scripted_ui.h"
+
+namespace velmo::test {
+namespace {
+
+class BuilderDialogsTest : public testing::Test {
+ protected:
+  void SetUp() override { ResetUserState(); }
+  void TearDown() override { EXPECT_TRUE(CScriptedUi::Get().Done()); }
+};
+
+const CFieldValue& At(const CObList& values, uint32_t i) {
+  return *dynamic_cast<const CFieldValue*>(values.GetObjectAt(i));
+}
+
+TEST_F(BuilderDialogsTest, ListWizardEditsCopiesAndWritesThemOnlyOnOk) {
+  CObList values;
+  CListWizardDlg empty(values);
+  EXPECT_FALSE(empty.ok->isEnabled());
+  empty.OnNew();
+  EXPECT_TRUE(empty.ok->isEnabled());
+  EXPECT_EQ(empty.name->text(), QStringLiteral("Untitled"));
+  EXPECT_EQ(empty.value->text(), QStringLiteral("Untitled"));
+  empty.name->setText(QStringLiteral("New York"));
+  emit empty.name->textEdited(empty.name->text());
+  empty.value->setText(QStringLiteral("NY"));
+  emit empty.value->textEdited(empty.value->text());
+  empty.selected->click();
+  empty.OnNew();
+  empty.selected->click();
+  empty.reject();
+  EXPECT_EQ(values.GetCount(), 0u);  // Cancel changes nothing
+
+  values.AppendObject(std::make_unique<CFieldValue>("Boston", "BOS", 1));
+  values.AppendObject(std::make_unique<CFieldValue>("Chicago", "CHI", 0));
+  CListWizardDlg dialog(values);
+  EXPECT_EQ(dialog.list->count(), 2);
+  // Selecting the second clears the first: at most one item starts selected.
+  dialog.list->item(1)->setSelected(true);
+  dialog.selected->click();
+  dialog.OnNew();
+  dialog.name->setText(QStringLiteral("Denver"));
+  emit dialog.name->textEdited(dialog.name->text());
+  dialog.accept();
+  ASSERT_EQ(values.GetCount(), 3u);
+  EXPECT_EQ(At(values, 0).selected, 0);
+  EXPECT_EQ(At(values, 1).selected, 1);
+  EXPECT_EQ(At(values, 2).name, "Denver");
+
+  CFieldValue longer(std::string(30, 'n'), "v");
+  EXPECT_EQ(CListWizardDlg::FormatItem(longer),
+            QString(25, QLatin1Char('n')) + QStringLiteral("...\tv..."));
+  EXPECT_EQ(CListWizardDlg::FormatItem(CFieldValue("a", "b")), QStringLiteral("a\tb"));
+}
+
+TEST_F(BuilderDialogsTest, ListWizardAsksBeforeDeleting) {
+  CObList values;
+  values.AppendObject(std::make_unique<CFieldValue>("a", "1"));
+  CListWizardDlg dialog(values);
+  dialog.list->item(0)->setSelected(true);
+  CScriptedUi::Get().QueueAnswer(Answer::kNo);
+  dialog.OnDelete();
+  EXPECT_EQ(dialog.list->count(), 1);
+  CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  dialog.OnDelete();
+  EXPECT_EQ(dialog.list->count(), 0);
+  dialog.accept();
+  EXPECT_EQ(values.GetCount(), 0u);
+}
+
+TEST_F(BuilderDialogsTest, TextCheckBoxPageAndButtonDialogsWriteOnOk) {
+  CTextOptions text;
+  CEditWizardDlg edit(text, false);
+  // Width 1 to 500, height 1 to 100.
+  edit.width->setValue(501);
+  edit.height->setValue(101);
+  EXPECT_EQ(edit.width->value(), 500);
+  EXPECT_EQ(edit.height->value(), 100);
+  EXPECT_FALSE(edit.height->isEnabled());
+  edit.scrolling->click();
+  EXPECT_TRUE(edit.height->isEnabled());
+  EXPECT_FALSE(edit.max_length->isEnabled());
+  edit.default_value->setText(QStringLiteral("Boston"));
+  edit.accept();
+  EXPECT_EQ(text.GetSize(), 500);
+  EXPECT_EQ(text.GetRows(), 100);
+  EXPECT_EQ(text.multi_line, 1);
+  EXPECT_EQ(text.default_text, "Boston");
+
+  CCheckboxValues box;
+  CCheckboxWizardDlg check(box);
+  check.checked_value->clear();
+  EXPECT_FALSE(check.ok->isEnabled());
+  check.checked_value->setText(QStringLiteral("Y"));
+  check.initially_checked->setChecked(true);
+  check.accept();
+  EXPECT_EQ(box.checked_value, "Y");
+  EXPECT_EQ(box.checked_by_default, 1);
+
+  CPageFormat format;
+  format.border.clear();
+  CPageFormatDlg page(format);
+  EXPECT_EQ(page.border->currentText(), QStringLiteral("none"));
+  page.background->setCurrentText(QStringLiteral("#ffeedd"));
+  page.accept();
+  EXPECT_EQ(format.border, "none");
+  EXPECT_EQ(format.background_color, "#ffeedd");
+
+  THtmlButton find{"&Find:", "Find", THtmlButton::kSearch};
+  THtmlButton reset{"&Reset Values:", "Reset Values", THtmlButton::kReset};
+  CButtonTitlesDlg titles({&find, &reset});
+  titles.captions[0]->setText(QStringLiteral("Search"));
+  titles.captions[1]->clear();  // an emptied caption keeps the old one
+  titles.accept();
+  EXPECT_EQ(find.caption, "Search");
+  EXPECT_EQ(reset.caption, "Reset Values");
+}
+
+}  // namespace
+}  // namespace velmo::test

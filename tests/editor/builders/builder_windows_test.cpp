@@ -12,7 +12,7 @@
 #include <QToolBar>
 
 #include "editor/actions/action_editors.h"
-#include "editor/appfile/actions_outline.h"
+#include "editor/appfile/actions_window.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/builders/builder_dialogs.h"
 #include "editor/builders/record_builder_window.h"

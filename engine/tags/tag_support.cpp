@@ -123,6 +123,17 @@ bool FormatTagDate(TRequestContext* ctx, CText& value, const char* format,
   return FormatTagValue(ctx, value, format, nullptr, tagName);
 }
 
+// --- Attributes ----------------------------------------------------------------------------------
+
+bool ReadTagAttribute(TRequestContext* ctx, const CTagIterator& tag, AttributeId attribute,
+                      int position, CText& value, bool unquoteAgain) {
+  value.Empty();
+  if (!tag.GetAttribute(TextView(AttributeName(attribute)), position, value)) return false;
+  if (unquoteAgain) (void)value.Unquote();
+  ctx->SubstituteMetaTags(value, -1, false, false, 0, false);
+  return true;
+}
+
 // --- Arrays that tags answer ---------------------------------------------------------------------
 
 TTagArray::TTagArray(TRequestContext& request, uint32_t rows, uint32_t columns)

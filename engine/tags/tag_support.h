@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/text.h"
+#include "metatags/engine_tables.h"
 #include "metatags/tag_iterator.h"
 
 namespace velmo {
@@ -25,6 +26,12 @@ bool FormatTagValue(TRequestContext* ctx, CText& value, const char* format, cons
 // "datetime:" nor another known format is taken as a datetime pattern.
 bool FormatTagDate(TRequestContext* ctx, CText& value, const char* format,
                    const char* configuredFormat, const char* tagName);
+
+// Reads an attribute of the tag (GetAttribute's position rule), removes a second pair of enclosing
+// quotes when unquoteAgain is set, and substitutes its meta tags (whole text, no encodings, arrays
+// as references). False, with value empty, when the tag has no such attribute.
+bool ReadTagAttribute(TRequestContext* ctx, const CTagIterator& tag, AttributeId attribute,
+                      int position, CText& value, bool unquoteAgain = false);
 
 // A new temporary array of the request's local scope, "__t" and a number, for a tag's result.
 // Cells are set through SetCell; Finish gives the tag's output.

@@ -6,6 +6,9 @@
 #include "engine/tags/character_tags.h"
 #include "engine/tags/date_tags.h"
 #include "engine/tags/format_tags.h"
+#include "engine/tags/navigation_tags.h"
+#include "engine/tags/service_tags.h"
+#include "engine/tags/status_tags.h"
 #include "engine/tags/store_tags.h"
 #include "engine/tags/tag_handler.h"
 #include "engine/tags/text_tags.h"
@@ -99,12 +102,25 @@ constexpr TagHandlerTable MakeTable() {
   bind(TagId::Purge, HandlePurge);
 
   // Argument names and navigation.
+  bind(TagId::Arg, ArgTag);
+  bind(TagId::PostArgNames, PostArgNamesTag);
+  bind(TagId::SearchArgNames, SearchArgNamesTag);
+  bind(TagId::NextPage, NextTag);
+  bind(TagId::PrevPage, PrevTag);
 
   // The counting loop.
 
   // Services: scripts, pages, expressions, ciphers.
+  bind(TagId::Url, UrlTag);
+  bind(TagId::Script, ScriptTag);
+  bind(TagId::Regex, RegexTag);
+  bind(TagId::Cipher, CipherTag);
 
   // Server status and timers.
+  bind(TagId::ServerStatus, ServerStatusTag);
+  bind(TagId::Timer, TimerTag);
+  bind(TagId::TmpFileName, TmpFileNameTag);
+  bind(TagId::Sql, SqlTag);
 
   // Formats and date conversions.
   bind(TagId::Format, HandleFormat);

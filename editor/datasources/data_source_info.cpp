@@ -95,9 +95,7 @@ CDataSourceInfo::CDataSourceInfo(const CDSPref& definition) {
   if (manager == nullptr) return;
   source_ = manager->CreateDataSource(nullptr, definition.GetHost(), definition.GetDatabase());
   if (source_ == nullptr) return;
-  source_->SetLogin(CText(definition.GetUser().c_str()), CText(definition.GetPassword().c_str()));
-  // A DAL source's DBMS and database logins go to its driver once it is built; the editor does not
-  // browse DAL sources.
+  ApplyDefinitionLogins(*source_, definition);
 }
 
 CDataSourceInfo::~CDataSourceInfo() = default;

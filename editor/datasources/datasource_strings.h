@@ -30,14 +30,29 @@ inline constexpr Str kStrUnknownError{64013};
 inline constexpr Str kStrErrorTextMissing{64014};
 inline constexpr Str kStrErrorPrefix{64015};
 inline constexpr Str kStrSelect{64016};
-// Our own.
-inline constexpr Str kStrSettingsNotWritten{65200};
-inline constexpr Str kStrOdbcDataSourceTitle{65201};
-inline constexpr Str kStrOdbcNameTaken{65202};
-inline constexpr Str kStrOperationFailed{65203};
-inline constexpr Str kStrNoErrorRecord{65204};
-inline constexpr Str kStrCommitFailed{65205};
-inline constexpr Str kStrRollbackFailed{65206};
+inline constexpr Str kStrLoadingTables{61309};
+inline constexpr Str kStrOracleClientNotLoaded{61342};
+inline constexpr Str kStrToolNotAllowed{61355};
+inline constexpr Str kStrOnlySourceActions{61356};
+inline constexpr Str kStrNone{63519};
+inline constexpr Str kStrRemoveDataSource{63680};
+inline constexpr Str kStrMaxMatchesTip{63950};
+inline constexpr Str kStrMaxMatches{63952};
+inline constexpr Str kStrTotalRows{63963};
+inline constexpr Str kStrCurrentRow{63964};
+inline constexpr Str kStrColumnProperties{64033};
+inline constexpr Str kStrTableProperties{64040};
+inline constexpr Str kStrDataSourceProperties{64041};
+// Our own (65300 on; the shell has 65200 on).
+inline constexpr Str kStrDriverSaid{65307};
+inline constexpr Str kStrDataSourceSelection{65308};
+inline constexpr Str kStrSettingsNotWritten{65300};
+inline constexpr Str kStrOdbcDataSourceTitle{65301};
+inline constexpr Str kStrOdbcNameTaken{65302};
+inline constexpr Str kStrOperationFailed{65303};
+inline constexpr Str kStrNoErrorRecord{65304};
+inline constexpr Str kStrCommitFailed{65305};
+inline constexpr Str kStrRollbackFailed{65306};
 
 // Adds the texts above to the string table; safe to call more than once.
 void AddDataSourceStrings();

@@ -101,6 +101,8 @@ class CAdminApplication : public CWinApp, public IEditorServices {
 
  private:
   void CreateTemplates();
+  // The data-source tree of the workspace bar, with its context menu and Properties pages.
+  void InstallDataSourceView();
   void AddFileAndHelpCommands();
 
   std::unique_ptr<CMainFrame> main_frame_;

@@ -2,6 +2,7 @@
 #include <QStringList>
 
 #include "editor/appfile/actions_outline.h"
+#include "editor/datasources/sql_query_window.h"
 #include "editor/framework/pictures.h"
 #include "editor/shell/admin_application.h"
 #include "editor/shell/crash_report.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
 
   velmo::CAdminApplication::SetTemplateFactories(velmo::TemplateId::kApplicationFile,
                                                  velmo::ApplicationFileFactories());
+  velmo::CAdminApplication::SetTemplateFactories(velmo::TemplateId::kSqlQuery,
+                                                 velmo::SqlQueryFactories());
   velmo::CAdminApplication editor;
   arguments.removeFirst();
   if (!editor.InitInstance(arguments.join(QLatin1Char(' ')))) return 1;

@@ -265,6 +265,10 @@ TEST_F(PropertyPagesTest, TheDataSourcePageShowsTheBindingAndChangeRunsTheChoose
   EXPECT_EQ(page->TypeText()->text(), "Oracle");
   EXPECT_TRUE(page->HostText()->isVisible());
   EXPECT_EQ(page->UserText()->text(), "dev");
+  // The editor installs the Data Source Selection dialog; without a chooser Change... is greyed.
+  EXPECT_TRUE(page->ChangeButton()->isEnabled());
+  CPropertyActionPage2::SetDataSourceChooser(nullptr);
+  properties->Actions().Show(search);
   EXPECT_FALSE(page->ChangeButton()->isEnabled());
 
   int runs = 0;

@@ -14,6 +14,7 @@
 #include "core/text.h"
 #include "data/drivers/data_source.h"
 #include "editor/controls/owner_drawn_list_boxes.h"
+#include "editor/datasources/data_source_info.h"
 #include "editor/datasources/datasource_strings.h"
 #include "editor/framework/pictures.h"
 #include "editor/framework/text_codec.h"
@@ -200,8 +201,8 @@ bool CDataSourceDlg::TestSelected() {
     }
   }
   if (!connected) {
-    ShowMessage(LoadString(kStrConnectFailed).arg(item->text()), MessageButtons::kOk,
-                MessageIcon::kError, this);
+    ShowMessage(ConnectFailedMessage(name, source.get()), MessageButtons::kOk, MessageIcon::kError,
+                this);
   }
   return connected;
 }

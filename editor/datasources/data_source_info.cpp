@@ -10,6 +10,8 @@
 #include "data/variables/variable_heap_store.h"
 #include "editor/common/catalog.h"
 #include "editor/common/preferences_file.h"
+#include "core/error_table.h"
+#include "editor/datasources/datasource_strings.h"
 #include "editor/datasources/remembered_tables.h"
 #include "editor/datasources/select_tables_dialog.h"
 #include "editor/datasources/type_managers.h"
@@ -80,6 +82,17 @@ CTableInfo* TableAt(const CObList& tables, uint32_t index) {
 }
 
 }  // namespace
+
+QString ConnectFailedMessage(const std::string& name, TDataSource* source) {
+  QString text = LoadString(kStrConnectFailed).arg(DecodeText(name));
+  if (source == nullptr) return text;
+  TErrorRecord record;
+  if (source->GetNextError(record) == Status::Ok && record.message.GetCharCount() > 0) {
+    text += QStringLiteral("\n\n") + LoadString(kStrDriverSaid) + QLatin1Char('\n') +
+            DecodeText(std::string(record.message.GetString()));
+  }
+  return text;
+}
 
 VariableHeapStore& CatalogVariableStore() {
   static VariableHeapStore store(-1);

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QTreeWidgetItemIterator>
 
 #include "core/error_table.h"
@@ -243,15 +244,8 @@ Status CDataSourceView::Connect(CDSInfo& node, CDataSourceInfo& info, const std:
     if (status == Status::Ok) return status;
     node.SetConnected(false);
     // What the driver said tells a wrong password from a stopped server or a missing driver.
-    QString text = LoadString(kStrConnectFailed).arg(DecodeText(shown));
-    if (TDataSource* source = info.EngineDataSource()) {
-      TErrorRecord record;
-      if (source->GetNextError(record) == Status::Ok && record.message.GetCharCount() > 0) {
-        text += QStringLiteral("\n\n") + LoadString(kStrDriverSaid) + QLatin1Char('\n') +
-                DecodeText(std::string(record.message.GetString()));
-      }
-    }
-    ShowMessage(text, MessageButtons::kOk, MessageIcon::kError, this);
+    ShowMessage(ConnectFailedMessage(shown, info.EngineDataSource()), MessageButtons::kOk,
+                MessageIcon::kError, this);
     return status == Status::Ok ? kNothingToDo : status;
   }
   CDataSourceLoginDlg dialog(this);
@@ -396,9 +390,21 @@ bool CDataSourceView::ExpandDataSource(QTreeWidgetItem* item) {
 void CDataSourceView::ItemExpanding(QTreeWidgetItem* item) {
   CDSInfo* node = NodeInfo(item);
   if (node == nullptr || node->IsConnected() || loading_) return;
+  // The node opens once it is loaded. Loading may ask for a login, and a dialog must not run
+  // inside the click or key that expanded the node, so it runs once that has been handled.
+  const bool blocked = blockSignals(true);
+  item->setExpanded(false);
+  blockSignals(blocked);
   loading_ = true;
-  (void)ExpandDataSource(item);
-  loading_ = false;
+  QTimer::singleShot(0, this, [this, node] {
+    loading_ = false;
+    // The node may have been deleted meanwhile.
+    bool alive = false;
+    for (const auto& listed : nodes_) alive = alive || listed.get() == node;
+    if (!alive || node->IsConnected()) return;
+    auto* target = static_cast<QTreeWidgetItem*>(node->TreeItem());
+    if (ExpandDataSource(target)) target->setExpanded(true);
+  });
 }
 
 // Other windows' data sources.

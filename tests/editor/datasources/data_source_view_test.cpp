@@ -28,6 +28,12 @@ namespace {
 
 namespace oci = velmo::test::oci_standin;
 
+// Expands as a click does; the node loads once the click has been handled.
+void Expand(QTreeWidgetItem* item) {
+  item->setExpanded(true);
+  QCoreApplication::processEvents();
+}
+
 QStringList Labels(const QTreeWidgetItem* item) {
   QStringList labels;
   for (int i = 0; item != nullptr && i < item->childCount(); ++i) labels << item->child(i)->text(0);
@@ -104,7 +110,7 @@ TEST_F(DataSourceViewTest, ListsTheDataSourcesOfOdbcAndOracleOnly) {
 
 TEST_F(DataSourceViewTest, ExpandingLoadsTablesAndColumnsAndDragsThemOut) {
   QTreeWidgetItem* item = Quiet(OdbcTestEnvironment::kSqliteDsn, "ann");
-  item->setExpanded(true);
+  Expand(item);
   CDSInfo* node = view->NodeInfo(item);
   ASSERT_TRUE(node->IsConnected());
   EXPECT_EQ(item->text(0), QStringLiteral("velmo_sqlite (ann)"));
@@ -147,7 +153,7 @@ TEST_F(DataSourceViewTest, ExpandingLoadsTablesAndColumnsAndDragsThemOut) {
 
 TEST_F(DataSourceViewTest, DraggedColumnsReachTheWindowTheyAreDroppedOn) {
   QTreeWidgetItem* item = Quiet(OdbcTestEnvironment::kSqliteDsn);
-  item->setExpanded(true);
+  Expand(item);
   QTreeWidgetItem* orders = Child(item, "orders");
   ASSERT_NE(orders, nullptr);
   view->scrollToItem(orders->child(1));
@@ -199,7 +205,7 @@ TEST_F(DataSourceViewTest, AWrongPasswordAMissingDriverAndAStoppedServerSaySoAnd
     CScriptedUi::Get().Reset();
     CScriptedUi::Get().QueueAnswer(Answer::kOk);
     QTreeWidgetItem* item = Quiet(c.name, c.user, c.password);
-    item->setExpanded(true);
+    Expand(item);
     ASSERT_EQ(CScriptedUi::Get().Messages().size(), 1u);
     const QString text = CScriptedUi::Get().Messages()[0].text;
     EXPECT_TRUE(text.startsWith("Couldn't connect to the data source \"" +
@@ -219,7 +225,7 @@ TEST_F(DataSourceViewTest, AWrongPasswordAMissingDriverAndAStoppedServerSaySoAnd
                                      OdbcTestEnvironment::kPostgresPassword,
                                      "CREATE TABLE IF NOT EXISTS view_probe (id INTEGER PRIMARY KEY)"),
             "");
-  pg->setExpanded(true);
+  Expand(pg);
   EXPECT_TRUE(view->NodeInfo(pg)->IsConnected());
   EXPECT_TRUE(Labels(pg).contains("view_probe"));
 }
@@ -235,7 +241,7 @@ TEST_F(DataSourceViewTest, ARememberedLoginIsStoredEncipheredAndUsedWithoutAskin
     dialog.accept();
     return dialog.result();
   });
-  pg->setExpanded(true);
+  Expand(pg);
   ASSERT_TRUE(view->NodeInfo(pg)->IsConnected());
   EXPECT_EQ(pg->text(0), QStringLiteral("velmo_pg (velmo)"));
 
@@ -256,7 +262,7 @@ TEST_F(DataSourceViewTest, ARememberedLoginIsStoredEncipheredAndUsedWithoutAskin
   CDataSourceView again;
   QTreeWidgetItem* second = again.FindNode(OdbcTestEnvironment::kPostgresDsn, kOdbcSource);
   ASSERT_NE(second, nullptr);
-  second->setExpanded(true);
+  Expand(second);
   EXPECT_TRUE(again.NodeInfo(second)->IsConnected());
 }
 
@@ -313,7 +319,7 @@ TEST_F(DataSourceViewTest, DeletingAnOdbcDataSourceRemovesItFromItsFileOrSaysWhy
 
 TEST_F(DataSourceViewTest, AFailedReloadLetsGoOfItsTablesBeforeFreeingThem) {
   QTreeWidgetItem* item = Quiet(OdbcTestEnvironment::kSqliteDsn);
-  item->setExpanded(true);
+  Expand(item);
   view->SetCurrentDataSource(view->NodeInfo(item));
   Frame().ShowPropertiesBar(true);
   QTreeWidgetItem* column = Child(item, "orders")->child(1);
@@ -335,7 +341,7 @@ TEST_F(DataSourceViewTest, AFailedReloadLetsGoOfItsTablesBeforeFreeingThem) {
 
 TEST_F(DataSourceViewTest, PrimaryKeyColumnTogglesAndFollowsTheSelection) {
   QTreeWidgetItem* item = Quiet(OdbcTestEnvironment::kSqliteDsn);
-  item->setExpanded(true);
+  Expand(item);
   QTreeWidgetItem* orders = Child(item, "orders");
   Select(orders);
   EXPECT_FALSE(view->IsCommandEnabled(Command::kDataSourcePrimaryKey));
@@ -379,7 +385,7 @@ TEST_F(DataSourceViewTest, AChoiceOfThreeOutOfThirtyTablesIsRememberedForTheNext
   };
   CScriptedUi::Get().QueueDialog(choose_three);
   QTreeWidgetItem* item = Quiet(OdbcTestEnvironment::kSqliteDsn);
-  item->setExpanded(true);
+  Expand(item);
   ASSERT_EQ(Labels(item), (QStringList{"orders", "t3", "t7"}));
 
   // The next start offers the same three again.
@@ -395,7 +401,7 @@ TEST_F(DataSourceViewTest, AChoiceOfThreeOutOfThirtyTablesIsRememberedForTheNext
   CDataSourceView again;
   QTreeWidgetItem* second = again.FindNode(OdbcTestEnvironment::kSqliteDsn, kOdbcSource);
   again.NodeInfo(second)->SetLoginPrompt(false);
-  second->setExpanded(true);
+  Expand(second);
   EXPECT_EQ(Labels(second), (QStringList{"orders", "t3", "t7"}));
 }
 
@@ -430,7 +436,7 @@ TEST_F(DataSourceViewTest, AnOracleDefinitionConnectsAndListsItsTables) {
   view->LoadDataSources();
   QTreeWidgetItem* item = Node("Payroll", kOracleSource);
   ASSERT_NE(item, nullptr);
-  item->setExpanded(true);
+  Expand(item);
   ASSERT_TRUE(view->NodeInfo(item)->IsConnected());
   EXPECT_EQ(Labels(item), QStringList{"EMP"});
   EXPECT_EQ(Labels(item->child(0)), (QStringList{"EMPNO", "ENAME"}));

@@ -196,6 +196,7 @@ TEST_F(SqlQueryWindowTest, DroppedTablesSwitchTheDataSourceAndInsertTheirNamesAt
   QTreeWidgetItem* item = tree->FindNode(OdbcTestEnvironment::kSqliteDsn, kOdbcSource);
   tree->NodeInfo(item)->SetLoginPrompt(false);
   item->setExpanded(true);
+  QCoreApplication::processEvents();
   tree->clearSelection();
   for (int i = 0; i < item->childCount(); ++i) {
     if (item->child(i)->text(0).startsWith("dropped_")) item->child(i)->setSelected(true);

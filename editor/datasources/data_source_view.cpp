@@ -607,7 +607,15 @@ void CDataSourceView::mouseReleaseEvent(QMouseEvent* event) {
     event->ignore();
     return;
   }
+  // The item view would take a release outside the tree for a click on nothing and clear the
+  // selection, which the drop's receivers still read (the SQL Query window inserts the names).
+  const bool dropping = IsDragging();
+  const QList<QTreeWidgetItem*> dragged = dropping ? selectedItems() : QList<QTreeWidgetItem*>();
   CDragTreeCtrl::mouseReleaseEvent(event);
+  if (!dropping || selectedItems() == dragged) return;
+  const bool blocked = blockSignals(true);
+  for (QTreeWidgetItem* item : dragged) item->setSelected(true);
+  blockSignals(blocked);
 }
 
 void CDataSourceView::keyPressEvent(QKeyEvent* event) { CDragTreeCtrl::keyPressEvent(event); }

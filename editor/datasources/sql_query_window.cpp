@@ -85,6 +85,15 @@ void CSQLQueryTextView::MoveCaretToPoint(QPoint screen) {
   setTextCursor(cursor);
 }
 
+long CSQLQueryTextView::HandleMessage(const WindowMessage& message) {
+  if (message.id != Msg::kDragMove) return 0;
+  // The names land where the mouse is released.
+  window()->activateWindow();
+  setFocus();
+  MoveCaretToPoint(message.point);
+  return 1;
+}
+
 void CSQLQueryTextView::InsertDroppedNames(const QStringList& names, QPoint screen) {
   const QString text = names.join(QLatin1Char(','));
   if (text.isEmpty() || !viewport()->rect().contains(viewport()->mapFromGlobal(screen))) return;
@@ -417,13 +426,6 @@ long CSQLQueryView::HandleMessage(const WindowMessage& message) {
       }
       return 1;
     }
-    case Msg::kDragMove:
-      if (text_->viewport()->rect().contains(text_->viewport()->mapFromGlobal(message.point))) {
-        activateWindow();
-        text_->setFocus();
-        text_->MoveCaretToPoint(message.point);
-      }
-      return 1;
     case Msg::kDropActions:
       if (DroppedActions()) (void)DroppedActions()(message, *this);
       return 1;

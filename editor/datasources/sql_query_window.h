@@ -25,7 +25,7 @@ class TQuerySpecification;
 // The SQL text pane: Insert toggles overwrite mode (Shift+Insert still pastes), in which a typed
 // character replaces the next one and Enter moves to the next line; a double click selects a
 // word of letters, digits, '_' and bytes above 127, or the one other character under the caret.
-class CSQLQueryTextView : public QPlainTextEdit {
+class CSQLQueryTextView : public QPlainTextEdit, public CMessageTarget {
   Q_OBJECT
 
  public:
@@ -41,6 +41,8 @@ class CSQLQueryTextView : public QPlainTextEdit {
   void MoveCaretToPoint(QPoint screen);
   // Replaces the selection with the names when the point lies inside the pane.
   void InsertDroppedNames(const QStringList& names, QPoint screen);
+  // While data-source items are dragged over the pane the caret follows the mouse.
+  long HandleMessage(const WindowMessage& message) override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -17,6 +17,7 @@
 #include "editor/datasources/sql_query_window.h"
 #include "model/actions/custom_specification.h"
 #include "tests/support/editor/editor_fixture.h"
+#include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 #include "tests/support/odbc_test_env.h"
 
@@ -219,6 +220,32 @@ TEST_F(SqlQueryWindowTest, DroppedTablesSwitchTheDataSourceAndInsertTheirNamesAt
   drop.payload = tree->BuildDragPayload(drop.point);
   (void)SendMessage(view, drop);
   EXPECT_EQ(view->TextPane()->toPlainText(), "SELECT * FROM dropped_a,dropped_b");
+}
+
+TEST_F(SqlQueryWindowTest, ATableDraggedFromTheTreeLandsWhereTheMouseIsReleased) {
+  OdbcTestEnvironment::Run(OdbcTestEnvironment::kSqliteDsn, "", "",
+                           "CREATE TABLE IF NOT EXISTS dragged (id INTEGER)");
+  CDataSourceView* tree = App().GetDataSourceView();
+  Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+  QTreeWidgetItem* item = tree->FindNode(OdbcTestEnvironment::kSqliteDsn, kOdbcSource);
+  tree->NodeInfo(item)->SetLoginPrompt(false);
+  item->setExpanded(true);
+  QCoreApplication::processEvents();
+  QTreeWidgetItem* table = nullptr;
+  for (int i = 0; i < item->childCount(); ++i) {
+    if (item->child(i)->text(0) == "dragged") table = item->child(i);
+  }
+  ASSERT_NE(table, nullptr);
+  tree->scrollToItem(table);
+  Type("SELECT * FROM  WHERE 1");
+  QTextCursor at = view->TextPane()->textCursor();
+  at.setPosition(14);
+  QPoint end = view->TextPane()->cursorRect(at).center() + QPoint(1, 0);
+  DragWithMouse(tree->viewport(), tree->visualItemRect(table).center(),
+                view->TextPane()->viewport(), end);
+  QTest::qWait(50);
+  EXPECT_EQ(view->TextPane()->toPlainText(), "SELECT * FROM dragged WHERE 1");
+  EXPECT_EQ(document->Definition().GetHost(), OdbcTestEnvironment::kSqliteDsn);
 }
 
 TEST_F(SqlQueryWindowTest, AnActionsSqlIsAppendedSelectedAndRuns) {

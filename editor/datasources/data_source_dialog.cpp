@@ -142,8 +142,8 @@ void CDataSourceDlg::EnableControls(bool selected) {
   ok_->setEnabled(selected);
   ok_->setDefault(selected);
   cancel_->setDefault(!selected);
-  for (QWidget* control : std::initializer_list<QWidget*>{user_label_, user_, password_label_,
-                                                          password_}) {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{user_label_, user_, password_label_, password_}) {
     control->setEnabled(selected);
   }
 }
@@ -183,8 +183,8 @@ bool CDataSourceDlg::TestSelected() {
     if (source == nullptr) {
       if (read.TypeCode() == kOracleSource) {
         QGuiApplication::restoreOverrideCursor();
-        ShowMessage(LoadString(kStrOracleClientNotLoaded), MessageButtons::kOk,
-                    MessageIcon::kError, this);
+        ShowMessage(LoadString(kStrOracleClientNotLoaded), MessageButtons::kOk, MessageIcon::kError,
+                    this);
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
       }
       return false;
@@ -217,8 +217,8 @@ void CDataSourceDlg::accept() {
 
 void CDataSourceDlg::SetToDefault() {
   definition_.SetTypeCode(kDefaultSource);
-  for (DSText field : {DSText::kName, DSText::kHost, DSText::kDatabase, DSText::kUser,
-                       DSText::kPassword}) {
+  for (DSText field :
+       {DSText::kName, DSText::kHost, DSText::kDatabase, DSText::kUser, DSText::kPassword}) {
     definition_.SetText(field, {});
   }
 }

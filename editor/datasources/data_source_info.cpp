@@ -5,12 +5,12 @@
 #include <array>
 #include <set>
 
+#include "core/error_table.h"
 #include "core/mutex.h"
 #include "data/drivers/data_source.h"
 #include "data/variables/variable_heap_store.h"
 #include "editor/common/catalog.h"
 #include "editor/common/preferences_file.h"
-#include "core/error_table.h"
 #include "editor/datasources/datasource_strings.h"
 #include "editor/datasources/remembered_tables.h"
 #include "editor/datasources/select_tables_dialog.h"

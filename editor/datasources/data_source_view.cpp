@@ -306,8 +306,8 @@ std::unique_ptr<CObList> CDataSourceView::ConnectAndLoadTables(CDSInfo& node) {
 void CDataSourceView::UnbindPages() {
   if (IMainFrameServices* frame = Frame()) {
     bool shown = false;
-    for (QWidget* page : std::initializer_list<QWidget*>{column_page_.get(), table_page_.get(),
-                                                         page1_.get(), page2_.get(), page3_.get()}) {
+    for (QWidget* page : std::initializer_list<QWidget*>{
+             column_page_.get(), table_page_.get(), page1_.get(), page2_.get(), page3_.get()}) {
       shown = shown || page->parentWidget() != nullptr;
     }
     if (shown) frame->ClearPropertiesBar();
@@ -336,7 +336,8 @@ void CDataSourceView::RebuildDataSourceNode(CDSInfo& node) {
   auto* item = static_cast<QTreeWidgetItem*>(node.TreeItem());
   if (item == nullptr) return;
   QString label = DecodeText(node.GetName());
-  if (!node.GetUser().empty()) label = QStringLiteral("%1 (%2)").arg(label, DecodeText(node.GetUser()));
+  if (!node.GetUser().empty())
+    label = QStringLiteral("%1 (%2)").arg(label, DecodeText(node.GetUser()));
   SetLabel(item, label);
   ReleaseTables(node);
   item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
@@ -357,8 +358,8 @@ void CDataSourceView::RebuildDataSourceNode(CDSInfo& node) {
     item->insertChild(index, table_item);
     for (const auto& column : table->Columns()) {
       auto* column_item = new QTreeWidgetItem(table_item, {DecodeText(column->GetName())});
-      column_item->setIcon(0, LoadIcon(column->IsPrimaryKey() != 0 ? Icon::kTreePrimaryKey
-                                                                   : Icon::kTreeColumn));
+      column_item->setIcon(
+          0, LoadIcon(column->IsPrimaryKey() != 0 ? Icon::kTreePrimaryKey : Icon::kTreeColumn));
       SetObject(column_item, column.get());
       column->SetTreeItem(column_item);
     }

@@ -73,7 +73,8 @@ void CSQLQueryTextView::AppendText(const QString& text) {
   if (!document()->isEmpty()) cursor.insertText(QStringLiteral("\n"));
   const int start = cursor.position();
   QString plain = text;
-  plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+      .replace(QLatin1Char('\r'), QLatin1Char('\n'));
   cursor.insertText(plain);
   cursor.setPosition(start, QTextCursor::KeepAnchor);
   setTextCursor(cursor);

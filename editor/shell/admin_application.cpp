@@ -7,22 +7,21 @@
 
 #include "editor/appfile/action_item.h"
 #include "editor/appfile/action_kind.h"
+#include "editor/appfile/action_tree_model.h"
 #include "editor/appfile/pages/action_pages.h"
 #include "editor/appfile/win_query_document.h"
-#include "editor/appfile/action_tree_model.h"
 #include "editor/common/catalog.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/common/preferences_file.h"
+#include "editor/controls/smart_edit.h"
 #include "editor/datasources/data_source_dialog.h"
 #include "editor/datasources/data_source_view.h"
 #include "editor/datasources/sql_query_window.h"
 #include "editor/datasources/type_managers.h"
-#include "model/actions/source_specification.h"
-#include "editor/controls/smart_edit.h"
 #include "editor/framework/child_frame.h"
 #include "editor/framework/document.h"
-#include "editor/framework/text_codec.h"
 #include "editor/framework/strings.h"
+#include "editor/framework/text_codec.h"
 #include "editor/framework/user_interface.h"
 #include "editor/framework/view.h"
 #include "editor/shell/crash_report.h"
@@ -32,6 +31,7 @@
 #include "editor/shell/shell_strings.h"
 #include "editor/shell/variables_window.h"
 #include "metatags/engine_tables.h"
+#include "model/actions/source_specification.h"
 
 namespace velmo {
 namespace {
@@ -79,10 +79,9 @@ bool ChooseActionDataSource(CActionItem* item) {
   auto* source = dynamic_cast<TSourceSpecification*>(item->Specification());
   if (source == nullptr) return false;
   std::unique_ptr<CDSPref> definition = MakeDSPrefFromSpecification(*source);
-  FourCC answer = SelectDataSource(nullptr, definition.get(), 0, true,
-                                   CWinApp::Instance() != nullptr
-                                       ? CWinApp::Instance()->MainWindow()
-                                       : nullptr);
+  FourCC answer = SelectDataSource(
+      nullptr, definition.get(), 0, true,
+      CWinApp::Instance() != nullptr ? CWinApp::Instance()->MainWindow() : nullptr);
   if (answer != kSelectOk && answer != kSelectDefault) return false;
   ApplyDSPrefToSpecification(*definition, *source);
   if (CWinQueryDocument* document = DocumentOfItem(item)) {

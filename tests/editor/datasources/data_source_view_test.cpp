@@ -198,9 +198,9 @@ TEST_F(DataSourceViewTest, AWrongPasswordAMissingDriverAndAStoppedServerSaySoAnd
   struct Case {
     std::string name, user, password;
   };
-  for (const Case& c : {Case{OdbcTestEnvironment::kPostgresDsn, OdbcTestEnvironment::kPostgresUser,
-                             "wrong"},
-                        Case{"no_driver", "", ""}, Case{"stopped_pg", "velmo", "x"}}) {
+  for (const Case& c :
+       {Case{OdbcTestEnvironment::kPostgresDsn, OdbcTestEnvironment::kPostgresUser, "wrong"},
+        Case{"no_driver", "", ""}, Case{"stopped_pg", "velmo", "x"}}) {
     SCOPED_TRACE(c.name);
     CScriptedUi::Get().Reset();
     CScriptedUi::Get().QueueAnswer(Answer::kOk);
@@ -220,10 +220,10 @@ TEST_F(DataSourceViewTest, AWrongPasswordAMissingDriverAndAStoppedServerSaySoAnd
   // The editor goes on: the right password loads the tables.
   QTreeWidgetItem* pg = Quiet(OdbcTestEnvironment::kPostgresDsn, OdbcTestEnvironment::kPostgresUser,
                               OdbcTestEnvironment::kPostgresPassword);
-  ASSERT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kPostgresDsn,
-                                     OdbcTestEnvironment::kPostgresUser,
-                                     OdbcTestEnvironment::kPostgresPassword,
-                                     "CREATE TABLE IF NOT EXISTS view_probe (id INTEGER PRIMARY KEY)"),
+  ASSERT_EQ(OdbcTestEnvironment::Run(
+                OdbcTestEnvironment::kPostgresDsn, OdbcTestEnvironment::kPostgresUser,
+                OdbcTestEnvironment::kPostgresPassword,
+                "CREATE TABLE IF NOT EXISTS view_probe (id INTEGER PRIMARY KEY)"),
             "");
   Expand(pg);
   EXPECT_TRUE(view->NodeInfo(pg)->IsConnected());
@@ -247,9 +247,9 @@ TEST_F(DataSourceViewTest, ARememberedLoginIsStoredEncipheredAndUsedWithoutAskin
 
   TDSrcTypeManagerList managers;
   CDSPref stored;
-  ASSERT_EQ(managers.FindByType(kOdbcSource)->ReadDefinition(OdbcTestEnvironment::kPostgresDsn,
-                                                             &stored),
-            Status::Ok);
+  ASSERT_EQ(
+      managers.FindByType(kOdbcSource)->ReadDefinition(OdbcTestEnvironment::kPostgresDsn, &stored),
+      Status::Ok);
   EXPECT_FALSE(stored.LoginPrompt());
   EXPECT_EQ(stored.GetUser(), OdbcTestEnvironment::kPostgresUser);
   EXPECT_EQ(stored.GetPassword(), OdbcTestEnvironment::kPostgresPassword);
@@ -411,9 +411,10 @@ TEST_F(DataSourceViewTest, AnOracleDefinitionConnectsAndListsItsTables) {
   oci::Result tables;
   tables.columns = {{"TABLE_NAME", 1, 30}, {"OWNER", 1, 30}, {"TABLE_TYPE", 1, 11}};
   tables.rows = {{{"EMP"}, {"SCOTT"}, {"TABLE"}}};
-  oci::SetResult("select table_name, owner, table_type from all_catalog where owner not in "
-                 "('PUBLIC','SYS','SYSTEM','SYSMAN')",
-                 tables);
+  oci::SetResult(
+      "select table_name, owner, table_type from all_catalog where owner not in "
+      "('PUBLIC','SYS','SYSTEM','SYSMAN')",
+      tables);
   oci::Result columns;
   columns.columns = {{"COLUMN_NAME", 1, 30},
                      {"DATA_TYPE", 1, 30},
@@ -422,9 +423,10 @@ TEST_F(DataSourceViewTest, AnOracleDefinitionConnectsAndListsItsTables) {
                      {"NULLABLE", 1, 1}};
   columns.rows = {{{"EMPNO"}, {"NUMBER"}, {"4"}, {"22"}, {"N"}},
                   {{"ENAME"}, {"VARCHAR2"}, {"", true}, {"10"}, {"Y"}}};
-  oci::SetResult("select column_name, data_type, data_precision, data_length, nullable from "
-                 "all_tab_columns where table_name = 'EMP' and owner = 'SCOTT'",
-                 columns);
+  oci::SetResult(
+      "select column_name, data_type, data_precision, data_length, nullable from "
+      "all_tab_columns where table_name = 'EMP' and owner = 'SCOTT'",
+      columns);
   CDSPref definition;
   definition.SetTypeCode(kOracleSource);
   definition.SetText(DSText::kHost, "orcl");

@@ -85,8 +85,7 @@ class SqlQueryWindowTest : public EditorTest {
     CSQLResultSet rows;
     std::vector<std::string> columns;
     EXPECT_EQ(other.Connect(errors), Status::Ok);
-    EXPECT_EQ(other.Execute("SELECT COUNT(*) FROM " + table, 0, rows, columns, errors),
-              Status::Ok);
+    EXPECT_EQ(other.Execute("SELECT COUNT(*) FROM " + table, 0, rows, columns, errors), Status::Ok);
     return rows.GetCount() == 1 ? rows.Rows()[0][0] : "?";
   }
 
@@ -97,11 +96,10 @@ class SqlQueryWindowTest : public EditorTest {
 TEST_F(SqlQueryWindowTest, ChangesShowOutsideOnlyAfterCommit) {
   ASSERT_EQ(OdbcTestEnvironment::Get().PostgresProblem(), "");
   const std::string table = "window_tx";
-  ASSERT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kPostgresDsn,
-                                     OdbcTestEnvironment::kPostgresUser,
-                                     OdbcTestEnvironment::kPostgresPassword,
-                                     "DROP TABLE IF EXISTS " + table + "; CREATE TABLE " + table +
-                                         " (id INTEGER)"),
+  ASSERT_EQ(OdbcTestEnvironment::Run(
+                OdbcTestEnvironment::kPostgresDsn, OdbcTestEnvironment::kPostgresUser,
+                OdbcTestEnvironment::kPostgresPassword,
+                "DROP TABLE IF EXISTS " + table + "; CREATE TABLE " + table + " (id INTEGER)"),
             "");
   EXPECT_EQ(view->DataSourceLabel()->text(), "None");
   EXPECT_TRUE(view->DataSourceLabel()->font().italic());

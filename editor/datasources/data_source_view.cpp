@@ -99,6 +99,8 @@ CDataSourceView::CDataSourceView(QWidget* parent)
       [this](Command id, CommandState& state) {
         state.enabled = IsCommandEnabled(id);
         if (id == Command::kDataSourcePrimaryKey) state.checked = IsCommandChecked(id);
+        // DAL data sources have no root here, so New > DAL... is not offered.
+        if (id == Command::kDataSourceNewDal) state.visible = false;
       });
   CreateRoots();
   LoadDataSources();

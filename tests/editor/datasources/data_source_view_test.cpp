@@ -295,6 +295,34 @@ TEST_F(DataSourceViewTest, DeleteRemovesTheNodesOwnDefinitionEvenWithParentheses
   EXPECT_NE(Node("Sales", kOracleSource), nullptr);
 }
 
+TEST_F(DataSourceViewTest, ALoginTypedIntoThePagesIsStoredBeforeTheDefinitionIsDeleted) {
+  TDSrcTypeManagerList managers;
+  TDSrcTypeManager* oracle = managers.FindByType(kOracleSource);
+  CDSPref definition;
+  definition.SetTypeCode(kOracleSource);
+  definition.SetText(DSText::kHost, "ledger@orcl");
+  definition.SetLoginPrompt(false);
+  ASSERT_EQ(oracle->SaveDefinition("Ledger", definition), Status::Ok);
+  view->LoadDataSources();
+  Frame().ShowPropertiesBar(true);
+  Select(Node("Ledger", kOracleSource));
+  CPropertyDataSourcePage2* login = view->DataSourcePage2();
+  ASSERT_NE(login->parentWidget(), nullptr);
+  login->MakeActive();
+  login->UserEdit()->end(false);
+  QTest::keyClicks(login->UserEdit(), "scott");
+  ASSERT_TRUE(login->IsDirty());
+
+  CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  view->OnDataSourceCommand(Command::kDataSourceDelete);
+  EXPECT_EQ(Node("Ledger", kOracleSource), nullptr);
+  EXPECT_EQ(login->DataSource(), nullptr);
+  // The page's commit came first, so the definition does not come back.
+  CDSPref read;
+  EXPECT_NE(oracle->ReadDefinition("Ledger", &read), Status::Ok);
+  login->ReloadControls();
+}
+
 TEST_F(DataSourceViewTest, DeletingAnOdbcDataSourceRemovesItFromItsFileOrSaysWhyNot) {
   ASSERT_TRUE(COdbcInstaller::Write({"scratch", "VelmoSQLite", false, {{"Database", "/nowhere"}}}));
   ASSERT_TRUE(COdbcInstaller::Write({"gone", "VelmoSQLite", false, {{"Database", "/nowhere"}}}));

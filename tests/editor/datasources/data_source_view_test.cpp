@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <fstream>
 #include <sstream>
@@ -151,6 +154,30 @@ TEST_F(DataSourceViewTest, ExpandingLoadsTablesAndColumnsAndDragsThemOut) {
   EXPECT_FALSE(view->drag_allowed);
 }
 
+TEST_F(DataSourceViewTest, AnotherWindowOpensADataSourceWithItsOwnLoginAndMakesItCurrent) {
+  CDSPref definition;
+  definition.SetTypeCode(kOdbcSource);
+  definition.SetText(DSText::kHost, OdbcTestEnvironment::kSqliteDsn);
+  definition.SetText(DSText::kUser, "editor");
+  // The node would ask for a login; the caller's is used instead.
+  ASSERT_TRUE(view->NodeInfo(Node(OdbcTestEnvironment::kSqliteDsn))->LoginPrompt());
+  ASSERT_TRUE(App().OpenDataSource(&definition));
+  CDSInfo* node = view->NodeInfo(Node(OdbcTestEnvironment::kSqliteDsn));
+  EXPECT_TRUE(App().IsDataSourceOpen(&definition));
+  EXPECT_EQ(App().GetCurrentDataSource(), node);
+  EXPECT_EQ(App().FindTableName("ORDERS"), "orders");
+  EXPECT_NE(App().FindColumn("customers", "name"), nullptr);
+
+  // A definition of another user matches no loaded node: no current data source.
+  definition.SetText(DSText::kUser, "someone");
+  App().SetCurrentDataSource(&definition);
+  EXPECT_EQ(App().GetCurrentDataSource(), nullptr);
+  EXPECT_EQ(App().FindTable("orders"), nullptr);
+  // One that names no node at all cannot be opened.
+  definition.SetText(DSText::kHost, "nowhere");
+  EXPECT_FALSE(App().OpenDataSource(&definition));
+}
+
 TEST_F(DataSourceViewTest, DraggedColumnsReachTheWindowTheyAreDroppedOn) {
   QTreeWidgetItem* item = Quiet(OdbcTestEnvironment::kSqliteDsn);
   Expand(item);
@@ -293,6 +320,47 @@ TEST_F(DataSourceViewTest, DeleteRemovesTheNodesOwnDefinitionEvenWithParentheses
   EXPECT_NE(oracle->ReadDefinition("Sales (old)", &read), Status::Ok);
   EXPECT_EQ(oracle->ReadDefinition("Sales", &read), Status::Ok);
   EXPECT_NE(Node("Sales", kOracleSource), nullptr);
+}
+
+TEST_F(DataSourceViewTest, NewAndModifyFollowTheDataSourceFileAndARenameReplacesTheNode) {
+  Select(view->topLevelItem(0));
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    dialog.findChild<QComboBox*>("driver")->setCurrentText("VelmoSQLite");
+    dialog.findChild<QLineEdit*>("name")->setText("fresh");
+    dialog.findChild<QPushButton*>("add")->click();
+    auto* rows = dialog.findChild<QTableWidget*>("keywords");
+    rows->item(0, 0)->setText("Database");
+    rows->item(0, 1)->setText("/tmp/fresh.db");
+    dialog.accept();
+    return QDialog::Accepted;
+  });
+  view->OnDataSourceCommand(Command::kDataSourceNewOdbc);
+  QTreeWidgetItem* fresh = Node("fresh");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->parent(), view->topLevelItem(0));
+
+  Select(fresh);
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    dialog.findChild<QLineEdit*>("name")->setText("renamed");
+    dialog.accept();
+    return QDialog::Accepted;
+  });
+  view->OnDataSourceCommand(Command::kDataSourceModify);
+  EXPECT_EQ(Node("fresh"), nullptr);
+  EXPECT_NE(Node("renamed"), nullptr);
+  const std::string ini = ReadFile(OdbcTestEnvironment::Get().Folder() / "odbc-user.ini");
+  EXPECT_EQ(ini.find("[fresh]"), std::string::npos);
+  EXPECT_NE(ini.find("[renamed]"), std::string::npos);
+
+  // A cancelled dialog changes nothing.
+  Select(Node("renamed"));
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    dialog.reject();
+    return QDialog::Rejected;
+  });
+  view->OnDataSourceCommand(Command::kDataSourceModify);
+  EXPECT_NE(Node("renamed"), nullptr);
+  ASSERT_TRUE(COdbcInstaller::Remove("renamed", false));
 }
 
 TEST_F(DataSourceViewTest, ALoginTypedIntoThePagesIsStoredBeforeTheDefinitionIsDeleted) {

@@ -383,6 +383,8 @@ bool CDataSourceView::ExpandDataSource(QTreeWidgetItem* item) {
     ShowCurrentInBold(false);
     current_ = nullptr;
   }
+  // Unloaded again: the label is the bare name, as before the first load.
+  SetLabel(item, DecodeText(node->GetName()));
   item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
   const bool blocked = blockSignals(true);
   item->setExpanded(false);

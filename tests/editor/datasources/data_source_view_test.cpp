@@ -414,7 +414,7 @@ TEST_F(DataSourceViewTest, DeletingAnOdbcDataSourceRemovesItFromItsFileOrSaysWhy
 }
 
 TEST_F(DataSourceViewTest, AFailedReloadLetsGoOfItsTablesBeforeFreeingThem) {
-  QTreeWidgetItem* item = Quiet(OdbcTestEnvironment::kSqliteDsn);
+  QTreeWidgetItem* item = Quiet(OdbcTestEnvironment::kSqliteDsn, "ann");
   Expand(item);
   view->SetCurrentDataSource(view->NodeInfo(item));
   Frame().ShowPropertiesBar(true);
@@ -426,6 +426,7 @@ TEST_F(DataSourceViewTest, AFailedReloadLetsGoOfItsTablesBeforeFreeingThem) {
   Sqlite("DROP TABLE orders");
   Sqlite("DROP TABLE customers");
   EXPECT_FALSE(view->ExpandDataSource(item));
+  EXPECT_EQ(item->text(0), QStringLiteral("velmo_sqlite"));
   EXPECT_FALSE(view->NodeInfo(item)->IsConnected());
   EXPECT_EQ(view->NodeInfo(item)->Tables(), nullptr);
   EXPECT_EQ(item->childCount(), 0);

@@ -5,11 +5,13 @@
 #include <array>
 #include <set>
 
+#include "core/error_table.h"
 #include "core/mutex.h"
 #include "data/drivers/data_source.h"
 #include "data/variables/variable_heap_store.h"
 #include "editor/common/catalog.h"
 #include "editor/common/preferences_file.h"
+#include "editor/datasources/datasource_strings.h"
 #include "editor/datasources/remembered_tables.h"
 #include "editor/datasources/select_tables_dialog.h"
 #include "editor/datasources/type_managers.h"
@@ -81,6 +83,17 @@ CTableInfo* TableAt(const CObList& tables, uint32_t index) {
 
 }  // namespace
 
+QString ConnectFailedMessage(const std::string& name, TDataSource* source) {
+  QString text = LoadString(kStrConnectFailed).arg(DecodeText(name));
+  if (source == nullptr) return text;
+  TErrorRecord record;
+  if (source->GetNextError(record) == Status::Ok && record.message.GetCharCount() > 0) {
+    text += QStringLiteral("\n\n") + LoadString(kStrDriverSaid) + QLatin1Char('\n') +
+            DecodeText(std::string(record.message.GetString()));
+  }
+  return text;
+}
+
 VariableHeapStore& CatalogVariableStore() {
   static VariableHeapStore store(-1);
   return store;
@@ -95,9 +108,7 @@ CDataSourceInfo::CDataSourceInfo(const CDSPref& definition) {
   if (manager == nullptr) return;
   source_ = manager->CreateDataSource(nullptr, definition.GetHost(), definition.GetDatabase());
   if (source_ == nullptr) return;
-  source_->SetLogin(CText(definition.GetUser().c_str()), CText(definition.GetPassword().c_str()));
-  // A DAL source's DBMS and database logins go to its driver once it is built; the editor does not
-  // browse DAL sources.
+  ApplyDefinitionLogins(*source_, definition);
 }
 
 CDataSourceInfo::~CDataSourceInfo() = default;

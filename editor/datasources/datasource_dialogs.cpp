@@ -428,8 +428,9 @@ void CDataSourceLoginDlg::accept() {
       return;
     }
   }
-  ShowMessage(LoadString(kStrConnectFailed).arg(DecodeText(name_)), MessageButtons::kOk,
-              MessageIcon::kError, this);
+  ShowMessage(
+      ConnectFailedMessage(name_, source_ != nullptr ? source_->EngineDataSource() : nullptr),
+      MessageButtons::kOk, MessageIcon::kError, this);
 }
 
 }  // namespace velmo

@@ -36,6 +36,28 @@ void AddDataSourceStrings() {
       StringEntry{kStrErrorTextMissing, "Error text missing."},
       StringEntry{kStrErrorPrefix, "[Error] "},
       StringEntry{kStrSelect, "SELECT"},
+      StringEntry{kStrLoadingTables, "Loading tables of "},
+      StringEntry{kStrOracleClientNotLoaded,
+                  "The Oracle client software could not be loaded. Check that the Oracle client "
+                  "software is installed and that your Path environment variable includes the "
+                  "Oracle client software directory."},
+      StringEntry{kStrToolNotAllowed,
+                  "The items in the action bar are not allowed to drag and drop in the SQL query "
+                  "window."},
+      StringEntry{kStrOnlySourceActions,
+                  "Only actions, which use a data source, can be allowed to drop into the SQL "
+                  "query window."},
+      StringEntry{kStrNone, "None"},
+      StringEntry{kStrRemoveDataSource, "Are you sure you want to remove the %1 data source?\n"},
+      StringEntry{kStrMaxMatchesTip, "Maximum number of rows shown\nMax Matches"},
+      StringEntry{kStrMaxMatches, "Max. Matches:"},
+      StringEntry{kStrTotalRows, "Total Rows: %1"},
+      StringEntry{kStrCurrentRow, "Current Row: %1"},
+      StringEntry{kStrColumnProperties, "Column Properties"},
+      StringEntry{kStrTableProperties, "Table Properties"},
+      StringEntry{kStrDataSourceProperties, "Data Source Properties"},
+      StringEntry{kStrDriverSaid, "The data source said:"},
+      StringEntry{kStrDataSourceSelection, "Data Source Selection"},
       StringEntry{kStrSettingsNotWritten,
                   "The data source settings could not be saved: the editor's settings file "
                   "cannot be written."},

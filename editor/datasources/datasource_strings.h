@@ -30,7 +30,22 @@ inline constexpr Str kStrUnknownError{64013};
 inline constexpr Str kStrErrorTextMissing{64014};
 inline constexpr Str kStrErrorPrefix{64015};
 inline constexpr Str kStrSelect{64016};
-// Our own.
+inline constexpr Str kStrLoadingTables{61309};
+inline constexpr Str kStrOracleClientNotLoaded{61342};
+inline constexpr Str kStrToolNotAllowed{61355};
+inline constexpr Str kStrOnlySourceActions{61356};
+inline constexpr Str kStrNone{63519};
+inline constexpr Str kStrRemoveDataSource{63680};
+inline constexpr Str kStrMaxMatchesTip{63950};
+inline constexpr Str kStrMaxMatches{63952};
+inline constexpr Str kStrTotalRows{63963};
+inline constexpr Str kStrCurrentRow{63964};
+inline constexpr Str kStrColumnProperties{64033};
+inline constexpr Str kStrTableProperties{64040};
+inline constexpr Str kStrDataSourceProperties{64041};
+// Our own (65500 on).
+inline constexpr Str kStrDriverSaid{65507};
+inline constexpr Str kStrDataSourceSelection{65508};
 inline constexpr Str kStrSettingsNotWritten{65500};
 inline constexpr Str kStrOdbcDataSourceTitle{65501};
 inline constexpr Str kStrOdbcNameTaken{65502};

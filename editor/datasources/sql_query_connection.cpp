@@ -142,9 +142,7 @@ void CSQLQueryConnection::SetDefinition(const CDSPref& definition,
   TDSrcTypeManager* manager = managers.FindByType(definition.TypeCode());
   if (manager == nullptr) return;
   source_ = manager->CreateDataSource(nullptr, definition.GetHost(), definition.GetDatabase());
-  if (source_ != nullptr) {
-    source_->SetLogin(CText(definition.GetUser().c_str()), CText(definition.GetPassword().c_str()));
-  }
+  if (source_ != nullptr) ApplyDefinitionLogins(*source_, definition);
 }
 
 Status CSQLQueryConnection::Connect(std::vector<std::string>& errors) {

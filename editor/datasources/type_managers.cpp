@@ -3,15 +3,18 @@
 #include <sql.h>
 #include <sqlext.h>
 
-#include "data/action_runtime.h"
+#include "data/drivers/dal/dal_client.h"
+#include "data/drivers/dal/dal_data_source.h"
 #include "data/drivers/odbc_data_source.h"
+#include "data/drivers/oracle/oci_data_source.h"
 #include "editor/common/ds_pref.h"
+#include "editor/datasources/dal_browser.h"
 #include "editor/datasources/datasource_dialogs.h"
 #include "editor/datasources/datasource_strings.h"
 #include "editor/datasources/odbc_data_source_dialog.h"
 #include "editor/datasources/odbc_installer.h"
+#include "editor/datasources/pages/data_source_pages.h"
 #include "editor/framework/user_interface.h"
-#include "model/actions/search_specification.h"
 
 namespace velmo {
 namespace {
@@ -49,11 +52,78 @@ std::vector<std::pair<std::string, std::string>> ListOdbcDataSources() {
 
 std::unique_ptr<TDataSource> MakeActionDataSource(FourCC type, const std::string& host,
                                                   const std::string& database) {
-  TSearchSpecification action;
-  action.SetHostType(type);
-  action.SetHost(CText(host.c_str()));
-  action.SetDatabase(CText(database.c_str()));
-  return OpenDataSource(action, nullptr);
+  if (type == kOdbcSource) {
+    return std::make_unique<TODBCDataSource>(nullptr, host.c_str(), database.c_str());
+  }
+  if (type == kOracleSource) {
+    auto oracle = std::make_unique<TOCIDataSource>(nullptr, host.c_str(), database.c_str());
+    if (!oracle->IsOCILibraryLoaded()) return nullptr;
+    return oracle;
+  }
+  if (type == kDalSource) {
+    return std::make_unique<TDALDataSource>(nullptr, host.c_str(), database.c_str());
+  }
+  return nullptr;
+}
+
+void ApplyDefinitionLogins(TDataSource& source, const CDSPref& definition) {
+  source.SetLogin(CText(definition.GetUser().c_str()), CText(definition.GetPassword().c_str()));
+  if (auto* dal = dynamic_cast<TDALDataSource*>(&source)) {
+    dal->SetDBMSLogin(CText(definition.GetDBMSName().c_str()),
+                      CText(definition.GetDBMSUser().c_str()),
+                      CText(definition.GetDBMSPassword().c_str()));
+    dal->SetDatabaseLogin(CText(definition.GetDatabaseUser().c_str()),
+                          CText(definition.GetDatabasePassword().c_str()),
+                          CText(definition.GetDatabase().c_str()));
+  }
+}
+
+namespace {
+
+// The credential pages' store: the stored definitions of the type managers.
+class CTypeManagerStore : public IDSDefinitionStore {
+ public:
+  bool ReadDefinition(FourCC type, const std::string& name, CDSPref& out) override {
+    TDSrcTypeManagerList managers;
+    TDSrcTypeManager* manager = managers.FindByType(type);
+    return manager != nullptr && manager->ReadDefinition(name, &out) == Status::Ok;
+  }
+  bool SaveDefinition(FourCC type, const std::string& name, const CDSPref& definition) override {
+    TDSrcTypeManagerList managers;
+    TDSrcTypeManager* manager = managers.FindByType(type);
+    return manager != nullptr && manager->SaveDefinition(name, definition) == Status::Ok;
+  }
+};
+
+struct DataSourceServices {
+  CTypeManagerStore store;
+  CDalServerBrowser browser;
+  bool dal_loaded = false;
+};
+
+std::unique_ptr<DataSourceServices>& Services() {
+  static std::unique_ptr<DataSourceServices> services;
+  return services;
+}
+
+}  // namespace
+
+void StartDataSources() {
+  if (Services() != nullptr) return;
+  Services() = std::make_unique<DataSourceServices>();
+  // Where the DAL client is not installed the DAL dialog simply finds no hosts.
+  Services()->dal_loaded = LoadDALLibrary();
+  SetDSDefinitionStore(&Services()->store);
+  SetDalBrowser(&Services()->browser);
+}
+
+void StopDataSources() {
+  if (Services() == nullptr) return;
+  SetDalBrowser(nullptr);
+  SetDSDefinitionStore(nullptr);
+  Services()->browser.CloseSessions();
+  if (Services()->dal_loaded) UnloadDALLibrary();
+  Services().reset();
 }
 
 // The base.
@@ -130,10 +200,10 @@ Status TDSrcTypeManager::ReplaceDefinition(const std::string& oldName, const std
 
 TODBCDSrcManager::TODBCDSrcManager() : TDSrcTypeManager(kOdbcSource, "ODBC") {}
 
-std::unique_ptr<TDataSource> TODBCDSrcManager::CreateDataSource(TDataContext* context,
+std::unique_ptr<TDataSource> TODBCDSrcManager::CreateDataSource(TDataContext*,
                                                                 const std::string& name,
                                                                 const std::string& database) {
-  return std::make_unique<TODBCDataSource>(context, name.c_str(), database.c_str());
+  return MakeActionDataSource(kOdbcSource, name, database);
 }
 
 Status TODBCDSrcManager::NewDataSource(QWidget* parent) {

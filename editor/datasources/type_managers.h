@@ -142,9 +142,17 @@ class TDSrcTypeManagerList {
   std::vector<std::unique_ptr<TDSrcTypeManager>> managers_;
 };
 
-// The engine's data source of a type other than ODBC, made as running an action makes it; null
-// where this program has no driver for the type.
+// The engine's data source of a type other than ODBC, without a request: null for a type without
+// a driver, and for Oracle while its client library cannot be loaded.
 std::unique_ptr<TDataSource> MakeActionDataSource(FourCC type, const std::string& host,
                                                   const std::string& database);
+// Hands the definition's logins to its data source: the user and password, and for a DAL source
+// its DBMS and database logins too.
+void ApplyDefinitionLogins(TDataSource& source, const CDSPref& definition);
+
+// What the editor's data-source part sets up at start-up and takes down at exit: the DAL client
+// library, the DAL browser of the DAL dialog and the store of the credential pages.
+void StartDataSources();
+void StopDataSources();
 
 }  // namespace velmo

@@ -6,15 +6,25 @@
 #include <map>
 
 #include "editor/actions/action_window.h"
+#include "editor/appfile/action_item.h"
+#include "editor/appfile/action_kind.h"
+#include "editor/appfile/action_tree_model.h"
 #include "editor/appfile/html_window.h"
 #include "editor/appfile/pages/action_pages.h"
 #include "editor/appfile/win_query_document.h"
+#include "editor/common/catalog.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/common/preferences_file.h"
 #include "editor/common/snippet.h"
 #include "editor/controls/smart_edit.h"
+#include "editor/datasources/data_source_dialog.h"
+#include "editor/datasources/data_source_view.h"
+#include "editor/datasources/sql_query_window.h"
+#include "editor/datasources/type_managers.h"
 #include "editor/framework/child_frame.h"
 #include "editor/framework/document.h"
 #include "editor/framework/strings.h"
+#include "editor/framework/text_codec.h"
 #include "editor/framework/user_interface.h"
 #include "editor/framework/view.h"
 #include "editor/shell/convert_text_file.h"
@@ -27,6 +37,7 @@
 #include "editor/shell/snippet_view.h"
 #include "editor/shell/variables_window.h"
 #include "metatags/engine_tables.h"
+#include "model/actions/source_specification.h"
 
 namespace velmo {
 namespace {
@@ -67,6 +78,37 @@ std::map<TemplateId, CDocTemplate::Factories>& Factories() {
   return factories;
 }
 
+// Change... of an action's Data Source page: the Data Source Selection dialog on the action's own
+// definition, the file's default allowed; the choice is written into the action.
+bool ChooseActionDataSource(CActionItem* item) {
+  if (item == nullptr || !item->UsesDataSource()) return false;
+  auto* source = dynamic_cast<TSourceSpecification*>(item->Specification());
+  if (source == nullptr) return false;
+  std::unique_ptr<CDSPref> definition = MakeDSPrefFromSpecification(*source);
+  FourCC answer = SelectDataSource(
+      nullptr, definition.get(), 0, true,
+      CWinApp::Instance() != nullptr ? CWinApp::Instance()->MainWindow() : nullptr);
+  if (answer != kSelectOk && answer != kSelectDefault) return false;
+  ApplyDSPrefToSpecification(*definition, *source);
+  if (CWinQueryDocument* document = DocumentOfItem(item)) {
+    document->SetModifiedFlag(true);
+    CActionTreeModel::MarkParentsModified(item);
+    document->UpdateAllViews(nullptr, kHintActionChanged);
+  }
+  if (g_pApp != nullptr) g_pApp->SetCurrentDataSource(definition.get());
+  return true;
+}
+
+// The one action of a drop on the SQL Query window, as that window sees it.
+void ShowItemSQL(CActionItem* item, CSQLQueryView& view) {
+  if (item == nullptr) return;
+  item->CommitEdits();
+  SqlActionKind kind = item->Specification() == nullptr ? SqlActionKind::kTool
+                       : IsSqlKind(item->Kind())        ? SqlActionKind::kSqlAction
+                                                        : SqlActionKind::kOther;
+  (void)view.ShowActionSQL(kind, item->Specification());
+}
+
 }  // namespace
 
 std::span<const TemplateDefinition> TemplateDefinitions() { return kTemplates; }
@@ -90,6 +132,14 @@ CAdminApplication::CAdminApplication() {
       [this](CommandState& state) { state.enabled = !DocTemplates().empty(); });
   AddFileAndHelpCommands();
   SetMetaTagDialogRunner(RunInsertMetaTagDialog);
+  CPropertyActionPage2::SetDataSourceChooser(ChooseActionDataSource);
+  CSQLQueryView::SetDroppedActionsHandler([](const WindowMessage& message, CSQLQueryView& view) {
+    const auto* payload = message.Payload<const CActionDragList*>();
+    // Only one action at a time shows its SQL.
+    if (payload == nullptr || *payload == nullptr || (*payload)->Count() != 1) return false;
+    ShowItemSQL((*payload)->GetAt(0), view);
+    return true;
+  });
 }
 
 void CAdminApplication::AddFileAndHelpCommands() {
@@ -172,6 +222,8 @@ CAdminApplication::~CAdminApplication() {
   html_template_.reset();
   main_frame_.reset();
   SetMetaTagDialogRunner({});
+  CPropertyActionPage2::SetDataSourceChooser({});
+  CSQLQueryView::SetDroppedActionsHandler({});
   if (g_pApp == this) g_pApp = nullptr;
 }
 
@@ -192,6 +244,8 @@ bool CAdminApplication::InitInstance(const QString& command_line) {
   if (!main_frame_->LoadFrame()) return false;
   SetMainWindow(main_frame_.get());
   connect(main_frame_.get(), &CMainFrame::filesDropped, this, &CAdminApplication::OpenBatch);
+  StartDataSources();
+  InstallDataSourceView();
   BuildLinksMenu();
   main_frame_->show();
   splash_.Show(main_frame_.get(), kSplashMilliseconds);
@@ -245,6 +299,7 @@ CDocTemplate* CAdminApplication::Template(TemplateId id) const {
 
 int CAdminApplication::ExitInstance() {
   splash_.Close();
+  StopDataSources();
   FreeEngineTables();
   return 0;
 }
@@ -358,7 +413,6 @@ void CAdminApplication::OfferAddFileToProject(const QString& path, QWidget* wind
 void CAdminApplication::OnConvertTextFile() { ConvertTextFiles(UserInterface(), MainWindow()); }
 void CAdminApplication::ShowFindDialog(const QString&, QWidget*, QWidget*, void*) {}
 void CAdminApplication::ShowReplaceDialog(const QString&, QWidget*, QWidget*, void*) {}
-CDataSourceView* CAdminApplication::GetDataSourceView() const { return nullptr; }
 bool CAdminApplication::GetBuilderSnippet(int id, std::string& text) const {
   CSnippetView* snippets = GetSnippetView();
   return snippets != nullptr && snippets->GetBuilderSnippet(id, text);
@@ -371,16 +425,81 @@ CSnippetView* CAdminApplication::GetSnippetView() const {
 CProjectView* CAdminApplication::GetProjectView() const {
   return main_frame_ == nullptr ? nullptr : main_frame_->ProjectView();
 }
-CDSInfo* CAdminApplication::GetCurrentDataSource() const { return nullptr; }
-bool CAdminApplication::OpenDataSource(CDSPref*) { return false; }
-bool CAdminApplication::OpenActionDataSource(TSourceSpecification*) { return false; }
-void CAdminApplication::SetCurrentDataSource(const CDSPref*) {}
-void CAdminApplication::SetCurrentActionDataSource(TSourceSpecification*) {}
-bool CAdminApplication::IsDataSourceOpen(CDSPref*) const { return false; }
-CTableInfo* CAdminApplication::FindTable(const QString&) const { return nullptr; }
-CColumnInfo* CAdminApplication::FindColumn(const QString&, const QString&) const { return nullptr; }
-QString CAdminApplication::FindTableName(const QString&) const { return {}; }
-void CAdminApplication::ShowActionInSqlQuery(CActionItem*) {}
+
+void CAdminApplication::InstallDataSourceView() {
+  CWorkspaceWnd* workspace = main_frame_->WorkspaceBar();
+  if (workspace == nullptr) return;
+  auto* view = new CDataSourceView(workspace);
+  workspace->SetTree(CWorkspaceWnd::Tree::kDataSources, view);
+  connect(workspace, &CWorkspaceWnd::buildContextMenu, view, [view](QWidget* tree, QMenu* menu) {
+    if (tree == view) view->BuildContextMenu(menu);
+  });
+  connect(workspace, &CWorkspaceWnd::activeTreeChanged, view, [view](QWidget* tree) {
+    if (tree == view) view->ShowProperties();
+  });
+}
+
+CDataSourceView* CAdminApplication::GetDataSourceView() const {
+  if (main_frame_ == nullptr || main_frame_->WorkspaceBar() == nullptr) return nullptr;
+  return dynamic_cast<CDataSourceView*>(
+      main_frame_->WorkspaceBar()->TreeWindow(CWorkspaceWnd::Tree::kDataSources));
+}
+
+CDSInfo* CAdminApplication::GetCurrentDataSource() const {
+  CDataSourceView* view = GetDataSourceView();
+  return view != nullptr ? view->CurrentDataSource() : nullptr;
+}
+
+bool CAdminApplication::OpenDataSource(CDSPref* definition) {
+  CDataSourceView* view = GetDataSourceView();
+  return view != nullptr && view->OpenDataSource(definition);
+}
+
+bool CAdminApplication::OpenActionDataSource(TSourceSpecification* action) {
+  if (action == nullptr) return false;
+  std::unique_ptr<CDSPref> definition = MakeDSPrefFromSpecification(*action);
+  return definition != nullptr && OpenDataSource(definition.get());
+}
+
+void CAdminApplication::SetCurrentDataSource(const CDSPref* definition) {
+  if (CDataSourceView* view = GetDataSourceView()) view->SetCurrentDataSource(definition);
+}
+
+void CAdminApplication::SetCurrentActionDataSource(TSourceSpecification* action) {
+  if (action == nullptr) return;
+  std::unique_ptr<CDSPref> definition = MakeDSPrefFromSpecification(*action);
+  if (definition != nullptr) SetCurrentDataSource(definition.get());
+}
+
+bool CAdminApplication::IsDataSourceOpen(CDSPref* definition) const {
+  CDataSourceView* view = GetDataSourceView();
+  return view != nullptr && view->IsDataSourceConnected(definition);
+}
+
+CTableInfo* CAdminApplication::FindTable(const QString& name) const {
+  CDataSourceView* view = GetDataSourceView();
+  return view != nullptr ? view->FindTable(EncodeText(name)) : nullptr;
+}
+
+CColumnInfo* CAdminApplication::FindColumn(const QString& table, const QString& column) const {
+  CDataSourceView* view = GetDataSourceView();
+  return view != nullptr ? view->FindColumn(EncodeText(table), EncodeText(column)) : nullptr;
+}
+
+QString CAdminApplication::FindTableName(const QString& name) const {
+  CTableInfo* table = FindTable(name);
+  return table != nullptr ? DecodeText(table->GetName()) : QString();
+}
+
+void CAdminApplication::ShowActionInSqlQuery(CActionItem* item) {
+  if (sql_template_ == nullptr || item == nullptr) return;
+  for (CDocument* document : sql_template_->Documents()) {
+    if (auto* view = dynamic_cast<CSQLQueryView*>(document->FirstView())) {
+      ShowItemSQL(item, *view);
+      return;
+    }
+  }
+}
 
 void CAdminApplication::OpenSqlQueryWindow() {
   if (sql_template_ == nullptr || MainWindow() == nullptr || IsSqlQueryWindowOpen()) return;

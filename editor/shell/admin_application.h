@@ -110,6 +110,8 @@ class CAdminApplication : public CWinApp, public IEditorServices {
   void CreateTemplates();
   // A new window of the HTML-window template, not bound yet; null when there is none.
   CHTMLWindow* NewHtmlWindow();
+  // The data-source tree of the workspace bar, with its context menu and Properties pages.
+  void InstallDataSourceView();
   void AddFileAndHelpCommands();
 
   std::unique_ptr<CMainFrame> main_frame_;

@@ -7,6 +7,7 @@
 #include "editor/appfile/html_window.h"
 #include "editor/appfile/pages/project_file_pages.h"
 #include "editor/builders/search_builder_window.h"
+#include "editor/datasources/sql_query_window.h"
 #include "editor/framework/pictures.h"
 #include "editor/shell/admin_application.h"
 #include "editor/shell/crash_report.h"
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
   for (auto& [id, factories] : velmo::BuilderEditorTemplates()) {
     velmo::CAdminApplication::SetTemplateFactories(id, std::move(factories));
   }
+  velmo::CAdminApplication::SetTemplateFactories(velmo::TemplateId::kSqlQuery,
+                                                 velmo::SqlQueryFactories());
   velmo::CAdminApplication editor;
   arguments.removeFirst();
   if (!editor.InitInstance(arguments.join(QLatin1Char(' ')))) return 1;

@@ -451,6 +451,13 @@ void CMainFrame::AddTreeCommands() {
                                        target->UpdateCommand(id, state) && state.enabled;
                      }};
   };
+  // The editor does not browse DAL data sources: New > DAL... is never offered.
+  Commands().Add(
+      Command::kDataSourceNewDal, [] {},
+      [](CommandState& state) {
+        state.enabled = false;
+        state.visible = false;
+      });
   auto [data_run, data_update] = forward(CWorkspaceWnd::Tree::kDataSources, true);
   Commands().AddRange(Command::kDataSourceNewDal, Command::kDataSourcePrimaryKey, data_run,
                       data_update);

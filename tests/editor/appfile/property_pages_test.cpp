@@ -16,6 +16,7 @@
 #include "editor/common/ds_pref.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/controls/smart_edit.h"
+#include "editor/datasources/data_source_dialog.h"
 #include "editor/shell/property_dlg.h"
 #include "model/actions/source_specification.h"
 #include "model/find/text_match.h"
@@ -23,6 +24,7 @@
 #include "model/query_specification.h"
 #include "tests/editor/appfile/appfile_fixture.h"
 #include "tests/support/editor/editor_fixture.h"
+#include "tests/support/gui/scripted_ui.h"
 
 namespace velmo::test {
 namespace {
@@ -266,6 +268,10 @@ TEST_F(PropertyPagesTest, TheDataSourcePageShowsTheBindingAndChangeRunsTheChoose
   EXPECT_EQ(page->TypeText()->text(), "Oracle");
   EXPECT_TRUE(page->HostText()->isVisible());
   EXPECT_EQ(page->UserText()->text(), "dev");
+  // The editor installs the Data Source Selection dialog; without a chooser Change... is greyed.
+  EXPECT_TRUE(page->ChangeButton()->isEnabled());
+  CPropertyActionPage2::SetDataSourceChooser(nullptr);
+  properties->Actions().Show(search);
   EXPECT_FALSE(page->ChangeButton()->isEnabled());
 
   int runs = 0;
@@ -282,6 +288,34 @@ TEST_F(PropertyPagesTest, TheDataSourcePageShowsTheBindingAndChangeRunsTheChoose
   EXPECT_EQ(page->NameText()->text(), "Sales");
   EXPECT_EQ(page->TypeText()->text(), "ODBC");
   EXPECT_FALSE(page->HostText()->isVisible());
+}
+
+TEST_F(PropertyPagesTest, ChangeRunsTheDataSourceSelectionDialogOnTheAction) {
+  CActionItem* search = Add(Tree(), kActionSearch);
+  Bind(*search, kOracleSource, "Orders", "orders.example");
+  Select(search);
+  CPropertyActionPage2* page = properties->Actions().DataSource();
+  page->MakeActive();
+  ASSERT_TRUE(page->ChangeButton()->isEnabled());
+
+  // Cancelled: the action and the file stay as they were.
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Data Source Selection");
+    dialog.reject();
+    return QDialog::Rejected;
+  });
+  QTest::mouseClick(page->ChangeButton(), Qt::LeftButton);
+  EXPECT_EQ(Source(*search).GetHostType(false), kOracleSource);
+  EXPECT_FALSE(document->IsModified());
+
+  // The file's default data source, which this dialog allows for an action.
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    dynamic_cast<CDataSourceDlg&>(dialog).ChooseDefault();
+    return dialog.result();
+  });
+  QTest::mouseClick(page->ChangeButton(), Qt::LeftButton);
+  EXPECT_EQ(Source(*search).GetHostType(false), kDefaultHost);
+  EXPECT_TRUE(document->IsModified());
 }
 
 TEST_F(PropertyPagesTest, FilePagesStoreEditsAndLeaveAnUnchangedFileAlone) {

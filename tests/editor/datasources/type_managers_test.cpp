@@ -156,8 +156,7 @@ TEST_F(TypeManagerTest, OdbcDialogRefusesTextsThatWouldRewriteTheFileAndTakenNam
 
 TEST_F(TypeManagerTest, OracleDefinitionsAreRenamedWithoutLeavingTheOldName) {
   TDSrcTypeManager* oracle = managers_.FindByType(kOracleSource);
-  // No Oracle client here: the user is told, and the definition is made all the same.
-  CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  // The stand-in Oracle client is loaded here, so nothing is said about a missing one.
   CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
     EXPECT_EQ(Child<QLineEdit>(dialog, "name")->text(), "Untitled");
     Child<QLineEdit>(dialog, "name")->setText("Ledger");

@@ -33,12 +33,16 @@ int main(int argc, char** argv) {
   std::string pattern = (std::filesystem::temp_directory_path() / "velmo-gui-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) return 2;
   velmo::test::Root() = pattern;
-  for (const char* folder : {"config", "data", "profile"}) {
+  for (const char* folder : {"config", "data", "profile", "odbc"}) {
     std::filesystem::create_directories(velmo::test::Root() / folder);
   }
   ::setenv("XDG_CONFIG_HOME", (velmo::test::Root() / "config").c_str(), 1);
   ::setenv("XDG_DATA_HOME", (velmo::test::Root() / "data").c_str(), 1);
   ::setenv("USERPROFILE", (velmo::test::Root() / "profile").c_str(), 1);
+  // The editor lists the ODBC data sources as it starts: never the machine's. Tests of data
+  // sources put their own files in place before the first ODBC call (OdbcTestEnvironment).
+  ::setenv("ODBCSYSINI", (velmo::test::Root() / "odbc").c_str(), 1);
+  ::setenv("ODBCINI", (velmo::test::Root() / "odbc" / "odbc.ini").c_str(), 1);
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
   QApplication app(argc, argv);

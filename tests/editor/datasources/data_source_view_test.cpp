@@ -1,0 +1,546 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <fstream>
+#include <sstream>
+
+#include "editor/common/catalog.h"
+#include "editor/common/table_drag_list.h"
+#include "editor/datasources/data_source_info.h"
+#include "editor/datasources/data_source_view.h"
+#include "editor/datasources/datasource_dialogs.h"
+#include "editor/datasources/odbc_installer.h"
+#include "editor/datasources/remembered_tables.h"
+#include "editor/datasources/select_tables_dialog.h"
+#include "editor/datasources/type_managers.h"
+#include "editor/framework/registry.h"
+#include "tests/support/editor/editor_fixture.h"
+#include "tests/support/gui/input.h"
+#include "tests/support/gui/scripted_ui.h"
+#include "tests/support/odbc_test_env.h"
+#include "tests/support/standins/oci_standin.h"
+
+namespace velmo::test {
+namespace {
+
+namespace oci = velmo::test::oci_standin;
+
+// Expands as a click does; the node loads once the click has been handled.
+void Expand(QTreeWidgetItem* item) {
+  item->setExpanded(true);
+  QCoreApplication::processEvents();
+}
+
+QStringList Labels(const QTreeWidgetItem* item) {
+  QStringList labels;
+  for (int i = 0; item != nullptr && i < item->childCount(); ++i) labels << item->child(i)->text(0);
+  return labels;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The editor started over the test databases, with the data-source tree shown.
+class DataSourceViewTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    OdbcTestEnvironment& environment = OdbcTestEnvironment::Get();
+    std::filesystem::remove(environment.SqliteFile());
+    Sqlite("CREATE TABLE orders (id INTEGER, note VARCHAR(20), placed DATE)");
+    Sqlite("CREATE TABLE customers (name VARCHAR(20), id INTEGER)");
+    EditorTest::SetUp();
+    view = App().GetDataSourceView();
+    ASSERT_NE(view, nullptr);
+    Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+  }
+  void TearDown() override {
+    SetSelectTablesRunner(RunSelectTablesDialog);
+    EditorTest::TearDown();
+  }
+
+  static void Sqlite(const std::string& sql) {
+    ASSERT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kSqliteDsn, "", "", sql), "") << sql;
+  }
+
+  QTreeWidgetItem* Node(const std::string& name, FourCC type = kOdbcSource) {
+    return view->FindNode(name, type);
+  }
+  // The node without a login prompt (as after "Remember") and with the login given.
+  QTreeWidgetItem* Quiet(const std::string& name, const std::string& user = "",
+                         const std::string& password = "") {
+    QTreeWidgetItem* item = Node(name);
+    EXPECT_NE(item, nullptr) << name;
+    if (item == nullptr) return nullptr;
+    CDSInfo* node = view->NodeInfo(item);
+    node->SetLoginPrompt(false);
+    node->SetText(DSText::kUser, user);
+    node->SetText(DSText::kPassword, password);
+    return item;
+  }
+  void Select(QTreeWidgetItem* item) {
+    view->clearSelection();
+    view->setCurrentItem(item);
+    item->setSelected(true);
+  }
+  static QTreeWidgetItem* Child(QTreeWidgetItem* item, const QString& label) {
+    for (int i = 0; item != nullptr && i < item->childCount(); ++i) {
+      if (item->child(i)->text(0) == label) return item->child(i);
+    }
+    return nullptr;
+  }
+
+  CDataSourceView* view = nullptr;
+};
+
+TEST_F(DataSourceViewTest, ListsTheDataSourcesOfOdbcAndOracleOnly) {
+  EXPECT_EQ(Labels(view->invisibleRootItem()), (QStringList{"ODBC", "Oracle"}));
+  QTreeWidgetItem* sqlite = Node(OdbcTestEnvironment::kSqliteDsn);
+  ASSERT_NE(sqlite, nullptr);
+  EXPECT_FALSE(view->NodeInfo(sqlite)->IsConnected());
+  EXPECT_EQ(sqlite->childCount(), 0);
+  EXPECT_EQ(sqlite->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+}
+
+TEST_F(DataSourceViewTest, ExpandingLoadsTablesAndColumnsAndDragsThemOut) {
+  QTreeWidgetItem* item = Quiet(OdbcTestEnvironment::kSqliteDsn, "ann");
+  Expand(item);
+  CDSInfo* node = view->NodeInfo(item);
+  ASSERT_TRUE(node->IsConnected());
+  EXPECT_EQ(item->text(0), QStringLiteral("velmo_sqlite (ann)"));
+  EXPECT_EQ(Labels(item), (QStringList{"customers", "orders"}));
+  QTreeWidgetItem* orders = Child(item, "orders");
+  EXPECT_EQ(Labels(orders), (QStringList{"id", "note", "placed"}));
+  EXPECT_EQ(view->LevelOf(orders->child(0)), CDataSourceView::Level::kColumn);
+  EXPECT_EQ(view->ColumnOf(orders->child(0))->IsPrimaryKey(), 1);
+
+  // Current only once made so; lookups go to the current catalog.
+  EXPECT_EQ(view->FindTable("orders"), nullptr);
+  view->SetCurrentDataSource(node);
+  EXPECT_EQ(view->CurrentDataSource(), node);
+  EXPECT_EQ(item->font(0).bold(), true);
+  EXPECT_EQ(view->FindTable("ORDERS"), view->TableOf(orders));
+  EXPECT_EQ(view->FindColumn("orders", "NOTE"), view->ColumnOf(orders->child(1)));
+  EXPECT_EQ(view->FindTable("dbo.orders"), nullptr);
+
+  // A table with two of its own columns arrives once, with all its columns once.
+  view->clearSelection();
+  orders->setSelected(true);
+  orders->child(0)->setSelected(true);
+  orders->child(2)->setSelected(true);
+  Child(item, "customers")->child(0)->setSelected(true);
+  EXPECT_EQ(view->GetSelectedTableNames(), (QStringList{"name", "orders", "id", "placed"}));
+  const CTableDragList* payload = view->BuildDragPayload(QPoint(5, 5));
+  ASSERT_NE(payload, nullptr);
+  EXPECT_EQ(payload->source, node);
+  ASSERT_EQ(payload->GetCount(), 2);
+  EXPECT_EQ(payload->GetAt(0)->GetName(), "customers");
+  EXPECT_EQ(payload->GetAt(0)->Columns().GetCount(), 1u);
+  EXPECT_EQ(payload->GetAt(1)->GetName(), "orders");
+  EXPECT_EQ(payload->GetAt(1)->Columns().GetCount(), 3u);
+
+  // A root with a table refuses the drag.
+  view->topLevelItem(0)->setSelected(true);
+  EXPECT_EQ(view->BuildDragPayload(QPoint(5, 5)), nullptr);
+  EXPECT_FALSE(view->drag_allowed);
+}
+
+TEST_F(DataSourceViewTest, AnotherWindowOpensADataSourceWithItsOwnLoginAndMakesItCurrent) {
+  CDSPref definition;
+  definition.SetTypeCode(kOdbcSource);
+  definition.SetText(DSText::kHost, OdbcTestEnvironment::kSqliteDsn);
+  definition.SetText(DSText::kUser, "editor");
+  // The node would ask for a login; the caller's is used instead.
+  ASSERT_TRUE(view->NodeInfo(Node(OdbcTestEnvironment::kSqliteDsn))->LoginPrompt());
+  ASSERT_TRUE(App().OpenDataSource(&definition));
+  CDSInfo* node = view->NodeInfo(Node(OdbcTestEnvironment::kSqliteDsn));
+  EXPECT_TRUE(App().IsDataSourceOpen(&definition));
+  EXPECT_EQ(App().GetCurrentDataSource(), node);
+  EXPECT_EQ(App().FindTableName("ORDERS"), "orders");
+  EXPECT_NE(App().FindColumn("customers", "name"), nullptr);
+
+  // A definition of another user matches no loaded node: no current data source.
+  definition.SetText(DSText::kUser, "someone");
+  App().SetCurrentDataSource(&definition);
+  EXPECT_EQ(App().GetCurrentDataSource(), nullptr);
+  EXPECT_EQ(App().FindTable("orders"), nullptr);
+  // One that names no node at all cannot be opened.
+  definition.SetText(DSText::kHost, "nowhere");
+  EXPECT_FALSE(App().OpenDataSource(&definition));
+}
+
+TEST_F(DataSourceViewTest, DraggedColumnsReachTheWindowTheyAreDroppedOn) {
+  QTreeWidgetItem* item = Quiet(OdbcTestEnvironment::kSqliteDsn);
+  Expand(item);
+  QTreeWidgetItem* orders = Child(item, "orders");
+  ASSERT_NE(orders, nullptr);
+  view->scrollToItem(orders->child(1));
+
+  // A window that records the drop it is posted.
+  class Target : public QWidget, public CMessageTarget {
+   public:
+    long HandleMessage(const WindowMessage& message) override {
+      if (message.id != Msg::kDropItems) return 0;
+      const auto* payload = message.Payload<const CTableDragList*>();
+      if (payload != nullptr && *payload != nullptr && (*payload)->GetCount() == 1) {
+        table = (*payload)->GetAt(0)->GetName();
+        columns = static_cast<int>((*payload)->GetAt(0)->Columns().GetCount());
+      }
+      return 1;
+    }
+    std::string table;
+    int columns = 0;
+  } target;
+  target.resize(200, 200);
+  target.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+  Select(orders->child(1));
+  QRect place = view->visualItemRect(orders->child(1));
+  DragWithMouse(view->viewport(), place.center(), &target, QPoint(100, 100));
+  QTest::qWait(50);
+  EXPECT_EQ(target.table, "orders");
+  EXPECT_EQ(target.columns, 1);
+}
+
+TEST_F(DataSourceViewTest, AWrongPasswordAMissingDriverAndAStoppedServerSaySoAndLeaveTheNode) {
+  ASSERT_EQ(OdbcTestEnvironment::Get().PostgresProblem(), "");
+  OdbcDataSourceEntry broken{"no_driver", "/nonexistent/libnothing.so", false, {}};
+  ASSERT_TRUE(COdbcInstaller::Write(broken));
+  OdbcDataSourceEntry stopped{"stopped_pg",
+                              "VelmoPostgreSQL",
+                              false,
+                              {{"Servername", "127.0.0.1"}, {"Port", "1"}, {"Database", "x"}}};
+  ASSERT_TRUE(COdbcInstaller::Write(stopped));
+  view->LoadDataSources();
+
+  struct Case {
+    std::string name, user, password;
+  };
+  for (const Case& c :
+       {Case{OdbcTestEnvironment::kPostgresDsn, OdbcTestEnvironment::kPostgresUser, "wrong"},
+        Case{"no_driver", "", ""}, Case{"stopped_pg", "velmo", "x"}}) {
+    SCOPED_TRACE(c.name);
+    CScriptedUi::Get().Reset();
+    CScriptedUi::Get().QueueAnswer(Answer::kOk);
+    QTreeWidgetItem* item = Quiet(c.name, c.user, c.password);
+    Expand(item);
+    ASSERT_EQ(CScriptedUi::Get().Messages().size(), 1u);
+    const QString text = CScriptedUi::Get().Messages()[0].text;
+    EXPECT_TRUE(text.startsWith("Couldn't connect to the data source \"" +
+                                QString::fromStdString(c.name) + "\"."))
+        << text.toStdString();
+    // The driver's own reason follows.
+    EXPECT_TRUE(text.contains("The data source said:")) << text.toStdString();
+    EXPECT_FALSE(view->NodeInfo(item)->IsConnected());
+    EXPECT_FALSE(item->isExpanded());
+    EXPECT_EQ(item->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+  }
+  // The editor goes on: the right password loads the tables.
+  QTreeWidgetItem* pg = Quiet(OdbcTestEnvironment::kPostgresDsn, OdbcTestEnvironment::kPostgresUser,
+                              OdbcTestEnvironment::kPostgresPassword);
+  ASSERT_EQ(OdbcTestEnvironment::Run(
+                OdbcTestEnvironment::kPostgresDsn, OdbcTestEnvironment::kPostgresUser,
+                OdbcTestEnvironment::kPostgresPassword,
+                "CREATE TABLE IF NOT EXISTS view_probe (id INTEGER PRIMARY KEY)"),
+            "");
+  Expand(pg);
+  EXPECT_TRUE(view->NodeInfo(pg)->IsConnected());
+  EXPECT_TRUE(Labels(pg).contains("view_probe"));
+}
+
+TEST_F(DataSourceViewTest, ARememberedLoginIsStoredEncipheredAndUsedWithoutAsking) {
+  QTreeWidgetItem* pg = Node(OdbcTestEnvironment::kPostgresDsn);
+  ASSERT_NE(pg, nullptr);
+  ASSERT_TRUE(view->NodeInfo(pg)->LoginPrompt());
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    dialog.findChildren<QLineEdit*>()[0]->setText(OdbcTestEnvironment::kPostgresUser);
+    dialog.findChildren<QLineEdit*>()[1]->setText(OdbcTestEnvironment::kPostgresPassword);
+    dialog.findChild<QCheckBox*>()->setChecked(true);
+    dialog.accept();
+    return dialog.result();
+  });
+  Expand(pg);
+  ASSERT_TRUE(view->NodeInfo(pg)->IsConnected());
+  EXPECT_EQ(pg->text(0), QStringLiteral("velmo_pg (velmo)"));
+
+  TDSrcTypeManagerList managers;
+  CDSPref stored;
+  ASSERT_EQ(
+      managers.FindByType(kOdbcSource)->ReadDefinition(OdbcTestEnvironment::kPostgresDsn, &stored),
+      Status::Ok);
+  EXPECT_FALSE(stored.LoginPrompt());
+  EXPECT_EQ(stored.GetUser(), OdbcTestEnvironment::kPostgresUser);
+  EXPECT_EQ(stored.GetPassword(), OdbcTestEnvironment::kPostgresPassword);
+  // Nowhere in the settings in the clear.
+  const std::string settings = ReadFile(TestSettingsRoot() / "config" / "Nordwick" / "registry");
+  EXPECT_NE(settings.find("velmo_pg"), std::string::npos);
+  EXPECT_EQ(settings.find(OdbcTestEnvironment::kPostgresPassword), std::string::npos);
+
+  // A new start (a new tree) connects without asking.
+  CDataSourceView again;
+  QTreeWidgetItem* second = again.FindNode(OdbcTestEnvironment::kPostgresDsn, kOdbcSource);
+  ASSERT_NE(second, nullptr);
+  Expand(second);
+  EXPECT_TRUE(again.NodeInfo(second)->IsConnected());
+}
+
+TEST_F(DataSourceViewTest, DeleteRemovesTheNodesOwnDefinitionEvenWithParenthesesInItsName) {
+  TDSrcTypeManagerList managers;
+  TDSrcTypeManager* oracle = managers.FindByType(kOracleSource);
+  for (const char* name : {"Sales", "Sales (old)"}) {
+    CDSPref definition;
+    definition.SetTypeCode(kOracleSource);
+    definition.SetText(DSText::kHost, std::string(name) + "@orcl");
+    ASSERT_EQ(oracle->SaveDefinition(name, definition), Status::Ok);
+  }
+  view->LoadDataSources();
+  QTreeWidgetItem* old = Node("Sales (old)", kOracleSource);
+  ASSERT_NE(old, nullptr);
+  Select(old);
+  ASSERT_TRUE(view->IsCommandEnabled(Command::kDataSourceDelete));
+  CScriptedUi::Get().QueueAnswer(Answer::kNo);
+  view->OnDataSourceCommand(Command::kDataSourceDelete);
+  EXPECT_NE(Node("Sales (old)", kOracleSource), nullptr);
+  EXPECT_EQ(CScriptedUi::Get().Messages().back().text,
+            QStringLiteral("Are you sure you want to remove the Sales (old) data source?\n"));
+
+  CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  view->OnDataSourceCommand(Command::kDataSourceDelete);
+  EXPECT_EQ(Node("Sales (old)", kOracleSource), nullptr);
+  CDSPref read;
+  EXPECT_NE(oracle->ReadDefinition("Sales (old)", &read), Status::Ok);
+  EXPECT_EQ(oracle->ReadDefinition("Sales", &read), Status::Ok);
+  EXPECT_NE(Node("Sales", kOracleSource), nullptr);
+}
+
+TEST_F(DataSourceViewTest, NewAndModifyFollowTheDataSourceFileAndARenameReplacesTheNode) {
+  Select(view->topLevelItem(0));
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    dialog.findChild<QComboBox*>("driver")->setCurrentText("VelmoSQLite");
+    dialog.findChild<QLineEdit*>("name")->setText("fresh");
+    dialog.findChild<QPushButton*>("add")->click();
+    auto* rows = dialog.findChild<QTableWidget*>("keywords");
+    rows->item(0, 0)->setText("Database");
+    rows->item(0, 1)->setText("/tmp/fresh.db");
+    dialog.accept();
+    return QDialog::Accepted;
+  });
+  view->OnDataSourceCommand(Command::kDataSourceNewOdbc);
+  QTreeWidgetItem* fresh = Node("fresh");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->parent(), view->topLevelItem(0));
+
+  Select(fresh);
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    dialog.findChild<QLineEdit*>("name")->setText("renamed");
+    dialog.accept();
+    return QDialog::Accepted;
+  });
+  view->OnDataSourceCommand(Command::kDataSourceModify);
+  EXPECT_EQ(Node("fresh"), nullptr);
+  EXPECT_NE(Node("renamed"), nullptr);
+  const std::string ini = ReadFile(OdbcTestEnvironment::Get().Folder() / "odbc-user.ini");
+  EXPECT_EQ(ini.find("[fresh]"), std::string::npos);
+  EXPECT_NE(ini.find("[renamed]"), std::string::npos);
+
+  // A cancelled dialog changes nothing.
+  Select(Node("renamed"));
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    dialog.reject();
+    return QDialog::Rejected;
+  });
+  view->OnDataSourceCommand(Command::kDataSourceModify);
+  EXPECT_NE(Node("renamed"), nullptr);
+  ASSERT_TRUE(COdbcInstaller::Remove("renamed", false));
+}
+
+TEST_F(DataSourceViewTest, ALoginTypedIntoThePagesIsStoredBeforeTheDefinitionIsDeleted) {
+  TDSrcTypeManagerList managers;
+  TDSrcTypeManager* oracle = managers.FindByType(kOracleSource);
+  CDSPref definition;
+  definition.SetTypeCode(kOracleSource);
+  definition.SetText(DSText::kHost, "ledger@orcl");
+  definition.SetLoginPrompt(false);
+  ASSERT_EQ(oracle->SaveDefinition("Ledger", definition), Status::Ok);
+  view->LoadDataSources();
+  Frame().ShowPropertiesBar(true);
+  Select(Node("Ledger", kOracleSource));
+  CPropertyDataSourcePage2* login = view->DataSourcePage2();
+  ASSERT_NE(login->parentWidget(), nullptr);
+  login->MakeActive();
+  login->UserEdit()->end(false);
+  QTest::keyClicks(login->UserEdit(), "scott");
+  ASSERT_TRUE(login->IsDirty());
+
+  CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  view->OnDataSourceCommand(Command::kDataSourceDelete);
+  EXPECT_EQ(Node("Ledger", kOracleSource), nullptr);
+  EXPECT_EQ(login->DataSource(), nullptr);
+  // The page's commit came first, so the definition does not come back.
+  CDSPref read;
+  EXPECT_NE(oracle->ReadDefinition("Ledger", &read), Status::Ok);
+  login->ReloadControls();
+}
+
+TEST_F(DataSourceViewTest, DeletingAnOdbcDataSourceRemovesItFromItsFileOrSaysWhyNot) {
+  ASSERT_TRUE(COdbcInstaller::Write({"scratch", "VelmoSQLite", false, {{"Database", "/nowhere"}}}));
+  ASSERT_TRUE(COdbcInstaller::Write({"gone", "VelmoSQLite", false, {{"Database", "/nowhere"}}}));
+  view->LoadDataSources();
+  Select(Node("scratch"));
+  CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  view->OnDataSourceCommand(Command::kDataSourceDelete);
+  EXPECT_EQ(Node("scratch"), nullptr);
+  const std::string ini = ReadFile(OdbcTestEnvironment::Get().Folder() / "odbc-user.ini");
+  EXPECT_EQ(ini.find("[scratch]"), std::string::npos);
+  EXPECT_NE(ini.find("[gone]"), std::string::npos);
+
+  // Removed behind the editor's back: the installer refuses, the editor says so, the node stays.
+  ASSERT_TRUE(COdbcInstaller::Remove("gone", false));
+  Select(Node("gone"));
+  CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  view->OnDataSourceCommand(Command::kDataSourceDelete);
+  EXPECT_NE(Node("gone"), nullptr);
+  EXPECT_EQ(CScriptedUi::Get().Messages().back().icon, MessageIcon::kError);
+}
+
+TEST_F(DataSourceViewTest, AFailedReloadLetsGoOfItsTablesBeforeFreeingThem) {
+  QTreeWidgetItem* item = Quiet(OdbcTestEnvironment::kSqliteDsn, "ann");
+  Expand(item);
+  view->SetCurrentDataSource(view->NodeInfo(item));
+  Frame().ShowPropertiesBar(true);
+  QTreeWidgetItem* column = Child(item, "orders")->child(1);
+  Select(column);
+  ASSERT_EQ(view->ColumnPage()->parentWidget() != nullptr, true);
+
+  // Every table dropped: the reload (while the column's page is shown) finds none and fails.
+  Sqlite("DROP TABLE orders");
+  Sqlite("DROP TABLE customers");
+  EXPECT_FALSE(view->ExpandDataSource(item));
+  EXPECT_EQ(item->text(0), QStringLiteral("velmo_sqlite"));
+  EXPECT_FALSE(view->NodeInfo(item)->IsConnected());
+  EXPECT_EQ(view->NodeInfo(item)->Tables(), nullptr);
+  EXPECT_EQ(item->childCount(), 0);
+  EXPECT_EQ(view->CurrentDataSource(), nullptr);
+  EXPECT_EQ(view->ColumnPage()->parentWidget(), nullptr);
+  // The column page shows nothing it could reach.
+  view->ColumnPage()->ReloadControls();
+}
+
+TEST_F(DataSourceViewTest, PrimaryKeyColumnTogglesAndFollowsTheSelection) {
+  QTreeWidgetItem* item = Quiet(OdbcTestEnvironment::kSqliteDsn);
+  Expand(item);
+  QTreeWidgetItem* orders = Child(item, "orders");
+  Select(orders);
+  EXPECT_FALSE(view->IsCommandEnabled(Command::kDataSourcePrimaryKey));
+  EXPECT_FALSE(view->IsCommandEnabled(Command::kDataSourceSelectTables));
+  Select(item);
+  EXPECT_TRUE(view->IsCommandEnabled(Command::kDataSourceSelectTables));
+  QTreeWidgetItem* note = orders->child(1);
+  Select(note);
+  EXPECT_TRUE(view->IsCommandEnabled(Command::kDataSourcePrimaryKey));
+  EXPECT_FALSE(view->IsCommandChecked(Command::kDataSourcePrimaryKey));
+  view->OnDataSourceCommand(Command::kDataSourcePrimaryKey);
+  EXPECT_TRUE(view->IsCommandChecked(Command::kDataSourcePrimaryKey));
+
+  Select(view->topLevelItem(0));
+  EXPECT_FALSE(view->IsCommandEnabled(Command::kViewProperties));
+  QMenu menu;
+  view->BuildContextMenu(&menu);
+  QStringList texts;
+  for (QAction* action : menu.actions()) texts << action->text();
+  EXPECT_EQ(texts.mid(0, 3), (QStringList{"&New", "&Modify...", "&Delete"}));
+  QStringList news;
+  for (QAction* action : menu.actions()[0]->menu()->actions()) news << action->text();
+  EXPECT_EQ(news, (QStringList{"&ODBC...", "O&racle..."}));
+}
+
+TEST_F(DataSourceViewTest, AChoiceOfThreeOutOfThirtyTablesIsRememberedForTheNextStart) {
+  for (int i = 0; i < 28; ++i) Sqlite("CREATE TABLE t" + std::to_string(i) + " (id INTEGER)");
+  // The Select Tables dialog, as the user works it: three tables moved to the used list.
+  auto choose_three = [](QDialog& dialog) {
+    auto& select = dynamic_cast<CSelectTablesDlg&>(dialog);
+    EXPECT_EQ(select.UseList()->count(), 0);
+    QListWidget* available = select.AvailableList();
+    for (const char* name : {"orders", "t3", "t7"}) {
+      QListWidgetItem* entry = available->findItems(name, Qt::MatchExactly).front();
+      available->clearSelection();
+      entry->setSelected(true);
+      emit available->itemDoubleClicked(entry);
+    }
+    dialog.accept();
+    return dialog.result();
+  };
+  CScriptedUi::Get().QueueDialog(choose_three);
+  QTreeWidgetItem* item = Quiet(OdbcTestEnvironment::kSqliteDsn);
+  Expand(item);
+  ASSERT_EQ(Labels(item), (QStringList{"orders", "t3", "t7"}));
+
+  // The next start offers the same three again.
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    auto& select = dynamic_cast<CSelectTablesDlg&>(dialog);
+    QStringList used;
+    for (int i = 0; i < select.UseList()->count(); ++i) used << select.UseList()->item(i)->text();
+    used.sort();
+    EXPECT_EQ(used, (QStringList{"orders", "t3", "t7"}));
+    dialog.accept();
+    return dialog.result();
+  });
+  CDataSourceView again;
+  QTreeWidgetItem* second = again.FindNode(OdbcTestEnvironment::kSqliteDsn, kOdbcSource);
+  again.NodeInfo(second)->SetLoginPrompt(false);
+  Expand(second);
+  EXPECT_EQ(Labels(second), (QStringList{"orders", "t3", "t7"}));
+}
+
+TEST_F(DataSourceViewTest, AnOracleDefinitionConnectsAndListsItsTables) {
+  oci::Reset();
+  oci::AcceptOnly("scott/tiger@orcl");
+  oci::Result tables;
+  tables.columns = {{"TABLE_NAME", 1, 30}, {"OWNER", 1, 30}, {"TABLE_TYPE", 1, 11}};
+  tables.rows = {{{"EMP"}, {"SCOTT"}, {"TABLE"}}};
+  oci::SetResult(
+      "select table_name, owner, table_type from all_catalog where owner not in "
+      "('PUBLIC','SYS','SYSTEM','SYSMAN')",
+      tables);
+  oci::Result columns;
+  columns.columns = {{"COLUMN_NAME", 1, 30},
+                     {"DATA_TYPE", 1, 30},
+                     {"DATA_PRECISION", 2, 22},
+                     {"DATA_LENGTH", 2, 22},
+                     {"NULLABLE", 1, 1}};
+  columns.rows = {{{"EMPNO"}, {"NUMBER"}, {"4"}, {"22"}, {"N"}},
+                  {{"ENAME"}, {"VARCHAR2"}, {"", true}, {"10"}, {"Y"}}};
+  oci::SetResult(
+      "select column_name, data_type, data_precision, data_length, nullable from "
+      "all_tab_columns where table_name = 'EMP' and owner = 'SCOTT'",
+      columns);
+  CDSPref definition;
+  definition.SetTypeCode(kOracleSource);
+  definition.SetText(DSText::kHost, "orcl");
+  definition.SetLoginPrompt(false);
+  definition.SetText(DSText::kUser, "scott");
+  definition.SetText(DSText::kPassword, "tiger");
+  TDSrcTypeManagerList managers;
+  ASSERT_EQ(managers.FindByType(kOracleSource)->SaveDefinition("Payroll", definition), Status::Ok);
+  view->LoadDataSources();
+  QTreeWidgetItem* item = Node("Payroll", kOracleSource);
+  ASSERT_NE(item, nullptr);
+  Expand(item);
+  ASSERT_TRUE(view->NodeInfo(item)->IsConnected());
+  EXPECT_EQ(Labels(item), QStringList{"EMP"});
+  EXPECT_EQ(Labels(item->child(0)), (QStringList{"EMPNO", "ENAME"}));
+  EXPECT_EQ(oci::Calls().front(), "olog scott/tiger@orcl");
+}
+
+}  // namespace
+}  // namespace velmo::test

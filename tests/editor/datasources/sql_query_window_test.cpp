@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include "core/text.h"
+#include "editor/common/table_drag_list.h"
+#include "editor/controls/owner_drawn_list_boxes.h"
+#include "editor/datasources/data_source_dialog.h"
+#include "editor/datasources/data_source_view.h"
+#include "editor/datasources/sql_query_window.h"
+#include "model/actions/custom_specification.h"
+#include "tests/support/editor/editor_fixture.h"
+#include "tests/support/gui/input.h"
+#include "tests/support/gui/scripted_ui.h"
+#include "tests/support/odbc_test_env.h"
+
+namespace velmo::test {
+namespace {
+
+CDSPref Postgres(const char* password = OdbcTestEnvironment::kPostgresPassword) {
+  CDSPref pref;
+  pref.SetTypeCode(kOdbcSource);
+  pref.SetText(DSText::kName, OdbcTestEnvironment::kPostgresDsn);
+  pref.SetText(DSText::kHost, OdbcTestEnvironment::kPostgresDsn);
+  pref.SetText(DSText::kUser, OdbcTestEnvironment::kPostgresUser);
+  pref.SetText(DSText::kPassword, password);
+  return pref;
+}
+
+CDSPref Sqlite() {
+  CDSPref pref;
+  pref.SetTypeCode(kOdbcSource);
+  pref.SetText(DSText::kName, OdbcTestEnvironment::kSqliteDsn);
+  pref.SetText(DSText::kHost, OdbcTestEnvironment::kSqliteDsn);
+  return pref;
+}
+
+// The SQL Query window opened in the editor, as from Window > SQL Query.
+class SqlQueryWindowTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    OdbcTestEnvironment::Get();
+    CAdminApplication::SetTemplateFactories(TemplateId::kSqlQuery, SqlQueryFactories());
+    EditorTest::SetUp();
+    App().OpenSqlQueryWindow();
+    ASSERT_TRUE(App().IsSqlQueryWindowOpen());
+    for (CMDIChildWnd* frame : Frame().ChildFrames()) {
+      if (auto* found = dynamic_cast<CSQLQueryView*>(frame->View())) view = found;
+    }
+    ASSERT_NE(view, nullptr);
+    document = view->QueryDocument();
+  }
+  void TearDown() override {
+    view = nullptr;
+    EditorTest::TearDown();
+    CAdminApplication::ClearTemplateFactories();
+  }
+
+  void Type(const QString& sql) {
+    view->TextPane()->setPlainText(sql);
+    view->TextPane()->setFocus();
+  }
+  void Execute(const QString& sql) {
+    Type(sql);
+    ASSERT_TRUE(Enabled(Command::kSqlExecute));
+    ASSERT_TRUE(Run(Command::kSqlExecute));
+  }
+  QString LogText() const { return view->LogEdit()->toPlainText(); }
+  QString Cell(int row, int column) const {
+    QTableWidgetItem* item = view->ResultsGrid()->item(row, column);
+    return item != nullptr ? item->text() : QString();
+  }
+  // What another connection sees of the table.
+  static std::string CountFromOutside(const std::string& table) {
+    CSQLQueryConnection other;
+    std::vector<std::string> errors;
+    other.SetDefinition(Postgres(), errors);
+    CSQLResultSet rows;
+    std::vector<std::string> columns;
+    EXPECT_EQ(other.Connect(errors), Status::Ok);
+    EXPECT_EQ(other.Execute("SELECT COUNT(*) FROM " + table, 0, rows, columns, errors), Status::Ok);
+    return rows.GetCount() == 1 ? rows.Rows()[0][0] : "?";
+  }
+
+  CSQLQueryView* view = nullptr;
+  CSQLQueryDocument* document = nullptr;
+};
+
+TEST_F(SqlQueryWindowTest, ChangesShowOutsideOnlyAfterCommit) {
+  ASSERT_EQ(OdbcTestEnvironment::Get().PostgresProblem(), "");
+  const std::string table = "window_tx";
+  ASSERT_EQ(OdbcTestEnvironment::Run(
+                OdbcTestEnvironment::kPostgresDsn, OdbcTestEnvironment::kPostgresUser,
+                OdbcTestEnvironment::kPostgresPassword,
+                "DROP TABLE IF EXISTS " + table + "; CREATE TABLE " + table + " (id INTEGER)"),
+            "");
+  EXPECT_EQ(view->DataSourceLabel()->text(), "None");
+  EXPECT_TRUE(view->DataSourceLabel()->font().italic());
+  EXPECT_FALSE(Enabled(Command::kSqlConnect));
+  document->SetDataSource(Postgres());
+  EXPECT_EQ(view->DataSourceLabel()->text(), "velmo_pg");
+  EXPECT_FALSE(view->DataSourceLabel()->font().italic());
+
+  Execute("INSERT INTO window_tx VALUES (1)");
+  EXPECT_TRUE(document->IsConnected());
+  EXPECT_EQ(view->ResultsSheet()->currentIndex(), 1);
+  EXPECT_TRUE(LogText().endsWith("Success.\n")) << LogText().toStdString();
+  ASSERT_TRUE(Run(Command::kSqlRollback));
+  EXPECT_TRUE(LogText().endsWith("Rollback changes.\n"));
+  EXPECT_EQ(CountFromOutside(table), "0");
+
+  Execute("INSERT INTO window_tx VALUES (2)");
+  EXPECT_EQ(CountFromOutside(table), "0");
+  ASSERT_TRUE(Run(Command::kSqlCommit));
+  EXPECT_TRUE(LogText().endsWith("Commit changes.\n"));
+  EXPECT_EQ(CountFromOutside(table), "1");
+  ASSERT_TRUE(Run(Command::kSqlDisconnect));
+  EXPECT_FALSE(document->IsConnected());
+  EXPECT_EQ(view->StatusPaneText(0), "Disconnected.");
+}
+
+TEST_F(SqlQueryWindowTest, ASelectShowsDatesAndNonAsciiTextAndAtMostTheMaxMatches) {
+  ASSERT_EQ(OdbcTestEnvironment::Run(
+                OdbcTestEnvironment::kPostgresDsn, OdbcTestEnvironment::kPostgresUser,
+                OdbcTestEnvironment::kPostgresPassword,
+                "DROP TABLE IF EXISTS window_people; CREATE TABLE window_people (id INTEGER, "
+                "name VARCHAR(20), born DATE); INSERT INTO window_people SELECT g, 'Zoë Müller', "
+                "DATE '1980-02-03' + g FROM generate_series(1, 30) g"),
+            "");
+  document->SetDataSource(Postgres());
+  Execute("SELECT id, name, born FROM window_people ORDER BY id");
+  EXPECT_EQ(view->ResultsSheet()->currentIndex(), 0);
+  ASSERT_EQ(view->ResultsGrid()->columnCount(), 3);
+  EXPECT_EQ(view->ResultsGrid()->horizontalHeaderItem(1)->text(), "name");
+  // Max Matches starts at 10.
+  EXPECT_EQ(view->ResultsGrid()->rowCount(), 10);
+  EXPECT_EQ(Cell(0, 1), QStringLiteral("Zoë Müller"));
+  EXPECT_EQ(Cell(0, 2), "1980-02-04");
+  EXPECT_EQ(view->StatusPaneText(1), "Total Rows: 10");
+  view->ResultsGrid()->selectRow(2);
+  EXPECT_EQ(view->StatusPaneText(2), "Current Row: 3");
+
+  view->MaxMatchesBox()->setCurrentText("100");
+  Execute("SELECT id, name, born FROM window_people ORDER BY id");
+  EXPECT_EQ(view->ResultsGrid()->rowCount(), 30);
+
+  // A selection runs alone.
+  Type("SELECT 1;\nSELECT name FROM window_people WHERE id = 7");
+  QTextCursor cursor = view->TextPane()->textCursor();
+  cursor.setPosition(10);
+  cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  view->TextPane()->setTextCursor(cursor);
+  ASSERT_TRUE(Run(Command::kSqlExecute));
+  ASSERT_EQ(view->ResultsGrid()->rowCount(), 1);
+  EXPECT_EQ(Cell(0, 0), QStringLiteral("Zoë Müller"));
+}
+
+TEST_F(SqlQueryWindowTest, ABadStatementEndsInTheLogWithItsErrorAndTheNextOneRuns) {
+  document->SetDataSource(Sqlite());
+  Execute("SELEC nothing");
+  EXPECT_EQ(view->ResultsSheet()->currentIndex(), 1);
+  EXPECT_TRUE(LogText().contains("[Error] ")) << LogText().toStdString();
+  EXPECT_FALSE(LogText().endsWith("Success.\n"));
+  Execute("\n  SELECT 5");
+  // Only SELECT fetches, and it is told after any white space.
+  EXPECT_EQ(view->ResultsSheet()->currentIndex(), 0);
+  EXPECT_EQ(Cell(0, 0), "5");
+}
+
+TEST_F(SqlQueryWindowTest, AWrongPasswordFailsTheConnectAndTheWindowStaysUsable) {
+  document->SetDataSource(Postgres("wrong"));
+  ASSERT_TRUE(Run(Command::kSqlConnect));
+  EXPECT_FALSE(document->IsConnected());
+  EXPECT_EQ(view->StatusPaneText(0), "Failed.");
+  EXPECT_TRUE(LogText().contains("password authentication failed")) << LogText().toStdString();
+  document->SetDataSource(Postgres());
+  Execute("SELECT 7");
+  EXPECT_EQ(Cell(0, 0), "7");
+}
+
+TEST_F(SqlQueryWindowTest, DroppedTablesSwitchTheDataSourceAndInsertTheirNamesAtTheCaret) {
+  OdbcTestEnvironment::Run(OdbcTestEnvironment::kSqliteDsn, "", "",
+                           "CREATE TABLE IF NOT EXISTS dropped_a (id INTEGER)");
+  OdbcTestEnvironment::Run(OdbcTestEnvironment::kSqliteDsn, "", "",
+                           "CREATE TABLE IF NOT EXISTS dropped_b (id INTEGER)");
+  CDataSourceView* tree = App().GetDataSourceView();
+  ASSERT_NE(tree, nullptr);
+  QTreeWidgetItem* item = tree->FindNode(OdbcTestEnvironment::kSqliteDsn, kOdbcSource);
+  tree->NodeInfo(item)->SetLoginPrompt(false);
+  item->setExpanded(true);
+  QCoreApplication::processEvents();
+  tree->clearSelection();
+  for (int i = 0; i < item->childCount(); ++i) {
+    if (item->child(i)->text(0).startsWith("dropped_")) item->child(i)->setSelected(true);
+  }
+  Type("SELECT * FROM ");
+  view->TextPane()->moveCursor(QTextCursor::End);
+  QPoint inside = view->TextPane()->viewport()->mapToGlobal(QPoint(5, 5));
+  const CTableDragList* payload = tree->BuildDragPayload(inside);
+  ASSERT_NE(payload, nullptr);
+  WindowMessage drop{Msg::kDropItems};
+  drop.point = inside;
+  drop.payload = payload;
+  EXPECT_EQ(SendMessage(view, drop), 1);
+  EXPECT_EQ(view->TextPane()->toPlainText(), "SELECT * FROM dropped_a,dropped_b");
+  EXPECT_EQ(view->DataSourceLabel()->text(), "velmo_sqlite");
+  EXPECT_EQ(document->Definition().GetHost(), OdbcTestEnvironment::kSqliteDsn);
+
+  // Outside the text pane only the data source changes.
+  drop.point = view->mapToGlobal(QPoint(-50, -50));
+  drop.payload = tree->BuildDragPayload(drop.point);
+  (void)SendMessage(view, drop);
+  EXPECT_EQ(view->TextPane()->toPlainText(), "SELECT * FROM dropped_a,dropped_b");
+}
+
+TEST_F(SqlQueryWindowTest, ATableDraggedFromTheTreeLandsWhereTheMouseIsReleased) {
+  OdbcTestEnvironment::Run(OdbcTestEnvironment::kSqliteDsn, "", "",
+                           "CREATE TABLE IF NOT EXISTS dragged (id INTEGER)");
+  CDataSourceView* tree = App().GetDataSourceView();
+  Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+  QTreeWidgetItem* item = tree->FindNode(OdbcTestEnvironment::kSqliteDsn, kOdbcSource);
+  tree->NodeInfo(item)->SetLoginPrompt(false);
+  item->setExpanded(true);
+  QCoreApplication::processEvents();
+  QTreeWidgetItem* table = nullptr;
+  for (int i = 0; i < item->childCount(); ++i) {
+    if (item->child(i)->text(0) == "dragged") table = item->child(i);
+  }
+  ASSERT_NE(table, nullptr);
+  tree->scrollToItem(table);
+  Type("SELECT * FROM  WHERE 1");
+  QTextCursor at = view->TextPane()->textCursor();
+  at.setPosition(14);
+  QPoint end = view->TextPane()->cursorRect(at).center() + QPoint(1, 0);
+  DragWithMouse(tree->viewport(), tree->visualItemRect(table).center(),
+                view->TextPane()->viewport(), end);
+  QTest::qWait(50);
+  EXPECT_EQ(view->TextPane()->toPlainText(), "SELECT * FROM dragged WHERE 1");
+  EXPECT_EQ(document->Definition().GetHost(), OdbcTestEnvironment::kSqliteDsn);
+}
+
+TEST_F(SqlQueryWindowTest, AnActionsSqlIsAppendedSelectedAndRuns) {
+  Type("-- earlier");
+  TCustomSpecification action;
+  action.SetName(CText("Report"));
+  action.SetHostType(kOdbcSource);
+  action.SetHost(CText(OdbcTestEnvironment::kSqliteDsn));
+  CText sql("SELECT 42");
+  action.SetSQL(&sql);
+  ASSERT_TRUE(view->ShowActionSQL(SqlActionKind::kSqlAction, &action));
+  EXPECT_EQ(view->TextPane()->toPlainText(), "-- earlier\nSELECT 42");
+  EXPECT_EQ(view->TextPane()->textCursor().selectedText(), "SELECT 42");
+  EXPECT_EQ(document->Definition().GetHost(), OdbcTestEnvironment::kSqliteDsn);
+  EXPECT_FALSE(document->IsConnected());
+  ASSERT_TRUE(Run(Command::kSqlExecute));
+  EXPECT_EQ(Cell(0, 0), "42");
+
+  for (SqlActionKind kind : {SqlActionKind::kTool, SqlActionKind::kOther}) {
+    CScriptedUi::Get().QueueAnswer(Answer::kOk);
+    EXPECT_FALSE(view->ShowActionSQL(kind, kind == SqlActionKind::kTool ? nullptr : &action));
+  }
+  EXPECT_TRUE(CScriptedUi::Get().Messages()[0].text.startsWith("The items in the action bar"));
+  EXPECT_TRUE(CScriptedUi::Get().Messages()[1].text.startsWith("Only actions, which use"));
+}
+
+TEST_F(SqlQueryWindowTest, InsertTogglesOverwriteAndADoubleClickSelectsOneWord) {
+  CSQLQueryTextView* pane = view->TextPane();
+  Type("select x\nfrom t");
+  pane->moveCursor(QTextCursor::Start);
+  QTest::keyClick(pane, Qt::Key_Insert);
+  ASSERT_TRUE(pane->IsOverwrite());
+  QTest::keyClicks(pane, "SEL");
+  EXPECT_EQ(pane->toPlainText(), "SELect x\nfrom t");
+  QTest::keyClick(pane, Qt::Key_Return);
+  EXPECT_EQ(pane->toPlainText(), "SELect x\nfrom t");
+  EXPECT_EQ(pane->textCursor().blockNumber(), 1);
+
+  Type("owner_name.col");
+  QTextCursor at = pane->textCursor();
+  at.setPosition(3);
+  QRect place = pane->cursorRect(at);
+  QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, place.center() + QPoint(2, 0));
+  EXPECT_EQ(pane->textCursor().selectedText(), "owner_name");
+}
+
+TEST_F(SqlQueryWindowTest, SetDataSourceTakesOnlyATestedChoice) {
+  int runs = 0;
+  // A wrong password keeps the dialog open; cancelling then changes nothing.
+  CScriptedUi::Get().QueueDialog([&runs](QDialog& dialog) {
+    ++runs;
+    auto& choose = dynamic_cast<CDataSourceDlg&>(dialog);
+    QList<QListWidgetItem*> found =
+        choose.List()->findItems(OdbcTestEnvironment::kPostgresDsn, Qt::MatchExactly);
+    EXPECT_EQ(found.size(), 1);
+    choose.List()->setCurrentItem(found.front());
+    EXPECT_TRUE(choose.OkButton()->isEnabled());
+    choose.UserEdit()->setText(OdbcTestEnvironment::kPostgresUser);
+    choose.PasswordEdit()->setText("wrong");
+    CScriptedUi::Get().QueueAnswer(Answer::kOk);
+    choose.accept();
+    EXPECT_TRUE(choose.isVisible() || choose.result() != QDialog::Accepted);
+    choose.reject();
+    return QDialog::Rejected;
+  });
+  ASSERT_TRUE(Run(Command::kDataSourceSet));
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(document->Definition().IsEmpty());
+  EXPECT_TRUE(CScriptedUi::Get().Messages().back().text.startsWith(
+      "Couldn't connect to the data source \"velmo_pg\""));
+
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    auto& choose = dynamic_cast<CDataSourceDlg&>(dialog);
+    choose.List()->setCurrentItem(
+        choose.List()->findItems(OdbcTestEnvironment::kPostgresDsn, Qt::MatchExactly).front());
+    choose.UserEdit()->setText(OdbcTestEnvironment::kPostgresUser);
+    choose.PasswordEdit()->setText(OdbcTestEnvironment::kPostgresPassword);
+    choose.accept();
+    return choose.result();
+  });
+  ASSERT_TRUE(Run(Command::kDataSourceSet));
+  EXPECT_EQ(document->Definition().TypeCode(), kOdbcSource);
+  EXPECT_EQ(document->Definition().GetName(), OdbcTestEnvironment::kPostgresDsn);
+  EXPECT_EQ(document->Definition().GetUser(), OdbcTestEnvironment::kPostgresUser);
+  EXPECT_EQ(view->DataSourceLabel()->text(), "velmo_pg");
+
+  // The next run starts from the window's data source and its login.
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    auto& choose = dynamic_cast<CDataSourceDlg&>(dialog);
+    EXPECT_EQ(choose.List()->currentItem()->text(), "velmo_pg");
+    EXPECT_EQ(choose.UserEdit()->text(), OdbcTestEnvironment::kPostgresUser);
+    choose.List()->setCurrentRow(choose.List()->currentRow() == 0 ? 1 : 0);
+    EXPECT_EQ(choose.UserEdit()->text(), "");
+    choose.reject();
+    return QDialog::Rejected;
+  });
+  ASSERT_TRUE(Run(Command::kDataSourceSet));
+  EXPECT_EQ(document->Definition().GetName(), OdbcTestEnvironment::kPostgresDsn);
+}
+
+}  // namespace
+}  // namespace velmo::test

@@ -125,12 +125,20 @@ OdbcTestEnvironment::OdbcTestEnvironment() {
   // The server user must reach its data folder inside.
   fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
 
+  // The driver manager keeps the folder of its system files from its first call on. A test main
+  // that points it at a folder of its own before any test (VELMO_TEST_ODBC_FOLDER) gets the files
+  // there, so a test that makes the first call before this environment exists changes nothing.
+  systemFolder_ = folder_;
+  if (const char* preset = getenv("VELMO_TEST_ODBC_FOLDER"); preset != nullptr && *preset != '\0') {
+    systemFolder_ = preset;
+  }
+
   // Drivers by file name: the driver manager finds them in its own folder.
-  Write(folder_ / "odbcinst.ini",
+  Write(systemFolder_ / "odbcinst.ini",
         "[VelmoSQLite]\nDriver=libsqlite3odbc.so\n\n"
         "[VelmoPostgreSQL]\nDriver=psqlodbca.so\n");
   port_ = FreePort();
-  Write(folder_ / "odbc.ini",
+  Write(systemFolder_ / "odbc.ini",
         std::string("[") + kLongNameDsn +
             "]\nDriver=VelmoSQLite\nDatabase=" + (folder_ / "long.db").string() + "\n\n[" +
             kSqliteDsn + "]\nDriver=VelmoSQLite\nFKSupport=yes\nTimeout=5000\nDatabase=" +
@@ -138,7 +146,7 @@ OdbcTestEnvironment::OdbcTestEnvironment() {
             "]\nDriver=VelmoPostgreSQL\nServername=127.0.0.1\nPort=" + std::to_string(port_) +
             "\nDatabase=postgres\n");
   Write(folder_ / "odbc-user.ini", "");
-  setenv("ODBCSYSINI", folder_.c_str(), 1);
+  setenv("ODBCSYSINI", systemFolder_.c_str(), 1);
   setenv("ODBCINI", (folder_ / "odbc-user.ini").c_str(), 1);
 
   StartPostgres();

@@ -26,6 +26,8 @@ class OdbcTestEnvironment {
   static constexpr const char* kPostgresPassword = "se;cret";
 
   const std::filesystem::path& Folder() const { return folder_; }
+  // The folder of the driver manager's system files (odbc.ini, odbcinst.ini).
+  const std::filesystem::path& SystemFolder() const { return systemFolder_; }
   std::filesystem::path SqliteFile() const { return folder_ / "velmo.db"; }
 
   // Empty when the server runs; otherwise why it does not, with the end of its log.
@@ -46,6 +48,7 @@ class OdbcTestEnvironment {
   void StopPostgres();
 
   std::filesystem::path folder_;
+  std::filesystem::path systemFolder_;
   std::filesystem::path postgresBin_;
   std::filesystem::path postgresData_;
   std::string postgresProblem_;

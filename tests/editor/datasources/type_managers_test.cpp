@@ -45,7 +45,7 @@ class TypeManagerTest : public testing::Test {
   void TearDown() override { EXPECT_TRUE(CScriptedUi::Get().Done()); }
 
   std::filesystem::path UserIni() const { return environment_->Folder() / "odbc-user.ini"; }
-  std::filesystem::path SystemIni() const { return environment_->Folder() / "odbc.ini"; }
+  std::filesystem::path SystemIni() const { return environment_->SystemFolder() / "odbc.ini"; }
 
   OdbcTestEnvironment* environment_ = nullptr;
   TDSrcTypeManagerList managers_;

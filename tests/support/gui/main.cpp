@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   // The editor lists the ODBC data sources as it starts: never the machine's. Tests of data
   // sources put their own files in place before the first ODBC call (OdbcTestEnvironment).
   ::setenv("ODBCSYSINI", (velmo::test::Root() / "odbc").c_str(), 1);
+  ::setenv("VELMO_TEST_ODBC_FOLDER", (velmo::test::Root() / "odbc").c_str(), 1);
   ::setenv("ODBCINI", (velmo::test::Root() / "odbc" / "odbc.ini").c_str(), 1);
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 

@@ -50,10 +50,25 @@ function(velmo_library name)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   if(ARG_QT)
-    # moc reruns only for the files it saw last time, so a folder that starts empty gets its moc
-    # step once it has sources; otherwise its first Qt classes would never be compiled by moc.
+    # moc reruns only for the files it saw last time, so a header added to a folder (or the first
+    # sources of a folder that started empty) would never be compiled by moc in an existing build.
+    # A folder gets its moc step once it has sources, and when its list of sources changes, the
+    # step's stamp goes so that it runs again over the whole folder.
     if(sources)
-      set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOGEN_ORIGIN_DEPENDS OFF)
+      # moc names each header by a path relative to its output; from a build folder reached
+      # through a symbolic link that path must start at the folder's real place.
+      file(REAL_PATH ${CMAKE_CURRENT_BINARY_DIR} binary_dir)
+      set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOGEN_ORIGIN_DEPENDS OFF
+        AUTOGEN_BUILD_DIR ${binary_dir}/${target}_autogen)
+      set(listing_file ${binary_dir}/${target}_sources.txt)
+      set(previous "")
+      if(EXISTS ${listing_file})
+        file(READ ${listing_file} previous)
+      endif()
+      if(NOT previous STREQUAL "${sources}")
+        file(WRITE ${listing_file} "${sources}")
+        file(REMOVE ${binary_dir}/${target}_autogen/timestamp)
+      endif()
     endif()
     target_precompile_headers(${target} REUSE_FROM velmo_qt_pch)
   else()

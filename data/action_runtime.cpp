@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "data/drivers/dal/dal_data_source.h"
 #include "data/drivers/data_source.h"
 #include "data/drivers/dll/dll_data_source.h"
 #include "data/drivers/dll/dll_query_generator.h"
@@ -11,6 +12,8 @@
 #include "data/drivers/java_data_source.h"
 #include "data/drivers/java_query_generator.h"
 #include "data/drivers/odbc_data_source.h"
+#include "data/drivers/oracle/oci_data_source.h"
+#include "data/drivers/script_query_generator.h"
 #include "data/sql/change_generators.h"
 #include "data/sql/select_generators.h"
 #include "model/actions/change_actions.h"
@@ -18,6 +21,7 @@
 #include "model/actions/external_actions.h"
 #include "model/actions/file_action.h"
 #include "model/actions/mail_action.h"
+#include "model/actions/script_action.h"
 #include "model/actions/search_specification.h"
 #include "model/actions/transaction_actions.h"
 
@@ -51,11 +55,17 @@ bool PassThroughOff(TQueryContext& context) {
   return value.EqualsEx(CText("off"), true) || value.EqualsEx(CText("OFF"), true);
 }
 
-// The action's user and password with the request's meta tags substituted; fromRequest tells
-// whether substitution changed any of them, compared byte for byte.
+// The action's user and password with the request's meta tags substituted, and for a DAL host its
+// DBMS and database logins; fromRequest tells whether substitution changed any of them, compared
+// byte for byte.
 struct Login {
   CText user;
   CText password;
+  CText dbms;
+  CText dbmsUser;
+  CText dbmsPassword;
+  CText databaseUser;
+  CText databasePassword;
   bool fromRequest = false;
 };
 
@@ -74,16 +84,29 @@ Login ReadLogin(const TSourceSpecification& action, TQueryContext& context) {
   SubstituteNoting(context, login.password, login.fromRequest);
   if (action.GetHostType(true) == kDal) {
     // The DAL credentials count too: any of them taken from the request is a pass-through login.
-    using Getter = void (TSourceSpecification::*)(CText&) const;
-    for (Getter get :
-         {&TSourceSpecification::GetDBMSUser, &TSourceSpecification::GetDBMSPassword,
-          &TSourceSpecification::GetDatabaseUser, &TSourceSpecification::GetDatabasePassword}) {
-      CText credential;
-      (action.*get)(credential);
-      SubstituteNoting(context, credential, login.fromRequest);
+    action.GetDBMS(login.dbms);
+    action.GetDBMSUser(login.dbmsUser);
+    action.GetDBMSPassword(login.dbmsPassword);
+    action.GetDatabaseUser(login.databaseUser);
+    action.GetDatabasePassword(login.databasePassword);
+    for (CText* credential :
+         {&login.dbmsUser, &login.dbmsPassword, &login.databaseUser, &login.databasePassword}) {
+      SubstituteNoting(context, *credential, login.fromRequest);
     }
   }
   return login;
+}
+
+// Whether a DAL host's DBMS and database logins are the action's, compared exactly.
+bool SameDALLogins(TDataSource* source, const Login& login) {
+  auto* dal = dynamic_cast<TDALDataSource*>(source);
+  if (dal == nullptr) return false;
+  CText brand, user, password, databaseUser, databasePassword;
+  dal->GetDBMSLogin(brand, user, password);
+  dal->GetDatabaseLogin(databaseUser, databasePassword);
+  return SameBytes(brand, login.dbms) && SameBytes(user, login.dbmsUser) &&
+         SameBytes(password, login.dbmsPassword) && SameBytes(databaseUser, login.databaseUser) &&
+         SameBytes(databasePassword, login.databasePassword);
 }
 
 constexpr FourCC kDllAction = "adll"_cc;
@@ -135,8 +158,23 @@ std::unique_ptr<TDataSource> OpenSource(TSourceSpecification& action, TQueryCont
   }
   if (kind == kOdbc) {
     source = std::make_unique<TODBCDataSource>(context, host.GetString(), database.GetString());
+  } else if (kind == kOracle) {
+    auto oracle = std::make_unique<TOCIDataSource>(context, host.GetString(), database.GetString());
+    if (!oracle->IsOCILibraryLoaded()) {
+      context->ReportError(Status::ConnectFailed, oracle->GetLibraryLoadError().c_str());
+      return nullptr;
+    }
+    source = std::move(oracle);
+  } else if (kind == kDal) {
+    // A library that cannot be loaded is reported as the data source is made.
+    auto dal = std::make_unique<TDALDataSource>(context, host.GetString(), database.GetString());
+    dal->SetDBMSLogin(login.dbms, login.dbmsUser, login.dbmsPassword);
+    CText stored;
+    action.GetDatabase(stored);
+    dal->SetDatabaseLogin(login.databaseUser, login.databasePassword, stored);
+    source = std::move(dal);
   } else {
-    // No driver for this kind (Oracle and DAL among them) is built into this program.
+    // No driver for this kind is built into this program.
     context->ReportError(Status::DataSourceNotFound, CText(kind.ToString().c_str()));
     return nullptr;
   }
@@ -159,7 +197,10 @@ bool SourceAccepts(TSourceSpecification& action, TDataSource* source, TQueryCont
   action.GetHost(host);
   const Login login = ReadLogin(action, *context);
   if (login.fromRequest && PassThroughOff(*context)) return false;
-  return name == host && SameBytes(user, login.user) && SameBytes(password, login.password);
+  if (!(name == host && SameBytes(user, login.user) && SameBytes(password, login.password))) {
+    return false;
+  }
+  return source->GetTypeCode() != kDal || SameDALLogins(source, login);
 }
 
 }  // namespace
@@ -225,6 +266,10 @@ std::unique_ptr<TQueryGenerator> CreateGenerator(TQuerySpecification& action,
   if (type == kFile) {
     return std::make_unique<TFileQueryGenerator>(
         context, &static_cast<TFileQuerySpecification&>(action), source);
+  }
+  if (type == "scrp"_cc) {
+    return std::make_unique<TScriptQueryGenerator>(
+        context, &static_cast<TScriptSpecification&>(action), source);
   }
   if (type == "srch"_cc) {
     auto& search = static_cast<TSearchSpecification&>(action);

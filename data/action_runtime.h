@@ -20,15 +20,17 @@ class TQuerySpecification;
 // generator.
 
 // A new data source for the action, not yet connected, with the login that the request gives the
-// action's user and password; null without a request. A login built from request data while the
+// action's user and password (and, for a DAL host, its DBMS and database logins); null without a
+// request. An Oracle data source whose client library cannot be loaded reports ConnectFailed with
+// the loader's reason. A login built from request data while the
 // administrator has switched pass-through off reports FeatureDisabled; an action without a data
 // source reports NeedsDataSource; a kind of data source that this program cannot make reports
 // DataSourceNotFound. A Begin Transaction begins its transaction on the new data source.
 std::unique_ptr<TDataSource> OpenDataSource(TQuerySpecification& action, TQueryContext* context);
 
 // Whether the open data source can serve the action: the same kind, name and login (user and
-// password compared exactly). A Begin Transaction accepts only a connection that no other data
-// source uses, and begins its transaction on it.
+// password compared exactly, and a DAL host's DBMS and database logins too). A Begin Transaction
+// accepts only a connection that no other data source uses, and begins its transaction on it.
 bool AcceptsDataSource(TQuerySpecification& action, TDataSource* source, TQueryContext* context);
 
 // Attaches the data source to the request and makes it use the action's database; a failure to do

@@ -30,6 +30,11 @@ class TQueryContext : public TDataContext {
   // The SQL text of the statement that a generator is about to run, which <@SQL> shows.
   virtual void SetLastStatement(const CText& sql) = 0;
 
+  // Runs the script as server-side JavaScript in the scope (empty, "local" or "immed") and
+  // replaces it by its result; block is the Script action's flag, which spares the host the
+  // notices of a blocking call. Errors are reported to the request; the script is empty then.
+  virtual void RunScript(CText& script, const CText& scope, bool block) = 0;
+
   // Marks the request's transaction open or closed; closing also forgets its data source.
   virtual void SetInTransaction(bool open) = 0;
   // The data source on which a Begin Transaction opened the request's transaction; null when none.

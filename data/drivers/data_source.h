@@ -181,6 +181,8 @@ class TDataSource {
 
  protected:
   bool IsAttached() const { return inUse_ && context_ != nullptr; }
+  // The data-source name as it was given, its meta tags not substituted.
+  const CText& GetStoredDataSourceName() const { return name_; }
   // Yields to the request when attached.
   void YieldToRequest();
   // Announces a blocking call to the request when attached.

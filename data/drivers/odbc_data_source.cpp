@@ -1,16 +1,12 @@
 #include "data/drivers/odbc_data_source.h"
 
-#include <locale.h>
-
 #include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <string>
 
 #include "core/clock.h"
-#include "core/encodings.h"
-#include "metatags/date_time.h"
-#include "metatags/format_reader.h"
+#include "data/drivers/date_text.h"
 
 namespace velmo {
 namespace {
@@ -103,27 +99,6 @@ SQLSMALLINT FetchType(SQLSMALLINT sqlType) {
 bool IsNumericType(SQLSMALLINT sqlType) {
   return sqlType == SQL_NUMERIC || sqlType == SQL_DECIMAL || sqlType == SQL_FLOAT ||
          sqlType == SQL_REAL || sqlType == SQL_DOUBLE;
-}
-
-// Dates are printed as in the "C" locale, whatever the process locale is.
-locale_t CLocale() {
-  static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return c;
-}
-
-// Prints when into buffer with format; the characters written plus 1 (for the NUL).
-uint32_t PrintTime(char* buffer, uint32_t size, const char* format, std::tm when) {
-  // Weekday and day of the year follow from the date.
-  DateTimeRecord record;
-  if (TmToDateTime(record, when)) (void)DateTimeToTm(when, record);
-  const size_t n = strftime_l(buffer, size, format, &when, CLocale());
-  buffer[n] = 0;
-  return static_cast<uint32_t>(n) + 1;
-}
-
-void QuoteLiteral(CText& value) {
-  const std::string quoted = "'" + encoding::DoubleSingleQuotes(value.GetString()) + "'";
-  value = quoted.c_str();
 }
 
 }  // namespace
@@ -329,7 +304,14 @@ void TODBCDataSource::ReleaseConnection() {
 
 Status TODBCDataSource::CloseConnection(bool) {
   if (connection_ == SQL_NULL_HDBC) return Status::Ok;
-  if (InTransaction()) (void)EndTransaction(false);
+  if (InTransaction()) {
+    // The record closes first: a rollback that finds the connection gone closes it, which comes
+    // back here and must not roll back again.
+    (void)Transaction().End();
+    (void)Rollback();
+    if (connection_ == SQL_NULL_HDBC) return Status::Ok;
+    (void)RestoreTransactionMode();
+  }
   ReleaseConnection();
   return Status::Ok;
 }
@@ -784,35 +766,16 @@ bool TODBCDataSource::BindParameter(CText& value, FourCC typeCode) {
   return true;
 }
 
-void TODBCDataSource::FormatLiteral(CText& value, const CText& format, const char* escape) {
-  if (value.IsEmpty()) return;
-  std::tm when{};
-  const char* end =
-      format.IsEmpty() ? nullptr : ParseWithFormat(value.GetString(), format.GetString(), when);
-  bool whole = end != nullptr && end != value.GetString();
-  for (const char* rest = end; whole && *rest != 0; ++rest) {
-    whole = *rest == ' ' || *rest == '\t';
-  }
-  if (!whole) {
-    QuoteLiteral(value);
-    return;
-  }
-  char printed[256];
-  const size_t n = strftime_l(printed, sizeof printed, escape, &when, CLocale());
-  printed[n] = 0;
-  value = printed;
-}
-
 void TODBCDataSource::FormatDateLiteral(CText& value, const CText& format) {
-  FormatLiteral(value, format, "{ d '%Y-%m-%d' }");
+  velmo::FormatDateLiteral(value, format, "{ d '%Y-%m-%d' }");
 }
 
 void TODBCDataSource::FormatTimeLiteral(CText& value, const CText& format) {
-  FormatLiteral(value, format, "{ t '%H:%M:%S' }");
+  velmo::FormatDateLiteral(value, format, "{ t '%H:%M:%S' }");
 }
 
 void TODBCDataSource::FormatTimestampLiteral(CText& value, const CText& format) {
-  FormatLiteral(value, format, "{ ts '%Y-%m-%d %H:%M:%S' }");
+  velmo::FormatDateLiteral(value, format, "{ ts '%Y-%m-%d %H:%M:%S' }");
 }
 
 void TODBCDataSource::ApplyDecimalChar(CText& value, const CText& dbDecimalChar) {

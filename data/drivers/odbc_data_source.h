@@ -114,7 +114,6 @@ class TODBCDataSource : public TDataSource {
   void CloseCursor();
   // True when the connection state that the record shows means the connection is gone.
   bool CheckConnectionState(TErrorRecord& record);
-  void FormatLiteral(CText& value, const CText& format, const char* escape);
 
   CText statementText_;
   CText dbmsName_;

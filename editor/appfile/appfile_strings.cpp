@@ -34,6 +34,11 @@ void AddAppFileStrings() {
       StringEntry{kStrResultsHtml, "Results  HTML"},
       StringEntry{kStrErrorHtml, "Error  HTML"},
       StringEntry{kStrSnippetTitle, "Snippet : %1"},
+      StringEntry{kStrColumnAction, " Action"},
+      StringEntry{kStrColumnAttributes, " Attributes"},
+      StringEntry{kStrColumnDataSource, " Data Source"},
+      StringEntry{kStrColumnComments, " Comments"},
+      StringEntry{kStrUntitled, "Untitled"},
       StringEntry{kStrContainerPrefix, "ContainerSpecif_"},
       StringEntry{kStrRunOnlyFilterPrefix, "Run-Only "},
       StringEntry{kStrAppFileFilter, "Velmo Application Files (*.vaf)"},
@@ -46,6 +51,7 @@ void AddAppFileStrings() {
       StringEntry{kStrSaveFailed,
                   "Could not save \"%1\": %2\n\nThe file on disk was left as it was, and your "
                   "changes are still open."},
+      StringEntry{kStrNoEditor, "There is no editor for %1 actions yet."},
   };
   AddStrings(kTexts);
 }

@@ -26,9 +26,15 @@ inline constexpr Str kStrUpdateResponseHtml{63645};
 inline constexpr Str kStrResultsHtml{63646};
 inline constexpr Str kStrErrorHtml{63647};
 inline constexpr Str kStrSnippetTitle{63706};
+inline constexpr Str kStrColumnAction{64068};
+inline constexpr Str kStrColumnAttributes{64069};
+inline constexpr Str kStrColumnDataSource{64070};
+inline constexpr Str kStrColumnComments{64071};
+inline constexpr Str kStrUntitled{63458};
 // Our own.
 inline constexpr Str kStrDamagedFile{65100};
 inline constexpr Str kStrSaveFailed{65101};
+inline constexpr Str kStrNoEditor{65102};
 
 // Adds the texts above to the string table; safe to call more than once.
 void AddAppFileStrings();

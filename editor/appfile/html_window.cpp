@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "editor/appfile/action_tree_model.h"
 #include "editor/appfile/appfile_strings.h"
+#include "editor/appfile/pages/action_properties.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/catalog.h"
 #include "editor/common/editor_helpers.h"
@@ -216,6 +217,8 @@ void CHTMLWindow::BindToSnippet(CSnippet* snippet) {
 
 void CHTMLWindow::Unbind() {
   if (item_ != nullptr && item_->FindWindow(kind_) == this) item_->RemoveWindow(kind_);
+  // The snippet is edited here no longer: the next Edit opens a new window.
+  if (snippet_ != nullptr && snippet_->EditorWindow() == this) snippet_->SetEditorWindow(nullptr);
   item_ = nullptr;
   snippet_ = nullptr;
   document_ = nullptr;
@@ -247,11 +250,17 @@ void CHTMLWindow::UpdateTitle() {
 void CHTMLWindow::LoadText() {
   std::string bytes;
   if (snippet_ != nullptr) {
-    bytes = snippet_->GetText();
+    // Snippet texts end their lines in CR LF or LF already; only a bare CR needs its LF, so that
+    // loading never adds a line.
+    std::string text = snippet_->GetText();
+    for (size_t i = 0; i < text.size(); ++i) {
+      bytes += text[i];
+      if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) bytes += '\n';
+    }
   } else if (item_ != nullptr) {
     (void)ReadActionHtml(*item_, kind_, bytes);
+    ConvertCRToCRLF(bytes);
   }
-  ConvertCRToCRLF(bytes);
   loading_ = true;
   // An empty text empties the control too, so that a reload never keeps the old text.
   edit_->SetText(DecodeText(bytes, &encoding_));
@@ -296,6 +305,7 @@ void CHTMLWindow::OnTextChanged() {
       } else {
         item_->ClearFlags(text->flag);
       }
+      if (document_ != nullptr) document_->NotifyItemChanged(item_);
     }
   }
   if (document_ != nullptr) {
@@ -337,10 +347,19 @@ void CHTMLWindow::OnActivateView(bool activate) {
   if (!activate) return;
   if (item_ != nullptr || snippet_ != nullptr) edit_->LoadEditorPreferences();
   if (document_ != nullptr && g_pApp != nullptr) g_pApp->SetCurrentQueryDocument(document_);
+  ShowActionProperties();
+}
+
+void CHTMLWindow::ShowActionProperties() {
+  if (item_ == nullptr) return;
+  if (pages_ == nullptr) pages_ = std::make_unique<CActionPropertyPages>();
+  pages_->ShowGeneral(item_);
 }
 
 void CHTMLWindow::OnCloseView() {
   StoreText();
+  // The page goes with the window: the bar stops showing it first.
+  pages_.reset();
   Unbind();
 }
 

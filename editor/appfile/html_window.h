@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "editor/framework/view.h"
 
 namespace velmo {
+
+class CActionPropertyPages;
 
 class CSmartTextEdit;
 class CSnippet;
@@ -84,6 +87,8 @@ class CHTMLWindow : public CView, public IActionItemWindow {
   void OnInitialUpdate() override;
   void OnActivateView(bool activate) override;
   void OnCloseView() override;
+  // Shows the bound action's General page while the Properties bar is visible.
+  void ShowActionProperties();
   bool UpdateCommand(Command id, CommandState& state) override;
   bool RunCommand(Command id) override;
 
@@ -103,6 +108,7 @@ class CHTMLWindow : public CView, public IActionItemWindow {
   bool replaced_ = false;
   bool had_text_ = false;
   bool loading_ = false;
+  std::unique_ptr<CActionPropertyPages> pages_;
 };
 
 // The document of an HTML window holds nothing: the text lives in the action or the snippet, so

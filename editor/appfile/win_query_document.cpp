@@ -103,9 +103,10 @@ std::unique_ptr<TQueryDocument> CWinQueryDocument::LoadModel(const QString& path
   TQuerySpecificationServer factory;
   Status status = model->Load(&file, &factory, nullptr, false);
   (void)file.Close();
+  bool quiet = g_pApp != nullptr && g_pApp->IsOpeningProjectFile();
   if (status == kRunOnlyRefused) {
     run_only_refused_ = true;
-    ShowMessage(LoadString(kStrRunOnlyFile), MessageButtons::kOk, MessageIcon::kError);
+    if (!quiet) ShowMessage(LoadString(kStrRunOnlyFile), MessageButtons::kOk, MessageIcon::kError);
     return nullptr;
   }
   if (status == Status::CorruptFileStructure) {
@@ -115,7 +116,9 @@ std::unique_ptr<TQueryDocument> CWinQueryDocument::LoadModel(const QString& path
   }
   // A tree that only fails validation opens, so that unfinished work can be completed.
   if (status != Status::Ok && status != Status::CorruptStructure) {
-    ShowMessage(LoadString(kStrUnknownFormat), MessageButtons::kOk, MessageIcon::kError);
+    if (!quiet) {
+      ShowMessage(LoadString(kStrUnknownFormat), MessageButtons::kOk, MessageIcon::kError);
+    }
     return nullptr;
   }
   if (model->GetFileVersion() == kPreviousFormat) {
@@ -161,6 +164,7 @@ bool CWinQueryDocument::OnOpenDocument(const QString& path) {
   CDocument::SetModifiedFlag(converted);
   RecordFileTime(path);
   asked_time_ = 0;
+  emit treeReloaded();
   return true;
 }
 
@@ -284,6 +288,7 @@ void CWinQueryDocument::TogglePush() {
   } else {
     current_->ClearFlags(kFlagPush);
   }
+  NotifyItemChanged(current_);
 }
 
 void CWinQueryDocument::ShowHTML(int html_kind) {
@@ -311,11 +316,15 @@ std::vector<std::string> CWinQueryDocument::GetAssignedNames() const {
 }
 
 void CWinQueryDocument::SetActionFlags(uint16_t bits) {
-  if (current_ != nullptr) current_->SetFlags(bits);
+  if (current_ == nullptr) return;
+  current_->SetFlags(bits);
+  NotifyItemChanged(current_);
 }
 
 void CWinQueryDocument::ClearActionFlags(uint16_t bits) {
-  if (current_ != nullptr) current_->ClearFlags(bits);
+  if (current_ == nullptr) return;
+  current_->ClearFlags(bits);
+  NotifyItemChanged(current_);
 }
 
 void CWinQueryDocument::RecordFileTime(const QString& path) {

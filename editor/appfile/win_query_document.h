@@ -66,6 +66,8 @@ class CWinQueryDocument : public CDocument {
   std::vector<std::string> GetAssignedNames() const;
   void SetActionFlags(uint16_t bits);
   void ClearActionFlags(uint16_t bits);
+  // Tells the views that an action's row shows something new (its attributes, its texts).
+  void NotifyItemChanged(CActionItem* item) { emit itemChanged(item); }
 
   // Changes on disk. CheckFileOnDisk runs on every activation of the file's window: a change
   // that was not asked about yet asks once whether to reload.
@@ -79,6 +81,11 @@ class CWinQueryDocument : public CDocument {
 
   const std::string& GetFormText() const { return form_text_; }
   void SetFormText(const std::string& text) { form_text_ = text; }
+
+ signals:
+  // A file was opened into the tree: every item is new, the old ones are gone.
+  void treeReloaded();
+  void itemChanged(CActionItem* item);
 
  private:
   // Loads the file into a new model; null after a refusal (reported) or a declined conversion.

@@ -8,6 +8,8 @@
 
 namespace velmo {
 
+class CArchive;
+
 inline constexpr int32_t kNoDataType = -1;
 
 // One column of a data source's catalog.
@@ -39,6 +41,10 @@ class CColumnInfo : public CObject {
 
   // The qualified name of the column's table: "owner.table", or the table alone.
   std::string GetQualifiedName() const;
+
+  // The stored form: name, type code, table, owner, length, nulls allowed and primary key (their
+  // low 16 bits), title. The tree item is not stored.
+  void Serialize(CArchive& archive);
 
  private:
   std::string name_;
@@ -76,6 +82,10 @@ class CTableInfo : public CObject {
   std::string GetQualifiedName() const;
   // Gives every column the table's owner.
   void PropagateOwner();
+
+  // The stored form: name, owner, type, then the columns as a list, each tagged with its class
+  // name. Loading replaces the columns; a damaged list keeps the columns read before the damage.
+  void Serialize(CArchive& archive);
 
  private:
   std::string name_;

@@ -1,5 +1,8 @@
 #include "editor/common/ds_pref.h"
 
+#include "core/cipher_text.h"
+#include "editor/common/archive.h"
+
 namespace velmo {
 
 CDSPref& CDSPref::Assign(const CDSPref& other) {
@@ -29,6 +32,56 @@ bool CDSPref::IsSameSource(const CDSPref* other) const {
     if (Text(field) != other->Text(field)) return false;
   }
   return type_code_ == other->type_code_;
+}
+
+void CDSPref::Serialize(CArchive& archive) {
+  // Password before user: the order of the stored form.
+  static constexpr std::array kFirst{DSText::kName, DSText::kHost, DSText::kDatabase,
+                                     DSText::kPassword, DSText::kUser};
+  static constexpr std::array kSecond{DSText::kDatabaseUser, DSText::kDatabasePassword,
+                                      DSText::kDBMSName, DSText::kDBMSUser, DSText::kDBMSPassword};
+  auto is_password = [](DSText field) {
+    return field == DSText::kPassword || field == DSText::kDatabasePassword ||
+           field == DSText::kDBMSPassword;
+  };
+  if (archive.IsStoring()) {
+    archive.WriteInt32(type_code_.Value());
+    for (const auto* fields : {&kFirst, &kSecond}) {
+      for (DSText field : *fields) {
+        archive.WriteString(is_password(field) ? EncipherCredential(Text(field)) : Text(field));
+      }
+    }
+    return;
+  }
+  uint32_t code = archive.ReadInt32();
+  if (!archive.Ok()) return;
+  type_code_ = FourCC(code);
+  auto read = [&](DSText field) {
+    std::string text = archive.ReadString();
+    if (!archive.Ok()) return;
+    if (is_password(field) && archive.Schema() >= 16) text = DecipherCredential(text);
+    SetText(field, std::move(text));
+  };
+  for (DSText field : kFirst) read(field);
+  if (archive.Schema() < 14) return;
+  for (DSText field : kSecond) read(field);
+}
+
+std::string EncipherCredential(const std::string& text) {
+  if (text.empty()) return text;
+  CCipherText cipher;
+  cipher.AssignBytes(text.data(), static_cast<uint32_t>(text.size()));
+  (void)cipher.Encipher(kBitRoll, nullptr);
+  return {cipher.GetString(), cipher.GetCharCount()};
+}
+
+std::string DecipherCredential(const std::string& text) {
+  if (text.empty()) return text;
+  CCipherText cipher;
+  cipher.AssignBytes(text.data(), static_cast<uint32_t>(text.size()));
+  (void)cipher.Decipher(kBitRoll, nullptr);
+  // A credential ends at its first NUL.
+  return cipher.GetString();
 }
 
 CDSInfo::~CDSInfo() { DeleteTables(); }

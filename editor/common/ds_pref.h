@@ -9,6 +9,7 @@
 
 namespace velmo {
 
+class CArchive;
 class CTableInfo;
 
 // The texts of a data-source definition, in the order of its fields.
@@ -85,12 +86,23 @@ class CDSPref : public CObject {
   // Type, name, host, database, user and password all equal (texts compared exactly).
   bool IsSameSource(const CDSPref* other) const;
 
+  // The stored form: type code, name, host, database, password, user; from schema 14 on also the
+  // database login and the DBMS name and login. Passwords are stored enciphered, and read so from
+  // schema 16 on (older documents hold them as typed). The deployment credentials and the two
+  // flags are not stored. A load that fails leaves the fields read so far.
+  void Serialize(CArchive& archive);
+
  private:
   FourCC type_code_;
   std::array<std::string, kDSTextCount> texts_;
   bool login_prompt_ = true;
   bool same_deploy_credentials_ = true;
 };
+
+// A credential as the registry and stored documents keep it: enciphered with the credentials
+// cipher, an empty text staying empty.
+std::string EncipherCredential(const std::string& text);
+std::string DecipherCredential(const std::string& text);
 
 // A definition as a node of the data-source view, with the tables loaded for it.
 class CDSInfo : public CDSPref {

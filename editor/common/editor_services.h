@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 class QWidget;
 
@@ -38,11 +39,18 @@ class IEditorServices {
   virtual void OpenHtmlWindow(int html_kind, CWinQueryDocument* document, CActionItem* item) = 0;
   virtual void OpenSnippetWindow(CSnippet* snippet) = 0;
   virtual void OpenProject(const QString& path) = 0;
+  // True while the project tree opens one of its files: it asks its own question when the open
+  // fails, so the document shows none.
+  virtual bool IsOpeningProjectFile() const = 0;
   virtual void OfferAddFileToProject(const QString& path, QWidget* window) = 0;
   virtual void ShowFindDialog(const QString& text, QWidget* action_editor, QWidget* edit,
                               void* scope) = 0;
   virtual void ShowReplaceDialog(const QString& text, QWidget* action_editor, QWidget* edit,
                                  void* scope) = 0;
+
+  // The builders' text of a snippet (6300 to 6302, 6400 to 6409) with bare CR line ends, as the
+  // user last edited it; false when there is none, and the builders keep their own.
+  virtual bool GetBuilderSnippet(int id, std::string& text) const = 0;
 
   // The trees of the workspace bar.
   virtual CDataSourceView* GetDataSourceView() const = 0;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <vector>
 
+#include "editor/framework/command_ids.h"
+
 class QStatusBar;
 class QWidget;
 
@@ -50,6 +52,11 @@ class IMainFrameServices {
   virtual void TogglePropertiesPages(const std::vector<QWidget*>& pages, const QString& title) = 0;
   virtual void RemovePropertyPages() = 0;
   virtual void ClearPropertiesBar() = 0;
+
+  // The Actions-palette tool chosen by a click: Select, or the tool of an action kind that the
+  // next click in an action tree inserts.
+  virtual Command CurrentActionTool() const = 0;
+  virtual void SetCurrentActionTool(Command tool) = 0;
 
   // After a project was opened or made, or closed.
   virtual void ShowProjectTab(bool show) = 0;

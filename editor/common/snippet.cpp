@@ -4,14 +4,13 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/rename_file.h"
 #include "core/replace_file.h"
 #include "core/status.h"
 #include "editor/common/editor_helpers.h"
 
 namespace velmo {
 namespace {
-
-constexpr size_t kMaxFileText = 32767;
 
 std::string UpToNul(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
 
@@ -35,9 +34,8 @@ bool CSnippet::SetName(const std::string& name) {
   }
   std::filesystem::path old_path(path_);
   std::filesystem::path new_path = old_path.parent_path() / (name + old_path.extension().string());
-  std::error_code error;
-  std::filesystem::rename(old_path, new_path, error);
-  if (error) return false;
+  // Another snippet's file is never replaced.
+  if (RenameNoReplace(old_path, new_path) != RenameResult::kOk) return false;
   path_ = new_path.string();
   name_ = name;
   return true;
@@ -48,10 +46,15 @@ bool CSnippet::LoadFromFile(const std::string& path) {
   name_ = std::filesystem::path(path).stem().string();
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
-  std::string bytes(kMaxFileText, '\0');
-  size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
+  // The whole file: a text cut here would be saved cut at the next edit.
+  std::string bytes;
+  char buffer[8192];
+  for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+    bytes.append(buffer, read);
+  }
+  bool failed = std::ferror(file) != 0;
   std::fclose(file);
-  bytes.resize(read);
+  if (failed) return false;
   text_ = UpToNul(bytes);
   return true;
 }

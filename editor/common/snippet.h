@@ -32,8 +32,8 @@ class CSnippet : public CObject {
   const std::string& GetPath() const { return path_; }
   int GetGroup() const { return group_; }
 
-  // Reads the file (at most 32767 bytes, the text ending at a NUL); the name is the file's name
-  // without its extension. False when the file cannot be read.
+  // Reads the whole file (the text ending at a NUL); the name is the file's name without its
+  // extension. False when the file cannot be read.
   bool LoadFromFile(const std::string& path);
   // A built-in snippet "group~title~text": lines get CR LF ends, and the characters that no file
   // name may hold become '_' in the title. False when the form is wrong.

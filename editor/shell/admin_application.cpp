@@ -5,18 +5,24 @@
 #include <QMenuBar>
 #include <map>
 
+#include "editor/appfile/html_window.h"
+#include "editor/appfile/win_query_document.h"
 #include "editor/common/preferences_file.h"
+#include "editor/common/snippet.h"
 #include "editor/controls/smart_edit.h"
 #include "editor/framework/child_frame.h"
 #include "editor/framework/document.h"
 #include "editor/framework/strings.h"
 #include "editor/framework/user_interface.h"
 #include "editor/framework/view.h"
+#include "editor/shell/convert_text_file.h"
 #include "editor/shell/crash_report.h"
 #include "editor/shell/file_dialogs.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/preferences_window.h"
+#include "editor/shell/project_view.h"
 #include "editor/shell/shell_strings.h"
+#include "editor/shell/snippet_view.h"
 #include "editor/shell/variables_window.h"
 #include "metatags/engine_tables.h"
 
@@ -89,6 +95,9 @@ void CAdminApplication::AddFileAndHelpCommands() {
       Command::kFileOpen, [this] { OnFileOpen(); },
       [this](CommandState& state) { state.enabled = MainWindow() != nullptr; });
   Commands().Add(Command::kHelpAbout, [this] { OnAppAbout(); });
+  Commands().Add(
+      Command::kFileConvertTextFile, [this] { OnConvertTextFile(); },
+      [this](CommandState& state) { state.enabled = MainWindow() != nullptr; });
   Commands().Add(Command::kEditPreferences, [this] {
     CPreferencesWindow dialog(MainWindow());
     RunModal(dialog);
@@ -116,7 +125,12 @@ CDocument* CAdminApplication::OpenDocumentFile(const QString& path) {
     OpenProject(path);
     return nullptr;
   }
-  return CWinApp::OpenDocumentFile(path);
+  CDocument* document = CWinApp::OpenDocumentFile(path);
+  // A file of the open project learns of its window.
+  if (auto* file = dynamic_cast<CWinQueryDocument*>(document); file != nullptr) {
+    if (CProjectView* project = GetProjectView()) project->SetItemWindow(path, file);
+  }
+  return document;
 }
 
 void CAdminApplication::OnFileOpen() {
@@ -281,25 +295,75 @@ QWidget* CAdminApplication::OpenActionEditor(int template_id, CActionItem* item)
   return main_frame_->GetActiveView();
 }
 
-void CAdminApplication::OpenHtmlWindow(int, CWinQueryDocument*, CActionItem*) {
-  if (html_template_ != nullptr && MainWindow() != nullptr) {
-    html_template_->OpenDocumentFile({}, true);
+CHTMLWindow* CAdminApplication::NewHtmlWindow() {
+  if (html_template_ == nullptr || MainWindow() == nullptr) return nullptr;
+  CDocument* document = html_template_->OpenDocumentFile({}, true);
+  if (document == nullptr) return nullptr;
+  return qobject_cast<CHTMLWindow*>(document->FirstView());
+}
+
+void CAdminApplication::OpenHtmlWindow(int html_kind, CWinQueryDocument* document,
+                                       CActionItem* item) {
+  if (item == nullptr) return;
+  if (CHTMLWindow* window = NewHtmlWindow()) {
+    window->BindToAction(html_kind, document, item);
+    window->ShowAndActivate();
   }
 }
 
-void CAdminApplication::OpenSnippetWindow(CSnippet*) {
-  if (html_template_ == nullptr || MainWindow() == nullptr) return;
-  if (html_template_->OpenDocumentFile({}, true) == nullptr) return;
-  if (QWidget* view = main_frame_->GetActiveView()) main_frame_->AddSnippetWindow(view);
+void CAdminApplication::OpenSnippetWindow(CSnippet* snippet) {
+  if (snippet == nullptr) return;
+  if (CHTMLWindow* window = NewHtmlWindow()) {
+    window->BindToSnippet(snippet);
+    snippet->SetEditorWindow(window);
+    main_frame_->AddSnippetWindow(window);
+    window->ShowAndActivate();
+  }
 }
 
-void CAdminApplication::OpenProject(const QString&) {}
-void CAdminApplication::OfferAddFileToProject(const QString&, QWidget*) {}
+void CAdminApplication::OpenProject(const QString& path) {
+  if (CProjectView* project = GetProjectView()) (void)project->ReadProject(path);
+}
+
+bool CAdminApplication::IsOpeningProjectFile() const {
+  CProjectView* project = GetProjectView();
+  return project != nullptr && project->IsOpeningFile();
+}
+
+std::vector<CWinQueryDocument*> CAdminApplication::OpenApplicationFiles() const {
+  std::vector<CWinQueryDocument*> files;
+  if (CDocTemplate* files_template = Template(TemplateId::kApplicationFile)) {
+    for (CDocument* document : files_template->Documents()) {
+      if (auto* file = dynamic_cast<CWinQueryDocument*>(document)) files.push_back(file);
+    }
+  }
+  return files;
+}
+
+void CAdminApplication::OfferAddFileToProject(const QString& path, QWidget* window) {
+  CProjectView* project = GetProjectView();
+  if (project == nullptr || !project->IsOpen()) return;
+  auto* view = dynamic_cast<CView*>(window);
+  project->AddFile(
+      path, view != nullptr ? dynamic_cast<CWinQueryDocument*>(view->Document()) : nullptr, false);
+}
+
+void CAdminApplication::OnConvertTextFile() { ConvertTextFiles(UserInterface(), MainWindow()); }
 void CAdminApplication::ShowFindDialog(const QString&, QWidget*, QWidget*, void*) {}
 void CAdminApplication::ShowReplaceDialog(const QString&, QWidget*, QWidget*, void*) {}
 CDataSourceView* CAdminApplication::GetDataSourceView() const { return nullptr; }
-CSnippetView* CAdminApplication::GetSnippetView() const { return nullptr; }
-CProjectView* CAdminApplication::GetProjectView() const { return nullptr; }
+bool CAdminApplication::GetBuilderSnippet(int id, std::string& text) const {
+  CSnippetView* snippets = GetSnippetView();
+  return snippets != nullptr && snippets->GetBuilderSnippet(id, text);
+}
+
+CSnippetView* CAdminApplication::GetSnippetView() const {
+  return main_frame_ == nullptr ? nullptr : main_frame_->SnippetView();
+}
+
+CProjectView* CAdminApplication::GetProjectView() const {
+  return main_frame_ == nullptr ? nullptr : main_frame_->ProjectView();
+}
 CDSInfo* CAdminApplication::GetCurrentDataSource() const { return nullptr; }
 bool CAdminApplication::OpenDataSource(CDSPref*) { return false; }
 bool CAdminApplication::OpenActionDataSource(TSourceSpecification*) { return false; }

@@ -13,6 +13,7 @@
 
 namespace velmo {
 
+class CHTMLWindow;
 class CMainFrame;
 
 // One document template as the parts of the editor supply it: the id, the document string and
@@ -71,12 +72,18 @@ class CAdminApplication : public CWinApp, public IEditorServices {
   void OpenHtmlWindow(int html_kind, CWinQueryDocument* document, CActionItem* item) override;
   void OpenSnippetWindow(CSnippet* snippet) override;
   void OpenProject(const QString& path) override;
+  bool IsOpeningProjectFile() const override;
+  // The application files that are open, in the order they were opened.
+  std::vector<CWinQueryDocument*> OpenApplicationFiles() const;
+  // File > Convert Text File.
+  void OnConvertTextFile();
   void OfferAddFileToProject(const QString& path, QWidget* window) override;
   void ShowFindDialog(const QString& text, QWidget* action_editor, QWidget* edit,
                       void* scope) override;
   void ShowReplaceDialog(const QString& text, QWidget* action_editor, QWidget* edit,
                          void* scope) override;
   CDataSourceView* GetDataSourceView() const override;
+  bool GetBuilderSnippet(int id, std::string& text) const override;
   CSnippetView* GetSnippetView() const override;
   CProjectView* GetProjectView() const override;
   CDSInfo* GetCurrentDataSource() const override;
@@ -101,6 +108,8 @@ class CAdminApplication : public CWinApp, public IEditorServices {
 
  private:
   void CreateTemplates();
+  // A new window of the HTML-window template, not bound yet; null when there is none.
+  CHTMLWindow* NewHtmlWindow();
   void AddFileAndHelpCommands();
 
   std::unique_ptr<CMainFrame> main_frame_;

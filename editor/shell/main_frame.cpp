@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "editor/appfile/html_window.h"
 #include "editor/common/editor_services.h"
 #include "editor/framework/child_frame.h"
 #include "editor/framework/child_frames.h"
@@ -30,6 +31,8 @@
 #include "editor/framework/registry.h"
 #include "editor/framework/strings.h"
 #include "editor/framework/user_profile.h"
+#include "editor/shell/project_view.h"
+#include "editor/shell/snippet_view.h"
 
 namespace velmo {
 namespace {
@@ -108,10 +111,12 @@ CMainFrame::CMainFrame() : toolbars_(this) {
   AddTreeCommands();
   // Each window brings its own menu state: the Help menu's web links are rebuilt when windows
   // are activated, and for most also when they are deactivated.
-  connect(this, &CMDIFrameWnd::childActivationChanged, this, [](CMDIChildWnd* frame, bool active) {
-    bool query_document = dynamic_cast<CMDIChildQueryDocWnd*>(frame) != nullptr;
-    if ((active || !query_document) && g_pApp != nullptr) g_pApp->BuildLinksMenu();
-  });
+  connect(this, &CMDIFrameWnd::childActivationChanged, this,
+          [this](CMDIChildWnd* frame, bool active) {
+            bool query_document = dynamic_cast<CMDIChildQueryDocWnd*>(frame) != nullptr;
+            if ((active || !query_document) && g_pApp != nullptr) g_pApp->BuildLinksMenu();
+            if (active) ShowColumnSnippets();
+          });
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -141,6 +146,18 @@ bool CMainFrame::LoadFrame() {
   toolbars_.CreateDefaultBars(CommandTable());
 
   workspace_ = new CWorkspaceWnd(this);
+  project_view_ = new CProjectView(workspace_);
+  workspace_->SetTree(CWorkspaceWnd::Tree::kProject, project_view_);
+  snippet_view_ = new CSnippetView(workspace_);
+  workspace_->SetTree(CWorkspaceWnd::Tree::kSnippets, snippet_view_);
+  connect(workspace_, &CWorkspaceWnd::buildContextMenu, this, [this](QWidget* tree, QMenu* menu) {
+    if (tree == project_view_) project_view_->BuildContextMenu(menu);
+    if (tree == snippet_view_) snippet_view_->BuildContextMenu(menu);
+  });
+  connect(workspace_, &CWorkspaceWnd::activeTreeChanged, this, [this](QWidget* tree) {
+    if (tree == project_view_) project_view_->UpdatePropertiesBar();
+    if (tree == snippet_view_ && IsPropertiesBarVisible()) snippet_view_->UpdatePropertiesBar(true);
+  });
   addDockWidget(Qt::RightDockWidgetArea, workspace_);
   resizeDocks({workspace_}, {180}, Qt::Horizontal);
   workspace_->hide();
@@ -526,7 +543,19 @@ void CMainFrame::showEvent(QShowEvent* event) {
   });
 }
 
+void CMainFrame::ShowColumnSnippets() {
+  // The Column Snippets folder offers the columns of the action whose HTML is being edited.
+  if (snippet_view_ == nullptr) return;
+  snippet_view_->ClearColumnSnippets();
+  auto* window = dynamic_cast<CHTMLWindow*>(GetActiveView());
+  if (window != nullptr && window->Item() != nullptr) {
+    snippet_view_->SetColumnSnippets(ColumnSnippetNames(*window->Item()));
+  }
+}
+
 bool CMainFrame::OnClose() {
+  // A project whose save the user cancels keeps the editor open.
+  if (project_view_ != nullptr && !project_view_->SaveProject()) return false;
   for (const QPointer<QWidget>& window : std::vector<QPointer<QWidget>>(snippet_windows_)) {
     if (window != nullptr) window->close();
   }
@@ -535,6 +564,8 @@ bool CMainFrame::OnClose() {
   if (!CMDIFrameWnd::OnClose()) return false;
   // The layout is saved while every bar still stands.
   SaveLayout();
+  // The pages shown are handed back, so that what waits for leaving a page is stored now.
+  RemovePropertyPages();
   return true;
 }
 

@@ -14,6 +14,9 @@ class QLabel;
 
 namespace velmo {
 
+class CProjectView;
+class CSnippetView;
+
 // The editor's main window: the MDI area, the status bar (message, data source), the three
 // toolbars, the workspace bar and the floating Properties bar. It keeps the window layout per
 // user, carries out the Edit commands on whatever control has the focus, keeps the word-wrap
@@ -49,6 +52,9 @@ class CMainFrame : public CMDIFrameWnd, public IMainFrameServices {
   const QString& ReplaceText() const { return replace_text_; }
 
   CWorkspaceWnd* WorkspaceBar() const { return workspace_; }
+  // The trees of the workspace bar; null before LoadFrame.
+  CProjectView* ProjectView() const { return project_view_; }
+  CSnippetView* SnippetView() const { return snippet_view_; }
   // After a project was opened or made: the workspace shows with the project tab first; closing
   // the project takes the tab away.
   void ShowProjectTab(bool show) override;
@@ -72,8 +78,8 @@ class CMainFrame : public CMDIFrameWnd, public IMainFrameServices {
   void ClearPropertiesBar() override;
 
   // The Actions-palette tool that shows as selected (Select at start).
-  Command CurrentActionTool() const { return current_tool_; }
-  void SetCurrentActionTool(Command tool) { current_tool_ = tool; }
+  Command CurrentActionTool() const override { return current_tool_; }
+  void SetCurrentActionTool(Command tool) override { current_tool_ = tool; }
 
   // The registry key of the editor and the key of this user's layout.
   static QString EditorKey();
@@ -102,7 +108,11 @@ class CMainFrame : public CMDIFrameWnd, public IMainFrameServices {
 
   QLabel* message_pane_ = nullptr;
   QLabel* data_source_pane_ = nullptr;
+  void ShowColumnSnippets();
+
   CWorkspaceWnd* workspace_ = nullptr;
+  CProjectView* project_view_ = nullptr;
+  CSnippetView* snippet_view_ = nullptr;
   CPropertyDlg* properties_ = nullptr;
   bool properties_placed_ = false;
   CToolBarManager toolbars_;

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include "editor/controls/context_menu.h"
 #include "editor/framework/pictures.h"
 #include "editor/framework/strings.h"
 
@@ -150,7 +151,13 @@ void CWorkspaceWnd::contextMenuEvent(QContextMenuEvent* event) {
   QAction* hide_bar = menu.addAction(QLatin1Char('&') + LoadString(Str::kHide));
   QPoint at = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(5, 5))
                                                              : event->globalPos();
+  QPointer<QWidget> tree = ActiveTree();
   QAction* chosen = menu.exec(at);
+  // The tree's own entries carry their commands; the tree runs them, as its keys do.
+  if (Command id = EntryCommand(chosen); id != Command::kNone) {
+    if (auto* target = dynamic_cast<CCommandTarget*>(tree.data())) target->RunCommand(id);
+    return;
+  }
   if (chosen == docking) {
     bool allow = allowedAreas() != Qt::AllDockWidgetAreas;
     setAllowedAreas(allow ? Qt::AllDockWidgetAreas : Qt::NoDockWidgetArea);

@@ -13,6 +13,7 @@
 #include "data/query_context.h"
 #include "engine/http/http_client.h"
 #include "engine/request/request_records.h"
+#include "engine/script/script_host.h"
 #include "engine/server/query_server.h"
 #include "metatags/engine_tables.h"
 #include "metatags/expression.h"
@@ -249,6 +250,9 @@ class TRequestContext : public TQueryContext, public HttpFetchHost {
   void GetVariableText(const CText& name, const CText& scope, CText& out) override;
   void SetVariableText(const CText& name, const CText& scope, const CText& value) override;
   Status SetArrayVariable(const CText& name, const CText& scope, const Array& value) override;
+  // Runs the script in the engine's JavaScript (request_scripts.cpp). block spares the host the
+  // notices of a blocking call while it runs.
+  void RunScript(CText& script, const CText& scope, bool block) override;
   void GetHttpClientIdentity(CText& userAgent, CText& from) override;
   // The settings by which the request's expressions read and print numbers.
   TCalcSettings GetCalcSettings();
@@ -284,6 +288,29 @@ class TRequestContext : public TQueryContext, public HttpFetchHost {
     void ReportError(Status error, std::string_view detail) override;
     std::shared_ptr<const TArrayView> ResolveArrayReference(std::string_view reference) override;
     void SubstitutePiece(CText& value, std::shared_ptr<const TArrayView>& array) override;
+
+   private:
+    TRequestContext& request_;
+  };
+
+  // The script bridge's view of the request: the server's stores, the request's keys, errors and
+  // blocking notices (request_scripts.cpp). Made only while the request has a server.
+  class ScriptHost final : public TScriptHost {
+   public:
+    explicit ScriptHost(TRequestContext& request) : request_(request) {}
+    void ReportError(Status status, const CText& detail) override;
+    void AddErrorFields(ErrorClass errorClass, int32_t number, int32_t subCode,
+                        const CText& message, const CText& detail) override;
+    bool HasTimedOut() override;
+    void BeginBlockingCall() override;
+    bool EndBlockingCall() override;
+    Status FindVariable(CText& name, CText& scope, std::unique_ptr<Variable>& out) override;
+    Status SetVariable(CText& name, CText& scope, const CText& value) override;
+    VariableStore& GetLocalStore() override;
+    void GetLocalKey(CText& out) override;
+    void NewTempName(CText& out) override;
+    void MakeVariableReference(CText& out, const Variable& variable) override;
+    JavaScriptScopes& GetScriptScopes() override;
 
    private:
     TRequestContext& request_;

@@ -35,7 +35,11 @@ int32_t LookupStatistic(const TServerStatistics& values, const char* name) {
   return -1;
 }
 
-TQueryServer::TQueryServer() = default;
+TQueryServer::TQueryServer() {
+  localStore_.SetScopeDeletedHook(
+      [this](const char* scopeKey, VariableStore&) { scriptScopes_.ReleaseScope(scopeKey); });
+}
+
 TQueryServer::~TQueryServer() = default;
 
 // --- Application files ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "data/drivers/data_context.h"
 #include "data/variables/variable_heap_store.h"
+#include "engine/script/java_script_bridge.h"
 #include "engine/tags/tag_handler.h"
 #include "model/query_specification_server.h"
 
@@ -207,6 +208,10 @@ class TQueryServer : public TDataServer {
   TServerStatistics& Statistics() { return statistics_; }
   VariableHeapStore& SharedStore() { return sharedStore_; }
   VariableHeapStore& LocalStore() { return localStore_; }
+  // The global variables that scripts of each local scope keep from run to run. They go with
+  // their scope: the local store's scope-deleted hook releases them, so a host that sets a hook of
+  // its own calls ReleaseScope from it too.
+  JavaScriptScopes& ScriptScopes() { return scriptScopes_; }
   uint32_t& RandomSeed() { return randomSeed_; }
   // The handlers that requests of this server use; the engine's own unless a host sets others.
   const TagHandlerTable& GetTagHandlers() const { return *tagHandlers_; }
@@ -250,6 +255,8 @@ class TQueryServer : public TDataServer {
   TServerStatistics statistics_;
   int32_t loggingLevel_ = 0;
   VariableHeapStore sharedStore_{-1};
+  // Before the local store, whose hook uses it.
+  JavaScriptScopes scriptScopes_;
   VariableHeapStore localStore_{-1};
   uint32_t randomSeed_ = 0;
   const TagHandlerTable* tagHandlers_ = &g_tagHandlers;

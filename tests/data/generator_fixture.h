@@ -35,6 +35,13 @@ class FakeQueryRequest : public TQueryContext {
   // What the request was asked to set, by "scope:name": scalars, and arrays row by row.
   std::map<std::string, std::string> assigned;
   std::map<std::string, std::vector<std::vector<std::string>>> assignedArrays;
+  // The scripts run, with their scope and block flag; each becomes "result of " and its text.
+  struct ScriptRun {
+    std::string script;
+    std::string scope;
+    bool block;
+  };
+  std::vector<ScriptRun> scripts;
 
   void DeclareArray(const std::string& name, const std::vector<std::vector<std::string>>& rows) {
     std::unique_ptr<Variable> handle;
@@ -152,6 +159,10 @@ class FakeQueryRequest : public TQueryContext {
     if (!open) transactionSource = nullptr;
   }
   TDataSource* GetTransactionDataSource() override { return transactionSource; }
+  void RunScript(CText& script, const CText& scope, bool block) override {
+    scripts.push_back({script.GetString(), scope.GetString(), block});
+    script = ("result of " + std::string(script.GetString())).c_str();
+  }
 
  private:
   class Server : public TDataServer {

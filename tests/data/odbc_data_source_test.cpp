@@ -532,6 +532,23 @@ TEST_P(PostgresLoginTest, LostConnectionIsReportedAndClosed) {
   EXPECT_EQ(Query(*source, "SELECT 1"), std::vector<std::string>{"1"});
 }
 
+TEST_P(PostgresLoginTest, LostConnectionInATransactionClosesOnce) {
+  FakeRequest request;
+  auto source = Source(&request);
+  source->SetInUse(true, &request);
+  ASSERT_TRUE(source->BeginTransaction(true, 1));
+  ASSERT_EQ(source->Connect(0, 0), Status::Ok);
+  const std::vector<std::string> pid = Query(*source, "SELECT pg_backend_pid()");
+  ASSERT_EQ(pid.size(), 1u);
+  Run("SELECT pg_terminate_backend(" + pid[0] + ")");
+  // Closing rolls back, which fails the same way; that must not close again.
+  EXPECT_EQ(source->Execute("SELECT 1"), Status::DataSourceError);
+  EXPECT_EQ(source->Execute("SELECT 1"), Status::DataSourceError);
+  EXPECT_TRUE(request.HasError(ErrorNumber(Status::ConnectionLost)));
+  EXPECT_FALSE(source->InTransaction());
+  EXPECT_FALSE(source->IsAlive());
+}
+
 TEST(OdbcSqliteTest, PasswordCannotOpenAnotherDatabase) {
   OdbcTestEnvironment& environment = OdbcTestEnvironment::Get();
   const std::filesystem::path other = environment.Folder() / "other.db";

@@ -80,6 +80,17 @@ TEST_F(ActionTreeTest, IfChainAndContainersSaveAndReopenAsTheSameTree) {
   EXPECT_GT(reopened->Tree().ContainerNumber(), 8);
 }
 
+TEST_F(ActionTreeTest, IfWithoutItsSecondContainerSavesWithTheElseBesideIt) {
+  // A file written by another program may give an If its then-block only.
+  CActionItem* when = Add(Tree(), kActionIf);
+  Add(Tree(), kActionAssign, when);
+  when->RemoveLastContainer();
+  ASSERT_EQ(when->ContainerCount(), 1u);
+  Add(Tree(), kActionElse);
+  auto reopened = SaveAndReopen(*document_, FilePath("short-if.vaf"));
+  EXPECT_EQ(Shape(reopened->Tree().Root()), "If(Assign) Else");
+}
+
 TEST_F(ActionTreeTest, GroupPastedIntoItselfAndIntoAnotherFileKeepsItsShape) {
   CActionItem* group = Add(Tree(), kActionGroup);
   Add(Tree(), kActionSearch, group);

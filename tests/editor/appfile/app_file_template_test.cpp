@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "editor/appfile/actions_outline.h"
+#include "editor/appfile/actions_window.h"
 #include "editor/appfile/win_query_document.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/test_paths.h"

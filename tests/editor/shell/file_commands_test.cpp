@@ -19,6 +19,7 @@
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
+#include "tests/support/test_paths.h"
 
 namespace velmo {
 namespace {
@@ -118,7 +119,10 @@ TEST_F(FileCommandsTest, CancelledOpenOpensNothing) {
 }
 
 TEST_F(FileCommandsTest, OnlyALowerCaseVepIsAProject) {
+  // The project window takes it, and says that there is no such project.
+  ui.QueueAnswer(Answer::kOk);
   EXPECT_EQ(App().OpenDocumentFile(QStringLiteral("/t/site.vep")), nullptr);
+  EXPECT_TRUE(ui.Messages().back().text.contains(QStringLiteral("/t/site.vep")));
   EXPECT_TRUE(ConvertingDocument::opened.isEmpty());
   EXPECT_NE(App().OpenDocumentFile(QStringLiteral("/t/SITE.VEP")), nullptr);
   EXPECT_EQ(ConvertingDocument::opened, QStringList{QStringLiteral("/t/SITE.VEP")});
@@ -266,6 +270,34 @@ TEST_F(FileCommandsTest, AboutShowsTheVersion) {
     return dialog.result();
   });
   ASSERT_TRUE(Run(Command::kHelpAbout));
+}
+
+TEST(HelpPagesTest, EveryHelpItemOpensAPageThatExists) {
+  // The pages as they lie in the sources and as the build puts them beside the program.
+  for (const std::filesystem::path& folder :
+       {test::SourcePath("resources"), test::BuildPath("bin")}) {
+    CHelpLinks links;
+    links.SetProgramDirectory(folder);
+    for (Command id :
+         {Command::kHelpHome, Command::kHelpIndex, Command::kHelpContents, Command::kHelpBasics,
+          Command::kHelpActions, Command::kHelpBuilders, Command::kHelpSettings,
+          Command::kHelpMetaTags, Command::kHelpConfigurationVariables, Command::kHelpJavascript}) {
+      std::filesystem::path page = links.PagePath(id);
+      EXPECT_TRUE(std::filesystem::is_regular_file(page)) << page;
+      std::ifstream in(page);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_NE(text.find("</html>"), std::string::npos) << page;
+      // Every link between the pages leads to one that exists.
+      for (size_t at = text.find("href=\""); at != std::string::npos;
+           at = text.find("href=\"", at + 1)) {
+        std::string target = text.substr(at + 6, text.find('"', at + 6) - at - 6);
+        target = target.substr(0, target.find('#'));
+        if (target.empty()) continue;
+        EXPECT_TRUE(std::filesystem::is_regular_file(page.parent_path() / target))
+            << page << " -> " << target;
+      }
+    }
+  }
 }
 
 }  // namespace

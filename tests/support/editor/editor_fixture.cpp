@@ -8,6 +8,10 @@ namespace velmo::test {
 
 void EditorTest::SetUp() {
   ResetUserState();
+  Start();
+}
+
+void EditorTest::Start() {
   app_ = std::make_unique<CAdminApplication>();
   ASSERT_TRUE(app_->InitInstance({}));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(app_->MainFrame()));
@@ -16,11 +20,20 @@ void EditorTest::SetUp() {
 }
 
 void EditorTest::TearDown() {
+  Stop();
+  EXPECT_TRUE(CScriptedUi::Get().Done()) << "a scripted answer or dialog was not used";
+}
+
+void EditorTest::Stop() {
   if (app_ == nullptr) return;
   app_->MainFrame()->close();
   app_->ExitInstance();
   app_.reset();
-  EXPECT_TRUE(CScriptedUi::Get().Done()) << "a scripted answer or dialog was not used";
+}
+
+void EditorTest::Restart() {
+  Stop();
+  Start();
 }
 
 bool EditorTest::Run(Command id) { return Frame().CommandTable().Run(id); }

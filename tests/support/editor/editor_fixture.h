@@ -19,11 +19,15 @@ class EditorTest : public testing::Test {
 
   CAdminApplication& App() { return *app_; }
   CMainFrame& Frame() { return *app_->MainFrame(); }
+  // Quits the editor and starts it again, keeping the user's settings and profile.
+  void Restart();
   // Runs a command as its menu item would, from the current focus.
   bool Run(Command id);
   bool Enabled(Command id);
 
  private:
+  void Start();
+  void Stop();
   std::unique_ptr<CAdminApplication> app_;
 };
 

@@ -1,0 +1,304 @@
+#include "editor/appfile/actions_window.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "editor/appfile/appfile_strings.h"
+#include "editor/appfile/win_query_document.h"
+#include "editor/common/editor_services.h"
+#include "editor/framework/child_frame.h"
+#include "editor/framework/child_frames.h"
+#include "editor/framework/text_codec.h"
+#include "model/query_document.h"
+#include "model/query_specification.h"
+
+namespace velmo {
+namespace {
+
+constexpr QSize kFrameSize(468, 456);
+
+}  // namespace
+
+CActionsWindow::CActionsWindow() : tree_(new CActionTreeCtrl(this)) {
+  AddAppFileStrings();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(tree_);
+  setFocusProxy(tree_);
+  tree_->on_open = [this](CActionItem* item) { OpenAction(item); };
+  tree_->on_selection_changed = [this] {
+    if (properties_ != nullptr && tree_->Model() != nullptr) {
+      properties_->SyncProperties(tree_->Model()->Selection());
+    }
+  };
+  AddCommands();
+}
+
+CActionsWindow::~CActionsWindow() { tree_->SetDocument(nullptr); }
+
+CWinQueryDocument* CActionsWindow::QueryDocument() const {
+  return qobject_cast<CWinQueryDocument*>(Document());
+}
+
+void CActionsWindow::OnInitialUpdate() {
+  CWinQueryDocument* document = QueryDocument();
+  if (document == nullptr) return;
+  properties_ = std::make_unique<CAppFileProperties>(document, this);
+  tree_->SetDocument(document);
+  tree_->PopulateTree();
+  connect(document, &CDocument::titleChanged, this,
+          [this](const QString& title) { tree_->SetRootLabel(title); });
+  connect(document, &CWinQueryDocument::treeReloaded, this, &CActionsWindow::RebuildFromModel);
+  connect(document, &CWinQueryDocument::itemChanged, this,
+          [this](CActionItem* item) { tree_->UpdateRow(item); });
+  if (CMDIChildWnd* frame = ParentFrame()) frame->resize(kFrameSize);
+  if (g_pApp != nullptr) g_pApp->SetCurrentQueryDocument(document);
+  tree_->setFocus(Qt::OtherFocusReason);
+}
+
+void CActionsWindow::OnActivateView(bool activate) {
+  CWinQueryDocument* document = QueryDocument();
+  if (!activate) {
+    (void)tree_->EndLabelEdit();
+    return;
+  }
+  if (document == nullptr) return;
+  if (g_pApp != nullptr) {
+    g_pApp->SetCurrentQueryDocument(document);
+    g_pApp->SetDataSourceStatusText(QString());
+  }
+  // An HTML window may have changed the attributes meanwhile.
+  tree_->viewport()->update();
+  document->CheckFileOnDisk();
+}
+
+void CActionsWindow::OnCloseView() {
+  (void)tree_->EndLabelEdit();
+  if (CWinQueryDocument* document = QueryDocument()) {
+    for (CActionItem* item : document->Tree().Items()) item->CloseWindows();
+  }
+  if (properties_ != nullptr) properties_->Release();
+  tree_->SetDocument(nullptr);
+}
+
+void CActionsWindow::OnUpdate(CView* sender, int hint) {
+  CView::OnUpdate(sender, hint);
+  tree_->RefreshRows();
+}
+
+void CActionsWindow::SetModified(bool modified) {
+  if (CWinQueryDocument* document = QueryDocument()) document->SetModified(modified);
+}
+
+void CActionsWindow::RebuildFromModel() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  tree_->PopulateTree();
+  QApplication::restoreOverrideCursor();
+}
+
+void CActionsWindow::SetFileComments(const std::string& text) {
+  CWinQueryDocument* document = QueryDocument();
+  if (document == nullptr || document->GetQueryDocument() == nullptr) return;
+  document->GetQueryDocument()->SetComments(CText(text.c_str()));
+  tree_->UpdateRow(document->Tree().Root());
+  document->SetModified(true);
+}
+
+void CActionsWindow::UpdateComment(CActionItem* item) {
+  CWinQueryDocument* document = QueryDocument();
+  if (document == nullptr || item == nullptr) return;
+  tree_->UpdateRow(item);
+  document->SetModified(true);
+  CActionTreeModel::MarkParentsModified(item);
+}
+
+void CActionsWindow::RefreshCurrentAttributes() {
+  if (CWinQueryDocument* document = QueryDocument()) tree_->UpdateRow(document->CurrentAction());
+}
+
+void CActionsWindow::SelectAction(CActionItem* item) {
+  CWinQueryDocument* document = QueryDocument();
+  if (document == nullptr || item == nullptr || !document->Tree().Contains(item)) return;
+  if (tree_->RowOf(item) == nullptr) return;
+  tree_->SelectItems({item});
+}
+
+long CActionsWindow::HandleMessage(const WindowMessage& message) {
+  switch (message.id) {
+    case Msg::kOpenSelectedAction:
+      OpenSelectedAction();
+      return 0;
+    case Msg::kContentChanged:
+      if (CWinQueryDocument* document = QueryDocument()) document->SetModified(true);
+      return 0;
+    case Msg::kShowProperties:
+      // View > Properties with the focus on the tree.
+      if (properties_ == nullptr || tree_->Model() == nullptr) return 0;
+      properties_->ToggleProperties(tree_->Model()->Selection());
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void CActionsWindow::OpenSelectedAction() {
+  (void)tree_->EndLabelEdit();
+  if (CActionTreeModel* model = tree_->Model()) OpenAction(model->SelectedItem());
+}
+
+void CActionsWindow::OpenAction(CActionItem* item) {
+  CWinQueryDocument* document = QueryDocument();
+  if (document == nullptr || item == nullptr || item == document->Tree().Root()) return;
+  if (IActionItemWindow* editor = item->EditorWindow()) {
+    editor->ShowAndActivate();
+    document->SetCurrentAction(item);
+    return;
+  }
+  if (item->Specification() == nullptr) {
+    item->SetSpecification(CreateSpecification(item->Kind(), document->GetQueryDocument()));
+  }
+  document->SetCurrentAction(item);
+  if (item->Kind() == kActionResults) {
+    document->ShowResultsHTML();
+    return;
+  }
+  const ActionKindInfo* info = FindActionKind(item->Kind());
+  if (info == nullptr || info->editor == 0 || g_pApp == nullptr) return;
+  QWidget* window = g_pApp->OpenActionEditor(info->editor, item);
+  if (auto* editor = dynamic_cast<IActionItemWindow*>(window)) {
+    item->SetEditorWindow(editor);
+    editor->UpdateTitle();
+    return;
+  }
+  g_pApp->SetStatusText(LoadString(kStrNoEditor).arg(QString::fromUtf8(info->name)));
+}
+
+// --- Commands ------------------------------------------------------------------------------------
+
+void CActionsWindow::AddEditCommand(Command id, std::function<bool()> enabled,
+                                    std::function<void()> run) {
+  Commands().Add(
+      id,
+      [this, id, run = std::move(run)] {
+        CWinQueryDocument* document = QueryDocument();
+        if (document == nullptr) return;
+        run();
+        if (id != Command::kEditCopy) document->SetModified(true);
+      },
+      [this, enabled = std::move(enabled)](CommandState& state) {
+        state.enabled = tree_->Model() != nullptr && enabled();
+      });
+}
+
+void CActionsWindow::AddAttributeCommand(Command id, int html_kind) {
+  Commands().Add(
+      id,
+      [this, html_kind] {
+        CWinQueryDocument* document = QueryDocument();
+        if (document == nullptr) return;
+        document->ShowHTML(html_kind);
+      },
+      [this, html_kind](CommandState& state) {
+        CWinQueryDocument* document = QueryDocument();
+        const CWinQueryDocument::CommandStates* states =
+            document != nullptr ? &document->States() : nullptr;
+        state.enabled = states != nullptr && (html_kind == kHtmlResults     ? states->results
+                                              : html_kind == kHtmlNoResults ? states->no_results
+                                                                            : states->error);
+      });
+}
+
+void CActionsWindow::AddCommands() {
+  auto model = [this] { return tree_->Model(); };
+  auto root_unselected = [model] {
+    const auto& selection = model()->Selection();
+    return std::find(selection.begin(), selection.end(), model()->Root()) == selection.end() &&
+           model()->CanDeleteSelection();
+  };
+  AddEditCommand(Command::kEditDelete, root_unselected, [this] {
+    tree_->EditDelete(!(QApplication::keyboardModifiers() & Qt::ControlModifier));
+  });
+  AddEditCommand(Command::kEditCopy, root_unselected, [model] { model()->CopySelection(); });
+  AddEditCommand(Command::kEditCut, root_unselected, [model] { (void)model()->CutSelection(); });
+  AddEditCommand(
+      Command::kEditPaste, [model] { return model()->CanPaste(); },
+      [this, model] {
+        (void)model()->Paste();
+        tree_->setFocus(Qt::OtherFocusReason);
+      });
+  AddEditCommand(
+      Command::kEditUndo, [model] { return model()->CanUndo(); }, [model] { model()->Undo(); });
+  AddEditCommand(
+      Command::kEditSelectAll, [model] { return model()->ItemCount() > 0; },
+      [this] { tree_->SelectAllActions(); });
+
+  Commands().Add(
+      Command::kEditRename, [this] { tree_->BeginLabelEdit(); },
+      [model](CommandState& state) { state.enabled = model() != nullptr && model()->CanRename(); });
+  Commands().Add(
+      Command::kEditGroup, [model] { (void)model()->GroupSelection(); },
+      [model](CommandState& state) { state.enabled = model() != nullptr && model()->CanGroup(); });
+  Commands().Add(
+      Command::kEditUngroup, [model] { (void)model()->UngroupSelection(); },
+      [model](CommandState& state) {
+        state.enabled = model() != nullptr && model()->CanUngroup();
+      });
+  Commands().Add(
+      Command::kActionOpen, [this] { OpenSelectedAction(); },
+      [model](CommandState& state) { state.enabled = model() != nullptr && model()->CanOpen(); });
+  Commands().Add(
+      Command::kActionSqlQuery,
+      [model] {
+        if (g_pApp == nullptr) return;
+        if (!g_pApp->IsSqlQueryWindowOpen()) g_pApp->OpenSqlQueryWindow();
+        g_pApp->ShowActionInSqlQuery(model()->SelectedItem());
+      },
+      [model](CommandState& state) {
+        state.enabled = model() != nullptr && model()->IsSqlQueryEnabled();
+      });
+  auto find = [this](bool replace) {
+    CWinQueryDocument* document = QueryDocument();
+    if (document == nullptr || g_pApp == nullptr) return;
+    QString title = document->GetPlainTitle();
+    if (title.isEmpty()) title = windowTitle();
+    if (replace) {
+      g_pApp->ShowReplaceDialog(title, nullptr, nullptr, this);
+    } else {
+      g_pApp->ShowFindDialog(title, nullptr, nullptr, this);
+    }
+  };
+  Commands().Add(Command::kEditFind, [find] { find(false); });
+  Commands().Add(Command::kEditReplace, [find] { find(true); });
+
+  AddAttributeCommand(Command::kAttrResultsHtml, kHtmlResults);
+  AddAttributeCommand(Command::kAttrNoResultsHtml, kHtmlNoResults);
+  AddAttributeCommand(Command::kAttrErrorHtml, kHtmlError);
+  Commands().Add(
+      Command::kAttrPush,
+      [this] {
+        CWinQueryDocument* document = QueryDocument();
+        if (document == nullptr) return;
+        document->TogglePush();
+      },
+      [this](CommandState& state) {
+        CWinQueryDocument* document = QueryDocument();
+        CActionItem* current = document != nullptr ? document->CurrentAction() : nullptr;
+        state.enabled = document != nullptr && document->States().push;
+        state.checked = current != nullptr && current->Specification() != nullptr &&
+                        current->Specification()->GetPush();
+      });
+  // Joins belong to the Search editor.
+  Commands().Add(
+      Command::kAttrJoins, [] {}, [](CommandState& state) { state.enabled = false; });
+}
+
+CDocTemplate::Factories ApplicationFileFactories() {
+  return {
+      [] { return std::make_unique<CWinQueryDocument>(); },
+      [] { return new CMDIChildQueryDocWnd(); },
+      [] { return new CActionsWindow(); },
+  };
+}
+
+}  // namespace velmo

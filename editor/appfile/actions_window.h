@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "editor/appfile/action_tree_ctrl.h"
+#include "editor/appfile/pages/action_properties.h"
+#include "editor/appfile/pages/file_pages.h"
+#include "editor/framework/doc_template.h"
+#include "editor/framework/messages.h"
+#include "editor/framework/view.h"
+
+namespace velmo {
+
+class CWinQueryDocument;
+
+// The first view of an application file: its action tree, filling the window. It routes the
+// ApplicationFile, Edit and Attributes commands to the tree and the document, opens an action's
+// editor or HTML window, and offers to reload the file when another program changed it, each
+// time the window is activated.
+class CActionsWindow : public CView, public CMessageTarget, public IFilePagesWindow {
+  Q_OBJECT
+
+ public:
+  CActionsWindow();
+  ~CActionsWindow() override;
+
+  CWinQueryDocument* QueryDocument() const;
+  CActionTreeCtrl* Tree() const { return tree_; }
+
+  // Opens the action's editor, or brings an open one forward; a Results action opens its
+  // Results HTML window. Actions without an editor open nothing.
+  void OpenAction(CActionItem* item);
+  void OpenSelectedAction();
+  // After a reload: every row again, from the new model.
+  void RebuildFromModel();
+  // IFilePagesWindow: the file's comments, in the model and in the file's row; the file is
+  // modified.
+  void SetFileComments(const std::string& text) override;
+  void SetModified(bool modified) override;
+  // The Properties bar of the file's actions; null before the first display.
+  CAppFileProperties* Properties() const { return properties_.get(); }
+  // An action's comment changed (the Properties bar): its row shows it, the file is modified and
+  // the action's ancestors are marked changed.
+  void UpdateComment(CActionItem* item);
+  // The row of the current action shows its attributes again.
+  void RefreshCurrentAttributes();
+  // Selects the action's row alone, opening its ancestors and scrolling it into view (Find).
+  void SelectAction(CActionItem* item);
+
+  void OnInitialUpdate() override;
+  void OnActivateView(bool activate) override;
+  void OnCloseView() override;
+  // A page changed an action's texts: the rows show them again.
+  void OnUpdate(CView* sender, int hint) override;
+
+  long HandleMessage(const WindowMessage& message) override;
+
+ private:
+  void AddCommands();
+  // An Edit command on the tree; every one but Copy changes the file.
+  void AddEditCommand(Command id, std::function<bool()> enabled, std::function<void()> run);
+  void AddAttributeCommand(Command id, int html_kind);
+
+  CActionTreeCtrl* tree_;
+  std::unique_ptr<CAppFileProperties> properties_;
+};
+
+// The classes of the application-file template: the document, its frame and this view.
+CDocTemplate::Factories ApplicationFileFactories();
+
+}  // namespace velmo

@@ -1,0 +1,126 @@
+#pragma once
+
+// The script engine's own types; only the bridge's sources include this header.
+
+#include <jsapi.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/text.h"
+
+namespace velmo {
+
+class JavaScript;
+class TScriptHost;
+
+// The key under which a scope's contexts are kept: as variable stores compare scope keys.
+std::string ToScriptScopeKey(const char* scopeKey);
+
+// Between these a context runs a script, and it is asked now and then to call InterruptScript.
+void EnterScript(JSContext* cx);
+void LeaveScript(JSContext* cx);
+// The interrupt callback: false, after reporting ScriptTimeout, when the host of the running
+// script says that its request has timed out.
+bool InterruptScript(JSContext* cx);
+// Reports the pending exception to the host of the running script, as a JavaScript error with the
+// source line as detail, and clears it. Nothing is reported when none is pending (the script was
+// stopped).
+void ReportScriptFailure(JSContext* cx);
+
+// One execution context: a global object in a realm of its own, with the standard classes and
+// the object "server" that scripts reach the request through. The request of the run under way is
+// kept in reserved slots of both objects, and only while the run lasts, so a script that keeps
+// "server" in a global variable of a stored context never reaches a request that has gone.
+class JavaScriptContext {
+ public:
+  // Null when the engine cannot make the global object.
+  static std::unique_ptr<JavaScriptContext> Make(JavaScript& owner);
+  ~JavaScriptContext();
+  JavaScriptContext(const JavaScriptContext&) = delete;
+  JavaScriptContext& operator=(const JavaScriptContext&) = delete;
+
+  // Evaluates the script for the host and gives its result, empty after a failure, which has been
+  // reported to the host.
+  void Run(TScriptHost& host, const CText& script, bool noBlockingNotices, CText& result);
+
+  bool IsRunning() const { return running_ > 0; }
+
+ private:
+  JavaScriptContext(JavaScript& owner, JSObject* global, JSObject* server);
+
+  bool DefineServer(JSContext* cx);
+  bool Evaluate(JSContext* cx, const CText& script, CText& result);
+
+  JavaScript& owner_;
+  JS::PersistentRootedObject global_;
+  JS::PersistentRootedObject server_;
+  int running_ = 0;
+};
+
+// The script engine of one thread: its JSContext and the contexts that it keeps for the local
+// scopes of the servers (by JavaScriptScopes id and scope key). Made by the thread's first script,
+// it lives as long as the thread.
+class JavaScript {
+ public:
+  // The calling thread's engine, made when it has none; null when it cannot be made (another
+  // script tries again) or once the engine of the process has been shut down.
+  static JavaScript* ForThisThread();
+  // Ends the calling thread's engine, when it has one.
+  static void EndForThisThread();
+
+  ~JavaScript();
+  JavaScript(const JavaScript&) = delete;
+  JavaScript& operator=(const JavaScript&) = delete;
+
+  JSContext* GetContext() const { return cx_; }
+
+  std::unique_ptr<JavaScriptContext> NewContext() { return JavaScriptContext::Make(*this); }
+
+  // The global in whose zone every context of the thread is made, so that the collector's
+  // thresholds see them together and collect those that finished; null until the first is made.
+  JSObject* GetZoneGlobal() const {
+    return zoneGlobal_.initialized() ? zoneGlobal_.get() : nullptr;
+  }
+  void SetZoneGlobal(JSObject* global) { zoneGlobal_.init(cx_, global); }
+
+  // The context kept for the scope, or null.
+  JavaScriptContext* FindStored(uint64_t scopesId, const std::string& scopeKey);
+  // Keeps the context for the scope and answers it.
+  JavaScriptContext* Store(uint64_t scopesId, const std::string& scopeKey,
+                           std::unique_ptr<JavaScriptContext> context);
+
+  // Frees the contexts whose scopes have been released since the last call; a context that is
+  // running is freed once it no longer runs.
+  void FreeReleased();
+
+  // A scope released on any thread; the owning thread frees its contexts at FreeReleased. An empty
+  // key with all set stands for every scope of the server.
+  struct Release {
+    uint64_t scopesId;
+    std::string scopeKey;
+    bool all;
+  };
+  // Called with the process's registry locked.
+  void QueueRelease(Release release) { released_.push_back(std::move(release)); }
+
+ private:
+  explicit JavaScript(JSContext* cx) : cx_(cx) {}
+
+  using Key = std::pair<uint64_t, std::string>;
+  void Forget(const Key& key);
+
+  JSContext* cx_;
+  JS::PersistentRootedObject zoneGlobal_;
+  std::map<Key, std::unique_ptr<JavaScriptContext>> stored_;
+  // Released contexts that were running when their scope went.
+  std::vector<std::unique_ptr<JavaScriptContext>> doomed_;
+  // Guarded by the process's registry.
+  std::vector<Release> released_;
+};
+
+}  // namespace velmo

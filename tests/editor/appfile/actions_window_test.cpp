@@ -1,0 +1,534 @@
+// The actions window, its tree and the palette, driven by mouse and keys as a user drives them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <chrono>
+#include <filesystem>
+
+#include "editor/appfile/actions_palette.h"
+#include "editor/appfile/actions_window.h"
+#include "editor/appfile/html_window.h"
+#include "editor/appfile/pages/action_pages.h"
+#include "editor/appfile/win_query_document.h"
+#include "editor/controls/smart_edit.h"
+#include "editor/shell/property_dlg.h"
+#include "model/actions/branch_actions.h"
+#include "model/data_file.h"
+#include "model/query_document.h"
+#include "model/query_specification_server.h"
+#include "tests/editor/appfile/appfile_fixture.h"
+#include "tests/support/editor/editor_fixture.h"
+#include "tests/support/gui/input.h"
+#include "tests/support/gui/scripted_ui.h"
+
+namespace velmo::test {
+namespace {
+
+void SendMouse(QWidget* receiver, QEvent::Type type, QPoint global, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QPointF local = receiver->mapFromGlobal(QPointF(global));
+  Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, local, local, QPointF(global), button, buttons, modifiers);
+  QApplication::sendEvent(receiver, &event);
+  QApplication::processEvents();
+}
+
+class ActionsWindowTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    CAdminApplication::SetTemplateFactories(TemplateId::kApplicationFile,
+                                            ApplicationFileFactories());
+    CAdminApplication::SetTemplateFactories(TemplateId::kHtmlWindow, HtmlWindowFactories());
+    CToolBarManager::SetActionsFactory(
+        [](const QString& title, QWidget* parent) { return new CActionsPalette(title, parent); });
+    EditorTest::SetUp();
+    CopiedActions().RemoveAll();
+    ASSERT_TRUE(dir_.isValid());
+  }
+  void TearDown() override {
+    if (CDocTemplate* files = App().Template(TemplateId::kApplicationFile)) {
+      for (CDocument* document : files->Documents()) document->SetModifiedFlag(false);
+    }
+    EditorTest::TearDown();
+    CAdminApplication::ClearTemplateFactories();
+    CToolBarManager::SetActionsFactory({});
+    CopiedActions().RemoveAll();
+  }
+
+  // File > New, with its window shown.
+  CActionsWindow* NewFile() {
+    EXPECT_TRUE(Run(Command::kFileNew));
+    return ActiveWindow();
+  }
+  CActionsWindow* Open(const QString& path) {
+    EXPECT_NE(App().OpenDocumentFile(path), nullptr);
+    return ActiveWindow();
+  }
+  CActionsWindow* ActiveWindow() {
+    auto* window = dynamic_cast<CActionsWindow*>(Frame().GetActiveView());
+    EXPECT_NE(window, nullptr);
+    if (window != nullptr) {
+      // Shortcuts reach only the active window.
+      Frame().activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+      window_ = window;
+      tree_ = window->Tree();
+      tree_->setFocus();
+      QApplication::processEvents();
+    }
+    return window;
+  }
+  CWinQueryDocument& Document() { return *window_->QueryDocument(); }
+  CActionTreeModel& Model() { return Document().Tree(); }
+  QWidget* Viewport() { return tree_->viewport(); }
+
+  CActionsPalette* Palette() {
+    return dynamic_cast<CActionsPalette*>(Frame().FindToolbar(ToolbarKind::kActions));
+  }
+  QToolButton* Tool(int kind) {
+    return Palette()->ToolButton(
+        static_cast<Command>(static_cast<int>(Command::kActionSelect) + kind));
+  }
+  QPoint ToolCenter(int kind) { return Tool(kind)->rect().center(); }
+
+  QRect RowRect(const CActionItem* item) { return tree_->visualItemRect(tree_->RowOf(item)); }
+  QPoint Middle(const CActionItem* item) { return RowRect(item).center(); }
+  QPoint Upper(const CActionItem* item) {
+    return {RowRect(item).center().x(), RowRect(item).top() + 2};
+  }
+  QPoint Lower(const CActionItem* item) {
+    return {RowRect(item).center().x(), RowRect(item).bottom() - 1};
+  }
+  // Below the last row, at a distance from the left.
+  QPoint Below(int x) {
+    const CActionItem* last = Model().Root();
+    while (!last->Children().empty()) last = last->Children().back();
+    return {x, RowRect(last).bottom() + 30};
+  }
+
+  // Clicks a palette tool and then the tree at a point.
+  CActionItem* ClickTool(int kind, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::mouseClick(Tool(kind), Qt::LeftButton);
+    EXPECT_EQ(Frame().CurrentActionTool(),
+              static_cast<Command>(static_cast<int>(Command::kActionSelect) + kind));
+    QTest::mouseMove(Viewport(), at);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, modifiers, at);
+    EXPECT_EQ(Frame().CurrentActionTool(), Command::kActionSelect);
+    return Model().SelectedItem();
+  }
+  // Drags a palette tool onto the tree at a point.
+  CActionItem* DragTool(int kind, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    DragWithMouse(Tool(kind), ToolCenter(kind), Viewport(), at, 8, modifiers);
+    EXPECT_FALSE(tree_->InsertMarkShown());
+    return Model().SelectedItem();
+  }
+  void Select(const CActionItem* item, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::mouseClick(Viewport(), Qt::LeftButton, modifiers, Middle(item));
+  }
+  // A key on the tree; the menu commands are brought up to date first, as the frame does while
+  // the user works, so that their shortcuts are live.
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    Frame().CommandTable().UpdateAll();
+    QTest::keyClick(tree_, static_cast<Qt::Key>(key), modifiers);
+  }
+  std::string TreeShape() { return Shape(Model().Root()); }
+  QString Status() {
+    QString text;
+    for (QLabel* label : Frame().GetStatusBar()->findChildren<QLabel*>()) {
+      if (!label->text().isEmpty() && text.isEmpty()) text = label->text();
+    }
+    return text;
+  }
+  QString FilePath(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
+
+  QTemporaryDir dir_;
+  CActionsWindow* window_ = nullptr;
+  CActionTreeCtrl* tree_ = nullptr;
+};
+
+TEST_F(ActionsWindowTest, PaletteBuildsConditionsLoopsAndGroupsThatSaveAndReopen) {
+  ASSERT_NE(NewFile(), nullptr);
+  ASSERT_NE(Palette(), nullptr);
+  CActionItem* root = Model().Root();
+
+  // A tool over the tree shows where a click would put the action.
+  QTest::mouseClick(Tool(kActionIf), Qt::LeftButton);
+  QTest::mouseMove(Viewport(), Below(3));
+  EXPECT_TRUE(tree_->InsertMarkShown());
+  EXPECT_FALSE(tree_->InsertMarkIsFrame()) << "a bar under the last row";
+  QTest::mouseClick(Viewport(), Qt::LeftButton, {}, Below(3));
+  CActionItem* if_action = Model().SelectedItem();
+  ASSERT_NE(if_action, nullptr);
+  EXPECT_EQ(if_action->Kind(), kActionIf);
+  EXPECT_FALSE(tree_->InsertMarkShown());
+  EXPECT_EQ(Frame().CurrentActionTool(), Command::kActionSelect);
+
+  // An Elseif and an Else dragged below the last row, far left: the end of the file.
+  CActionItem* elseif = DragTool(kActionElseif, Below(3));
+  ASSERT_NE(elseif, nullptr);
+  CActionItem* else_action = DragTool(kActionElse, Below(3));
+  ASSERT_NE(else_action, nullptr);
+  // A loop clicked into the middle of the If's row goes inside it; a Group dragged there too.
+  CActionItem* loop = ClickTool(kActionWhile, Middle(if_action));
+  ASSERT_NE(loop, nullptr);
+  CActionItem* group = DragTool(kActionGroup, Middle(else_action));
+  ASSERT_NE(group, nullptr);
+  // A For loop dragged into the Group, with the drag's mark on the Group's row.
+  QPoint into_group = Middle(group);
+  QToolButton* tool = Tool(kActionFor);
+  SendMouse(tool, QEvent::MouseButtonPress, tool->mapToGlobal(ToolCenter(kActionFor)),
+            Qt::LeftButton);
+  MoveWithButtonHeld(tool, Viewport(), into_group - QPoint(0, 1));
+  MoveWithButtonHeld(tool, Viewport(), into_group);
+  EXPECT_TRUE(Palette()->IsDragging());
+  EXPECT_TRUE(tree_->InsertMarkShown());
+  EXPECT_TRUE(tree_->InsertMarkIsFrame());
+  EXPECT_EQ(tree_->InsertMarkRect(), RowRect(group));
+  SendMouse(tool, QEvent::MouseButtonRelease, Viewport()->mapToGlobal(into_group), Qt::NoButton);
+  EXPECT_FALSE(tree_->InsertMarkShown());
+
+  EXPECT_EQ(TreeShape(), "If(While_Loop) Elseif Else(Group(For_Loop))");
+  EXPECT_EQ(root->Children().size(), 3u);
+  EXPECT_TRUE(Document().IsModified());
+
+  const QString path = FilePath("built.vaf");
+  CScriptedUi::Get().QueueSaveFile(path);
+  ASSERT_TRUE(Run(Command::kFileSave));
+  EXPECT_FALSE(Document().IsModified());
+  {
+    // The file on disk validates as it is.
+    TDataFile file;
+    ASSERT_EQ(file.Open(path.toStdString(), TDataFile::kReadWhole), Status::Ok);
+    TQueryDocument model;
+    TQuerySpecificationServer factory;
+    EXPECT_EQ(model.Load(&file, &factory, nullptr, false), Status::Ok);
+  }
+  Document().OnCloseDocument();
+  ASSERT_NE(Open(path), nullptr);
+  EXPECT_EQ(TreeShape(), "If(While_Loop) Elseif Else(Group(For_Loop))");
+  EXPECT_FALSE(Document().IsModified());
+}
+
+TEST_F(ActionsWindowTest, DropZonesFollowThePointer) {
+  ASSERT_NE(NewFile(), nullptr);
+  CActionItem* root = Model().Root();
+  CActionItem* first = Add(Model(), kActionSearch);
+  CActionItem* group = Add(Model(), kActionGroup);
+  CActionItem* inner = Add(Model(), kActionAssign, group);
+  CActionItem* last = Add(Model(), kActionAssign, group);
+  tree_->expandAll();
+  int inner_icon = RowRect(last).left();
+  struct Case {
+    const char* where;
+    QPoint point;
+    CActionItem* parent;
+    size_t index;
+  } cases[] = {
+      {"upper part of a row: before it", Upper(first), root, 0},
+      {"lower edge of a row: after it", Lower(first), root, 1},
+      {"middle of a container: its end", Middle(group), group, 2},
+      {"top edge of a container: before it", Upper(group), root, 1},
+      {"upper part of a nested row", Upper(last), group, 1},
+      {"the file's row: the end of the file", Middle(root), root, 2},
+      {"below the last row, far left: the end of the file", Below(2), root, 2},
+      {"below the last row, under its icon: the end of its parent", Below(inner_icon + 2), group,
+       2},
+      {"left of a last child's icon, under its parent's icon: the end of the parent",
+       {RowRect(group).left() + 2, Middle(last).y()},
+       group,
+       2},
+      {"left of a last child's icon, left of its parent's icon: after the parent",
+       {RowRect(group).left() - 4, Middle(last).y()},
+       root,
+       2},
+  };
+  for (const Case& test : cases) {
+    CActionTreeCtrl::Place place = tree_->PlaceAt(test.point);
+    EXPECT_EQ(place.parent, test.parent) << test.where;
+    EXPECT_EQ(place.index, test.index) << test.where;
+  }
+  (void)inner;
+}
+
+TEST_F(ActionsWindowTest, EditsByKeysAndMouseEachUndo) {
+  ASSERT_NE(NewFile(), nullptr);
+  CActionItem* a = Add(Model(), kActionSearch);
+  CActionItem* b = Add(Model(), kActionAssign);
+  CActionItem* group = Add(Model(), kActionGroup);
+  CActionItem* c = Add(Model(), kActionResults, group);
+  (void)c;
+  tree_->expandAll();
+  const std::string start = TreeShape();
+  ASSERT_EQ(start, "Search Assign Group(Results)");
+  auto undo = [&](const char* what) {
+    Document().SetModifiedFlag(false);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(TreeShape(), start) << what;
+    EXPECT_TRUE(Document().IsModified()) << what;
+    EXPECT_FALSE(Enabled(Command::kEditUndo)) << what;
+    tree_->expandAll();
+  };
+
+  // Delete asks; Ctrl+Delete deletes at once, as Edit > Delete.
+  Select(b);
+  CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(TreeShape(), "Search Group(Results)");
+  undo("delete");
+  Document().SetModifiedFlag(false);
+  Select(b);
+  Key(Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(TreeShape(), "Search Group(Results)");
+  EXPECT_TRUE(Document().IsModified());
+  EXPECT_TRUE(Enabled(Command::kEditUndo));
+  undo("Ctrl+Delete");
+
+  // Cut, then paste onto the Group: at its end.
+  Select(a);
+  Key(Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(TreeShape(), "Assign Group(Results)");
+  undo("cut");
+  Select(a);
+  Key(Qt::Key_C, Qt::ControlModifier);
+  Select(group);
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(TreeShape(), "Search Assign Group(Results Search1)");
+  undo("paste");
+
+  // A row dragged into the Group moves there.
+  DragWithMouse(Viewport(), Middle(a), Viewport(), Middle(group));
+  EXPECT_EQ(TreeShape(), "Assign Group(Results Search)");
+  undo("move");
+  // Dragged onto one of its own rows, nothing moves and nothing is left to undo.
+  Select(group);
+  DragWithMouse(Viewport(), Middle(group), Viewport(), Middle(c));
+  EXPECT_EQ(TreeShape(), start);
+
+  // Group and ungroup through the menu commands.
+  Select(a);
+  Select(b, Qt::ShiftModifier);
+  ASSERT_TRUE(Run(Command::kEditGroup));
+  EXPECT_EQ(TreeShape(), "Group1(Search Assign) Group(Results)");
+  undo("group");
+  Select(group);
+  ASSERT_TRUE(Run(Command::kEditUngroup));
+  EXPECT_EQ(TreeShape(), "Search Assign Results");
+  undo("ungroup");
+
+  // With Ctrl the drag copies, also within the tree.
+  DragWithMouse(Viewport(), Middle(b), Viewport(), Middle(group), 8, Qt::ControlModifier);
+  EXPECT_EQ(TreeShape(), "Search Assign Group(Results Assign1)");
+  undo("drop of a copy");
+}
+
+TEST_F(ActionsWindowTest, OneEditTouchesOnlyItsOwnRow) {
+  ASSERT_NE(NewFile(), nullptr);
+  for (int i = 0; i < 50; ++i) Add(Model(), kActionAssign);
+  std::vector<QTreeWidgetItem*> rows;
+  for (CActionItem* item : Model().Items()) rows.push_back(tree_->RowOf(item));
+  size_t made = tree_->RowsMade();
+  tree_->scrollToTop();
+  CActionItem* added = ClickTool(kActionSearch, Upper(Model().Items()[10]));
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(tree_->RowsMade(), made + 1);
+  std::vector<CActionItem*> items = Model().Items();
+  EXPECT_EQ(items[10], added);
+  items.erase(items.begin() + 10);
+  for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(tree_->RowOf(items[i]), rows[i]);
+  EXPECT_EQ(tree_->topLevelItem(0)->childCount(), 51);
+}
+
+TEST_F(ActionsWindowTest, RenamingInPlace) {
+  ASSERT_NE(NewFile(), nullptr);
+  CActionItem* search = Add(Model(), kActionSearch);
+  CActionItem* assign = Add(Model(), kActionAssign);
+  CActionItem* branch = Add(Model(), kActionBranch);
+  static_cast<TBranchSpecification*>(branch->Specification())->SetTargetAction(CText("Search"));
+  Select(search);
+  Key(Qt::Key_F2);
+  ASSERT_TRUE(tree_->IsEditingLabel());
+  QTest::keyClicks(tree_->LabelEditor(), "Find people");
+  QTest::keyClick(tree_->LabelEditor(), Qt::Key_Return);
+  EXPECT_FALSE(tree_->IsEditingLabel());
+  EXPECT_EQ(search->Name(), "Find_people");
+  EXPECT_EQ(tree_->RowOf(search)->text(0), QStringLiteral("Find_people"));
+  EXPECT_EQ(static_cast<TBranchSpecification*>(branch->Specification())->TargetAction().GetString(),
+            std::string("Find_people"));
+
+  // A name that another action has, in any case, is refused and editing goes on.
+  Select(assign);
+  Key(Qt::Key_F2);
+  QTest::keyClicks(tree_->LabelEditor(), "FIND_PEOPLE");
+  QTest::keyClick(tree_->LabelEditor(), Qt::Key_Return);
+  EXPECT_TRUE(tree_->IsEditingLabel());
+  EXPECT_EQ(tree_->LabelEditor()->text(), QStringLiteral("Assign"));
+  QTest::keyClick(tree_->LabelEditor(), Qt::Key_Escape);
+  EXPECT_FALSE(tree_->IsEditingLabel());
+  EXPECT_EQ(assign->Name(), "Assign");
+
+  // A second, slow click on the selected row's label starts renaming.
+  QTest::mouseClick(Viewport(), Qt::LeftButton, {}, Middle(assign));
+  EXPECT_FALSE(tree_->IsEditingLabel());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tree_->IsEditingLabel(); },
+                              QApplication::doubleClickInterval() + 1000));
+  QTest::keyClick(tree_->LabelEditor(), Qt::Key_Escape);
+}
+
+TEST_F(ActionsWindowTest, ResultsHtmlOpensFromTheTreeAndIsSaved) {
+  ASSERT_NE(NewFile(), nullptr);
+  CActionItem* results = ClickTool(kActionResults, Below(3), Qt::ControlModifier);
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ(results->FindWindow(kHtmlResults), nullptr) << "Ctrl: inserted without opening";
+  QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, Middle(results));
+  auto* html = dynamic_cast<CHTMLWindow*>(results->FindWindow(kHtmlResults));
+  ASSERT_NE(html, nullptr);
+  EXPECT_EQ(html->Item(), results);
+  html->Edit()->setFocus();
+  QTest::keyClicks(html->Edit(), "<p>Caf");
+  QTest::keyClick(html->Edit(), Qt::Key_Return);
+  QTest::keyClicks(html->Edit(), "<@VAR name>");
+  const QString path = FilePath("results.vaf");
+  CScriptedUi::Get().QueueSaveFile(path);
+  ASSERT_TRUE(Run(Command::kFileSave));
+  EXPECT_FALSE(Document().IsModified());
+  html->ParentFrame()->close();
+  QApplication::processEvents();
+  Document().OnCloseDocument();
+
+  ASSERT_NE(Open(path), nullptr);
+  ASSERT_EQ(Model().Items().size(), 1u);
+  std::string bytes;
+  ASSERT_TRUE(ReadActionHtml(*Model().Items()[0], kHtmlResults, bytes));
+  EXPECT_EQ(bytes, "<p>Caf\r<@VAR name>");
+  EXPECT_NE(Model().Items()[0]->Flags() & kFlagResultsHtml, 0);
+}
+
+TEST_F(ActionsWindowTest, OpeningAnActionWithoutItsEditorSaysSo) {
+  ASSERT_NE(NewFile(), nullptr);
+  CActionItem* search = DragTool(kActionSearch, Below(3));
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(Status(), QStringLiteral("There is no editor for Search actions yet."));
+  // A dropped Else opens nothing.
+  Frame().SetMessageText(QString());
+  ASSERT_NE(DragTool(kActionElse, Below(3)), nullptr);
+  EXPECT_TRUE(Status().isEmpty());
+  CActionItem* group = DragTool(kActionGroup, Below(3));
+  Select(group);
+  EXPECT_FALSE(Enabled(Command::kActionOpen));
+  Select(search);
+  EXPECT_TRUE(Enabled(Command::kActionOpen));
+  EXPECT_TRUE(Enabled(Command::kActionSqlQuery));
+  EXPECT_FALSE(Enabled(Command::kAttrJoins));
+}
+
+TEST_F(ActionsWindowTest, PaletteDropsOnlyOntoOtherWindowsAndCtrlKeepsEditorsClosed) {
+  ASSERT_NE(NewFile(), nullptr);
+  DragWithMouse(Tool(kActionSearch), ToolCenter(kActionSearch), Tool(kActionAssign),
+                ToolCenter(kActionAssign));
+  EXPECT_TRUE(Model().Items().empty());
+  Frame().SetMessageText(QString());
+  CActionItem* search = DragTool(kActionSearch, Below(3), Qt::ControlModifier);
+  ASSERT_NE(search, nullptr);
+  EXPECT_FALSE(PalettePayload().open);
+  EXPECT_TRUE(Status().isEmpty());
+  // A palette drop is undone as a drop.
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(Model().Items().empty());
+}
+
+TEST_F(ActionsWindowTest, FindAndPropertiesReachRowsThroughTheWindow) {
+  CActionsWindow* window = NewFile();
+  ASSERT_NE(window, nullptr);
+  CActionItem* group = Add(Model(), kActionGroup);
+  CActionItem* inner = Add(Model(), kActionGroup, group);
+  CActionItem* deep = Add(Model(), kActionAssign, inner);
+  tree_->collapseAll();
+  window->SelectAction(deep);
+  EXPECT_EQ(Model().SelectedItem(), deep);
+  EXPECT_TRUE(tree_->RowOf(inner)->isExpanded());
+  EXPECT_TRUE(tree_->RowOf(group)->isExpanded());
+
+  Document().SetModifiedFlag(false);
+  window->SetFileComments("First line\rsecond line");
+  EXPECT_EQ(tree_->RootRow()->text(CActionTreeCtrl::kColumnComments), QStringLiteral("First line"));
+  EXPECT_TRUE(Document().IsModified());
+
+  group->changed = inner->changed = false;
+  deep->Specification()->SetComment("Counts the rows");
+  window->UpdateComment(deep);
+  EXPECT_EQ(tree_->RowOf(deep)->text(CActionTreeCtrl::kColumnComments),
+            QStringLiteral("Counts the rows"));
+  EXPECT_TRUE(group->changed && inner->changed);
+}
+
+TEST_F(ActionsWindowTest, PropertiesFollowTheSelectionAndTheirEditsShowInTheTree) {
+  CActionsWindow* window = NewFile();
+  ASSERT_NE(window, nullptr);
+  CActionItem* search = Add(Model(), kActionSearch);
+  CActionItem* assign = Add(Model(), kActionAssign);
+  Select(search);
+  tree_->setFocus();
+  ASSERT_TRUE(Run(Command::kViewProperties));
+  ASSERT_TRUE(Frame().IsPropertiesBarVisible());
+  EXPECT_EQ(Frame().PropertiesBar()->Title(), QStringLiteral("Action Properties"));
+  CPropertyActionPage* general = window->Properties()->Actions().General();
+  ASSERT_NE(general, nullptr);
+  EXPECT_EQ(general->ActionItem(), search);
+  // The bar follows the selection: another action, then the file.
+  Select(assign);
+  EXPECT_EQ(general->ActionItem(), assign);
+  Select(Model().Root());
+  EXPECT_EQ(Frame().PropertiesBar()->Title(), QStringLiteral("Application File Properties"));
+  Select(assign);
+  // Typing a comment on the page shows in the action's row.
+  general->CommentsEdit()->setFocus();
+  QTest::keyClicks(general->CommentsEdit(), "Counts");
+  EXPECT_EQ(tree_->RowOf(assign)->text(CActionTreeCtrl::kColumnComments), QStringLiteral("Counts"));
+  EXPECT_TRUE(Document().IsModified());
+  tree_->setFocus();
+  ASSERT_TRUE(Run(Command::kViewProperties));
+  EXPECT_FALSE(Frame().IsPropertiesBarVisible());
+}
+
+TEST_F(ActionsWindowTest, AnOutsideChangeAsksOnceWhenTheWindowIsActivated) {
+  CActionsWindow* first = NewFile();
+  ASSERT_NE(first, nullptr);
+  Add(Model(), kActionSearch);
+  const QString path = FilePath("outside.vaf");
+  CScriptedUi::Get().QueueSaveFile(path);
+  ASSERT_TRUE(Run(Command::kFileSave));
+  CActionsWindow* second = NewFile();
+  ASSERT_NE(second, nullptr);
+  auto later = std::filesystem::last_write_time(path.toStdString()) + std::chrono::seconds(5);
+  std::filesystem::last_write_time(path.toStdString(), later);
+
+  auto questions = [] {
+    int count = 0;
+    for (const auto& message : CScriptedUi::Get().Messages()) {
+      count += message.text.contains(QStringLiteral("has been modified")) ? 1 : 0;
+    }
+    return count;
+  };
+  auto activate = [&](CActionsWindow* window) {
+    Frame().MdiArea()->setActiveSubWindow(window->ParentFrame());
+    QApplication::processEvents();
+  };
+  CScriptedUi::Get().QueueAnswer(Answer::kNo);
+  activate(first);
+  EXPECT_EQ(questions(), 1);
+  EXPECT_TRUE(first->QueryDocument()->IsModified()) << "the editor's version differs now";
+  activate(second);
+  activate(first);
+  EXPECT_EQ(questions(), 1);
+  EXPECT_EQ(first->QueryDocument()->Tree().ItemCount(), 1u);
+}
+
+}  // namespace
+}  // namespace velmo::test

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <map>
+
+#include "editor/common/ds_pref.h"
+#include "editor/datasources/data_source_info.h"
+#include "editor/datasources/datasource_dialogs.h"
+#include "tests/support/gui/scripted_ui.h"
+#include "tests/support/odbc_test_env.h"
+
+namespace velmo {
+namespace {
+
+using test::CScriptedUi;
+using test::OdbcTestEnvironment;
+
+QPushButton* OkButton(QDialog& dialog) {
+  return dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+}
+
+// A DAL server of two hosts; "east" takes any login, "west" none.
+class FakeDalServer : public IDalBrowser {
+ public:
+  std::vector<std::string> Hosts() override { return {"east", "west", "", "north"}; }
+  bool OpenSession(const std::string& host, const std::string& user, const std::string&) override {
+    ++sessions;
+    return host != "west" && !user.empty();
+  }
+  std::vector<std::string> ListDBMSs(const std::string& host) override {
+    return {host + "-dbms", "other"};
+  }
+  bool OpenDBMS(const std::string&, const std::string& dbms, const std::string&,
+                const std::string&) override {
+    return dbms != "broken";
+  }
+  std::vector<std::string> ListDatabases(const std::string& host) override {
+    return {host + "-db"};
+  }
+  int sessions = 0;
+};
+
+class DataSourceDialogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    OdbcTestEnvironment::Get();
+    test::ResetUserState();
+    SetDalBrowser(&server_);
+  }
+  void TearDown() override {
+    SetDalBrowser(nullptr);
+    EXPECT_TRUE(CScriptedUi::Get().Done());
+  }
+  FakeDalServer server_;
+};
+
+TEST_F(DataSourceDialogTest, OracleDialogWantsANameAndAConnectString) {
+  COCIDataSourceDlg dialog;
+  EXPECT_EQ(dialog.GetName(), "Untitled");
+  EXPECT_FALSE(OkButton(dialog)->isEnabled());
+  dialog.findChild<QLineEdit*>("connectString")->setText("scott@orcl");
+  EXPECT_TRUE(OkButton(dialog)->isEnabled());
+  dialog.findChild<QLineEdit*>("name")->clear();
+  EXPECT_FALSE(OkButton(dialog)->isEnabled());
+  dialog.findChild<QLineEdit*>("name")->setText("Ledger");
+  dialog.findChild<QLineEdit*>("connectString")->setText(QString(256, 'x'));
+  EXPECT_FALSE(OkButton(dialog)->isEnabled());  // longer than 255
+}
+
+TEST_F(DataSourceDialogTest, LoginDialogClosesOnlyOnceConnected) {
+  CDataSourceLoginDlg orphan;
+  orphan.SetDataSource(nullptr, "Sales");
+  CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  orphan.accept();
+  EXPECT_NE(orphan.result(), QDialog::Accepted);
+  ASSERT_EQ(CScriptedUi::Get().Messages().size(), 1u);
+  EXPECT_TRUE(CScriptedUi::Get().Messages()[0].text.contains("\"Sales\""));
+
+  CDSPref pg;
+  pg.SetTypeCode(kOdbcSource);
+  pg.SetText(DSText::kHost, OdbcTestEnvironment::kPostgresDsn);
+  ASSERT_EQ(OdbcTestEnvironment::Get().PostgresProblem(), "");
+  CDataSourceInfo info(pg);
+  CDataSourceLoginDlg dialog;
+  dialog.SetDataSource(&info, "Sales");
+  EXPECT_EQ(dialog.windowTitle(), "Sales");
+  dialog.SetLogin(OdbcTestEnvironment::kPostgresUser, "wrong", true);
+  CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  dialog.accept();
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+  dialog.findChild<QLineEdit*>("password")->setText(OdbcTestEnvironment::kPostgresPassword);
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.GetUser(), OdbcTestEnvironment::kPostgresUser);
+  EXPECT_TRUE(dialog.GetRemember());
+  EXPECT_EQ(info.Disconnect(), Status::Ok);
+}
+
+TEST_F(DataSourceDialogTest, DalDialogBrowsesHostsDbmsAndDatabases) {
+  CDSPref stored;
+  stored.SetText(DSText::kHost, "south");  // not among the hosts: none selected
+  CDalDataSourceDlg dialog;
+  dialog.SetDefinition(&stored);
+  auto* host = dialog.findChild<QComboBox*>("host");
+  auto* dbms = dialog.findChild<QComboBox*>("dbms");
+  auto* database = dialog.findChild<QComboBox*>("database");
+  EXPECT_EQ(host->count(), 3);
+  EXPECT_EQ(host->itemText(2), "north");
+  EXPECT_EQ(host->currentText(), "");
+  EXPECT_EQ(dialog.findChild<QLineEdit*>("name")->text(), "Untitled Data Source");
+  EXPECT_FALSE(OkButton(dialog)->isEnabled());
+
+  host->setCurrentIndex(0);
+  emit host->activated(0);
+  dialog.findChild<QLineEdit*>("user")->setText("ann");
+  dialog.findChild<QPushButton*>("getDbms")->click();
+  ASSERT_EQ(dbms->count(), 2);
+  EXPECT_EQ(dbms->currentText(), "east-dbms");
+  dialog.findChild<QPushButton*>("getDatabases")->click();
+  EXPECT_EQ(database->currentText(), "east-db");
+  EXPECT_TRUE(OkButton(dialog)->isEnabled());
+
+  // Another DBMS drops the database until its list is fetched again.
+  dbms->setCurrentIndex(1);
+  emit dbms->activated(1);
+  EXPECT_EQ(database->count(), 0);
+  EXPECT_FALSE(OkButton(dialog)->isEnabled());
+  dialog.findChild<QPushButton*>("getDatabases")->click();
+  EXPECT_TRUE(OkButton(dialog)->isEnabled());
+
+  // A host that refuses the login.
+  host->setCurrentIndex(1);
+  emit host->activated(1);
+  EXPECT_EQ(dialog.findChild<QLineEdit*>("user")->text(), "");
+  dialog.findChild<QLineEdit*>("user")->setText("bob");
+  CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  dialog.findChild<QPushButton*>("getDbms")->click();
+  EXPECT_EQ(dbms->count(), 0);
+
+  // Back to the first host: its session and login again, without a new login.
+  host->setCurrentIndex(0);
+  emit host->activated(0);
+  EXPECT_EQ(dialog.findChild<QLineEdit*>("user")->text(), "ann");
+  EXPECT_EQ(dbms->count(), 2);
+  EXPECT_EQ(server_.sessions, 2);
+  dialog.findChild<QPushButton*>("getDatabases")->click();
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  CDSPref chosen;
+  dialog.GetDefinition(&chosen);
+  EXPECT_EQ(chosen.GetHost(), "east");
+  EXPECT_EQ(chosen.GetUser(), "ann");
+  EXPECT_EQ(chosen.GetDBMSName(), "east-dbms");
+  EXPECT_EQ(chosen.GetDatabase(), "east-db");
+}
+
+}  // namespace
+}  // namespace velmo

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <fstream>
+#include <sstream>
+
+#include "editor/common/ds_pref.h"
+#include "editor/datasources/datasource_dialogs.h"
+#include "editor/datasources/odbc_data_source_dialog.h"
+#include "editor/datasources/odbc_installer.h"
+#include "editor/datasources/type_managers.h"
+#include "tests/support/gui/scripted_ui.h"
+#include "tests/support/odbc_test_env.h"
+
+namespace velmo {
+namespace {
+
+using test::CScriptedUi;
+using test::OdbcTestEnvironment;
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+template <typename T>
+T* Child(QDialog& dialog, const char* name) {
+  T* child = dialog.findChild<T*>(QString::fromLatin1(name));
+  EXPECT_NE(child, nullptr) << name;
+  return child;
+}
+
+class TypeManagerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    environment_ = &OdbcTestEnvironment::Get();
+    test::ResetUserState();
+  }
+  void TearDown() override { EXPECT_TRUE(CScriptedUi::Get().Done()); }
+
+  std::filesystem::path UserIni() const { return environment_->Folder() / "odbc-user.ini"; }
+  std::filesystem::path SystemIni() const { return environment_->Folder() / "odbc.ini"; }
+
+  OdbcTestEnvironment* environment_ = nullptr;
+  TDSrcTypeManagerList managers_;
+};
+
+TEST_F(TypeManagerTest, ManagersAreFoundByTypeAndByNameInTheirOrder) {
+  ASSERT_EQ(managers_.Managers().size(), 3u);
+  EXPECT_EQ(managers_.Managers()[0]->DisplayName(), "ODBC");
+  EXPECT_EQ(managers_.FindByName("oracle")->TypeCode(), kOracleSource);
+  EXPECT_EQ(managers_.FindByType(kDalSource)->DisplayName(), "DAL");
+  EXPECT_EQ(managers_.FindByType("java"_cc), nullptr);
+  EXPECT_EQ(managers_.FindByName("Sybase"), nullptr);
+}
+
+TEST_F(TypeManagerTest, OdbcListsTheDriverManagersSourcesAndReadsOnlyListedOnes) {
+  TDSrcTypeManager* odbc = managers_.FindByType(kOdbcSource);
+  CDSBasicInfoArray listed;
+  int count = odbc->ListDataSources(listed);
+  ASSERT_EQ(count, static_cast<int>(listed.GetCount()));
+  std::vector<std::string> names;
+  for (const auto& info : listed) names.push_back(info->GetName());
+  EXPECT_NE(std::find(names.begin(), names.end(), OdbcTestEnvironment::kLongNameDsn), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), OdbcTestEnvironment::kPostgresDsn), names.end());
+  EXPECT_EQ(odbc->GetDriverName(OdbcTestEnvironment::kSqliteDsn), "VelmoSQLite");
+
+  // Not stored yet: both flags set, type and host from the listing.
+  CDSPref read;
+  read.SetLoginPrompt(false);
+  ASSERT_EQ(odbc->ReadDefinition(OdbcTestEnvironment::kSqliteDsn, &read), Status::Ok);
+  EXPECT_EQ(read.TypeCode(), kOdbcSource);
+  EXPECT_EQ(read.GetHost(), OdbcTestEnvironment::kSqliteDsn);
+  EXPECT_TRUE(read.LoginPrompt());
+
+  // Stored credentials come back; a stored definition of an unlisted name does not.
+  read.SetText(DSText::kUser, "velmo");
+  read.SetLoginPrompt(false);
+  ASSERT_EQ(odbc->SaveDefinition(OdbcTestEnvironment::kSqliteDsn, read), Status::Ok);
+  ASSERT_EQ(odbc->SaveDefinition("not_listed", read), Status::Ok);
+  CDSPref again;
+  ASSERT_EQ(odbc->ReadDefinition(OdbcTestEnvironment::kSqliteDsn, &again), Status::Ok);
+  EXPECT_EQ(again.GetUser(), "velmo");
+  EXPECT_FALSE(again.LoginPrompt());
+  EXPECT_EQ(odbc->ReadDefinition("not_listed", &again), kNothingToDo);
+}
+
+TEST_F(TypeManagerTest, OdbcDataSourcesAreMadeChangedAndRemovedInTheirOwnFiles) {
+  TDSrcTypeManager* odbc = managers_.FindByType(kOdbcSource);
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    Child<QComboBox>(dialog, "driver")->setCurrentText("VelmoSQLite");
+    Child<QLineEdit>(dialog, "name")->setText("scratch");
+    Child<QPushButton>(dialog, "add")->click();
+    auto* rows = Child<QTableWidget>(dialog, "keywords");
+    rows->item(0, 0)->setText("Database");
+    rows->item(0, 1)->setText("/tmp/scratch.db");
+    dialog.accept();
+    return QDialog::Accepted;
+  });
+  ASSERT_EQ(odbc->NewDataSource(nullptr), Status::Ok);
+  EXPECT_NE(ReadFile(UserIni()).find("[scratch]"), std::string::npos);
+  EXPECT_FALSE(TODBCDSrcManager::IsSystemDataSource("scratch"));
+  EXPECT_EQ(TODBCDSrcManager::FindDriver("scratch"), "VelmoSQLite");
+
+  // Modify: it moves into the system's file, keeping its keywords.
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    EXPECT_EQ(Child<QLineEdit>(dialog, "name")->text(), "scratch");
+    EXPECT_EQ(Child<QTableWidget>(dialog, "keywords")->item(0, 1)->text(), "/tmp/scratch.db");
+    Child<QRadioButton>(dialog, "system")->setChecked(true);
+    dialog.accept();
+    return QDialog::Accepted;
+  });
+  ASSERT_EQ(odbc->ConfigureDataSource(nullptr, "scratch"), Status::Ok);
+  EXPECT_EQ(ReadFile(UserIni()).find("[scratch]"), std::string::npos);
+  EXPECT_NE(ReadFile(SystemIni()).find("/tmp/scratch.db"), std::string::npos);
+  EXPECT_TRUE(TODBCDSrcManager::IsSystemDataSource("scratch"));
+
+  ASSERT_EQ(odbc->RemoveDataSource("scratch"), Status::Ok);
+  EXPECT_EQ(ReadFile(SystemIni()).find("[scratch]"), std::string::npos);
+  EXPECT_EQ(TODBCDSrcManager::FindDriver("scratch"), "");
+  // Removing again is a failure with the reason, not a success.
+  EXPECT_EQ(odbc->RemoveDataSource("scratch"), kInstallerFailed);
+  EXPECT_NE(odbc->LastError(), "");
+  EXPECT_EQ(odbc->ConfigureDataSource(nullptr, "scratch"), kInstallerFailed);
+}
+
+TEST_F(TypeManagerTest, OdbcDialogRefusesTextsThatWouldRewriteTheFileAndTakenNames) {
+  const std::string before = ReadFile(UserIni()) + ReadFile(SystemIni());
+  struct Case {
+    const char* name;
+    const char* key;
+    const char* value;
+  };
+  for (const Case& bad :
+       {Case{"evil", "Database", "x\n[velmo_pg]\nDriver=x"}, Case{"evil", "Data=base", "x"},
+        Case{"ev[il", "Database", "x"}, Case{OdbcTestEnvironment::kPostgresDsn, "Database", "x"}}) {
+    COdbcDataSourceDlg fresh;  // a new data source, so a taken name is refused too
+    fresh.findChild<QLineEdit*>("name")->setText(bad.name);
+    fresh.findChild<QComboBox*>("driver")->setCurrentText("VelmoSQLite");
+    fresh.findChild<QPushButton*>("add")->click();
+    fresh.findChild<QTableWidget*>("keywords")->item(0, 0)->setText(bad.key);
+    fresh.findChild<QTableWidget*>("keywords")->item(0, 1)->setText(bad.value);
+    CScriptedUi::Get().QueueAnswer(Answer::kOk);
+    fresh.accept();
+    EXPECT_NE(fresh.result(), QDialog::Accepted) << bad.name << " " << bad.key;
+  }
+  EXPECT_EQ(CScriptedUi::Get().Messages().size(), 4u);
+  EXPECT_EQ(ReadFile(UserIni()) + ReadFile(SystemIni()), before);
+}
+
+TEST_F(TypeManagerTest, OracleDefinitionsAreRenamedWithoutLeavingTheOldName) {
+  TDSrcTypeManager* oracle = managers_.FindByType(kOracleSource);
+  // No Oracle client here: the user is told, and the definition is made all the same.
+  CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    EXPECT_EQ(Child<QLineEdit>(dialog, "name")->text(), "Untitled");
+    Child<QLineEdit>(dialog, "name")->setText("Ledger");
+    Child<QLineEdit>(dialog, "connectString")->setText("scott@orcl");
+    dialog.accept();
+    return QDialog::Accepted;
+  });
+  ASSERT_EQ(oracle->NewDataSource(nullptr), Status::Ok);
+  CDSPref read;
+  ASSERT_EQ(oracle->ReadDefinition("Ledger", &read), Status::Ok);
+  EXPECT_EQ(read.GetHost(), "scott@orcl");
+  EXPECT_EQ(read.TypeCode(), kOracleSource);
+
+  read.SetText(DSText::kUser, "scott");
+  ASSERT_EQ(oracle->SaveDefinition("Ledger", read), Status::Ok);
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    Child<QLineEdit>(dialog, "name")->setText("Ledger 2");
+    dialog.accept();
+    return QDialog::Accepted;
+  });
+  ASSERT_EQ(oracle->ConfigureDataSource(nullptr, "Ledger"), Status::Ok);
+  CDSBasicInfoArray listed;
+  EXPECT_EQ(oracle->ListDataSources(listed), 0);
+  ASSERT_EQ(listed.GetCount(), 1u);
+  EXPECT_EQ(listed.GetObjectAt(0)->GetName(), "Ledger 2");
+  CDSPref renamed;
+  ASSERT_EQ(oracle->ReadDefinition("Ledger 2", &renamed), Status::Ok);
+  EXPECT_EQ(renamed.GetUser(), "scott");  // what was not in the dialog stays
+  EXPECT_EQ(renamed.GetHost(), "scott@orcl");
+
+  CScriptedUi::Get().QueueDialog([](QDialog&) { return QDialog::Rejected; });
+  EXPECT_EQ(oracle->ConfigureDataSource(nullptr, "Ledger 2"), kNothingToDo);
+}
+
+TEST_F(TypeManagerTest, NewDalDefinitionsAreStoredAsDalOnlyWhenComplete) {
+  TDSrcTypeManager* dal = managers_.FindByType(kDalSource);
+  auto fill = [](const char* database) {
+    return [database](QDialog& dialog) {
+      auto& dal_dialog = static_cast<CDalDataSourceDlg&>(dialog);
+      CDSPref values;
+      values.SetText(DSText::kName, "Warehouse");
+      values.SetText(DSText::kHost, "dalhost");
+      values.SetText(DSText::kDatabase, database);
+      values.SetText(DSText::kDBMSName, "brand");
+      dal_dialog.SetDefinition(&values);
+      dialog.accept();
+      return QDialog::Accepted;
+    };
+  };
+  CScriptedUi::Get().QueueDialog(fill(""));
+  EXPECT_EQ(dal->NewDataSource(nullptr), kNothingToDo);
+  CScriptedUi::Get().QueueDialog(fill("stock"));
+  ASSERT_EQ(dal->NewDataSource(nullptr), Status::Ok);
+  CDSPref read;
+  ASSERT_EQ(dal->ReadDefinition("Warehouse", &read), Status::Ok);
+  EXPECT_EQ(read.TypeCode(), kDalSource);
+  EXPECT_EQ(read.GetDatabase(), "stock");
+  EXPECT_EQ(read.GetDBMSName(), "brand");
+  EXPECT_TRUE(read.IsValid());
+}
+
+}  // namespace
+}  // namespace velmo

@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+
+#include "core/text.h"
+#include "editor/appfile/actions_window.h"
+#include "editor/appfile/win_query_document.h"
+#include "editor/common/editor_services.h"
+#include "editor/shell/project_file.h"
+#include "editor/shell/project_view.h"
+#include "model/data_file.h"
+#include "model/query_document.h"
+#include "model/query_specification_server.h"
+#include "tests/support/editor/editor_fixture.h"
+#include "tests/support/gui/scripted_ui.h"
+#include "tests/support/test_paths.h"
+
+namespace velmo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+void Load(TQueryDocument& document, const fs::path& path) {
+  TDataFile file;
+  ASSERT_EQ(file.Open(path, TDataFile::kReadWhole), Status::Ok) << path;
+  TQuerySpecificationServer factory;
+  EXPECT_EQ(document.Load(&file, &factory, nullptr, false), Status::Ok) << path;
+  (void)file.Close();
+}
+
+std::string TitleOf(const fs::path& path) {
+  TQueryDocument document;
+  Load(document, path);
+  CText title;
+  document.GetTitle(title);
+  return title.GetString();
+}
+
+TEST(ProjectFileTest, StoredPathsAreRelativeToTheProjectAndReadBack) {
+  struct Case {
+    const char* project;
+    const char* file;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"/web/shop/shop.vep", "/web/shop/cart.vaf", ":cart.vaf"},
+      {"/web/shop/shop.vep", "/web/shop/admin/users.vaf", ":admin\\users.vaf"},
+      {"/web/shop/shop.vep", "/web/shop/a/b/c/deep.vaf", ":a\\b\\c\\deep.vaf"},
+      {"/web/shop/shop.vep", "/web/common/lib.vaf", "::common\\lib.vaf"},
+      {"/web/shop/shop.vep", "/top.vaf", ":::top.vaf"},
+      {"/web/shop/shop.vep", "D:\\Data\\a.vaf", "D:Data:a.vaf"},
+      {"C:\\Web\\Shop\\shop.vep", "C:\\Web\\Shop\\cart.vaf", ":cart.vaf"},
+      {"C:\\Web\\Shop\\shop.vep", "C:\\Web\\Common\\lib.vaf", "::Common\\lib.vaf"},
+      {"C:\\Web\\Shop\\shop.vep", "D:\\Data\\a.vaf", "D:Data:a.vaf"},
+      {"", "/web/a.vaf", "/web/a.vaf"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ToStoredPath(c.project, c.file), c.stored) << c.project << " " << c.file;
+    if (*c.project != '\0') {
+      EXPECT_EQ(FromStoredPath(c.project, c.stored), c.file) << c.project << " " << c.stored;
+    }
+  }
+}
+
+TEST(ProjectFileTest, TextHasItsHeaderLinesCrLfAndOneNul) {
+  std::string text = BuildProjectText("shop.vep", {":cart.vaf", "::common\\lib.vaf"});
+  EXPECT_EQ(text,
+            std::string("#Nordwick Velmo Editor Project File - Name=\"shop.vep\"\r\n"
+                        "#Nordwik Velmo Editor Generated File\r\n\r\n"
+                        "#Begin Source File\r\nSOURCE=:cart.vaf\r\n#End Source File\r\n"
+                        "#Begin Source File\r\nSOURCE=::common\\lib.vaf\r\n#End Source File\r\n") +
+                std::string(1, '\0'));
+  EXPECT_EQ(ParseProjectText(text), (std::vector<std::string>{":cart.vaf", "::common\\lib.vaf"}));
+}
+
+TEST(ProjectFileTest, ReadsLfLinesALastLineWithoutEndAndStopsAtANul) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> paths;
+  };
+  const Case cases[] = {
+      {"#h\nSOURCE=:a.vaf\n#End\nSOURCE=:b.vaf\n", {":a.vaf", ":b.vaf"}},
+      {"#h\r\nSOURCE=:a.vaf\r\nSOURCE=:last,one.vaf", {":a.vaf", ":last,one.vaf"}},
+      {std::string("#h\r\nSOURCE=:a.vaf\r\n\0SOURCE=:hidden.vaf\r\n", 40), {":a.vaf"}},
+      {"#h\r\nSOURCE=:folder\\\r\nSOURCE=:after.vaf\r\n", {}},
+      {"SOURCE=:first.vaf\r\n", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseProjectText(c.text), c.paths) << c.text;
+}
+
+TEST(ProjectFileTest, OnlyApplicationFilesJoin) {
+  EXPECT_TRUE(IsApplicationFilePath("/a/b.vaf"));
+  EXPECT_TRUE(IsApplicationFilePath("/a/b.VAF"));
+  EXPECT_TRUE(IsApplicationFilePath("/a,b/c.vaf"));
+  EXPECT_FALSE(IsApplicationFilePath("/a/b.vaf.txt"));
+  EXPECT_FALSE(IsApplicationFilePath("/a/vaf"));
+}
+
+class ProjectTest : public test::EditorTest {
+ protected:
+  static void SetUpTestSuite() {
+    CAdminApplication::SetTemplateFactories(TemplateId::kApplicationFile,
+                                            ApplicationFileFactories());
+  }
+  static void TearDownTestSuite() { CAdminApplication::ClearTemplateFactories(); }
+
+  void SetUp() override {
+    test::EditorTest::SetUp();
+    ASSERT_TRUE(dir_.isValid());
+    root_ = fs::path(dir_.path().toStdString());
+  }
+
+  CProjectView& Project() { return *Frame().ProjectView(); }
+
+  // A copy of the sample file with its own title.
+  fs::path MakeFile(const fs::path& relative, const std::string& title) {
+    fs::path path = root_ / relative;
+    fs::create_directories(path.parent_path());
+    TQueryDocument document;
+    Load(document, test::SourcePath("tests/data/minimal.vaf"));
+    document.SetTitle(CText(title.c_str()));
+    EXPECT_EQ(document.SaveFile(path, false), Status::Ok);
+    return path;
+  }
+
+  bool NewProject(const fs::path& path) {
+    test::CScriptedUi::Get().QueueSaveFile(Q(path));
+    return Project().NewProject();
+  }
+
+  CProjectItem* ItemNamed(const QString& name) {
+    for (const auto& item : Project().Items()) {
+      if (item->Name() == name) return item.get();
+    }
+    return nullptr;
+  }
+
+  QTemporaryDir dir_;
+  fs::path root_;
+};
+
+TEST_F(ProjectTest, FilesAboveAndBelowSurviveSavingMovingAndReopening) {
+  std::vector<fs::path> files = {
+      MakeFile("web/shop/cart.vaf", "cart"),
+      MakeFile("web/shop/admin/users/list.vaf", "list"),
+      MakeFile("web/common/lib.vaf", "lib"),
+      MakeFile("top.vaf", "top"),
+  };
+  ASSERT_TRUE(NewProject(root_ / "web/shop/shop.vep"));
+  EXPECT_TRUE(Frame().WorkspaceBar()->HasTab(CWorkspaceWnd::Tree::kProject));
+  for (const fs::path& file : files) Project().AddFile(Q(file), nullptr, true);
+  ASSERT_EQ(Project().Items().size(), 4u);
+  ASSERT_TRUE(Project().SaveProjectNow());
+  EXPECT_FALSE(Project().IsModified());
+  std::string text = ReadBytes(root_ / "web/shop/shop.vep");
+  EXPECT_NE(text.find("SOURCE=:admin\\users\\list.vaf\r\n"), std::string::npos);
+  EXPECT_NE(text.find("SOURCE=:::top.vaf\r\n"), std::string::npos);
+  ASSERT_TRUE(Project().CloseProject());
+  EXPECT_FALSE(Frame().WorkspaceBar()->HasTab(CWorkspaceWnd::Tree::kProject));
+
+  // The whole tree moves; the project finds every file in its new place.
+  fs::path moved = root_ / "moved";
+  fs::create_directories(moved);
+  for (const char* part : {"web", "top.vaf"}) fs::rename(root_ / part, moved / part);
+  ASSERT_TRUE(Project().ReadProject(Q(moved / "web/shop/shop.vep")));
+  ASSERT_EQ(Project().Items().size(), 4u);
+  for (const auto& item : Project().Items()) {
+    EXPECT_TRUE(fs::exists(item->Path().toStdString())) << item->Path().toStdString();
+    EXPECT_EQ(item->Path().toStdString().rfind(moved.string(), 0), 0u);
+  }
+  EXPECT_EQ(ItemNamed("list.vaf")->Path(), Q(moved / "web/shop/admin/users/list.vaf"));
+  EXPECT_TRUE(App().RecentFiles().contains(Q(moved / "web/shop/shop.vep")));
+  // Reading and closing again changes nothing on disk.
+  ASSERT_TRUE(Project().CloseProject());
+  EXPECT_EQ(ReadBytes(moved / "web/shop/shop.vep"), text);
+}
+
+TEST_F(ProjectTest, EditingAClosedFilesTitleWritesThatFileAlone) {
+  fs::path a = MakeFile("one/a.vaf", "A");
+  fs::path b = MakeFile("two/b.vaf", "B");
+  fs::path other = MakeFile("three/a.vaf", "other A");
+  ASSERT_TRUE(NewProject(root_ / "p.vep"));
+  Project().AddFile(Q(a), nullptr, true);
+  Project().AddFile(Q(b), nullptr, true);
+  ASSERT_TRUE(Project().SaveProjectNow());
+  std::string b_bytes = ReadBytes(b);
+  std::string other_bytes = ReadBytes(other);
+
+  // b's properties are only looked at; a's title is edited.
+  ASSERT_NE(Project().PropertiesDocument(ItemNamed("b.vaf")), nullptr);
+  TQueryDocument* document = Project().PropertiesDocument(ItemNamed("a.vaf"));
+  ASSERT_NE(document, nullptr);
+  document->SetTitle(CText("A, edited"));
+  // A file of the same name elsewhere opens without taking the item's window.
+  ASSERT_NE(App().OpenDocumentFile(Q(other)), nullptr);
+  EXPECT_EQ(ItemNamed("a.vaf")->Window(), nullptr);
+  EXPECT_NE(ItemNamed("a.vaf")->LoadedDocument(), nullptr);
+
+  ASSERT_TRUE(Project().SaveProject());
+  EXPECT_EQ(TitleOf(a), "A, edited");
+  EXPECT_EQ(ReadBytes(b), b_bytes);
+  EXPECT_EQ(ReadBytes(other), other_bytes);
+
+  // Opening the file itself hands the loaded copy's properties to its window.
+  document->SetTitle(CText("A, edited twice"));
+  auto* opened = dynamic_cast<CWinQueryDocument*>(App().OpenDocumentFile(Q(a)));
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(ItemNamed("a.vaf")->Window(), opened);
+  EXPECT_EQ(ItemNamed("a.vaf")->LoadedDocument(), nullptr);
+  CText shown;
+  opened->GetQueryDocument()->GetTitle(shown);
+  EXPECT_STREQ(shown.GetString(), "A, edited twice");
+  EXPECT_TRUE(opened->IsModified());
+  opened->SetModifiedFlag(false);
+  test::CScriptedUi::Get().QueueAnswer(Answer::kNo);  // keep the window open
+  ASSERT_TRUE(Project().CloseProject());
+}
+
+TEST_F(ProjectTest, CancelKeepsTheProjectOpenAndFailuresAreShown) {
+  fs::path a = MakeFile("a.vaf", "A");
+  ASSERT_TRUE(NewProject(root_ / "p.vep"));
+  Project().AddFile(Q(a), nullptr, true);
+  ASSERT_TRUE(Project().IsModified());
+
+  test::CScriptedUi::Get().QueueAnswer(Answer::kCancel);
+  EXPECT_FALSE(Project().CloseProject());
+  EXPECT_TRUE(Project().IsOpen());
+  test::CScriptedUi::Get().QueueAnswer(Answer::kCancel);
+  EXPECT_FALSE(Frame().OnClose());
+  EXPECT_TRUE(Project().IsOpen());
+
+  // A project that cannot be opened says so and stays out of the recent files.
+  test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  test::CScriptedUi::Get().Reset();
+  test::CScriptedUi::Get().QueueAnswer(Answer::kYes);  // save the modified project first
+  test::CScriptedUi::Get().QueueAnswer(Answer::kOk);   // the open failure
+  EXPECT_FALSE(Project().ReadProject(Q(root_ / "missing.vep")));
+  EXPECT_FALSE(Project().IsOpen());
+  ASSERT_EQ(test::CScriptedUi::Get().Messages().size(), 2u);
+  EXPECT_TRUE(test::CScriptedUi::Get().Messages()[1].text.contains(QStringLiteral("missing.vep")));
+  EXPECT_FALSE(App().RecentFiles().contains(Q(root_ / "missing.vep")));
+  EXPECT_NE(ReadBytes(root_ / "p.vep").find("SOURCE=:a.vaf"), std::string::npos);
+}
+
+TEST_F(ProjectTest, NamesAreUniqueAndOnlyApplicationFilesJoin) {
+  fs::path a = MakeFile("one/a.vaf", "A");
+  fs::path same = MakeFile("two/a.vaf", "A2");
+  fs::path upper = MakeFile("two/A.vaf", "A3");
+  WriteBytes(root_ / "notes.txt", "x");
+  ASSERT_TRUE(NewProject(root_ / "p.vep"));
+  Project().AddFile(Q(a), nullptr, true);
+  test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  Project().AddFile(Q(same), nullptr, true);
+  Project().AddFile(Q(upper), nullptr, true);
+  Project().AddFile(Q(root_ / "notes.txt"), nullptr, true);
+  ASSERT_EQ(Project().Items().size(), 2u);
+  EXPECT_EQ(test::CScriptedUi::Get().Messages().back().text,
+            QStringLiteral("A file with this name already exists in the project."));
+
+  // After Save Project on an unchanged project, the next save does not ask.
+  ASSERT_TRUE(Project().SaveProjectNow());
+  ASSERT_FALSE(Project().IsModified());
+  ASSERT_TRUE(Project().SaveProjectNow());
+  Project().AddFile(Q(root_ / "two/none.vaf"), nullptr, true);
+  ASSERT_TRUE(Project().IsModified());
+  ASSERT_TRUE(Project().SaveProject());
+  EXPECT_FALSE(Project().IsModified());
+
+  // Removing asks, and the project then misses the file.
+  Project().RootItem()->child(0)->setSelected(true);
+  test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  EXPECT_EQ(Project().RemoveSelectedFiles(), 0);
+  EXPECT_EQ(Project().Items().size(), 2u);
+  ASSERT_TRUE(Project().SaveProjectNow());
+}
+
+TEST_F(ProjectTest, AFileThatCannotOpenIsOfferedForRemovalWithoutTheDocumentsOwnMessage) {
+  fs::path runonly = root_ / "locked.vaf";
+  fs::copy_file(test::SourcePath("tests/data/sample-runonly.vaf"), runonly);
+  ASSERT_TRUE(NewProject(root_ / "p.vep"));
+  Project().AddFile(Q(runonly), nullptr, true);
+  Project().RootItem()->child(0)->setSelected(true);
+  test::CScriptedUi::Get().Reset();
+  test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  Project().OpenSelectedFiles();
+  ASSERT_EQ(test::CScriptedUi::Get().Messages().size(), 1u);
+  EXPECT_TRUE(test::CScriptedUi::Get().Messages()[0].text.startsWith(
+      QStringLiteral("The file, locked.vaf, does not exist or is \"Run-Only\".")));
+  EXPECT_TRUE(Project().Items().empty());
+  ASSERT_TRUE(Project().SaveProjectNow());
+}
+
+}  // namespace
+}  // namespace velmo

@@ -1,0 +1,489 @@
+#include <gtest/gtest.h>
+
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "core/text.h"
+#include "editor/appfile/actions_window.h"
+#include "editor/appfile/html_window.h"
+#include "editor/common/editor_services.h"
+#include "editor/common/preferences_file.h"
+#include "editor/controls/smart_edit.h"
+#include "editor/framework/user_profile.h"
+#include "editor/shell/builtin_snippets.h"
+#include "editor/shell/snippet_dialogs.h"
+#include "editor/shell/snippet_view.h"
+#include "metatags/engine_tables.h"
+#include "metatags/tag_iterator.h"
+#include "metatags/tag_trie.h"
+#include "tests/support/editor/editor_fixture.h"
+#include "tests/support/gui/scripted_ui.h"
+
+namespace velmo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Names that the tag table holds although no handler acts on them: a snippet must not use them.
+const std::set<std::string> kNoHandler = {"@REPLACEALL", "@CONNECTIONS", "@COOKIENAMES", "@EXIT",
+                                          "@EXPIRE",     "@JAVA",        "@SORT",        "@MAP",
+                                          "@ERRORS",     "@HTML"};
+
+TEST(BuiltinSnippetsTest, EveryTagOfEveryBuiltInSnippetIsKnownToTheEngine) {
+  InitEngineTables();
+  std::vector<int> ids;
+  for (int id = kFirstLibrarySnippet; id <= kLastLibrarySnippet; ++id) ids.push_back(id);
+  for (int id = kFirstRecordBuilderSnippet; id <= kLastRecordBuilderSnippet; ++id)
+    ids.push_back(id);
+  for (int id = kFirstSearchBuilderSnippet; id <= kLastSearchBuilderSnippet; ++id)
+    ids.push_back(id);
+  int tags = 0;
+  for (int id : ids) {
+    std::optional<std::string_view> resource = SnippetResource(id);
+    ASSERT_TRUE(resource) << id;
+    CSnippet snippet;
+    ASSERT_TRUE(snippet.LoadFromResourceText(*resource)) << id;
+    CText text(snippet.GetText().c_str());
+    CTagIterator tags_of(text);
+    // The scan must reach the last tag: a malformed tag would end it early.
+    size_t last_tag = snippet.GetText().rfind("<@");
+    size_t scanned_to = 0;
+    while (tags_of.Next()) {
+      scanned_to = tags_of.GetTagOffset() + static_cast<size_t>(tags_of.TagLength());
+      std::string name(tags_of.TagName().GetString());
+      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      ++tags;
+      EXPECT_TRUE(FindTagIndex(name).has_value()) << id << ": " << name;
+      EXPECT_EQ(kNoHandler.count(name), 0u) << id << ": " << name;
+    }
+    if (last_tag != std::string::npos) EXPECT_GT(scanned_to, last_tag) << id;
+  }
+  EXPECT_GT(tags, 150);
+  FreeEngineTables();
+}
+
+TEST(BuiltinSnippetsTest, LibraryFillsEveryFolderWithItsCount) {
+  std::map<int, int> placed;
+  std::set<std::pair<int, std::string>> titles;
+  for (int id = kFirstLibrarySnippet; id <= kLastLibrarySnippet; ++id) {
+    CSnippet snippet;
+    ASSERT_TRUE(snippet.LoadFromResourceText(*SnippetResource(id)));
+    ++placed[snippet.GetGroup()];
+    EXPECT_TRUE(titles.insert({snippet.GetGroup(), snippet.GetName()}).second) << id;
+  }
+  for (const StandardFolder& folder : StandardFolders()) {
+    EXPECT_EQ(placed[folder.id], folder.snippets) << folder.id;
+  }
+  struct Example {
+    int id;
+    int group;
+    const char* name;
+    const char* text;
+  };
+  const Example examples[] = {
+      {6000, 2091, "Path of Parent Directory", "<@APPFILEPATH>"},
+      {6003, 2091, "SQL Generated for Last DB Action", "<@SQL>"},
+      {6100, 2113, "Purge Variable", "<@PURGE NAME=\"\xA5\" SCOPE=\"\">"},
+      {6150, 2119, "Line Break", "<BR>"},
+      {6300, 0, "Form Footer", "</BODY>\r\n</HTML>"},
+      {6404, 0, "Next_Previous Buttons", nullptr},
+  };
+  for (const Example& e : examples) {
+    CSnippet snippet;
+    ASSERT_TRUE(snippet.LoadFromResourceText(*SnippetResource(e.id)));
+    EXPECT_EQ(snippet.GetGroup(), e.group);
+    EXPECT_EQ(snippet.GetName(), e.name);
+    if (e.text != nullptr) EXPECT_EQ(snippet.GetText(), e.text);
+  }
+}
+
+TEST(BuiltinSnippetsTest, PagingShowsEachButtonOnlyWhereThereIsSuchAPage) {
+  CSnippet paging;
+  ASSERT_TRUE(paging.LoadFromResourceText(*SnippetResource(6404)));
+  const std::string& text = paging.GetText();
+  for (const char* part :
+       {"<@IF \"<@STARTROW> > 1\">", "<@IF \"<@STARTROW> + <@MAXROWS> <= <@TOTALROWS>\">",
+        "_function=list&_start=", "<@USERREFERENCEARGUMENT>", "<@POSTARGNAMES>",
+        "TYPE=\"HIDDEN\" NAME=\"<@COL 1>\" VALUE=\"<@POSTARG NAME=\"<@COL 1>\">\""}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(text.find("<@NEXT"), std::string::npos);
+  EXPECT_EQ(text.find("<@PREV"), std::string::npos);
+}
+
+class SnippetTreeTest : public test::EditorTest {
+ protected:
+  static void SetUpTestSuite() {
+    CAdminApplication::SetTemplateFactories(TemplateId::kApplicationFile,
+                                            ApplicationFileFactories());
+    CAdminApplication::SetTemplateFactories(TemplateId::kHtmlWindow, HtmlWindowFactories());
+  }
+  static void TearDownTestSuite() { CAdminApplication::ClearTemplateFactories(); }
+
+  CSnippetView& Tree() { return *Frame().SnippetView(); }
+  std::string Mine() { return Tree().MySnippetsPath(); }
+  CSnippetItem* MyFolder() { return Tree().MySnippetsFolder(); }
+
+  CSnippetItem* Child(QTreeWidgetItem* folder, const QString& label) {
+    for (int i = 0; i < folder->childCount(); ++i) {
+      if (folder->child(i)->text(0) == label) return static_cast<CSnippetItem*>(folder->child(i));
+    }
+    return nullptr;
+  }
+
+  void Select(std::initializer_list<QTreeWidgetItem*> items) {
+    // Drops land on items that can be seen.
+    Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+    Frame().WorkspaceBar()->ActivateTab(CWorkspaceWnd::Tree::kSnippets);
+    Tree().ClearSelection(false);
+    for (QTreeWidgetItem* item : items) {
+      for (QTreeWidgetItem* at = item->parent(); at != nullptr; at = at->parent()) {
+        at->setExpanded(true);
+      }
+      item->setSelected(true);
+    }
+  }
+
+  CHTMLWindow* EditorOf(CSnippetItem* item) {
+    return qobject_cast<CHTMLWindow*>(item->Snippet()->EditorWindow());
+  }
+
+  // Types into the snippet's editor and closes it, as the user would.
+  void EditAndClose(CSnippetItem* item, const QString& typed) {
+    Select({item});
+    ASSERT_TRUE(Tree().RunCommand(Command::kSnippetEdit));
+    CHTMLWindow* window = EditorOf(item);
+    ASSERT_NE(window, nullptr);
+    window->Edit()->moveCursor(QTextCursor::End);
+    window->Edit()->insertPlainText(typed);
+    window->CloseFrame();
+    QCoreApplication::processEvents();
+  }
+
+  // Drops the tree's own selection on the item, as a drag within the tree ends.
+  bool DropSelectionOn(QTreeWidgetItem* target, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    for (QTreeWidgetItem* at = target->parent(); at != nullptr; at = at->parent()) {
+      at->setExpanded(true);
+    }
+    Tree().scrollToItem(target);
+    QPoint at = Tree().visualItemRect(target).center();
+    std::unique_ptr<QMimeData> data(Tree().SelectionMimeData());
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, keys);
+    QCoreApplication::sendEvent(Tree().viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, keys);
+    QCoreApplication::sendEvent(Tree().viewport(), &move);
+    if (!move.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, keys);
+    QCoreApplication::sendEvent(Tree().viewport(), &drop);
+    return drop.isAccepted();
+  }
+};
+
+TEST_F(SnippetTreeTest, AFreshProfileGetsItsFoldersAndTheBuildersFiles) {
+  ASSERT_NE(MyFolder(), nullptr);
+  EXPECT_EQ(MyFolder()->childCount(), 0);
+  EXPECT_TRUE(fs::is_directory(Mine()));
+  EXPECT_FALSE(fs::exists(Mine() + "Previous Snippets"));
+  fs::path builders = UserProfileDirectory() / "Builder Snippets";
+  EXPECT_TRUE(fs::exists(builders / "New Record" / "Form Header.txt"));
+  EXPECT_TRUE(fs::exists(builders / "Search" / "Next_Previous Buttons.txt"));
+  std::string header;
+  ASSERT_TRUE(Tree().GetBuilderSnippet(6301, header));
+  EXPECT_EQ(header.find('\n'), std::string::npos);
+  EXPECT_NE(header.find("<TITLE>New Record</TITLE>\r</HEAD>\r<BODY>\r"), std::string::npos);
+  // Five top folders, the configuration variables among them.
+  EXPECT_EQ(Tree().topLevelItemCount(), 5);
+  CSnippetItem* misc = Child(Child(Tree().ConfigurationFolder(), QStringLiteral("By Category")),
+                             QStringLiteral("Mail"));
+  ASSERT_NE(misc, nullptr);
+  ASSERT_NE(Child(misc, QStringLiteral("mailServer")), nullptr);
+  EXPECT_EQ(Child(misc, QStringLiteral("mailServer"))->Snippet()->GetText(),
+            "<@ASSIGN NAME=\"mailServer\"  VALUE=\"\xA5\">");
+}
+
+TEST_F(SnippetTreeTest, EditedFilesSurviveTheNextStart) {
+  fs::path header = UserProfileDirectory() / "Builder Snippets" / "Search" / "Form Header.txt";
+  WriteBytes(header, "<H1>Our search</H1>");
+  // Two records of the old preferences become files once; an edit made to one is kept.
+  {
+    CPreferencesFile preferences;
+    ASSERT_TRUE(preferences.Open());
+    for (const char* name : {"First", "Sec/ond"}) {
+      std::string payload(36, '\0');
+      std::copy(name, name + std::strlen(name), payload.begin());
+      std::string text = std::string("text of ") + name;
+      payload[32] = static_cast<char>(text.size());
+      payload += text;
+      ASSERT_TRUE(preferences.AppendBlob("SNPT"_cc, payload));
+    }
+    preferences.CloseFile();
+  }
+  Restart();
+  fs::path previous = fs::path(Mine()) / "Previous Snippets";
+  EXPECT_EQ(ReadBytes(previous / "Sec_ond.txt"), "text of Sec/ond");
+  WriteBytes(previous / "First.txt", "my own edit");
+  Restart();
+  EXPECT_EQ(ReadBytes(previous / "First.txt"), "my own edit");
+  std::string text;
+  ASSERT_TRUE(g_pApp->GetBuilderSnippet(6402, text));
+  EXPECT_EQ(text, "<H1>Our search</H1>");
+}
+
+TEST_F(SnippetTreeTest, ASnippetIsMadeEditedTwiceRenamedDraggedAndInsertedAroundASelection) {
+  CSnippetItem* made = Tree().CreateSnippet(Mine(), "Bold", "<B>\xA5</B>");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(ReadBytes(Mine() + "Bold.txt"), "<B>\xA5</B>");
+
+  // Two edits, each saved as the editor closes: no line is added on the way.
+  EditAndClose(made, QStringLiteral("\nsecond line"));
+  EXPECT_EQ(ReadBytes(Mine() + "Bold.txt"), "<B>\xA5</B>\r\nsecond line");
+  EditAndClose(made, QStringLiteral("\nthird"));
+  EXPECT_EQ(ReadBytes(Mine() + "Bold.txt"), "<B>\xA5</B>\r\nsecond line\r\nthird");
+  // Opened and closed without a change, the file keeps its bytes.
+  EditAndClose(made, QString());
+  EXPECT_EQ(ReadBytes(Mine() + "Bold.txt"), "<B>\xA5</B>\r\nsecond line\r\nthird");
+
+  // Renamed while its editor is open: what was typed goes with it.
+  Select({made});
+  ASSERT_TRUE(Tree().RunCommand(Command::kSnippetEdit));
+  CHTMLWindow* editor = EditorOf(made);
+  ASSERT_NE(editor, nullptr);
+  editor->Edit()->SetText(QStringLiteral("<B>\u00a5</B>"));
+  Tree().BeginLabelEdit(made);
+  Tree().EndLabelEdit(made, QStringLiteral("Strong/Bold"));
+  CSnippetItem* renamed = Child(MyFolder(), QStringLiteral("Strong_Bold"));
+  ASSERT_NE(renamed, nullptr);
+  EXPECT_FALSE(fs::exists(Mine() + "Bold.txt"));
+  EXPECT_EQ(ReadBytes(Mine() + "Strong_Bold.txt"), "<B>\xA5</B>");
+  EXPECT_EQ(EditorOf(renamed), editor);
+  EXPECT_EQ(editor->Title(), QStringLiteral("Snippet : Strong_Bold"));
+  editor->CloseFrame();
+
+  // Dragged into a folder of My Snippets, it moves.
+  QDir().mkpath(QString::fromStdString(Mine() + "Markup"));
+  Restart();
+  CSnippetItem* folder = Child(MyFolder(), QStringLiteral("Markup"));
+  renamed = Child(MyFolder(), QStringLiteral("Strong_Bold"));
+  ASSERT_TRUE(folder != nullptr && renamed != nullptr);
+  Select({renamed});
+  EXPECT_EQ(Tree().DropEffect(folder, true, false, true), Qt::MoveAction);
+  ASSERT_TRUE(DropSelectionOn(folder));
+  EXPECT_FALSE(fs::exists(Mine() + "Strong_Bold.txt"));
+  EXPECT_EQ(ReadBytes(Mine() + "Markup/Strong_Bold.txt"), "<B>\xA5</B>");
+  CSnippetItem* moved = Child(folder, QStringLiteral("Strong_Bold"));
+  ASSERT_NE(moved, nullptr);
+
+  // Inserted into an HTML window, it goes around the selection there.
+  CSnippetItem* target = Tree().CreateSnippet(Mine(), "Page", "say hello now");
+  ASSERT_NE(target, nullptr);
+  Select({target});
+  ASSERT_TRUE(Tree().RunCommand(Command::kSnippetEdit));
+  CHTMLWindow* window = EditorOf(target);
+  ASSERT_NE(window, nullptr);
+  QTextCursor cursor = window->Edit()->textCursor();
+  cursor.setPosition(4);
+  cursor.setPosition(9, QTextCursor::KeepAnchor);
+  window->Edit()->setTextCursor(cursor);
+  Select({moved});
+  CommandState insert;
+  ASSERT_TRUE(Tree().UpdateCommand(Command::kEditInsert, insert) && insert.enabled);
+  Tree().InsertIntoHtmlWindow();
+  EXPECT_EQ(window->Edit()->Text(), QStringLiteral("say <B>hello</B> now"));
+  window->CloseFrame();
+  EXPECT_EQ(ReadBytes(Mine() + "Page.txt"), "say <B>hello</B> now");
+}
+
+TEST_F(SnippetTreeTest, NamesStayInTheirFolderAndNeverReplaceAFile) {
+  CSnippetItem* a = Tree().CreateSnippet(Mine(), "a", "A");
+  ASSERT_NE(Tree().CreateSnippet(Mine(), "a_b", "taken"), nullptr);
+  // "a/b" is the file a_b, which exists: refused, nothing overwritten.
+  test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  Tree().BeginLabelEdit(a);
+  Tree().EndLabelEdit(a, QStringLiteral("a/b"));
+  EXPECT_EQ(ReadBytes(Mine() + "a_b.txt"), "taken");
+  EXPECT_EQ(ReadBytes(Mine() + "a.txt"), "A");
+  // A file that appeared on disk meanwhile is not replaced either.
+  WriteBytes(Mine() + "late.txt", "someone else's");
+  test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  EXPECT_EQ(Tree().CreateSnippet(Mine(), "late", "mine"), nullptr);
+  EXPECT_EQ(ReadBytes(Mine() + "late.txt"), "someone else's");
+
+  // Folder names never lead out of the library.
+  Select({MyFolder()});
+  Tree().NewFolder();
+  CSnippetItem* untitled = Child(MyFolder(), QStringLiteral("Untitled"));
+  ASSERT_NE(untitled, nullptr);
+  for (const char* name : {"../x", "..", "a\\b"}) {
+    test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
+    Tree().BeginLabelEdit(untitled);
+    Tree().EndLabelEdit(untitled, QString::fromUtf8(name));
+  }
+  EXPECT_FALSE(fs::exists(fs::path(Mine()).parent_path().parent_path() / "x"));
+  EXPECT_TRUE(fs::is_directory(Mine() + "Untitled"));
+  Select({MyFolder()});
+  Tree().NewFolder();
+  EXPECT_NE(Child(MyFolder(), QStringLiteral("Untitled1")), nullptr);
+}
+
+TEST_F(SnippetTreeTest, DropsThatWouldLoseOrLoopAreRefused) {
+  ASSERT_TRUE(fs::create_directories(Mine() + "outer/inner"));
+  Restart();
+  CSnippetItem* outer = Child(MyFolder(), QStringLiteral("outer"));
+  CSnippetItem* inner = Child(outer, QStringLiteral("inner"));
+  ASSERT_TRUE(outer != nullptr && inner != nullptr);
+  Select({outer});
+  EXPECT_EQ(Tree().DropEffect(inner, true, false, false), Qt::IgnoreAction);
+  EXPECT_EQ(Tree().DropEffect(inner, true, true, false), Qt::IgnoreAction);
+  EXPECT_EQ(Tree().DropEffect(outer, true, false, false), Qt::IgnoreAction);
+  EXPECT_EQ(Tree().DropEffect(MyFolder(), true, false, false), Qt::IgnoreAction);
+  EXPECT_FALSE(DropSelectionOn(inner));
+  EXPECT_TRUE(fs::is_directory(Mine() + "outer/inner"));
+
+  // A built-in snippet and a builder snippet dragged with a move are copied; the builder's file
+  // stays where it is.
+  CSnippetItem* standard =
+      Child(Child(Child(Tree().StandardSnippetsFolder(), QStringLiteral("HTML")),
+                  QStringLiteral("Presentation")),
+            QStringLiteral("Line Break"));
+  CSnippetItem* builder = Child(Child(Tree().BuilderSnippetsFolder(), QStringLiteral("Search")),
+                                QStringLiteral("No Matches"));
+  ASSERT_TRUE(standard != nullptr && builder != nullptr);
+  CSnippetItem* own = Tree().CreateSnippet(Mine(), "own", "x");
+  Select({standard, builder, own});
+  EXPECT_EQ(Tree().SelectedItems().size(), 3u);
+  EXPECT_EQ(Tree().DropEffect(inner, true, false, false), Qt::MoveAction);
+  ASSERT_TRUE(DropSelectionOn(inner));
+  EXPECT_EQ(ReadBytes(Mine() + "outer/inner/Line Break.txt"), "<BR>");
+  EXPECT_TRUE(fs::exists(Mine() + "outer/inner/No Matches.txt"));
+  EXPECT_TRUE(
+      fs::exists(UserProfileDirectory() / "Builder Snippets" / "Search" / "No Matches.txt"));
+  EXPECT_TRUE(fs::exists(Mine() + "outer/inner/own.txt"));
+  EXPECT_FALSE(fs::exists(Mine() + "own.txt"));
+
+  // Text dropped from an editor becomes a snippet to be named.
+  outer = Child(MyFolder(), QStringLiteral("outer"));
+  EXPECT_TRUE(Tree().DropText(outer, "dropped text"));
+  EXPECT_EQ(ReadBytes(Mine() + "outer/Untitled.txt"), "dropped text");
+}
+
+TEST_F(SnippetTreeTest, DeletingAFolderAsksAndRemovesWhatItHolds) {
+  WriteBytes(Mine() + "old/notes.doc", "not a snippet");
+  WriteBytes(Mine() + "old/keep.txt", "snippet");
+  Restart();
+  CSnippetItem* old = Child(MyFolder(), QStringLiteral("old"));
+  ASSERT_NE(old, nullptr);
+  Select({old});
+  test::CScriptedUi::Get().QueueAnswer(Answer::kNo);
+  Tree().DeleteSelection();
+  EXPECT_TRUE(fs::exists(Mine() + "old/notes.doc"));
+  test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  Tree().DeleteSelection();
+  EXPECT_FALSE(fs::exists(Mine() + "old"));
+  EXPECT_EQ(Child(MyFolder(), QStringLiteral("old")), nullptr);
+}
+
+TEST_F(SnippetTreeTest, LinksAreNeitherListedNorFollowed) {
+  fs::path outside = fs::path(Mine()).parent_path().parent_path() / "outside";
+  WriteBytes(outside / "secret.txt", "outside");
+  fs::create_directory_symlink(outside, Mine() + "link");
+  WriteBytes(Mine() + "long.txt", std::string(40000, 'x'));
+  Restart();
+  EXPECT_EQ(Child(MyFolder(), QStringLiteral("link")), nullptr);
+  CSnippetItem* big = Child(MyFolder(), QStringLiteral("long"));
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(big->Snippet()->GetText().size(), 40000u);
+  fs::remove(Mine() + "link");
+}
+
+TEST_F(SnippetTreeTest, NewSnippetProposesAFreeNameAndRefusesATakenOne) {
+  ASSERT_NE(Tree().CreateSnippet(Mine(), "Untitled", ""), nullptr);
+  Select({MyFolder()});
+  test::CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    auto& box = static_cast<CNewSnippetDialog&>(dialog);
+    EXPECT_EQ(box.NameEdit()->text(), QStringLiteral("Untitled1"));
+    EXPECT_EQ(box.NameEdit()->selectedText(), QStringLiteral("Untitled1"));
+    // A taken name keeps the dialog open.
+    box.NameEdit()->setText(QStringLiteral("Untitled"));
+    test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
+    box.accept();
+    EXPECT_FALSE(box.result() == QDialog::Accepted);
+    box.NameEdit()->setText(QStringLiteral("Fresh"));
+    box.accept();
+    return box.result();
+  });
+  Tree().NewSnippet();
+  CSnippetItem* fresh = Child(MyFolder(), QStringLiteral("Fresh"));
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_TRUE(fs::exists(Mine() + "Fresh.txt"));
+  ASSERT_NE(EditorOf(fresh), nullptr);
+  EditorOf(fresh)->CloseFrame();
+}
+
+TEST_F(SnippetTreeTest, ColumnSnippetsQuoteTheirNamesForTheColumnTag) {
+  Tree().SetColumnSnippets({"\"Price\"", "it's", "a\"b"});
+  CSnippetItem* columns = Tree().ColumnSnippetsFolder();
+  ASSERT_EQ(columns->childCount(), 3);
+  auto text = [columns](int i) {
+    return static_cast<CSnippetItem*>(columns->child(i))->Snippet()->GetText();
+  };
+  EXPECT_EQ(columns->child(0)->text(0), QStringLiteral("\"Price\""));
+  EXPECT_EQ(text(0), "<@COLUMN \"Price\">");
+  EXPECT_EQ(text(1), "<@COLUMN \"it<@sq>s\">");
+  EXPECT_EQ(text(2), "<@COLUMN \"a<@dq>b\">");
+  EXPECT_TRUE(columns->isExpanded());
+  Tree().ClearColumnSnippets();
+  EXPECT_EQ(columns->childCount(), 0);
+}
+
+TEST_F(SnippetTreeTest, FoldersAreRenamedAndMovedOnDiskWithWhatTheyHold) {
+  WriteBytes(Mine() + "old/inside.txt", "kept");
+  ASSERT_TRUE(fs::create_directories(Mine() + "taken"));
+  ASSERT_TRUE(fs::create_directories(Mine() + "target"));
+  Restart();
+  CSnippetItem* old = Child(MyFolder(), QStringLiteral("old"));
+  ASSERT_NE(old, nullptr);
+  // A name in use is refused; the folder stays.
+  test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  Tree().BeginLabelEdit(old);
+  Tree().EndLabelEdit(old, QStringLiteral("taken"));
+  EXPECT_TRUE(fs::exists(Mine() + "old/inside.txt"));
+
+  Tree().BeginLabelEdit(old);
+  Tree().EndLabelEdit(old, QStringLiteral("new name"));
+  EXPECT_FALSE(fs::exists(Mine() + "old"));
+  EXPECT_EQ(ReadBytes(Mine() + "new name/inside.txt"), "kept");
+  CSnippetItem* renamed = Child(MyFolder(), QStringLiteral("new name"));
+  ASSERT_NE(renamed, nullptr);
+  ASSERT_NE(Child(renamed, QStringLiteral("inside")), nullptr);
+
+  // Dragged onto another folder, it moves there, and a copy (Ctrl) leaves it in place.
+  Select({renamed});
+  ASSERT_TRUE(DropSelectionOn(Child(MyFolder(), QStringLiteral("target"))));
+  EXPECT_EQ(ReadBytes(Mine() + "target/new name/inside.txt"), "kept");
+  EXPECT_FALSE(fs::exists(Mine() + "new name"));
+  CSnippetItem* moved =
+      Child(Child(MyFolder(), QStringLiteral("target")), QStringLiteral("new name"));
+  ASSERT_NE(moved, nullptr);
+  Select({moved});
+  ASSERT_TRUE(DropSelectionOn(Child(MyFolder(), QStringLiteral("taken")), Qt::ControlModifier));
+  EXPECT_EQ(ReadBytes(Mine() + "taken/new name/inside.txt"), "kept");
+  EXPECT_EQ(ReadBytes(Mine() + "target/new name/inside.txt"), "kept");
+}
+
+}  // namespace
+}  // namespace velmo

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/encodings.h"
 #include "core/four_cc.h"
 #include "engine/request/request_context.h"
 #include "engine/server/query_server.h"
@@ -28,20 +29,10 @@
 namespace velmo {
 namespace {
 
+using encoding::ReplaceEvery;
+
 constexpr std::string_view kPlaceholder = "___";
 
-std::string ReplaceEvery(std::string_view text, std::string_view find, std::string_view with) {
-  std::string out;
-  out.reserve(text.size());
-  size_t at = 0;
-  for (size_t hit = text.find(find); hit != std::string_view::npos; hit = text.find(find, at)) {
-    out.append(text.substr(at, hit - at));
-    out.append(with);
-    at = hit + find.size();
-  }
-  out.append(text.substr(at));
-  return out;
-}
 
 // Light escaping: what the page would take for markup shows as text.
 std::string Escaped(std::string_view text) {

@@ -30,25 +30,14 @@
 namespace velmo {
 namespace {
 
+using encoding::ReplaceEvery;
+
 constexpr std::string_view kPlaceholderName = "@__LIT";
 
 void Assign(CText& text, const std::string& bytes) {
   text.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
-// Every occurrence of find (case-sensitive) by with; what was inserted is not searched again.
-std::string ReplaceEvery(std::string_view text, std::string_view find, std::string_view with) {
-  std::string out;
-  out.reserve(text.size());
-  size_t at = 0;
-  for (size_t hit = text.find(find); hit != std::string_view::npos; hit = text.find(find, at)) {
-    out.append(text.substr(at, hit - at));
-    out.append(with);
-    at = hit + find.size();
-  }
-  out.append(text.substr(at));
-  return out;
-}
 
 bool Is(const CText& encoding, TagId word) { return encoding == TagName(word); }
 

@@ -169,11 +169,11 @@ bool HandleUserReferenceArgument(bool, CText& out, CTagIterator&, bool*, int*, b
 bool HandleUserReferenceCookie(bool prePass, CText& out, CTagIterator&, bool*, int*, bool*,
                                TRequestContext* ctx) {
   if (!ctx->GetUserReferenceCookieFlag()) return true;
+  // The table's line, CR LF included.
   out = ConfigVariableName(ConfigVariableId::DefaultHttpHeader);
   // The reference is a cookie value here: it goes in encoded, so that it cannot end the line.
   const CText reference = MakeText(EncodeCookieValue(TextView(ctx->GetUserReference())));
   out.ReplaceAll(CText("<@USERREFERENCE>"), reference, false);
-  out += "\r\n";
   ctx->SubstituteMetaTags(out, -1, prePass, false, 0, false);
   return true;
 }
@@ -184,7 +184,8 @@ bool HandleSetCookies(bool, CText& out, CTagIterator&, bool*, int*, bool*, TRequ
   CText name;
   CText scope("cookie");
   VariableStore* store = nullptr;
-  if (server->FindVariable(ctx, name, scope, nullptr, &store) != Status::Ok || store == nullptr) {
+  std::unique_ptr<Variable> none;
+  if (server->FindVariable(ctx, name, scope, &none, &store) != Status::Ok || store == nullptr) {
     return true;
   }
   int32_t count = 0;

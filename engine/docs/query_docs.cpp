@@ -33,7 +33,6 @@ using encoding::ReplaceEvery;
 
 constexpr std::string_view kPlaceholder = "___";
 
-
 // Light escaping: what the page would take for markup shows as text.
 std::string Escaped(std::string_view text) {
   return ReplaceEvery(ReplaceEvery(text, ">", "&gt;"), "<", "&lt;");

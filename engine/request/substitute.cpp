@@ -38,7 +38,6 @@ void Assign(CText& text, const std::string& bytes) {
   text.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
-
 bool Is(const CText& encoding, TagId word) { return encoding == TagName(word); }
 
 }  // namespace

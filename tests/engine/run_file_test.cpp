@@ -99,7 +99,10 @@ class RunFileTest : public ::testing::Test {
     }
     auto& find = Action<TSearchSpecification>(*document, "Find");
     Describe(find, nullptr);
-    SetHtml(find, "<@ROWS><@COL 1>;</@ROWS>|<@NUMROWS>|<@DSTYPE>\n", "none\n", "failed\n");
+    SetHtml(find,
+            "<@ROWS><@COL 1>;</@ROWS>|<@NUMROWS>|<@DSTYPE>|"
+            "<@DSDATE DATE=03/05/2024 INFORMAT=%m/%d/%Y>|<@DSNUM 1.5>\n",
+            "none\n", "failed\n");
     Action<TIfSpecification>(*document, "Check").SetExpression(CText("<@NUMROWS> = 2"));
     SetHtml(Action(*document, "Yes"), "two rows in <@CURRENTACTION>\n");
     SetHtml(Action(*document, "No"), "no\n");
@@ -128,7 +131,7 @@ TEST_F(RunFileTest, ASavedFileGivesItsPage) {
   const std::filesystem::path path = SaveProgram(false);
   std::string errors;
   const std::string expected =
-      "&lt;@x&gt;;c;|2|ODBC\n"
+      "&lt;@x&gt;;c;|2|ODBC|{ d '2024-03-05' }|1.5\n"
       "two rows in Yes\n"
       "pass\npass\n"
       "<@x>.\n"
@@ -155,7 +158,7 @@ TEST_F(RunFileTest, AssignAndTheLoopCounterReachThePage) {
   const std::filesystem::path path = SaveProgram(true);
   std::string errors;
   EXPECT_EQ(RunFile(path.string(), "", "", {}, errors),
-            "&lt;@x&gt;;c;|2|ODBC\n"
+            "&lt;@x&gt;;c;|2|ODBC|{ d '2024-03-05' }|1.5\n"
             "two rows in Yes\n"
             "pass 1 hello\npass 2 hello\n"
             "<@x>.\n"

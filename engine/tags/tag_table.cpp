@@ -6,8 +6,11 @@
 #include "engine/tags/date_tags.h"
 #include "engine/tags/format_tags.h"
 #include "engine/tags/loop_tags.h"
+#include "engine/tags/navigation_tags.h"
 #include "engine/tags/page_tags.h"
 #include "engine/tags/row_tags.h"
+#include "engine/tags/service_tags.h"
+#include "engine/tags/status_tags.h"
 #include "engine/tags/tag_handler.h"
 #include "engine/tags/text_tags.h"
 #include "metatags/tag_trie.h"
@@ -119,13 +122,26 @@ constexpr TagHandlerTable MakeTable() {
   // The variable store.
 
   // Argument names and navigation.
+  bind(TagId::Arg, ArgTag);
+  bind(TagId::PostArgNames, PostArgNamesTag);
+  bind(TagId::SearchArgNames, SearchArgNamesTag);
+  bind(TagId::NextPage, NextTag);
+  bind(TagId::PrevPage, PrevTag);
 
   // The counting loop.
   bind(TagId::For, HandleFor);
 
   // Services: scripts, pages, expressions, ciphers.
+  bind(TagId::Url, UrlTag);
+  bind(TagId::Script, ScriptTag);
+  bind(TagId::Regex, RegexTag);
+  bind(TagId::Cipher, CipherTag);
 
   // Server status and timers.
+  bind(TagId::ServerStatus, ServerStatusTag);
+  bind(TagId::Timer, TimerTag);
+  bind(TagId::TmpFileName, TmpFileNameTag);
+  bind(TagId::Sql, SqlTag);
 
   // Formats and date conversions.
   bind(TagId::Format, HandleFormat);

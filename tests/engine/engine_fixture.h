@@ -52,4 +52,10 @@ class EngineTest : public ::testing::Test {
   TestRequest request{server};
 };
 
+// A server whose requests use the engine's own tag handlers.
+class TagsTest : public EngineTest {
+ protected:
+  TagsTest() { server.SetTagHandlers(g_tagHandlers); }
+};
+
 }  // namespace velmo::test

@@ -3,10 +3,12 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "core/mutex.h"
 #include "data/action_runtime.h"
 #include "data/variables/array.h"
+#include "engine/script/java_script_bridge.h"
 #include "model/actions/script_action.h"
 #include "tests/data/data_source_fixture.h"
 #include "tests/engine/engine_fixture.h"
@@ -108,6 +110,45 @@ TEST_F(RequestScriptTest, LocalGlobalsLiveAsLongAsTheLocalScope) {
   }
   EXPECT_EQ(Contexts(request.GetLocalKey()), 0);
   EXPECT_EQ(RunAction(request, "typeof kept", "local"), "undefined");
+}
+
+// Thousands of requests on two threads over one server, each running a page's script in its own
+// local scope and letting the scope go at its end, as a host does; then the process exits.
+void ServeOnTwoThreadsThenExit() {
+  TestServer server;
+  server.SetTagHandlers(g_tagHandlers);
+  auto work = [&server] {
+    for (int i = 0; i < 1000; ++i) {
+      TestRequest request(server);
+      request.SetQuery("n=" + std::to_string(i));
+      CText page(
+          "<@SCRIPT EXPR=\"var kept = (typeof kept == 'undefined' ? 0 : kept) + <@ARG n>;"
+          " server.setVariable('seen', kept, 'local'); kept\">/"
+          "<@SCRIPT EXPR=\"kept + '/' + server.getVariable('seen')\">");
+      request.SubstituteMetaTags(page, -1, false, false, 0, false);
+      const std::string expected =
+          std::to_string(i) + "/" + std::to_string(i) + "/" + std::to_string(i);
+      if (std::string(TextView(page)) != expected || !request.GetErrors().empty()) std::_Exit(3);
+      TWin32MutexLock lock(&server.LocalStore().GetMutex());
+      if (server.LocalStore().DeleteScope(request.GetLocalKey().GetString()) != StoreResult::Done) {
+        std::_Exit(4);
+      }
+      if (server.ScriptScopes().CountContexts(request.GetLocalKey().GetString()) != 0) {
+        std::_Exit(5);
+      }
+    }
+  };
+  std::thread first(work);
+  std::thread second(work);
+  first.join();
+  second.join();
+  if (!ShutDownJavaScript()) std::_Exit(6);
+  std::exit(0);
+}
+
+TEST(RequestScriptThreads, ThousandsOfRequestsOnTwoThreadsEndInACleanExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ServeOnTwoThreadsThenExit(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

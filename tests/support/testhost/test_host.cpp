@@ -22,6 +22,8 @@ std::atomic<uint32_t> g_requestNumber{0};
 }  // namespace
 
 TestServer::TestServer() {
+  // The defaults are set by name, so the name tables come first.
+  if (!g_configVariableNames[0]) InitEngineTables();
   const std::pair<ConfigVariableId, const char*> defaults[] = {
       {ConfigVariableId::DateFormat, "%Y-%m-%d"},
       {ConfigVariableId::TimeFormat, "%H:%M:%S"},

@@ -147,4 +147,18 @@ std::string ReplaceChar(std::string_view text, char c, std::string_view replacem
   return out;
 }
 
+std::string ReplaceEvery(std::string_view text, std::string_view find, std::string_view with) {
+  if (find.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  size_t at = 0;
+  for (size_t hit = text.find(find); hit != std::string_view::npos; hit = text.find(find, at)) {
+    out.append(text.substr(at, hit - at));
+    out.append(with);
+    at = hit + find.size();
+  }
+  out.append(text.substr(at));
+  return out;
+}
+
 }  // namespace velmo::encoding

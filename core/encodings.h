@@ -23,6 +23,9 @@ std::string EncodeLineBreaks(std::string_view text);
 std::string EncodeJavaScript(std::string_view text);
 // Every occurrence of c becomes replacement; replacements are never scanned again.
 std::string ReplaceChar(std::string_view text, char c, std::string_view replacement);
+// Every occurrence of find (case-sensitive, not empty) becomes with; what was inserted is not
+// searched again.
+std::string ReplaceEvery(std::string_view text, std::string_view find, std::string_view with);
 inline std::string DoubleSingleQuotes(std::string_view text) {
   return ReplaceChar(text, '\'', "''");
 }

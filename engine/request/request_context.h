@@ -232,6 +232,10 @@ class TRequestContext : public TQueryContext, public HttpFetchHost {
   // How deeply substitutions may nest (tags in attributes, METAHTML, includes) before the request
   // reports TagNestingTooDeep.
   static constexpr int kMaxSubstitutionDepth = 64;
+  // What a loop's PUSH does every so many passes: the results text, the page before the loop's
+  // tag (as substituted so far) and output go to the client, and the tag then starts the page.
+  // False, with nothing done, unless tag is in the outermost text being substituted.
+  bool StreamBeforeTag(CTagIterator& tag, CText& output);
 
   // The IF family: text runs from the opening tag on; true with text replaced by the chosen
   // branch (see if_block.cpp). blockLength receives the block's length for the block forms.
@@ -324,6 +328,14 @@ class TRequestContext : public TQueryContext, public HttpFetchHost {
   void KeepPrePassOutput(CText& out);
   bool TakePrePassOutput(CTagIterator& tag, CText& out) const;
   friend class SubstitutionScope;
+  // The walk of one Substitute call, for StreamBeforeTag; walks nest through previous.
+  struct WalkState {
+    std::string* result;
+    uint32_t* copied;
+    uint32_t* endOffset;
+    WalkState* previous;
+  };
+  WalkState* outerWalk_ = nullptr;
 
   // The first value of the named argument; false, with out empty, when there is none.
   static bool FindArgument(ArgumentList& list, const CText& name, CText& out);

@@ -15,7 +15,9 @@
 // ever runs as tags, not even inside another tag's attribute. An output that asks for METAHTML is
 // meant to be scanned and stays in the body as it is.
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,24 +30,12 @@
 namespace velmo {
 namespace {
 
+using encoding::ReplaceEvery;
+
 constexpr std::string_view kPlaceholderName = "@__LIT";
 
 void Assign(CText& text, const std::string& bytes) {
   text.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-}
-
-// Every occurrence of find (case-sensitive) by with; what was inserted is not searched again.
-std::string ReplaceEvery(std::string_view text, std::string_view find, std::string_view with) {
-  std::string out;
-  out.reserve(text.size());
-  size_t at = 0;
-  for (size_t hit = text.find(find); hit != std::string_view::npos; hit = text.find(find, at)) {
-    out.append(text.substr(at, hit - at));
-    out.append(with);
-    at = hit + find.size();
-  }
-  out.append(text.substr(at));
-  return out;
 }
 
 bool Is(const CText& encoding, TagId word) { return encoding == TagName(word); }
@@ -77,10 +67,17 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
   std::string result;
   bool replaced = false;
   uint32_t copied = 0;  // the text before this offset is in result
+  WalkState walk{&result, &copied, &endOffset, outerWalk_};
+  outerWalk_ = &walk;
+  struct Restore {
+    WalkState*& slot;
+    WalkState* previous;
+    ~Restore() { slot = previous; }
+  } restore{outerWalk_, walk.previous};
   CText out;
   CText encoding;
   do {
-    const uint32_t offset = tag.GetTagOffset();
+    uint32_t offset = tag.GetTagOffset();
     if (offset >= endOffset) break;
     bool tagHtml = htmlEncode;
     bool tagSql = sqlEncode;
@@ -124,7 +121,9 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
       if (handlerFlag && !scanned && !out.IsEmpty()) KeepPrePassOutput(out);
     }
 
-    // The handler may have changed the text after the tag; offsets up to the tag's end hold.
+    // The handler may have changed the text after the tag, or streamed what stood before it
+    // (StreamBeforeTag); the tag's own offset is current.
+    offset = tag.GetTagOffset();
     const std::string_view source = TextView(text);
     if (!replaced) {
       result.reserve(source.size() + out.GetCharCount());
@@ -141,6 +140,30 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
   const std::string_view source = TextView(text);
   if (copied < source.size()) result.append(source.substr(copied));
   Assign(text, result);
+}
+
+bool TRequestContext::StreamBeforeTag(CTagIterator& tag, CText& output) {
+  // Only the page itself streams: a nested text (an attribute, an included file) is not yet in
+  // place, so what stands before it in the page would reach the client after it.
+  WalkState* walk = outerWalk_;
+  if (walk == nullptr || walk->previous != nullptr || substitutionDepth_ != 1) return false;
+  SendHttpHeader();
+  const std::string_view source = TextView(tag.GetSource());
+  const uint32_t offset = tag.GetTagOffset();
+  std::string bytes(TextView(resultsText_));
+  bytes += *walk->result;
+  if (*walk->copied < offset && offset <= source.size()) {
+    bytes.append(source.substr(*walk->copied, offset - *walk->copied));
+  }
+  bytes.append(TextView(output));
+  WriteOutput(bytes.data(), bytes.size());
+  output.Empty();
+  resultsText_.Empty();
+  walk->result->clear();
+  tag.DiscardBeforeTag();
+  *walk->copied = 0;
+  if (*walk->endOffset != UINT32_MAX) *walk->endOffset -= std::min(*walk->endOffset, offset);
+  return true;
 }
 
 void TRequestContext::KeepPrePassOutput(CText& out) {

@@ -4,9 +4,14 @@
 #include "engine/tags/array_set_tags.h"
 #include "engine/tags/array_tags.h"
 #include "engine/tags/character_tags.h"
+#include "engine/tags/condition_tags.h"
+#include "engine/tags/data_source_tags.h"
 #include "engine/tags/date_tags.h"
 #include "engine/tags/format_tags.h"
+#include "engine/tags/loop_tags.h"
 #include "engine/tags/navigation_tags.h"
+#include "engine/tags/page_tags.h"
+#include "engine/tags/row_tags.h"
 #include "engine/tags/service_tags.h"
 #include "engine/tags/status_tags.h"
 #include "engine/tags/store_tags.h"
@@ -27,6 +32,17 @@ constexpr TagHandlerTable MakeTable() {
   };
 
   // Result rows and columns.
+  bind(TagId::Rows, HandleRows);
+  bind(TagId::Cols, HandleCols);
+  bind(TagId::Col, HandleCol);
+  bind(TagId::Column, HandleColumn);
+  bind(TagId::CurRow, HandleCurRow);
+  bind(TagId::CurCol, HandleCurCol);
+  bind(TagId::AbsRow, HandleAbsRow);
+  bind(TagId::NumRows, HandleNumRows);
+  bind(TagId::TotalRows, HandleTotalRows);
+  bind(TagId::MaxRows, HandleMaxRows);
+  bind(TagId::StartRow, HandleStartRow);
 
   // Variables and calculations.
   bind(TagId::Var, HandleVar);
@@ -44,8 +60,34 @@ constexpr TagHandlerTable MakeTable() {
   bind(TagId::Array, HandleArray);
 
   // Request, response and page.
+  bind(TagId::Include, HandleInclude);
+  bind(TagId::Results, HandleResults);
+  bind(TagId::PurgeResults, HandlePurgeResults);
+  bind(TagId::AppFile, HandleAppFile);
+  bind(TagId::AppFilePath, HandleAppFilePath);
+  bind(TagId::AppFileName, HandleAppFileName);
+  bind(TagId::CurrentAction, HandleCurrentAction);
+  bind(TagId::Cgi, HandleCgi);
+  bind(TagId::CgiName, HandleCgiName);
+  bind(TagId::CgiPath, HandleCgiPath);
+  bind(TagId::UserReference, HandleUserReference);
+  bind(TagId::UserReferenceArgument, HandleUserReferenceArgument);
+  bind(TagId::UserReferenceCookie, HandleUserReferenceCookie);
+  bind(TagId::SetCookies, HandleSetCookies);
+  bind(TagId::Error, HandleError);
+  bind(TagId::Errors, HandleErrors);
+  bind(TagId::Html, HandleHtml);
+  bind(TagId::Version, HandleVersion);
+  bind(TagId::Platform, HandlePlatform);
+  bind(TagId::Debug, HandleDebug);
+  bind(TagId::DumpDebug, HandleDumpDebug);
+  bind(TagId::Comment, HandleComment);
+  bind(TagId::Docs, HandleDocs);
 
   // Conditionals.
+  bind(TagId::If, HandleIf);
+  bind(TagId::IfEqual, HandleIf);
+  bind(TagId::IfEmpty, HandleIf);
 
   // Text.
   bind(TagId::Length, HandleLength);
@@ -82,6 +124,12 @@ constexpr TagHandlerTable MakeTable() {
   bind(TagId::IsTimestamp, HandleIsTimestamp);
 
   // Data sources.
+  bind(TagId::Dbms, HandleDbms);
+  bind(TagId::DsType, HandleDsType);
+  bind(TagId::DsDate, HandleDsDate);
+  bind(TagId::DsTime, HandleDsTime);
+  bind(TagId::DsTimestamp, HandleDsTimestamp);
+  bind(TagId::DsNum, HandleDsNum);
 
   // Arrays.
   bind(TagId::NumCols, HandleNumCols);
@@ -109,6 +157,7 @@ constexpr TagHandlerTable MakeTable() {
   bind(TagId::PrevPage, PrevTag);
 
   // The counting loop.
+  bind(TagId::For, HandleFor);
 
   // Services: scripts, pages, expressions, ciphers.
   bind(TagId::Url, UrlTag);

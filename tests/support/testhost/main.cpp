@@ -14,16 +14,18 @@ namespace {
 int Usage() {
   std::fputs(
       "usage: velmo-testhost resave IN OUT [--run-only]\n"
-      "       velmo-testhost page [--query 'a=1&b=2'] [--post BODY] [--set name=value]...\n",
+      "       velmo-testhost page [--query 'a=1&b=2'] [--post BODY] [--set name=value]...\n"
+      "       velmo-testhost run FILE [--query 'a=1&b=2'] [--post BODY] [--set name=value]...\n",
       stderr);
   return 2;
 }
 
-int Page(int argc, char** argv) {
+// page, or run with its FILE: the request's options from first on, then the page.
+int Request(int argc, char** argv, const char* file) {
   std::string query;
   std::string post;
   std::vector<std::string> sets;
-  for (int i = 2; i < argc; ++i) {
+  for (int i = file != nullptr ? 3 : 2; i < argc; ++i) {
     if (i + 1 >= argc) return Usage();
     if (std::strcmp(argv[i], "--query") == 0) {
       query = argv[++i];
@@ -35,9 +37,14 @@ int Page(int argc, char** argv) {
       return Usage();
     }
   }
-  std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
   std::string errors;
-  const std::string page = velmo::test::RunPage(input, query, post, sets, errors);
+  std::string page;
+  if (file != nullptr) {
+    page = velmo::test::RunFile(file, query, post, sets, errors);
+  } else {
+    std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    page = velmo::test::RunPage(input, query, post, sets, errors);
+  }
   std::fwrite(page.data(), 1, page.size(), stdout);
   std::fputs(errors.c_str(), stderr);
   return 0;
@@ -47,7 +54,8 @@ int Page(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
-  if (std::strcmp(argv[1], "page") == 0) return Page(argc, argv);
+  if (std::strcmp(argv[1], "page") == 0) return Request(argc, argv, nullptr);
+  if (std::strcmp(argv[1], "run") == 0) return argc < 3 ? Usage() : Request(argc, argv, argv[2]);
   if (std::strcmp(argv[1], "resave") == 0) {
     if (argc < 4 || argc > 5) return Usage();
     bool runOnly = argc == 5 && std::strcmp(argv[4], "--run-only") == 0;

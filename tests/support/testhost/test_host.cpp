@@ -4,7 +4,15 @@
 #include <atomic>
 
 #include "core/encodings.h"
+#include "core/four_cc.h"
+#include "data/action_runtime.h"
+#include "data/drivers/data_source.h"
+#include "data/variables/array.h"
+#include "data/variables/variable_heap_store.h"
 #include "metatags/engine_tables.h"
+#include "model/query_document.h"
+#include "model/query_node.h"
+#include "model/query_specification.h"
 
 namespace velmo::test {
 namespace {
@@ -140,13 +148,10 @@ std::vector<int32_t> TestRequest::ErrorNumbers() const {
   return numbers;
 }
 
-std::string RunPage(const std::string& input, const std::string& query, const std::string& post,
-                    const std::vector<std::string>& sets, std::string& errors,
-                    const TagHandlerTable* handlers) {
-  errors.clear();
-  InitEngineTables();
-  TestServer server;
-  if (handlers != nullptr) server.SetTagHandlers(*handlers);
+namespace {
+
+void PresetSystemVariables(TestServer& server, const std::vector<std::string>& sets,
+                           std::string& errors) {
   for (const std::string& set : sets) {
     const size_t equals = set.find('=');
     const std::string name = set.substr(0, equals);
@@ -155,6 +160,67 @@ std::string RunPage(const std::string& input, const std::string& query, const st
       errors += "error: " + name + " is no setting of the system scope\n";
     }
   }
+}
+
+// One action of a run: its data source and generator, its rows kept as the result set, and the
+// HTML that its outcome chooses added to the results text. The data source stays open in sources
+// while the run lasts, so that the tags of later actions can still read it.
+void RunAction(TestServer& server, TestRequest& request, TQuerySpecification& action,
+               std::vector<std::unique_ptr<TDataSource>>& sources) {
+  const size_t errorsBefore = request.GetErrors().size();
+  Status status = Status::Ok;
+  std::unique_ptr<TDataSource> source = OpenDataSource(action, &request);
+  if (source == nullptr && request.GetErrors().size() > errorsBefore) status = Status::NotFound;
+  if (source != nullptr) {
+    BindDataSource(action, source.get(), &request);
+    status = source->Connect(0, 0);
+  }
+  bool noRows = false;
+  if (status == Status::Ok) {
+    if (std::unique_ptr<TQueryGenerator> generator =
+            CreateGenerator(action, &request, source.get())) {
+      request.SetCurrentDataSource(source.get());
+      generator->BuildQuery();
+      status = generator->Execute();
+      if (status == Status::Ok && generator->IsReady()) {
+        const CText& name = ConfigVariableName(ConfigVariableId::ResultSet);
+        const char* key = request.GetLocalKey().GetString();
+        VariableHeapStore& store = server.LocalStore();
+        std::unique_ptr<Variable> result;
+        {
+          TWin32MutexLock lock(&store.GetMutex());
+          (void)store.DeleteVariable(name.GetString(), key);
+          (void)store.DeclareArray(&result, name.GetString(), key, 0, 0);
+        }
+        const Array* rows = result != nullptr ? generator->FetchInto(result->AsArray()) : nullptr;
+        request.SetHasResultSet(rows != nullptr);
+        noRows = rows == nullptr || rows->GetRows() == 0;
+      }
+    }
+  }
+  CText html;
+  if (status != Status::Ok) {
+    action.GetErrorHTML(html);
+  } else if (noRows) {
+    action.GetNoResultsHTML(html);
+  } else {
+    action.GetResultsHTML(html);
+  }
+  request.SubstituteMetaTags(html, -1, false, false, 0, false);
+  request.ResultsText().Append(html);
+  if (source != nullptr) sources.push_back(std::move(source));
+}
+
+}  // namespace
+
+std::string RunPage(const std::string& input, const std::string& query, const std::string& post,
+                    const std::vector<std::string>& sets, std::string& errors,
+                    const TagHandlerTable* handlers) {
+  errors.clear();
+  InitEngineTables();
+  TestServer server;
+  if (handlers != nullptr) server.SetTagHandlers(*handlers);
+  PresetSystemVariables(server, sets, errors);
   TestRequest request(server);
   if (!query.empty()) request.SetQuery(query);
   if (!post.empty()) request.SetPost(post);
@@ -162,6 +228,56 @@ std::string RunPage(const std::string& input, const std::string& query, const st
   request.SubstituteMetaTags(page, -1, false, false, 0, false);
   errors += request.ErrorLines();
   return std::string(TextView(page));
+}
+
+std::string RunFile(const std::string& path, const std::string& query, const std::string& post,
+                    const std::vector<std::string>& sets, std::string& errors,
+                    const TagHandlerTable* handlers) {
+  errors.clear();
+  InitEngineTables();
+  TestServer server;
+  if (handlers != nullptr) server.SetTagHandlers(*handlers);
+  PresetSystemVariables(server, sets, errors);
+  std::string page;
+  {
+    TestRequest request(server);
+    if (!query.empty()) request.SetQuery(query);
+    if (!post.empty()) request.SetPost(post);
+    const std::filesystem::path file = std::filesystem::absolute(path);
+    request.root = file.parent_path();
+    const CText name = MakeText(file.filename().string());
+    std::shared_ptr<TQueryDocument> document = server.GetDocument(name, request);
+    std::vector<std::unique_ptr<TDataSource>> sources;
+    if (document != nullptr) {
+      request.AppFileStack().Push({document.get(), name, CText(), nullptr});
+      TQueryNode* from = document->GetRootNode();
+      TQueryNode* current = from;
+      while (current != nullptr && current != &gNoQueryNode && !request.HasTimedOut()) {
+        TQuerySpecification* action = current->spec;
+        if (action == nullptr) break;
+        request.AppFileStack().Current()->action = action;
+        if (current->firstChild == nullptr && !action->IsContainer()) {
+          RunAction(server, request, *action, sources);
+        }
+        int32_t withReturn = 0;
+        CText targetFile;
+        CText targetAction;
+        TQueryNode* next =
+            action->NextNode(from, &request, &withReturn, &targetFile, &targetAction);
+        from = current;
+        current = next;
+      }
+      request.SetCurrentDataSource(nullptr);
+      request.AppFileStack().Pop();
+      server.ReleaseDocument(document);
+    }
+    page = request.output + std::string(TextView(request.ResultsText()));
+    if (request.AreTagsEscaped()) {
+      page = encoding::ReplaceEvery(encoding::ReplaceEvery(page, "~|", "<@"), "~~", "@@");
+    }
+    errors += request.ErrorLines();
+  }
+  return page;
 }
 
 }  // namespace velmo::test

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 #include <string_view>
@@ -16,6 +17,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kSlice = 20ms;
+// The most one read takes from the connection.
+constexpr size_t kReadPiece = 65536;
 
 // A socket bound to a free loopback port, and that port.
 int BindLoopback(uint16_t* port) {
@@ -166,6 +169,9 @@ bool LoopbackPeer::WaitReadable() {
 
 bool LoopbackPeer::ReadSome(size_t most) {
   if (connection_ < 0 || !WaitReadable()) return false;
+  // A read takes what the socket holds; a buffer of the whole remaining count would be filled
+  // afresh for every few kilobytes and make a large receive outlast its time limit.
+  most = std::min(most, kReadPiece);
   std::string piece(most, '\0');
   ssize_t n = recv(connection_, piece.data(), most, 0);
   if (n <= 0) {

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "editor/actions/action_window.h"
+#include "editor/appfile/actions_window.h"
 #include "editor/appfile/html_window.h"
 #include "editor/appfile/pages/action_pages.h"
 #include "editor/appfile/win_query_document.h"
@@ -356,8 +357,21 @@ void CAdminApplication::OfferAddFileToProject(const QString& path, QWidget* wind
 }
 
 void CAdminApplication::OnConvertTextFile() { ConvertTextFiles(UserInterface(), MainWindow()); }
-void CAdminApplication::ShowFindDialog(const QString&, QWidget*, QWidget*, void*) {}
-void CAdminApplication::ShowReplaceDialog(const QString&, QWidget*, QWidget*, void*) {}
+void CAdminApplication::ShowFindDialog(const QString& text, QWidget* action_editor, QWidget* edit,
+                                       QWidget* file_window) {
+  if (CMainFrame* frame = MainFrame()) {
+    frame->ShowFindDialog(text, qobject_cast<CActionWindow*>(action_editor), edit,
+                          qobject_cast<CActionsWindow*>(file_window));
+  }
+}
+
+void CAdminApplication::ShowReplaceDialog(const QString& text, QWidget* action_editor,
+                                          QWidget* edit, QWidget* file_window) {
+  if (CMainFrame* frame = MainFrame()) {
+    frame->ShowReplaceDialog(text, qobject_cast<CActionWindow*>(action_editor), edit,
+                             qobject_cast<CActionsWindow*>(file_window));
+  }
+}
 CDataSourceView* CAdminApplication::GetDataSourceView() const { return nullptr; }
 bool CAdminApplication::GetBuilderSnippet(int id, std::string& text) const {
   CSnippetView* snippets = GetSnippetView();

@@ -290,6 +290,57 @@ TEST_F(FindDialogTest, ReplaceKeepsActionNamesWithinTheRules) {
   EXPECT_TRUE(document->IsModified());
 }
 
+TEST_F(FindDialogTest, ReplaceAllInTheFileUpdatesTheTreeAndTheOpenWindows) {
+  CWinQueryDocument* document = NewFile();
+  CActionsWindow* window = WindowOf(document);
+  document->GetQueryDocument()->SetComments(Bytes("a file"));
+  CActionItem* emptied = AddResults(document, "Start", "say a", "a");
+  CActionItem* doubled = AddResults(document, "Banana", "", "<b>a\ra</b>");
+  document->SetModifiedFlag(false);
+  ASSERT_NE(emptied->Flags() & kFlagResultsHtml, 0);
+  App().OpenHtmlWindow(kHtmlResults, document, doubled);
+  auto* html = dynamic_cast<CHTMLWindow*>(doubled->FindWindow(kHtmlResults));
+  ASSERT_NE(html, nullptr);
+
+  test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  RunDialog<CReplaceDialog>(true, QStringLiteral("Untitled1"), window, nullptr,
+                            [&](CReplaceDialog& d) {
+                              EXPECT_EQ(d.GetScope(), CFindDialog::kFile);
+                              Type(d, "findText", QStringLiteral("a"));
+                              Type(d, "replaceText", QStringLiteral("aa"));
+                              Click(d, "replaceAll");
+                              d.reject();
+                            });
+  EXPECT_EQ(LastMessage(), QStringLiteral("Replaced all occurrences."));
+  CText comments;
+  document->GetQueryDocument()->GetComments(comments);
+  EXPECT_EQ(Text(comments), "aa file");
+  EXPECT_EQ(emptied->Comment(), "saay aa");
+  EXPECT_EQ(ResultsOf(doubled), "<b>aa\raa</b>");
+  EXPECT_EQ(doubled->Name(), "Baanaanaa");
+  EXPECT_EQ(html->Edit()->toPlainText(), QStringLiteral("<b>aa\naa</b>"));
+  EXPECT_TRUE(document->IsModified());
+}
+
+TEST_F(FindDialogTest, ReplaceAllToNothingClearsTheAttribute) {
+  CWinQueryDocument* document = NewFile();
+  CActionsWindow* window = WindowOf(document);
+  CActionItem* item = AddResults(document, "Start", "", "gone");
+  ASSERT_NE(item->Flags() & kFlagResultsHtml, 0);
+  test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  RunDialog<CReplaceDialog>(true, QStringLiteral("Untitled1"), window, nullptr,
+                            [&](CReplaceDialog& d) {
+                              Type(d, "findText", QStringLiteral("gone"));
+                              Type(d, "replaceText", QString());
+                              Click(d, "replaceAll");
+                              d.reject();
+                            });
+  EXPECT_EQ(ResultsOf(item), "");
+  EXPECT_EQ(item->Flags() & kFlagResultsHtml, 0);
+}
+
 TEST_F(FindDialogTest, RegexReplaceAllRunsOverAProjectWithAClosedFile) {
   // A file of the project that no window shows, written without one.
   QString closed_path = dir_.filePath(QStringLiteral("closed.vaf"));

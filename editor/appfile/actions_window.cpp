@@ -11,6 +11,7 @@
 #include "editor/framework/child_frame.h"
 #include "editor/framework/child_frames.h"
 #include "editor/framework/text_codec.h"
+#include "model/find/text_match.h"
 #include "model/query_document.h"
 #include "model/query_specification.h"
 
@@ -18,6 +19,24 @@ namespace velmo {
 namespace {
 
 constexpr QSize kFrameSize(468, 456);
+
+constexpr int kNameField = 1;
+constexpr int kCommentField = 2;
+constexpr int kFirstFileField = 11;
+constexpr int kFileCommentsField = 14;
+constexpr size_t kMaxActionName = 31;
+
+// An action's name as Replace may give it: blanks become underscores; only ASCII letters, digits
+// and '_' are kept, and at most 31 bytes.
+bool ApplyNameRules(std::string& name) {
+  if (name.empty() || name.size() > kMaxActionName) return false;
+  for (char& c : name) {
+    if (c == ' ') c = '_';
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && !(c >= '0' && c <= '9') && c != '_') return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -123,6 +142,118 @@ void CActionsWindow::SelectAction(CActionItem* item) {
   if (document == nullptr || item == nullptr || !document->Tree().Contains(item)) return;
   if (tree_->RowOf(item) == nullptr) return;
   tree_->SelectItems({item});
+}
+
+std::vector<CActionItem*> CActionsWindow::GetActionItems() const {
+  CWinQueryDocument* document = QueryDocument();
+  return document != nullptr ? document->Tree().Items() : std::vector<CActionItem*>{};
+}
+
+TQueryDocument* CActionsWindow::GetQueryDocument() const {
+  CWinQueryDocument* document = QueryDocument();
+  return document != nullptr ? document->GetQueryDocument() : nullptr;
+}
+
+bool CActionsWindow::StoreActions() {
+  CWinQueryDocument* document = QueryDocument();
+  return document != nullptr && document->GetQueryDocument() != nullptr && document->StoreActions();
+}
+
+void CActionsWindow::SetCurrentAction(CActionItem* item) {
+  CWinQueryDocument* document = QueryDocument();
+  if (document == nullptr || !document->Tree().Contains(item)) return;
+  SelectAction(item);
+  document->SetCurrentAction(item);
+}
+
+void CActionsWindow::ShowActionProperties(CActionItem* item) {
+  if (properties_ == nullptr)
+    properties_ = std::make_unique<CAppFileProperties>(QueryDocument(), this);
+  properties_->ShowActionProperties(item);
+}
+
+void CActionsWindow::ClearProperties() {
+  if (properties_ == nullptr) return;
+  if (properties_->Actions().IsShown() || properties_->FileGeneral() != nullptr) {
+    if (IMainFrameServices* frame = g_pApp != nullptr ? g_pApp->GetMainFrame() : nullptr) {
+      frame->ClearPropertiesBar();
+    }
+  }
+}
+
+void CActionsWindow::SelectFoundText(CActionItem* item, const CActionMatch& match) {
+  int field = match.GetTextFieldId();
+  if (field == kNameField) {
+    SelectAction(item);
+    return;
+  }
+  if (field == kCommentField) {
+    ShowActionProperties(item);
+    if (CPropertyActionPage* page = properties_->Actions().General()) page->SelectFoundText(&match);
+    return;
+  }
+  if (field < kFirstFileField || field > kFileCommentsField) return;
+  if (properties_ == nullptr)
+    properties_ = std::make_unique<CAppFileProperties>(QueryDocument(), this);
+  properties_->ShowFileProperties();
+  if (field == kFileCommentsField) {
+    if (CPropertyFilePage2* page = properties_->FileComments()) page->SelectFoundText(&match);
+  } else if (CPropertyFilePage1* page = properties_->FileGeneral()) {
+    page->SelectFoundText(&match);
+  }
+}
+
+bool CActionsWindow::ReplaceFoundText(CActionItem* item, const CActionMatch& match,
+                                      const std::string& new_text) {
+  CWinQueryDocument* document = QueryDocument();
+  if (document == nullptr) return false;
+  int field = match.GetTextFieldId();
+  if (field >= kFirstFileField && field <= kFileCommentsField) {
+    TQueryDocument* model = document->GetQueryDocument();
+    if (model == nullptr || model->SetTextField(CText(new_text.c_str()), field, 0) != 0) {
+      return false;
+    }
+    if (field == kFileCommentsField) SetFileComments(new_text);
+    if (properties_ != nullptr) {
+      if (CPropertyFilePage1* page = properties_->FileGeneral()) page->LoadFromDocument();
+      if (CPropertyFilePage2* page = properties_->FileComments()) page->LoadFromDocument();
+    }
+    document->SetModified(true);
+    return true;
+  }
+  if (item == nullptr || !document->Tree().Contains(item) || item->Specification() == nullptr) {
+    return false;
+  }
+  if (field == kNameField) {
+    std::string name = new_text;
+    if (!ApplyNameRules(name) || !document->Tree().Rename(item, name)) {
+      QApplication::beep();
+      return false;
+    }
+    tree_->UpdateRow(item);
+    item->RetitleWindows();
+    document->SetModified(true);
+    CActionTreeModel::MarkParentsModified(item);
+    return true;
+  }
+  TQuerySpecification* spec = item->Specification();
+  if (spec->SetTextField(CText(new_text.c_str()), field, match.GetTextFieldIndex()) != 0) {
+    return false;
+  }
+  if (field == kCommentField && properties_ != nullptr) {
+    if (CPropertyActionPage* page = properties_->Actions().General();
+        page != nullptr && page->ActionItem() == item) {
+      page->SetActionItem(item);
+    }
+  } else if (field != kCommentField) {
+    item->RefreshWindows();
+  }
+  UpdateComment(item);
+  return true;
+}
+
+void CActionsWindow::UpdateRow(CActionItem* item) {
+  if (item != nullptr) tree_->UpdateRow(item);
 }
 
 long CActionsWindow::HandleMessage(const WindowMessage& message) {

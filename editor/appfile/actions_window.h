@@ -12,7 +12,9 @@
 
 namespace velmo {
 
+class CActionMatch;
 class CWinQueryDocument;
+class TQueryDocument;
 
 // The first view of an application file: its action tree, filling the window. It routes the
 // ApplicationFile, Edit and Attributes commands to the tree and the document, opens an action's
@@ -47,6 +49,24 @@ class CActionsWindow : public CView, public CMessageTarget, public IFilePagesWin
   void RefreshCurrentAttributes();
   // Selects the action's row alone, opening its ancestors and scrolling it into view (Find).
   void SelectAction(CActionItem* item);
+
+  // What Find and Replace walk: the actions in tree order, the file's model, and the texts that
+  // this window shows. Match positions are bytes of the stored texts (bare CR line ends).
+  std::vector<CActionItem*> GetActionItems() const;
+  TQueryDocument* GetQueryDocument() const;
+  bool StoreActions();
+  void SetCurrentAction(CActionItem* item);
+  void ShowActionProperties(CActionItem* item);
+  void ClearProperties();
+  // Field 2 selects in the action's General page, 11 to 14 in the file's pages.
+  void SelectFoundText(CActionItem* item, const CActionMatch& match);
+  // Field 1 renames the action to new_text when it keeps the name rules (blanks become
+  // underscores; letters, digits and '_'; 31 bytes) and no other action has it; 2 sets the
+  // comment; 11 to 14 the file's own texts; any other field is stored into the action and its
+  // windows reload. False when nothing changed.
+  bool ReplaceFoundText(CActionItem* item, const CActionMatch& match, const std::string& new_text);
+  // The row shows the item's comment and attributes again.
+  void UpdateRow(CActionItem* item);
 
   void OnInitialUpdate() override;
   void OnActivateView(bool activate) override;

@@ -18,6 +18,7 @@
 #include "editor/framework/child_frame.h"
 #include "model/actions/builder_groups.h"
 #include "model/actions/search_specification.h"
+#include "model/find/text_match.h"
 #include "model/query_specification.h"
 
 namespace velmo {
@@ -361,6 +362,21 @@ void CHTMLWindow::OnCloseView() {
   // The page goes with the window: the bar stops showing it first.
   pages_.reset();
   Unbind();
+}
+
+void CHTMLWindow::SelectFoundText(const CActionMatch& match) {
+  if (item_ == nullptr || match.GetPosition() < 0) return;
+  std::string bytes;
+  if (!ReadActionHtml(*item_, kind_, bytes)) return;
+  auto from = static_cast<size_t>(match.GetPosition());
+  int start = ShownPosition(bytes, from);
+  int end = ShownPosition(bytes, from + static_cast<size_t>(std::max(match.GetLength(), 0)));
+  QTextCursor cursor = edit_->textCursor();
+  cursor.setPosition(std::min(start, edit_->document()->characterCount() - 1));
+  cursor.setPosition(std::min(end, edit_->document()->characterCount() - 1),
+                     QTextCursor::KeepAnchor);
+  edit_->setTextCursor(cursor);
+  edit_->ensureCursorVisible();
 }
 
 bool CHTMLWindow::UpdateCommand(Command id, CommandState& state) {

@@ -13,6 +13,7 @@
 
 namespace velmo {
 
+class CActionMatch;
 class CActionPropertyPages;
 
 class CSmartTextEdit;
@@ -74,6 +75,9 @@ class CHTMLWindow : public CView, public IActionItemWindow {
   // text ends up as it was.
   void ReplaceSel(const QString& text);
   void InsertText(const QString& text);
+  // Selects a match of Find, given in bytes of the stored text (bare CR line ends), and brings it
+  // into view.
+  void SelectFoundText(const CActionMatch& match);
   // Writes the text back when it changed.
   void StoreText();
 

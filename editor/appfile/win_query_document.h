@@ -82,6 +82,10 @@ class CWinQueryDocument : public CDocument {
   const std::string& GetFormText() const { return form_text_; }
   void SetFormText(const std::string& text) { form_text_ = text; }
 
+  // Every open window stores its edits and the tree goes to the model (before a save and before
+  // Find walks the file); false when the tree cannot be made into one.
+  bool StoreActions();
+
  signals:
   // A file was opened into the tree: every item is new, the old ones are gone.
   void treeReloaded();
@@ -90,8 +94,6 @@ class CWinQueryDocument : public CDocument {
  private:
   // Loads the file into a new model; null after a refusal (reported) or a declined conversion.
   std::unique_ptr<TQueryDocument> LoadModel(const QString& path);
-  // Hands the tree to the model; false when it cannot be made into one.
-  bool StoreActions();
   bool WriteModel(const QString& path, bool run_only);
   void ReportSaveFailure(const QString& path, int status);
   void AttachTree();

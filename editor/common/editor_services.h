@@ -43,10 +43,12 @@ class IEditorServices {
   // fails, so the document shows none.
   virtual bool IsOpeningProjectFile() const = 0;
   virtual void OfferAddFileToProject(const QString& path, QWidget* window) = 0;
+  // Edit > Find and Edit > Replace: the file title of the request (empty for none), the action
+  // editor, the text control and the actions window of the file, each null when there is none.
   virtual void ShowFindDialog(const QString& text, QWidget* action_editor, QWidget* edit,
-                              void* scope) = 0;
+                              QWidget* file_window) = 0;
   virtual void ShowReplaceDialog(const QString& text, QWidget* action_editor, QWidget* edit,
-                                 void* scope) = 0;
+                                 QWidget* file_window) = 0;
 
   // The builders' text of a snippet (6300 to 6302, 6400 to 6409) with bare CR line ends, as the
   // user last edited it; false when there is none, and the builders keep their own.

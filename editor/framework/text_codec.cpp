@@ -1,5 +1,6 @@
 #include "editor/framework/text_codec.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/text.h"
@@ -99,6 +100,16 @@ void TextToString(const CText& source, QString& destination, TextEncoding* found
 void StringToText(const QString& source, CText& destination, TextEncoding loaded) {
   std::string bytes = EncodeText(source, loaded);
   destination.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+int ShownPosition(std::string_view bytes, size_t byte_position) {
+  TextEncoding found = TextEncoding::kUtf8;
+  (void)DecodeText(bytes, &found);
+  std::string_view prefix = bytes.substr(0, std::min(byte_position, bytes.size()));
+  if (found == TextEncoding::kWindows1252) return static_cast<int>(prefix.size());
+  // A cut character decodes as one replacement character: it counts as passed.
+  return static_cast<int>(
+      QString::fromUtf8(prefix.data(), static_cast<qsizetype>(prefix.size())).size());
 }
 
 }  // namespace velmo

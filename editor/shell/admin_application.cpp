@@ -9,6 +9,7 @@
 #include "editor/appfile/action_item.h"
 #include "editor/appfile/action_kind.h"
 #include "editor/appfile/action_tree_model.h"
+#include "editor/appfile/actions_window.h"
 #include "editor/appfile/html_window.h"
 #include "editor/appfile/pages/action_pages.h"
 #include "editor/appfile/win_query_document.h"
@@ -411,8 +412,21 @@ void CAdminApplication::OfferAddFileToProject(const QString& path, QWidget* wind
 }
 
 void CAdminApplication::OnConvertTextFile() { ConvertTextFiles(UserInterface(), MainWindow()); }
-void CAdminApplication::ShowFindDialog(const QString&, QWidget*, QWidget*, void*) {}
-void CAdminApplication::ShowReplaceDialog(const QString&, QWidget*, QWidget*, void*) {}
+void CAdminApplication::ShowFindDialog(const QString& text, QWidget* action_editor, QWidget* edit,
+                                       QWidget* file_window) {
+  if (CMainFrame* frame = MainFrame()) {
+    frame->ShowFindDialog(text, qobject_cast<CActionWindow*>(action_editor), edit,
+                          qobject_cast<CActionsWindow*>(file_window));
+  }
+}
+
+void CAdminApplication::ShowReplaceDialog(const QString& text, QWidget* action_editor,
+                                          QWidget* edit, QWidget* file_window) {
+  if (CMainFrame* frame = MainFrame()) {
+    frame->ShowReplaceDialog(text, qobject_cast<CActionWindow*>(action_editor), edit,
+                             qobject_cast<CActionsWindow*>(file_window));
+  }
+}
 bool CAdminApplication::GetBuilderSnippet(int id, std::string& text) const {
   CSnippetView* snippets = GetSnippetView();
   return snippets != nullptr && snippets->GetBuilderSnippet(id, text);

@@ -79,9 +79,9 @@ class CAdminApplication : public CWinApp, public IEditorServices {
   void OnConvertTextFile();
   void OfferAddFileToProject(const QString& path, QWidget* window) override;
   void ShowFindDialog(const QString& text, QWidget* action_editor, QWidget* edit,
-                      void* scope) override;
+                      QWidget* file_window) override;
   void ShowReplaceDialog(const QString& text, QWidget* action_editor, QWidget* edit,
-                         void* scope) override;
+                         QWidget* file_window) override;
   CDataSourceView* GetDataSourceView() const override;
   bool GetBuilderSnippet(int id, std::string& text) const override;
   CSnippetView* GetSnippetView() const override;

@@ -31,6 +31,7 @@
 #include "editor/framework/registry.h"
 #include "editor/framework/strings.h"
 #include "editor/framework/user_profile.h"
+#include "editor/shell/find_dialog.h"
 #include "editor/shell/project_view.h"
 #include "editor/shell/snippet_view.h"
 
@@ -106,6 +107,8 @@ CMainFrame::CMainFrame() : toolbars_(this) {
   MdiArea()->setAcceptDrops(true);
   MdiArea()->viewport()->setAcceptDrops(true);
   MdiArea()->viewport()->installEventFilter(this);
+  find_dialog_ = new CFindDialog(this);
+  replace_dialog_ = new CReplaceDialog(this);
   AddEditCommands();
   AddViewCommands();
   AddTreeCommands();
@@ -302,9 +305,56 @@ void CMainFrame::ClearPropertiesBar() {
   properties_->SizeForPage(properties_->Sheet()->currentWidget());
 }
 
+bool CMainFrame::ProjectHoldsFiles() const {
+  return project_view_ != nullptr && project_view_->IsOpen() && !project_view_->Items().empty();
+}
+
+bool CMainFrame::PrepareFind(CFindDialog* dialog, const QString& file_title, CActionWindow* editor,
+                             QWidget* edit, CActionsWindow* file_window) {
+  bool project = ProjectHoldsFiles();
+  if (!project && file_title.isEmpty() && editor == nullptr && edit == nullptr) return false;
+  dialog->SetSearchTarget(file_title, project, this, editor, edit, file_window);
+  return true;
+}
+
+void CMainFrame::ShowFindDialog(const QString& file_title, CActionWindow* editor, QWidget* edit,
+                                CActionsWindow* file_window) {
+  if (PrepareFind(find_dialog_, file_title, editor, edit, file_window)) (void)find_dialog_->Run();
+}
+
+void CMainFrame::ShowReplaceDialog(const QString& file_title, CActionWindow* editor, QWidget* edit,
+                                   CActionsWindow* file_window) {
+  if (PrepareFind(replace_dialog_, file_title, editor, edit, file_window)) {
+    (void)replace_dialog_->Run();
+  }
+}
+
 void CMainFrame::AddEditCommands() {
   auto focus = [] { return QApplication::focusWidget(); };
   CCommandMap& map = Commands();
+
+  // Find from the frame: in the focused text control, else in the project's files.
+  auto text_control = [focus]() -> QWidget* {
+    QWidget* widget = focus();
+    bool text = qobject_cast<QLineEdit*>(widget) != nullptr ||
+                qobject_cast<QPlainTextEdit*>(widget) != nullptr ||
+                qobject_cast<QTextEdit*>(widget) != nullptr;
+    return text ? widget : nullptr;
+  };
+  for (Command id : {Command::kEditFind, Command::kEditReplace}) {
+    map.Add(
+        id,
+        [this, id, text_control] {
+          if (id == Command::kEditFind) {
+            ShowFindDialog(QString(), nullptr, text_control(), nullptr);
+          } else {
+            ShowReplaceDialog(QString(), nullptr, text_control(), nullptr);
+          }
+        },
+        [this, text_control](CommandState& s) {
+          s.enabled = text_control() != nullptr || ProjectHoldsFiles();
+        });
+  }
 
   map.Add(
       Command::kEditUndo, [focus] { EditControl(focus()).Apply([](auto* e) { e->undo(); }); },

@@ -14,7 +14,11 @@ class QLabel;
 
 namespace velmo {
 
+class CActionWindow;
+class CActionsWindow;
+class CFindDialog;
 class CProjectView;
+class CReplaceDialog;
 class CSnippetView;
 
 // The editor's main window: the MDI area, the status bar (message, data source), the three
@@ -50,6 +54,15 @@ class CMainFrame : public CMDIFrameWnd, public IMainFrameServices {
   void SetReplaceText(const QString& text) override;
   const QString& FindText() const { return find_text_; }
   const QString& ReplaceText() const { return replace_text_; }
+
+  // Edit > Find and Edit > Replace: runs the dialog modally on the request's target; nothing
+  // happens without a target (a file title, an editor, a text control or a project's files).
+  void ShowFindDialog(const QString& file_title, CActionWindow* editor, QWidget* edit,
+                      CActionsWindow* file_window);
+  void ShowReplaceDialog(const QString& file_title, CActionWindow* editor, QWidget* edit,
+                         CActionsWindow* file_window);
+  CFindDialog* FindDialog() const { return find_dialog_; }
+  CReplaceDialog* ReplaceDialog() const { return replace_dialog_; }
 
   CWorkspaceWnd* WorkspaceBar() const { return workspace_; }
   // The trees of the workspace bar; null before LoadFrame.
@@ -118,6 +131,12 @@ class CMainFrame : public CMDIFrameWnd, public IMainFrameServices {
   CToolBarManager toolbars_;
   QString find_text_;
   QString replace_text_;
+  // Made with the frame and kept, so that the options and the search carry over between runs.
+  CFindDialog* find_dialog_ = nullptr;
+  CReplaceDialog* replace_dialog_ = nullptr;
+  bool ProjectHoldsFiles() const;
+  bool PrepareFind(CFindDialog* dialog, const QString& file_title, CActionWindow* editor,
+                   QWidget* edit, CActionsWindow* file_window);
   std::vector<IWordWrapNotify*> word_wrap_listeners_;
   std::vector<QPointer<QWidget>> snippet_windows_;
   Command current_tool_ = Command::kActionSelect;

@@ -6,6 +6,10 @@ namespace {
 // clang-format off
 constexpr StringEntry kShellStrings[] = {
     {shell::kAboutTitle, "About Velmo Editor"},
+    {shell::kFinishedSearching, "Finished searching for \"%1\"."},
+    {shell::kReplacedAll, "Replaced all occurrences."},
+    {shell::kReplaceAllQuestion,
+     "Are you sure you want to replace all occurrences of '%1' with '%2'?"},
     {shell::kConvertQuestion,
      "This is a Velmo 2.x query document. Do you want Velmo Editor to create a new 3.0 "
      "application file with the same functionality?"},

@@ -244,10 +244,12 @@ TEST_F(MainFrameTest, ProjectTabComesFirstAndGoesAgain) {
 TEST_F(MainFrameTest, MenuItemsWithoutAWindowToServeThemAreGreyed) {
   Focus(edit);
   for (Command id : {Command::kSqlExecute, Command::kDataSourceModify, Command::kAttrJoins,
-                     Command::kEditFind, Command::kHelpHome}) {
+                     Command::kHelpHome}) {
     EXPECT_FALSE(Enabled(id)) << static_cast<int>(id);
   }
-  for (Command id : {Command::kViewToolbar, Command::kViewStatusBar, Command::kWindowCascade}) {
+  // Find searches the focused text control.
+  for (Command id : {Command::kViewToolbar, Command::kViewStatusBar, Command::kWindowCascade,
+                     Command::kEditFind}) {
     EXPECT_TRUE(Enabled(id)) << static_cast<int>(id);
   }
 }

@@ -42,8 +42,8 @@ class CatalogServices : public IEditorServices {
   bool IsOpeningProjectFile() const override { return false; }
   bool GetBuilderSnippet(int, std::string&) const override { return false; }
   void OfferAddFileToProject(const QString&, QWidget*) override {}
-  void ShowFindDialog(const QString&, QWidget*, QWidget*, void*) override {}
-  void ShowReplaceDialog(const QString&, QWidget*, QWidget*, void*) override {}
+  void ShowFindDialog(const QString&, QWidget*, QWidget*, QWidget*) override {}
+  void ShowReplaceDialog(const QString&, QWidget*, QWidget*, QWidget*) override {}
   CDataSourceView* GetDataSourceView() const override { return nullptr; }
   CSnippetView* GetSnippetView() const override { return nullptr; }
   CProjectView* GetProjectView() const override { return nullptr; }

@@ -339,9 +339,10 @@ void CSearchEditState::Load(const TSearchSpecification& spec, const IActionCatal
         groups[i], BuildGroup(*dynamic_cast<CColumnBaseInfo*>(group.GetObjectAt(i)))};
   }
   for (size_t i = 0; i < havings.size(); ++i) {
+    auto* previous = i > 0 ? dynamic_cast<CCriteriaInfo*>(having.GetObjectAt(i - 1)) : nullptr;
     loaded_having_[having.GetObjectAt(i)] = {
-        havings[i],
-        BuildHaving(*dynamic_cast<CGroupCriteriaInfo*>(having.GetObjectAt(i)), catalog)};
+        havings[i], BuildHaving(*dynamic_cast<CGroupCriteriaInfo*>(having.GetObjectAt(i)),
+                                previous == nullptr || previous->GetName().empty(), catalog)};
   }
   for (size_t i = 0; i < wheres.size(); ++i) {
     auto* previous = i > 0 ? dynamic_cast<CCriteriaInfo*>(criteria.GetObjectAt(i - 1)) : nullptr;
@@ -462,12 +463,13 @@ TColumnReferenceRecord CSearchEditState::BuildGroup(const CColumnBaseInfo& row) 
   return record;
 }
 
-TCriteriaRecord CSearchEditState::BuildHaving(const CGroupCriteriaInfo& row,
+TCriteriaRecord CSearchEditState::BuildHaving(const CGroupCriteriaInfo& row, bool first,
                                               const IActionCatalog* catalog) const {
   TCriteriaRecord record;
   std::string column, table;
   ColumnTexts(row, row.function, catalog, column, table);
-  record.conjunction.Assign(row.conjunction);
+  // The first criterion and one after a separator have no conjunction, whatever the grid shows.
+  record.conjunction.Assign(first ? std::string() : row.conjunction);
   record.op.Assign(row.op);
   record.column.Assign(column);
   record.table.Assign(table);
@@ -546,8 +548,11 @@ void CSearchEditState::Store(TSearchSpecification& spec, const IActionCatalog* c
   spec.SetGroupBy(&groups);
 
   CCriteriaArray havings;
-  for (CGroupCriteriaInfo* row : Rows<CGroupCriteriaInfo>(having)) {
-    changed |= !Pick(loaded_having_, row, BuildHaving(*row, catalog), havings);
+  std::vector<CGroupCriteriaInfo*> having_rows = Rows<CGroupCriteriaInfo>(having);
+  for (size_t i = 0; i < having_rows.size(); ++i) {
+    bool first = i == 0 || having_rows[i - 1]->GetName().empty();
+    changed |= !Pick(loaded_having_, having_rows[i], BuildHaving(*having_rows[i], first, catalog),
+                     havings);
   }
   changed |= havings.size() != loaded_having_.size();
   spec.SetHaving(&havings);

@@ -22,7 +22,9 @@
 namespace velmo {
 namespace {
 
-QString Q(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString Q(const std::string& text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 std::string B(const QString& text) { return text.toUtf8().toStdString(); }
 
 int OperatorIndex(FourCC op) {

@@ -33,7 +33,9 @@
 namespace velmo {
 namespace {
 
-QString Q(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString Q(const std::string& text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 std::string B(const QString& text) { return text.toUtf8().toStdString(); }
 
 bool SameNoCase(const std::string& a, const std::string& b) {
@@ -136,7 +138,8 @@ CSearchActionListBox::CSearchActionListBox(CSelectionPage* page, QWidget* parent
 QString CSearchActionListBox::GetObjectText(const CObject* object) const {
   const auto* row = dynamic_cast<const CColumnBaseInfo*>(object);
   if (row == nullptr) return {};
-  return row->GetTable().empty() ? Q(row->GetName()) : Q(row->GetTable() + "." + row->GetName());
+  return grid::Shown(row->GetTable().empty() ? row->GetName()
+                                             : row->GetTable() + "." + row->GetName());
 }
 
 long CSearchActionListBox::HandleMessage(const WindowMessage& message) {
@@ -224,7 +227,8 @@ void CSearchActionListBox::mouseDoubleClickEvent(QMouseEvent* event) {
   CDragandDropListBox::mouseDoubleClickEvent(event);
   QList<QListWidgetItem*> selected = selectedItems();
   if (selected.size() != 1 || bound_list == nullptr) return;
-  auto* row = dynamic_cast<CColumnBaseInfo*>(bound_list->GetObjectAt(QListWidget::row(selected.front())));
+  auto* row =
+      dynamic_cast<CColumnBaseInfo*>(bound_list->GetObjectAt(QListWidget::row(selected.front())));
   if (row == nullptr || !IsSpecialType(GetPseudoColumnType(row))) return;
   CCustomColumnTextDlg dialog(this);
   dialog.SetText(Q(row->GetName()));
@@ -255,7 +259,8 @@ long CSelColumnsListBox::OnDropColumns(CTableDragList* payload) {
     const auto& columns = payload->GetAt(t)->Columns();
     for (uint32_t c = 0; c < columns.GetCount(); ++c) {
       const CColumnInfo* column = columns.GetObjectAt(c);
-      if (column->GetName().empty() || column->GetDataType() == TypeCode(kSeparatorColumn)) continue;
+      if (column->GetName().empty() || column->GetDataType() == TypeCode(kSeparatorColumn))
+        continue;
       auto row = std::make_unique<CSearchColumnInfo>();
       row->SetFromColumn(column);
       rows.push_back(std::move(row));
@@ -266,7 +271,7 @@ long CSelColumnsListBox::OnDropColumns(CTableDragList* payload) {
 }
 
 std::unique_ptr<CColumnBaseInfo> CSelColumnsListBox::MakeSpecialRow(const std::string& name,
-                                                                   int32_t type) {
+                                                                    int32_t type) {
   auto row = std::make_unique<CSearchColumnInfo>();
   row->SetNameAsWritten(name);
   row->SetDataType(type);
@@ -339,7 +344,8 @@ long CSelOrderbyListBox::OnDropColumns(CTableDragList* payload) {
     const auto& columns = payload->GetAt(t)->Columns();
     for (uint32_t c = 0; c < columns.GetCount(); ++c) {
       const CColumnInfo* column = columns.GetObjectAt(c);
-      if (column->GetName().empty() || column->GetDataType() == TypeCode(kSeparatorColumn)) continue;
+      if (column->GetName().empty() || column->GetDataType() == TypeCode(kSeparatorColumn))
+        continue;
       if (!UniqueIn(*column)) {
         duplicate = true;
       } else if (!page_->IsColumnSelected(*column)) {
@@ -409,7 +415,8 @@ long CSelGroupbyListBox::OnDropColumns(CTableDragList* payload) {
     const auto& columns = payload->GetAt(t)->Columns();
     for (uint32_t c = 0; c < columns.GetCount(); ++c) {
       const CColumnInfo* column = columns.GetObjectAt(c);
-      if (column->GetName().empty() || column->GetDataType() == TypeCode(kSeparatorColumn)) continue;
+      if (column->GetName().empty() || column->GetDataType() == TypeCode(kSeparatorColumn))
+        continue;
       bool listed = !UniqueIn(*column);
       for (const auto& row : rows) {
         auto* pending = dynamic_cast<CColumnBaseInfo*>(row.get());
@@ -742,8 +749,8 @@ void CSelectionPage::ColumnFunctionChanged(CSearchColumnInfo* row) {
 
 long CSelectionPage::HandleMessage(const WindowMessage& message) {
   if (message.id == Msg::kDeleteSelection) {
-    if (QWidget* focus = QApplication::focusWidget(); focus == summary_ || focus == having_ ||
-                                                      summary_->isAncestorOf(focus)) {
+    if (QWidget* focus = QApplication::focusWidget();
+        focus == summary_ || focus == having_ || summary_->isAncestorOf(focus)) {
       OnRowsDeleted(summary_);
     }
   }
@@ -1048,7 +1055,8 @@ bool CSearchActionSheet::CheckDroppedTables(CTableDragList* payload) {
           if (const CDSInfo* current = g_pApp->GetCurrentDataSource();
               current != nullptr && current->Tables() != nullptr) {
             for (uint32_t i = 0; i < current->Tables()->GetCount(); ++i) {
-              if (auto* known = dynamic_cast<const CTableInfo*>(current->Tables()->GetObjectAt(i))) {
+              if (auto* known =
+                      dynamic_cast<const CTableInfo*>(current->Tables()->GetObjectAt(i))) {
                 tables.push_back(known);
               }
             }
@@ -1157,8 +1165,8 @@ std::string CSearchActionWindow::FindUnknownColumnReference() const {
   if (spec == nullptr) return {};
   CData data;
   spec->GetResultsHTML(data);
-  std::string html = data.GetData() != nullptr ? std::string(data.GetData(), data.GetLength())
-                                               : std::string();
+  std::string html =
+      data.GetData() != nullptr ? std::string(data.GetData(), data.GetLength()) : std::string();
   CObList snippets;
   BuildColumnSnippets(*spec, snippets);
   std::vector<std::string> names;
@@ -1252,10 +1260,12 @@ long CSearchActionWindow::HandleMessage(const WindowMessage& message) {
 bool CSearchActionWindow::GetSearchStart(CActionMatch& match, bool from_top) {
   if (sheet_->currentWidget() == sheet_->GetResultsPage()) {
     bool start = !from_top && sheet_->GetResultsPage()->StartRow()->hasFocus();
-    QLineEdit* edit = start ? sheet_->GetResultsPage()->StartRow() : sheet_->GetResultsPage()->Maximum();
+    QLineEdit* edit =
+        start ? sheet_->GetResultsPage()->StartRow() : sheet_->GetResultsPage()->Maximum();
     match.SetTextField(start ? 151 : 150, -1);
-    match.SetMatch(from_top ? 0 : edit->selectionStart() < 0 ? edit->cursorPosition()
-                                                             : edit->selectionStart(),
+    match.SetMatch(from_top                     ? 0
+                   : edit->selectionStart() < 0 ? edit->cursorPosition()
+                                                : edit->selectionStart(),
                    0);
     return true;
   }
@@ -1271,8 +1281,8 @@ void CSearchActionWindow::SelectMatch(const CActionMatch& match) {
   int field = match.GetTextFieldId();
   if (field == 150 || field == 151) {
     sheet_->setCurrentWidget(sheet_->GetResultsPage());
-    QLineEdit* edit = field == 150 ? sheet_->GetResultsPage()->Maximum()
-                                   : sheet_->GetResultsPage()->StartRow();
+    QLineEdit* edit =
+        field == 150 ? sheet_->GetResultsPage()->Maximum() : sheet_->GetResultsPage()->StartRow();
     edit->setFocus();
     edit->setSelection(match.GetPosition(), match.GetLength());
     return;
@@ -1286,8 +1296,8 @@ void CSearchActionWindow::ReplaceMatch(const CActionMatch& match, const QString&
                                        const QString& replacement) {
   int field = match.GetTextFieldId();
   if (sheet_->currentWidget() == sheet_->GetResultsPage() && (field == 150 || field == 151)) {
-    QLineEdit* edit = field == 150 ? sheet_->GetResultsPage()->Maximum()
-                                   : sheet_->GetResultsPage()->StartRow();
+    QLineEdit* edit =
+        field == 150 ? sheet_->GetResultsPage()->Maximum() : sheet_->GetResultsPage()->StartRow();
     edit->setSelection(match.GetPosition(), match.GetLength());
     edit->insert(replacement);
     sheet_->GetResultsPage()->Commit();

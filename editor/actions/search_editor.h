@@ -38,7 +38,8 @@ class CSearchActionListBox : public CDragandDropListBox {
  protected:
   virtual long OnDropColumns(CTableDragList* payload) = 0;
   // A row for a custom or meta-tag column; null when the list refuses it (after saying why).
-  virtual std::unique_ptr<CColumnBaseInfo> MakeSpecialRow(const std::string& name, int32_t type) = 0;
+  virtual std::unique_ptr<CColumnBaseInfo> MakeSpecialRow(const std::string& name,
+                                                          int32_t type) = 0;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   // Inserts the rows at the drop point (the end without one) and selects the first.
   void InsertRows(std::vector<std::unique_ptr<CObject>> rows, QPoint screen_point);
@@ -86,7 +87,10 @@ class CSelGroupbyListBox : public CSearchActionListBox {
 };
 
 // Select: the select type, the selected columns, ORDER BY, GROUP BY and the group criteria.
-class CSelectionPage : public QWidget, public ISizablePage, public ISelectPage, public CMessageTarget {
+class CSelectionPage : public QWidget,
+                       public ISizablePage,
+                       public ISelectPage,
+                       public CMessageTarget {
   Q_OBJECT
 
  public:

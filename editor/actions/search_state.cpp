@@ -14,8 +14,8 @@ namespace {
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 bool SameNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 bool IsPseudoType(int32_t type) {
@@ -59,8 +59,8 @@ bool IsAllDigits(std::string_view text) {
 }
 
 bool IsNumericType(int32_t type) {
-  for (FourCC code : {"bool"_cc, "deci"_cc, "dobl"_cc, "floa"_cc, "long"_cc, "mone"_cc,
-                      "rowi"_cc, "shor"_cc}) {
+  for (FourCC code :
+       {"bool"_cc, "deci"_cc, "dobl"_cc, "floa"_cc, "long"_cc, "mone"_cc, "rowi"_cc, "shor"_cc}) {
     if (type == TypeCode(code)) return true;
   }
   return false;
@@ -92,7 +92,8 @@ void ColumnTexts(const CColumnBaseInfo& row, const std::string& function,
     return;
   }
   if (!qualified.empty() && row.GetOwner().empty() && catalog != nullptr) {
-    if (const CTableInfo* found = catalog->FindTable(qualified)) qualified = found->GetQualifiedName();
+    if (const CTableInfo* found = catalog->FindTable(qualified))
+      qualified = found->GetQualifiedName();
   }
   column = qualified.empty() ? AggregateColumnText(function, {}, row.GetName())
                              : AggregateColumnText(function, Quoted(qualified), name);
@@ -131,9 +132,9 @@ bool ParseAggregateColumn(const std::string& text, std::string& function, std::s
   std::string parsed_owner = parts.size() == 3 ? parts[0] : std::string();
   std::string parsed_table = parts.size() >= 2 ? parts[parts.size() - 2] : std::string();
   std::string qualified = parsed_owner.empty() ? parsed_table : parsed_owner + "." + parsed_table;
-  std::string rebuilt =
-      qualified.empty() ? AggregateColumnText(name, {}, parts.back())
-                        : AggregateColumnText(name, Quoted(qualified), Quoted(parts.back()));
+  std::string rebuilt = qualified.empty()
+                            ? AggregateColumnText(name, {}, parts.back())
+                            : AggregateColumnText(name, Quoted(qualified), Quoted(parts.back()));
   if (rebuilt != text) return false;
   function = name;
   owner = parsed_owner;
@@ -233,7 +234,8 @@ void CSearchEditState::Load(const TSearchSpecification& spec, const IActionCatal
   spec.GetHaving(havings);
   for (const TCriteriaRecord& record : havings) {
     auto row = std::make_unique<CGroupCriteriaInfo>();
-    row->conjunction = record.conjunction.IsEmpty() ? "and " : std::string(record.conjunction.View());
+    row->conjunction =
+        record.conjunction.IsEmpty() ? "and " : std::string(record.conjunction.View());
     row->op = std::string(record.op.View());
     row->value = std::string(record.value.View());
     row->extra_text = std::string(record.nullFlag.View());
@@ -252,10 +254,9 @@ void CSearchEditState::Load(const TSearchSpecification& spec, const IActionCatal
       row->SetName(text);
       row->SetTable(std::string(record.table.View()));
     }
-    const CColumnInfo* found =
-        catalog != nullptr && !row->GetTable().empty()
-            ? catalog->FindColumn(row->GetQualifiedTable(), row->GetName())
-            : nullptr;
+    const CColumnInfo* found = catalog != nullptr && !row->GetTable().empty()
+                                   ? catalog->FindColumn(row->GetQualifiedTable(), row->GetName())
+                                   : nullptr;
     if (row->quote_value.empty() && found != nullptr && IsNumericType(found->GetDataType())) {
       row->quote_value = "false";
     }
@@ -274,7 +275,8 @@ void CSearchEditState::Load(const TSearchSpecification& spec, const IActionCatal
       row->SetName(std::string(record.column.View()));
       row->SetTable(std::string(record.table.View()));
     }
-    row->conjunction = record.conjunction.IsEmpty() ? "and " : std::string(record.conjunction.View());
+    row->conjunction =
+        record.conjunction.IsEmpty() ? "and " : std::string(record.conjunction.View());
     row->op = std::string(record.op.View());
     row->value = std::string(record.value.View());
     row->extra_text = std::string(record.nullFlag.View());
@@ -295,9 +297,10 @@ void CSearchEditState::Load(const TSearchSpecification& spec, const IActionCatal
     join->column2 = Stripped(record.rightColumn.View());
     join->op = record.op;
     join->outer_join = join->op == kLeftOuterJoin || join->op == kRightOuterJoin;
-    for (auto [table, column] : {std::pair(&join->table1, &join->column1),
-                                 std::pair(&join->table2, &join->column2)}) {
-      const CColumnInfo* found = catalog != nullptr ? catalog->FindColumn(*table, *column) : nullptr;
+    for (auto [table, column] :
+         {std::pair(&join->table1, &join->column1), std::pair(&join->table2, &join->column2)}) {
+      const CColumnInfo* found =
+          catalog != nullptr ? catalog->FindColumn(*table, *column) : nullptr;
       if (found != nullptr && !found->GetOwner().empty() && table->find('.') == std::string::npos) {
         *table = found->GetQualifiedName();
       }
@@ -354,8 +357,8 @@ void CSearchEditState::Load(const TSearchSpecification& spec, const IActionCatal
     loaded_joins_[joins.GetObjectAt(i)] = {
         join_records[i], BuildJoin(*dynamic_cast<CJoinInfo*>(joins.GetObjectAt(i)))};
   }
-  loaded_rows_ = !IsEmpty() || order.GetCount() != 0 || group.GetCount() != 0 ||
-                 having.GetCount() != 0;
+  loaded_rows_ =
+      !IsEmpty() || order.GetCount() != 0 || group.GetCount() != 0 || having.GetCount() != 0;
 }
 
 void CSearchEditState::ChangeSelectType(SelectType type) {
@@ -565,8 +568,8 @@ void CSearchEditState::Store(TSearchSpecification& spec, const IActionCatalog* c
   CCriteriaArray criteria_records;
   for (size_t i = begin; i < end; ++i) {
     bool first = i == begin || wheres[i - 1]->GetName().empty();
-    changed |= !Pick(loaded_criteria_, wheres[i], BuildCriterion(*wheres[i], first),
-                     criteria_records);
+    changed |=
+        !Pick(loaded_criteria_, wheres[i], BuildCriterion(*wheres[i], first), criteria_records);
   }
   changed |= criteria_records.size() != loaded_criteria_.size();
   spec.SetCriteria(&criteria_records);
@@ -642,9 +645,9 @@ void CSearchEditState::StoreTables(TSearchSpecification& spec,
   info.clear();
   auto add = [&](const std::string& table, const std::string& column) {
     const CColumnInfo* found = catalog->FindColumn(table, column);
-    AddColumnInfoRecord(info, found != nullptr ? found->GetQualifiedName() : table, column,
-                        found != nullptr ? FourCC(static_cast<uint32_t>(found->GetDataType()))
-                                         : kNoColumnType);
+    AddColumnInfoRecord(
+        info, found != nullptr ? found->GetQualifiedName() : table, column,
+        found != nullptr ? FourCC(static_cast<uint32_t>(found->GetDataType())) : kNoColumnType);
   };
   for (const CJoinInfo* join : Rows<CJoinInfo>(joins)) {
     add(join->table1, join->column1);

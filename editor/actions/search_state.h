@@ -62,8 +62,8 @@ class CSearchEditState {
   };
 
  private:
-
-  TSearchColumnRecord BuildColumn(const CSearchColumnInfo& row, const IActionCatalog* catalog) const;
+  TSearchColumnRecord BuildColumn(const CSearchColumnInfo& row,
+                                  const IActionCatalog* catalog) const;
   TOrderInfoRecord BuildOrder(const COrderInfo& row) const;
   TColumnReferenceRecord BuildGroup(const CColumnBaseInfo& row) const;
   TCriteriaRecord BuildHaving(const CGroupCriteriaInfo& row, bool first,

@@ -48,7 +48,9 @@ class SearchEditorTest : public EditorTest {
     EditorTest::TearDown();
     CAdminApplication::ClearTemplateFactories();
   }
-  TSearchSpecification& Spec() { return *dynamic_cast<TSearchSpecification*>(item_->Specification()); }
+  TSearchSpecification& Spec() {
+    return *dynamic_cast<TSearchSpecification*>(item_->Specification());
+  }
   CSearchActionWindow* Open() {
     auto* editor = dynamic_cast<CSearchActionWindow*>(
         App().OpenActionEditor(static_cast<int>(TemplateId::kSearch), item_));

@@ -172,11 +172,11 @@ TEST_P(SearchSqlTest, AnEditedSearchRunsAndReopensTheSame) {
   EXPECT_EQ(spec.Tables().size(), copy.Tables().size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Databases, SearchSqlTest,
-    testing::Values(Database{OdbcTestEnvironment::kSqliteDsn, "", ""},
-                    Database{OdbcTestEnvironment::kPostgresDsn, OdbcTestEnvironment::kPostgresUser,
-                             OdbcTestEnvironment::kPostgresPassword}));
+INSTANTIATE_TEST_SUITE_P(Databases, SearchSqlTest,
+                         testing::Values(Database{OdbcTestEnvironment::kSqliteDsn, "", ""},
+                                         Database{OdbcTestEnvironment::kPostgresDsn,
+                                                  OdbcTestEnvironment::kPostgresUser,
+                                                  OdbcTestEnvironment::kPostgresPassword}));
 
 }  // namespace
 }  // namespace velmo

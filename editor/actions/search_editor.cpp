@@ -644,12 +644,12 @@ void CSelectionPage::PropagateFunctionsToOrder() {
 }
 
 void CSelectionPage::RenameCustomColumn(const std::string& old_name, const std::string& new_name) {
-  std::string name = new_name;
-  columns_->RenameCustomColumn(old_name, name);
-  order_->RenameCustomColumn(old_name, name);
-  group_->RenameCustomColumn(old_name, name);
-  summary_->RenameCustomColumn(old_name, name);
-  having_->RenameCustomColumn(old_name, name);
+  // The text stays as written: its quotes are SQL.
+  columns_->RenameCustomColumn(old_name, new_name);
+  order_->RenameCustomColumn(old_name, new_name);
+  group_->RenameCustomColumn(old_name, new_name);
+  summary_->RenameCustomColumn(old_name, new_name);
+  having_->RenameCustomColumn(old_name, new_name);
   summary_->ReloadRows();
 }
 

@@ -102,6 +102,46 @@ void ColumnTexts(const CColumnBaseInfo& row, const std::string& function,
 
 }  // namespace
 
+namespace {
+
+// The fields of a row that a store reads, as one text.
+std::string RowFields(const CObject* object) {
+  std::string fields;
+  auto add = [&](const std::string& text) { fields += text + '\x1f'; };
+  if (const auto* row = dynamic_cast<const CColumnBaseInfo*>(object)) {
+    add(row->GetName());
+    add(row->GetTable());
+    add(row->GetOwner());
+    add(std::to_string(row->GetDataType()));
+  }
+  if (const auto* row = dynamic_cast<const CSearchColumnInfo*>(object)) {
+    add(row->function);
+    add(row->alias);
+  }
+  if (const auto* row = dynamic_cast<const COrderInfo*>(object)) {
+    add(row->function);
+    add(row->GetAlias());
+    add(row->IsAscending() ? "1" : "0");
+  }
+  if (const auto* row = dynamic_cast<const CCriteriaInfo*>(object)) {
+    // The conjunction is left to the built record: grids put it right after every change.
+    for (const std::string* text :
+         {&row->op, &row->value, &row->extra_text, &row->quote_value, &row->include_empty}) {
+      add(*text);
+    }
+  }
+  if (const auto* row = dynamic_cast<const CGroupCriteriaInfo*>(object)) add(row->function);
+  if (const auto* join = dynamic_cast<const CJoinInfo*>(object)) {
+    for (const std::string* text : {&join->table1, &join->column1, &join->table2, &join->column2}) {
+      add(*text);
+    }
+    add(std::to_string(join->op.Value()));
+  }
+  return fields;
+}
+
+}  // namespace
+
 std::string AggregateColumnText(const std::string& function, const std::string& qualified_table,
                                 const std::string& name) {
   std::string inner = qualified_table.empty() ? name : qualified_table + "." + name;
@@ -357,8 +397,15 @@ void CSearchEditState::Load(const TSearchSpecification& spec, const IActionCatal
     loaded_joins_[joins.GetObjectAt(i)] = {
         join_records[i], BuildJoin(*dynamic_cast<CJoinInfo*>(joins.GetObjectAt(i)))};
   }
-  loaded_rows_ =
-      !IsEmpty() || order.GetCount() != 0 || group.GetCount() != 0 || having.GetCount() != 0;
+  auto remember_fields = [](auto& loaded) {
+    for (auto& [row, entry] : loaded) entry.fields = RowFields(row);
+  };
+  remember_fields(loaded_columns_);
+  remember_fields(loaded_order_);
+  remember_fields(loaded_group_);
+  remember_fields(loaded_having_);
+  remember_fields(loaded_criteria_);
+  remember_fields(loaded_joins_);
 }
 
 void CSearchEditState::ChangeSelectType(SelectType type) {
@@ -514,12 +561,14 @@ TJoinCriteriaRecord CSearchEditState::BuildJoin(const CJoinInfo& join) const {
 
 namespace {
 
-// The loaded record while the row still builds what it built at load; else the new one.
+// The loaded record while the row holds what it held at load and still builds what it built
+// then; else the new one.
 template <typename Record>
 bool Pick(const std::map<const CObject*, CSearchEditState::Loaded<Record>>& loaded,
           const CObject* row, Record built, std::vector<Record>& out) {
   auto found = loaded.find(row);
-  bool same = found != loaded.end() && found->second.built == built;
+  bool same = found != loaded.end() && found->second.built == built &&
+              found->second.fields == RowFields(row);
   out.push_back(same ? found->second.original : built);
   return same;
 }

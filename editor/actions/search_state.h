@@ -59,6 +59,7 @@ class CSearchEditState {
   struct Loaded {
     Record original;
     Record built;
+    std::string fields;  // the row's own fields at load
   };
 
  private:
@@ -81,7 +82,6 @@ class CSearchEditState {
   std::map<const CObject*, Loaded<TJoinCriteriaRecord>> loaded_joins_;
   CData loaded_max_data_, loaded_start_data_;
   std::string loaded_max_, loaded_start_, shown_start_;
-  bool loaded_rows_ = false;
 };
 
 // Splits an aggregate column text such as COUNT(DISTINCT dbo.orders.id) into function, owner,

@@ -219,5 +219,24 @@ TEST_F(SearchEditorTest, ASummaryTypeGivesMaxAndDisablesTheRowStart) {
   editor->CloseFrame();
 }
 
+TEST_F(SearchEditorTest, RenamingACustomColumnKeepsItsQuotesInEveryList) {
+  CSearchColumnArray select(1);
+  select[0].column = "'n/a'";
+  Spec().SetSelectColumns(&select);
+  COrderInfoArray order(1);
+  order[0].column = "'n/a'";
+  order[0].ascending = "true";
+  Spec().SetOrderBy(&order);
+  CSearchActionWindow* editor = Open();
+  ASSERT_NE(editor, nullptr);
+  editor->Sheet()->GetSelectionPage()->RenameCustomColumn("'N/A'", "'none'");
+  (void)SaveAndRead("renamed.vaf");
+  Spec().GetSelectColumns(select);
+  Spec().GetOrderBy(order);
+  EXPECT_EQ(select[0].column.View(), "'none'");
+  EXPECT_EQ(order[0].column.View(), "1") << "the order row follows its selected column";
+  editor->CloseFrame();
+}
+
 }  // namespace
 }  // namespace velmo::test

@@ -4,10 +4,12 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "editor/actions/action_editors.h"
+#include "editor/actions/join_dialogs.h"
 #include "editor/actions/search_editor.h"
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/win_query_document.h"
@@ -235,6 +237,25 @@ TEST_F(SearchEditorTest, RenamingACustomColumnKeepsItsQuotesInEveryList) {
   Spec().GetOrderBy(order);
   EXPECT_EQ(select[0].column.View(), "'none'");
   EXPECT_EQ(order[0].column.View(), "1") << "the order row follows its selected column";
+  editor->CloseFrame();
+}
+
+TEST_F(SearchEditorTest, AttributesJoinsOpensTheJoinsOfTheEditorsAction) {
+  Fill(Spec());
+  Spec().SetHostType("odbc"_cc);
+  Spec().SetHost("shop");
+  CSearchActionWindow* editor = Open();
+  ASSERT_NE(editor, nullptr);
+  editor->setFocus();
+  int rows = -1;
+  CScriptedUi::Get().QueueDialog([&](QDialog& dialog) {
+    if (auto* joins = dynamic_cast<CJoinsWindow*>(&dialog)) rows = joins->List()->count();
+    return int(QDialog::Rejected);
+  });
+  ASSERT_TRUE(Run(Command::kAttrJoins));
+  EXPECT_EQ(rows, 1);
+  document_->SetModifiedFlag(false);
+  CScriptedUi::Get().QueueDialog([](QDialog&) { return int(QDialog::Accepted); });
   editor->CloseFrame();
 }
 

@@ -1,12 +1,14 @@
 #include "editor/actions/action_editors.h"
 
 #include "editor/actions/assign_editor.h"
+#include "editor/actions/search_editor.h"
 #include "editor/actions/transaction_editors.h"
 
 namespace velmo {
 
 std::vector<std::pair<TemplateId, CDocTemplate::Factories>> ActionEditorTemplates() {
   return {
+      {TemplateId::kSearch, ActionEditorFactories<CSearchActionWindow>()},
       {TemplateId::kAssign, ActionEditorFactories<CAssignActionWindow>()},
       {TemplateId::kBeginTransaction, ActionEditorFactories<CBeginTransActionWindow>()},
       {TemplateId::kEndTransaction, ActionEditorFactories<CEndTransActionWindow>()},

@@ -20,8 +20,10 @@ inline constexpr int32_t TypeCode(FourCC code) { return static_cast<int32_t>(cod
 class CColumnBaseInfo : public CObject {
  public:
   const std::string& GetName() const { return name_; }
-  // Assigns, then removes one pair of matching surrounding quotes.
+  // Assigns, then removes one pair of matching surrounding quotes: for catalog names.
   void SetName(std::string name);
+  // Assigns the text as it stands: for custom and meta-tag texts, whose quotes are SQL.
+  void SetNameAsWritten(std::string name) { name_ = std::move(name); }
   int32_t GetDataType() const { return data_type_; }
   void SetDataType(int32_t type) { data_type_ = type; }
   const std::string& GetTable() const { return table_; }

@@ -189,7 +189,7 @@ void CSelSumColumnListCtrl::RenameCustomColumn(const std::string& old_name,
     if (info == nullptr || !IsCustomOrTag(*info) || !SameNoCase(info->GetName(), old_name)) {
       continue;
     }
-    info->SetName(new_name);
+    info->SetNameAsWritten(new_name);
     if (isVisible()) CGridListCtrl::SetCellText(row, 1, grid::Shown(info->GetName()));
   }
 }

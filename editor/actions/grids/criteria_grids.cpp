@@ -311,7 +311,7 @@ void CSelSumCriteriaListCtrl::RenameCustomColumn(const std::string& old_name,
     if (QString::fromStdString(info->GetName())
             .compare(QString::fromStdString(old_name), Qt::CaseInsensitive) != 0)
       continue;
-    info->SetName(new_name);
+    info->SetNameAsWritten(new_name);
     if (isVisible()) ShowCellText(row, NameColumn(), grid::Shown(info->GetName()));
   }
 }

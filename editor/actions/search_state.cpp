@@ -1,0 +1,728 @@
+#include "editor/actions/search_state.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "editor/actions/column_binding.h"
+#include "editor/common/catalog.h"
+#include "editor/common/editor_helpers.h"
+#include "model/actions/search_specification.h"
+
+namespace velmo {
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+bool SameNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+bool IsPseudoType(int32_t type) {
+  return type == TypeCode(kSeparatorColumn) || type == TypeCode(kCustomColumn) ||
+         type == TypeCode(kMetaTagColumn);
+}
+
+// A custom, meta-tag or separator row: written as it stands, never quoted, without a table.
+bool IsPseudoRow(const CColumnBaseInfo& row) {
+  return row.GetTable().empty() && IsPseudoType(row.PseudoType());
+}
+
+std::string Quoted(std::string name) {
+  QuoteSQLIdentifier(name);
+  return name;
+}
+
+std::string Stripped(std::string_view text) {
+  std::string stripped(text);
+  StripQuotes(stripped);
+  return stripped;
+}
+
+bool IsFunctionName(const std::string& name) {
+  static const char* const kNames[] = {"MAX", "MIN", "AVG", "SUM", "COUNT", "NONE"};
+  return std::any_of(std::begin(kNames), std::end(kNames),
+                     [&](const char* known) { return name == known; });
+}
+
+// The text of a stored field, up to its first NUL.
+std::string TextOf(const CData& data) {
+  if (data.GetData() == nullptr) return {};
+  std::string text(data.GetData(), data.GetLength());
+  text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
+  return text;
+}
+
+bool IsAllDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsNumericType(int32_t type) {
+  for (FourCC code :
+       {"bool"_cc, "deci"_cc, "dobl"_cc, "floa"_cc, "long"_cc, "mone"_cc, "rowi"_cc, "shor"_cc}) {
+    if (type == TypeCode(code)) return true;
+  }
+  return false;
+}
+
+template <typename Row>
+std::vector<Row*> Rows(const CObList& list) {
+  std::vector<Row*> rows;
+  for (uint32_t i = 0; i < list.GetCount(); ++i) {
+    if (auto* row = dynamic_cast<Row*>(list.GetObjectAt(i))) rows.push_back(row);
+  }
+  return rows;
+}
+
+// The column text and table text of a column with or without a function, as SELECT and HAVING
+// write them.
+void ColumnTexts(const CColumnBaseInfo& row, const std::string& function,
+                 const IActionCatalog* catalog, std::string& column, std::string& table) {
+  if (IsPseudoRow(row)) {
+    column = function.empty() ? row.GetName() : AggregateColumnText(function, {}, row.GetName());
+    table.clear();
+    return;
+  }
+  std::string qualified = row.GetQualifiedTable();
+  std::string name = qualified.empty() ? row.GetName() : Quoted(row.GetName());
+  if (function.empty()) {
+    column = name;
+    table = qualified.empty() ? std::string() : Quoted(qualified);
+    return;
+  }
+  if (!qualified.empty() && row.GetOwner().empty() && catalog != nullptr) {
+    if (const CTableInfo* found = catalog->FindTable(qualified))
+      qualified = found->GetQualifiedName();
+  }
+  column = qualified.empty() ? AggregateColumnText(function, {}, row.GetName())
+                             : AggregateColumnText(function, Quoted(qualified), name);
+  table.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// The fields of a row that a store reads, as one text.
+std::string RowFields(const CObject* object) {
+  std::string fields;
+  auto add = [&](const std::string& text) { fields += text + '\x1f'; };
+  if (const auto* row = dynamic_cast<const CColumnBaseInfo*>(object)) {
+    add(row->GetName());
+    add(row->GetTable());
+    add(row->GetOwner());
+    add(std::to_string(row->GetDataType()));
+  }
+  if (const auto* row = dynamic_cast<const CSearchColumnInfo*>(object)) {
+    add(row->function);
+    add(row->alias);
+  }
+  if (const auto* row = dynamic_cast<const COrderInfo*>(object)) {
+    add(row->function);
+    add(row->GetAlias());
+    add(row->IsAscending() ? "1" : "0");
+  }
+  if (const auto* row = dynamic_cast<const CCriteriaInfo*>(object)) {
+    // The conjunction is left to the built record: grids put it right after every change.
+    for (const std::string* text :
+         {&row->op, &row->value, &row->extra_text, &row->quote_value, &row->include_empty}) {
+      add(*text);
+    }
+  }
+  if (const auto* row = dynamic_cast<const CGroupCriteriaInfo*>(object)) add(row->function);
+  if (const auto* join = dynamic_cast<const CJoinInfo*>(object)) {
+    for (const std::string* text : {&join->table1, &join->column1, &join->table2, &join->column2}) {
+      add(*text);
+    }
+    add(std::to_string(join->op.Value()));
+  }
+  return fields;
+}
+
+}  // namespace
+
+std::string AggregateColumnText(const std::string& function, const std::string& qualified_table,
+                                const std::string& name) {
+  std::string inner = qualified_table.empty() ? name : qualified_table + "." + name;
+  return function == "COUNT" ? function + "(DISTINCT " + inner + ")" : function + "(" + inner + ")";
+}
+
+bool ParseAggregateColumn(const std::string& text, std::string& function, std::string& owner,
+                          std::string& table, std::string& column) {
+  size_t open = text.find('(');
+  size_t close = text.rfind(')');
+  if (open == std::string::npos || open == 0 || close == std::string::npos || close < open) {
+    return false;
+  }
+  std::string name = text.substr(0, open);
+  if (!IsFunctionName(name)) return false;
+  std::string inner = text.substr(open + 1, close - open - 1);
+  if (size_t distinct = inner.find("DISTINCT "); distinct != std::string::npos) {
+    inner.erase(distinct, 9);
+  }
+  std::vector<std::string> parts;
+  for (size_t start = 0;;) {
+    size_t dot = inner.find('.', start);
+    parts.push_back(Stripped(inner.substr(start, dot - start)));
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  if (parts.size() > 3 || parts.back().empty()) return false;
+  std::string parsed_owner = parts.size() == 3 ? parts[0] : std::string();
+  std::string parsed_table = parts.size() >= 2 ? parts[parts.size() - 2] : std::string();
+  std::string qualified = parsed_owner.empty() ? parsed_table : parsed_owner + "." + parsed_table;
+  std::string rebuilt = qualified.empty()
+                            ? AggregateColumnText(name, {}, parts.back())
+                            : AggregateColumnText(name, Quoted(qualified), Quoted(parts.back()));
+  if (rebuilt != text) return false;
+  function = name;
+  owner = parsed_owner;
+  table = parsed_table;
+  column = parts.back();
+  return true;
+}
+
+void CSearchEditState::Load(const TSearchSpecification& spec, const IActionCatalog* catalog) {
+  // Selected columns.
+  CSearchColumnArray select;
+  spec.GetSelectColumns(select);
+  bool has_functions = false;
+  for (const TSearchColumnRecord& record : select) {
+    auto row = std::make_unique<CSearchColumnInfo>();
+    std::string function, owner, table, column;
+    std::string text(record.column.View());
+    if (record.table.IsEmpty() && ParseAggregateColumn(text, function, owner, table, column)) {
+      row->SetName(column);
+      row->SetOwner(owner);
+      row->SetTable(table);
+      row->function = function;
+      has_functions = true;
+    } else if (record.table.IsEmpty()) {
+      row->SetNameAsWritten(text);
+    } else {
+      row->SetName(text);
+      row->SetTable(std::string(record.table.View()));
+    }
+    row->alias = std::string(record.suffix.View());
+    columns.AppendObject(std::move(row));
+  }
+  ResolveColumns(&spec, columns, catalog);
+  std::vector<CSearchColumnInfo*> selected = Rows<CSearchColumnInfo>(columns);
+
+  // ORDER BY: a position is all digits with no table; else a selected column's alias.
+  COrderInfoArray orders;
+  spec.GetOrderBy(orders);
+  for (const TOrderInfoRecord& record : orders) {
+    auto row = std::make_unique<COrderInfo>();
+    row->SetAscending(record.ascending.View() == "true");
+    std::string text(record.column.View());
+    CSearchColumnInfo* source = nullptr;
+    if (record.table.IsEmpty() && IsAllDigits(text)) {
+      size_t position = text.size() < 6 ? std::stoul(text) : 0;
+      if (position >= 1 && position <= selected.size()) source = selected[position - 1];
+    } else if (record.table.IsEmpty()) {
+      for (CSearchColumnInfo* column : selected) {
+        if (column->alias == text) source = column;
+      }
+      if (source != nullptr) row->SetAlias(text);
+    }
+    if (source != nullptr) {
+      source->ordered = true;
+      row->SetOwner(source->GetOwner());
+      row->SetTable(source->GetTable());
+      row->SetName(source->GetName());
+      row->SetDataType(source->GetDataType());
+      row->function = source->function;
+    } else if (record.table.IsEmpty()) {
+      row->SetNameAsWritten(text);
+      row->SetDataType(row->PseudoType());
+    } else {
+      row->SetName(text);
+      row->SetTable(std::string(record.table.View()));
+    }
+    order.AppendObject(std::move(row));
+  }
+
+  // GROUP BY, also on columns that are not selected.
+  CColumnReferenceArray groups;
+  spec.GetGroupBy(groups);
+  for (const TColumnReferenceRecord& record : groups) {
+    auto row = std::make_unique<CColumnBaseInfo>();
+    if (record.table.IsEmpty()) {
+      row->SetNameAsWritten(std::string(record.column.View()));
+    } else {
+      row->SetName(std::string(record.column.View()));
+      row->SetTable(std::string(record.table.View()));
+    }
+    row->SetDataType(row->PseudoType());
+    for (CSearchColumnInfo* column : selected) {
+      if (SameNoCase(column->GetName(), row->GetName()) &&
+          SameNoCase(column->GetTable(), row->GetTable()) &&
+          (row->GetOwner().empty() || column->GetOwner().empty() ||
+           SameNoCase(column->GetOwner(), row->GetOwner()))) {
+        row->SetDataType(column->GetDataType());
+        if (row->GetOwner().empty()) row->SetOwner(column->GetOwner());
+        break;
+      }
+    }
+    group.AppendObject(std::move(row));
+  }
+
+  // HAVING, also without GROUP BY.
+  CCriteriaArray havings;
+  spec.GetHaving(havings);
+  for (const TCriteriaRecord& record : havings) {
+    auto row = std::make_unique<CGroupCriteriaInfo>();
+    row->conjunction =
+        record.conjunction.IsEmpty() ? "and " : std::string(record.conjunction.View());
+    row->op = std::string(record.op.View());
+    row->value = std::string(record.value.View());
+    row->extra_text = std::string(record.nullFlag.View());
+    row->include_empty = std::string(record.includeEmpty.View());
+    row->quote_value = std::string(record.quote.View());
+    std::string function, owner, table, column;
+    std::string text(record.column.View());
+    if (record.table.IsEmpty() && ParseAggregateColumn(text, function, owner, table, column)) {
+      row->SetName(column);
+      row->SetOwner(owner);
+      row->SetTable(table);
+      row->function = function;
+    } else if (record.table.IsEmpty()) {
+      row->SetNameAsWritten(text);
+    } else {
+      row->SetName(text);
+      row->SetTable(std::string(record.table.View()));
+    }
+    const CColumnInfo* found = catalog != nullptr && !row->GetTable().empty()
+                                   ? catalog->FindColumn(row->GetQualifiedTable(), row->GetName())
+                                   : nullptr;
+    if (row->quote_value.empty() && found != nullptr && IsNumericType(found->GetDataType())) {
+      row->quote_value = "false";
+    }
+    having.AppendObject(std::move(row));
+  }
+  ResolveColumns(&spec, having, catalog);
+
+  // WHERE.
+  CCriteriaArray wheres;
+  spec.GetCriteria(wheres);
+  for (const TCriteriaRecord& record : wheres) {
+    auto row = std::make_unique<CCriteriaInfo>();
+    if (record.table.IsEmpty()) {
+      row->SetNameAsWritten(std::string(record.column.View()));
+    } else {
+      row->SetName(std::string(record.column.View()));
+      row->SetTable(std::string(record.table.View()));
+    }
+    row->conjunction =
+        record.conjunction.IsEmpty() ? "and " : std::string(record.conjunction.View());
+    row->op = std::string(record.op.View());
+    row->value = std::string(record.value.View());
+    row->extra_text = std::string(record.nullFlag.View());
+    row->include_empty = std::string(record.includeEmpty.View());
+    row->quote_value = std::string(record.quote.View());
+    criteria.AppendObject(std::move(row));
+  }
+  ResolveColumns(&spec, criteria, catalog);
+
+  // Joins, tables as the catalog shows them.
+  CJoinCriteriaArray join_records;
+  spec.GetJoins(join_records);
+  for (const TJoinCriteriaRecord& record : join_records) {
+    auto join = std::make_unique<CJoinInfo>();
+    join->table1 = Stripped(record.leftTable.View());
+    join->column1 = Stripped(record.leftColumn.View());
+    join->table2 = Stripped(record.rightTable.View());
+    join->column2 = Stripped(record.rightColumn.View());
+    join->op = record.op;
+    join->outer_join = join->op == kLeftOuterJoin || join->op == kRightOuterJoin;
+    for (auto [table, column] :
+         {std::pair(&join->table1, &join->column1), std::pair(&join->table2, &join->column2)}) {
+      const CColumnInfo* found =
+          catalog != nullptr ? catalog->FindColumn(*table, *column) : nullptr;
+      if (found != nullptr && !found->GetOwner().empty() && table->find('.') == std::string::npos) {
+        *table = found->GetQualifiedName();
+      }
+    }
+    joins.AppendObject(std::move(join));
+  }
+
+  // Results.
+  spec.GetMaxMatches(loaded_max_data_);
+  max_matches = TextOf(loaded_max_data_);
+  loaded_max_ = max_matches;
+  spec.GetStartRow(loaded_start_data_);
+  loaded_start_ = TextOf(loaded_start_data_);
+  start_row = loaded_start_;
+  size_t first = start_row.find_first_not_of(" \t\r\n");
+  start_row = first == std::string::npos
+                  ? std::string()
+                  : start_row.substr(first, start_row.find_last_not_of(" \t\r\n") - first + 1);
+  if (start_row.find_first_not_of('0') == std::string::npos) start_row = "1";
+  shown_start_ = start_row;
+  count_total = spec.GetCountTotalRows() != 0;
+  distinct = spec.GetDistinct() != 0;
+
+  select_type_ = group.GetCount() != 0 ? SelectType::kGroups
+                 : has_functions       ? SelectType::kAllRows
+                                       : SelectType::kNormal;
+
+  // What a store would make of each row now: while it still makes that, the loaded record stays.
+  for (size_t i = 0; i < select.size(); ++i) {
+    loaded_columns_[columns.GetObjectAt(i)] = {
+        select[i], BuildColumn(*dynamic_cast<CSearchColumnInfo*>(columns.GetObjectAt(i)), catalog)};
+  }
+  for (size_t i = 0; i < orders.size(); ++i) {
+    loaded_order_[order.GetObjectAt(i)] = {
+        orders[i], BuildOrder(*dynamic_cast<COrderInfo*>(order.GetObjectAt(i)))};
+  }
+  for (size_t i = 0; i < groups.size(); ++i) {
+    loaded_group_[group.GetObjectAt(i)] = {
+        groups[i], BuildGroup(*dynamic_cast<CColumnBaseInfo*>(group.GetObjectAt(i)))};
+  }
+  for (size_t i = 0; i < havings.size(); ++i) {
+    auto* previous = i > 0 ? dynamic_cast<CCriteriaInfo*>(having.GetObjectAt(i - 1)) : nullptr;
+    loaded_having_[having.GetObjectAt(i)] = {
+        havings[i], BuildHaving(*dynamic_cast<CGroupCriteriaInfo*>(having.GetObjectAt(i)),
+                                previous == nullptr || previous->GetName().empty(), catalog)};
+  }
+  for (size_t i = 0; i < wheres.size(); ++i) {
+    auto* previous = i > 0 ? dynamic_cast<CCriteriaInfo*>(criteria.GetObjectAt(i - 1)) : nullptr;
+    loaded_criteria_[criteria.GetObjectAt(i)] = {
+        wheres[i], BuildCriterion(*dynamic_cast<CCriteriaInfo*>(criteria.GetObjectAt(i)),
+                                  previous == nullptr || previous->GetName().empty())};
+  }
+  for (size_t i = 0; i < join_records.size(); ++i) {
+    loaded_joins_[joins.GetObjectAt(i)] = {
+        join_records[i], BuildJoin(*dynamic_cast<CJoinInfo*>(joins.GetObjectAt(i)))};
+  }
+  auto remember_fields = [](auto& loaded) {
+    for (auto& [row, entry] : loaded) entry.fields = RowFields(row);
+  };
+  remember_fields(loaded_columns_);
+  remember_fields(loaded_order_);
+  remember_fields(loaded_group_);
+  remember_fields(loaded_having_);
+  remember_fields(loaded_criteria_);
+  remember_fields(loaded_joins_);
+}
+
+void CSearchEditState::ChangeSelectType(SelectType type) {
+  if (type == select_type_) return;
+  select_type_ = type;
+  std::vector<CSearchColumnInfo*> selected = Rows<CSearchColumnInfo>(columns);
+  switch (type) {
+    case SelectType::kNormal:
+      for (CSearchColumnInfo* column : selected) column->function.clear();
+      for (COrderInfo* row : Rows<COrderInfo>(order)) row->function.clear();
+      group.DeleteAll();
+      having.DeleteAll();
+      break;
+    case SelectType::kGroups:
+      if (group.GetCount() == 0 &&
+          std::none_of(selected.begin(), selected.end(),
+                       [](const CSearchColumnInfo* c) { return !c->function.empty(); })) {
+        for (CSearchColumnInfo* column : selected) column->function = "MAX";
+      }
+      break;
+    case SelectType::kAllRows:
+      for (CSearchColumnInfo* column : selected) {
+        if (column->function.empty()) column->function = "MAX";
+      }
+      group.DeleteAll();
+      having.DeleteAll();
+      break;
+  }
+  // Order rows linked to a selected column follow its function.
+  for (COrderInfo* row : Rows<COrderInfo>(order)) {
+    for (CSearchColumnInfo* column : selected) {
+      if (column->ordered && SameNoCase(column->GetName(), row->GetName()) &&
+          SameNoCase(column->GetTable(), row->GetTable())) {
+        row->function = column->function;
+      }
+    }
+  }
+  if (type != SelectType::kNormal) {
+    start_row.clear();
+    count_total = false;
+    distinct = false;
+  }
+}
+
+std::vector<std::string> CSearchEditState::UsedTables() const {
+  std::vector<std::string> names;
+  auto add = [&](const std::string& name) {
+    if (name.empty()) return;
+    if (std::none_of(names.begin(), names.end(),
+                     [&](const std::string& n) { return SameNoCase(n, name); })) {
+      names.push_back(name);
+    }
+  };
+  for (const CColumnBaseInfo* row : Rows<CColumnBaseInfo>(columns)) add(row->GetQualifiedTable());
+  for (const CColumnBaseInfo* row : Rows<CColumnBaseInfo>(criteria)) add(row->GetQualifiedTable());
+  return names;
+}
+
+TSearchColumnRecord CSearchEditState::BuildColumn(const CSearchColumnInfo& row,
+                                                  const IActionCatalog* catalog) const {
+  std::string column, table;
+  ColumnTexts(row, row.function, catalog, column, table);
+  TSearchColumnRecord record;
+  record.column.Assign(column);
+  record.table.Assign(table);
+  record.suffix.Assign(row.alias);
+  return record;
+}
+
+TOrderInfoRecord CSearchEditState::BuildOrder(const COrderInfo& row) const {
+  TOrderInfoRecord record;
+  std::vector<CSearchColumnInfo*> selected = Rows<CSearchColumnInfo>(columns);
+  size_t position = 0;
+  if (!IsPseudoRow(row) || row.PseudoType() == TypeCode(kCustomColumn)) {
+    for (size_t i = 0; i < selected.size() && position == 0; ++i) {
+      if (SameNoCase(selected[i]->GetName(), row.GetName()) &&
+          SameNoCase(selected[i]->GetTable(), row.GetTable()) &&
+          SameNoCase(selected[i]->function, row.function)) {
+        position = i + 1;
+      }
+    }
+  }
+  if (position != 0) {
+    record.column = std::to_string(position).c_str();
+  } else if (IsPseudoRow(row)) {
+    record.column.Assign(row.GetName());
+  } else {
+    std::string qualified = row.GetQualifiedTable();
+    record.column.Assign(qualified.empty() ? row.GetName() : Quoted(row.GetName()));
+    record.table.Assign(qualified.empty() ? qualified : Quoted(qualified));
+  }
+  record.ascending = row.IsAscending() ? "true" : "false";
+  return record;
+}
+
+TColumnReferenceRecord CSearchEditState::BuildGroup(const CColumnBaseInfo& row) const {
+  TColumnReferenceRecord record;
+  std::string qualified = row.GetQualifiedTable();
+  if (IsPseudoRow(row) || qualified.empty()) {
+    record.column.Assign(row.GetName());
+  } else {
+    record.column.Assign(Quoted(row.GetName()));
+    record.table.Assign(Quoted(qualified));
+  }
+  return record;
+}
+
+TCriteriaRecord CSearchEditState::BuildHaving(const CGroupCriteriaInfo& row, bool first,
+                                              const IActionCatalog* catalog) const {
+  TCriteriaRecord record;
+  std::string column, table;
+  ColumnTexts(row, row.function, catalog, column, table);
+  // The first criterion and one after a separator have no conjunction, whatever the grid shows.
+  record.conjunction.Assign(first ? std::string() : row.conjunction);
+  record.op.Assign(row.op);
+  record.column.Assign(column);
+  record.table.Assign(table);
+  record.value.Assign(row.value);
+  record.nullFlag.Assign(row.extra_text);
+  record.includeEmpty.Assign(row.include_empty);
+  record.quote.Assign(row.quote_value);
+  return record;
+}
+
+TCriteriaRecord CSearchEditState::BuildCriterion(const CCriteriaInfo& row, bool first) const {
+  TCriteriaRecord record;
+  std::string column, table;
+  ColumnTexts(row, {}, nullptr, column, table);
+  record.conjunction.Assign(first ? std::string() : row.conjunction);
+  record.op.Assign(row.op);
+  record.column.Assign(column);
+  record.table.Assign(table);
+  record.value.Assign(row.value);
+  record.nullFlag.Assign(row.extra_text);
+  record.includeEmpty.Assign(row.include_empty);
+  record.quote.Assign(row.quote_value);
+  return record;
+}
+
+TJoinCriteriaRecord CSearchEditState::BuildJoin(const CJoinInfo& join) const {
+  TJoinCriteriaRecord record;
+  std::string table1 = Quoted(join.table1), table2 = Quoted(join.table2);
+  record.leftColumn.Assign(Quoted(join.column1));
+  record.leftTable.Assign(table1);
+  record.rightColumn.Assign(Quoted(join.column2));
+  record.rightTable.Assign(table2);
+  record.op = join.op;
+  // The outer-join text follows the operator, whatever the flag says.
+  record.outerJoin = join.op == kLeftOuterJoin || join.op == kRightOuterJoin ? "true" : "false";
+  record.sameTable = SameNoCase(table1, table2) ? 1 : 0;
+  return record;
+}
+
+namespace {
+
+// The loaded record while the row holds what it held at load and still builds what it built
+// then; else the new one.
+template <typename Record>
+bool Pick(const std::map<const CObject*, CSearchEditState::Loaded<Record>>& loaded,
+          const CObject* row, Record built, std::vector<Record>& out) {
+  auto found = loaded.find(row);
+  bool same = found != loaded.end() && found->second.built == built &&
+              found->second.fields == RowFields(row);
+  out.push_back(same ? found->second.original : built);
+  return same;
+}
+
+}  // namespace
+
+void CSearchEditState::Store(TSearchSpecification& spec, const IActionCatalog* catalog) {
+  bool changed = false;
+
+  CSearchColumnArray select;
+  for (CSearchColumnInfo* row : Rows<CSearchColumnInfo>(columns)) {
+    changed |= !Pick(loaded_columns_, row, BuildColumn(*row, catalog), select);
+  }
+  changed |= select.size() != loaded_columns_.size();
+  spec.SetSelectColumns(&select);
+
+  COrderInfoArray orders;
+  for (COrderInfo* row : Rows<COrderInfo>(order)) {
+    changed |= !Pick(loaded_order_, row, BuildOrder(*row), orders);
+  }
+  changed |= orders.size() != loaded_order_.size();
+  spec.SetOrderBy(&orders);
+
+  CColumnReferenceArray groups;
+  for (CColumnBaseInfo* row : Rows<CColumnBaseInfo>(group)) {
+    changed |= !Pick(loaded_group_, row, BuildGroup(*row), groups);
+  }
+  changed |= groups.size() != loaded_group_.size();
+  spec.SetGroupBy(&groups);
+
+  CCriteriaArray havings;
+  std::vector<CGroupCriteriaInfo*> having_rows = Rows<CGroupCriteriaInfo>(having);
+  for (size_t i = 0; i < having_rows.size(); ++i) {
+    bool first = i == 0 || having_rows[i - 1]->GetName().empty();
+    changed |= !Pick(loaded_having_, having_rows[i], BuildHaving(*having_rows[i], first, catalog),
+                     havings);
+  }
+  changed |= havings.size() != loaded_having_.size();
+  spec.SetHaving(&havings);
+
+  // Separators at either end are left out; the rows stay where the grid shows them.
+  std::vector<CCriteriaInfo*> wheres = Rows<CCriteriaInfo>(criteria);
+  size_t begin = 0, end = wheres.size();
+  while (begin < end && wheres[begin]->GetName().empty()) ++begin;
+  while (end > begin && wheres[end - 1]->GetName().empty()) --end;
+  CCriteriaArray criteria_records;
+  for (size_t i = begin; i < end; ++i) {
+    bool first = i == begin || wheres[i - 1]->GetName().empty();
+    changed |=
+        !Pick(loaded_criteria_, wheres[i], BuildCriterion(*wheres[i], first), criteria_records);
+  }
+  changed |= criteria_records.size() != loaded_criteria_.size();
+  spec.SetCriteria(&criteria_records);
+
+  CJoinCriteriaArray join_records;
+  for (CJoinInfo* join : Rows<CJoinInfo>(joins)) {
+    changed |= !Pick(loaded_joins_, join, BuildJoin(*join), join_records);
+  }
+  changed |= join_records.size() != loaded_joins_.size();
+  spec.SetJoins(&join_records);
+
+  // Results.
+  if (max_matches != loaded_max_) {
+    CData max;
+    max.AssignBytes(max_matches.data(), static_cast<uint32_t>(max_matches.size()));
+    spec.SetMaxMatches(&max);
+  } else {
+    spec.SetMaxMatches(&loaded_max_data_);
+  }
+  if (start_row != shown_start_) {
+    std::string start = select_type_ == SelectType::kNormal ? start_row : std::string();
+    CData data;
+    data.AssignBytes(start.data(), static_cast<uint32_t>(start.size()));
+    spec.SetStartRow(&data);
+  } else {
+    spec.SetStartRow(&loaded_start_data_);
+  }
+  spec.SetCountTotalRows(count_total ? 1 : 0);
+  spec.SetDistinct(distinct ? 1 : 0);
+
+  if (changed) StoreTables(spec, catalog);
+}
+
+void CSearchEditState::StoreTables(TSearchSpecification& spec,
+                                   const IActionCatalog* catalog) const {
+  std::vector<std::string> names = UsedTables();
+  for (const CJoinInfo* join : Rows<CJoinInfo>(joins)) {
+    for (const std::string* table : {&join->table1, &join->table2}) {
+      if (!table->empty() && std::none_of(names.begin(), names.end(), [&](const std::string& n) {
+            return SameNoCase(n, *table);
+          })) {
+        names.push_back(*table);
+      }
+    }
+  }
+  if (names.empty()) {
+    // Rows that name no table (custom, meta tags) keep the stored tables; the last row gone
+    // takes them along.
+    if (IsEmpty()) {
+      std::vector<CText> none;
+      spec.SetTables(&none);
+    }
+    return;
+  }
+  // Tables and types come from the action's own catalog only, and only when it knows them all.
+  if (catalog == nullptr) return;
+  std::vector<CText> tables;
+  std::vector<std::string> qualified;
+  for (const std::string& name : names) {
+    const CTableInfo* found = catalog->FindTable(name);
+    if (found == nullptr) return;
+    // "orders" and "dbo.orders" are one table.
+    std::string quoted = Quoted(found->GetQualifiedName());
+    if (std::find(qualified.begin(), qualified.end(), quoted) != qualified.end()) continue;
+    qualified.push_back(quoted);
+    CText text;
+    text.AssignBytes(quoted.data(), quoted.size());
+    tables.push_back(text);
+  }
+  spec.SetTables(&tables);
+
+  CColumnInfoArray& info = *spec.GetColumnInfoArray();
+  info.clear();
+  auto add = [&](const std::string& table, const std::string& column) {
+    const CColumnInfo* found = catalog->FindColumn(table, column);
+    AddColumnInfoRecord(
+        info, found != nullptr ? found->GetQualifiedName() : table, column,
+        found != nullptr ? FourCC(static_cast<uint32_t>(found->GetDataType())) : kNoColumnType);
+  };
+  for (const CJoinInfo* join : Rows<CJoinInfo>(joins)) {
+    add(join->table1, join->column1);
+    add(join->table2, join->column2);
+  }
+  auto add_row = [&](const CColumnBaseInfo* row) {
+    if (row->GetName().empty()) return;
+    if (IsPseudoRow(*row)) {
+      // A custom or meta-tag text is recorded as it stands, without a table.
+      TColumnInfoRecord record =
+          MakeColumnInfoRecord({}, {}, FourCC(static_cast<uint32_t>(row->PseudoType())));
+      record.column.Assign(row->GetName());
+      auto same = std::find_if(info.begin(), info.end(), [&](const TColumnInfoRecord& entry) {
+        return entry.table.IsEmpty() && entry.column == record.column;
+      });
+      if (same != info.end()) {
+        *same = record;
+      } else {
+        info.push_back(record);
+      }
+    } else {
+      add(row->GetQualifiedTable(), row->GetName());
+    }
+  };
+  for (const CColumnBaseInfo* row : Rows<CColumnBaseInfo>(columns)) add_row(row);
+  for (const CColumnBaseInfo* row : Rows<CColumnBaseInfo>(criteria)) add_row(row);
+}
+
+}  // namespace velmo

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "editor/actions/action_editors.h"
+#include "editor/actions/join_dialogs.h"
+#include "editor/actions/search_editor.h"
+#include "editor/appfile/actions_window.h"
+#include "editor/appfile/win_query_document.h"
+#include "editor/common/ds_pref.h"
+#include "editor/common/table_drag_list.h"
+#include "editor/controls/drag_protocol.h"
+#include "model/actions/search_specification.h"
+#include "tests/support/editor/editor_fixture.h"
+#include "tests/support/gui/scripted_ui.h"
+
+namespace velmo::test {
+namespace {
+
+class SearchEditorTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    CAdminApplication::SetTemplateFactories(TemplateId::kApplicationFile,
+                                            ApplicationFileFactories());
+    for (auto& [id, factories] : ActionEditorTemplates()) {
+      CAdminApplication::SetTemplateFactories(id, std::move(factories));
+    }
+    EditorTest::SetUp();
+    ASSERT_TRUE(dir_.isValid());
+    ASSERT_TRUE(Run(Command::kFileNew));
+    document_ = qobject_cast<CWinQueryDocument*>(
+        App().Template(TemplateId::kApplicationFile)->Documents().front());
+    ASSERT_NE(document_, nullptr);
+    App().SetCurrentQueryDocument(document_);
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    CActionItem* root = document_->Tree().Root();
+    item_ = document_->Tree().InsertNew(kActionSearch, FindActionKind(kActionSearch)->name, root,
+                                        root->Children().size());
+    document_->SetModifiedFlag(false);
+  }
+  void TearDown() override {
+    if (document_ != nullptr) document_->SetModifiedFlag(false);
+    EditorTest::TearDown();
+    CAdminApplication::ClearTemplateFactories();
+  }
+  TSearchSpecification& Spec() {
+    return *dynamic_cast<TSearchSpecification*>(item_->Specification());
+  }
+  CSearchActionWindow* Open() {
+    auto* editor = dynamic_cast<CSearchActionWindow*>(
+        App().OpenActionEditor(static_cast<int>(TemplateId::kSearch), item_));
+    EXPECT_NE(editor, nullptr);
+    if (editor != nullptr) EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
+    return editor;
+  }
+  QByteArray SaveAndRead(const char* name) {
+    QString path = dir_.filePath(QString::fromUtf8(name));
+    EXPECT_TRUE(document_->DoSave(path));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+  }
+  // Drops columns of one table of the named data source on a window, as a drag delivers them.
+  static void Drop(QWidget* target, const CDSPref& source, const char* table_name,
+                   std::initializer_list<const char*> columns) {
+    CTableDragList& payload = TableDragList();
+    payload.RemoveAll();
+    payload.source = &source;
+    payload.point = target->mapToGlobal(QPoint(5, target->height() - 5));
+    CTableInfo table;
+    table.SetName(table_name);
+    payload.AddTable(&table);
+    for (const char* name : columns) {
+      CColumnInfo column;
+      column.SetName(name);
+      column.SetTable(table_name);
+      column.SetDataType(TypeCode("long"_cc));
+      payload.AddColumn(&table, &column);
+    }
+    DropOnTarget(target, &payload);
+    QApplication::processEvents();
+  }
+
+  QTemporaryDir dir_;
+  CWinQueryDocument* document_ = nullptr;
+  CActionItem* item_ = nullptr;
+};
+
+void Fill(TSearchSpecification& spec) {
+  CSearchColumnArray select(5);
+  select[0].column = "total";
+  select[0].table = "orders";
+  select[1].column = "UPPER(name)";
+  select[2].column = "<@ARG c>";
+  select[3].column = "COUNT(*)";
+  select[4].column = "caf\xc3\xa9 \xe9t\xe9";
+  select[4].table = "\"my orders\"";
+  spec.SetSelectColumns(&select);
+  CCriteriaArray criteria(3);
+  criteria[0].column = "id";
+  criteria[0].table = "orders";
+  criteria[0].op = "iseq";
+  criteria[0].value = "<@ARG id>";
+  criteria[0].nullFlag = "true";
+  criteria[1].conjunction = "and ";
+  criteria[2].conjunction = "or  ";
+  criteria[2].column = "'n/a'";
+  criteria[2].op = "iseq";
+  spec.SetCriteria(&criteria);
+  TJoinCriteriaRecord join;
+  join.leftColumn = "cust_id";
+  join.leftTable = "orders";
+  join.rightColumn = "id";
+  join.rightTable = "customers";
+  join.op = kLeftOuterJoin;
+  join.outerJoin = "false";
+  CJoinCriteriaArray joins{join};
+  spec.SetJoins(&joins);
+  COrderInfoArray order(1);
+  order[0].column = "2nd";
+  order[0].ascending = "TRUE";
+  spec.SetOrderBy(&order);
+  CCriteriaArray having(1);
+  having[0].column = "SUM(a)/2";
+  having[0].op = "grth";
+  having[0].value = "5";
+  spec.SetHaving(&having);
+}
+
+TEST_F(SearchEditorTest, OpeningClosingAndSavingLeavesTheFileByteForByte) {
+  Fill(Spec());
+  QByteArray before = SaveAndRead("before.vaf");
+  for (int pass = 0; pass < 2; ++pass) {
+    CSearchActionWindow* editor = Open();
+    ASSERT_NE(editor, nullptr);
+    // Saving and closing each report the tables that no join reaches, once.
+    for (int report = 0; report < 2; ++report) {
+      CScriptedUi::Get().QueueDialog([](QDialog&) { return int(QDialog::Accepted); });
+    }
+    EXPECT_EQ(SaveAndRead("saved.vaf"), before) << "pass " << pass;
+    editor->CloseFrame();
+    QByteArray after = SaveAndRead("after.vaf");
+    EXPECT_EQ(after, before) << "pass " << pass;
+  }
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+}
+
+TEST_F(SearchEditorTest, DroppedColumnsBecomeRowsAndSaveKeepsAnOpenCellEdit) {
+  CSearchActionWindow* editor = Open();
+  ASSERT_NE(editor, nullptr);
+  CDSPref shop;
+  shop.SetText(DSText::kName, "shop");
+  CSelectionPage* select = editor->Sheet()->GetSelectionPage();
+  Drop(select->ColumnList()->viewport(), shop, "orders", {"id", "total"});
+  ASSERT_EQ(editor->State().columns.GetCount(), 2u);
+  EXPECT_EQ(select->ColumnList()->count(), 2);
+  EXPECT_EQ(select->ColumnList()->item(1)->text(), "orders.total");
+
+  // A column of another data source is refused with the list's message.
+  CDSPref other;
+  other.SetText(DSText::kName, "elsewhere");
+  CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  Drop(select->ColumnList()->viewport(), other, "people", {"name"});
+  EXPECT_EQ(editor->State().columns.GetCount(), 2u);
+  ASSERT_EQ(CScriptedUi::Get().Messages().size(), 1u);
+
+  // A criterion typed and saved before the cell is left.
+  editor->Sheet()->setCurrentWidget(editor->Sheet()->GetCriteriaPage());
+  CSearchCriteriaListCtrl* grid = editor->Sheet()->GetCriteriaPage()->Grid();
+  Drop(grid->viewport(), shop, "orders", {"id"});
+  ASSERT_EQ(grid->RowCount(), 1);
+  ASSERT_TRUE(grid->BeginEdit(0, 3));
+  QTest::keyClicks(&grid->TextEditor(), "42");
+  (void)SaveAndRead("mid-edit.vaf");
+  CCriteriaArray criteria;
+  Spec().GetCriteria(criteria);
+  ASSERT_EQ(criteria.size(), 1u);
+  EXPECT_EQ(criteria[0].value.View(), "42");
+  EXPECT_EQ(criteria[0].conjunction.View(), "");
+  CSearchColumnArray columns;
+  Spec().GetSelectColumns(columns);
+  ASSERT_EQ(columns.size(), 2u);
+  EXPECT_EQ(columns[1].column.View(), "total");
+  EXPECT_EQ(columns[1].table.View(), "orders");
+  editor->CloseFrame();
+
+  // Reopened, it shows the same.
+  editor = Open();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->Sheet()->GetSelectionPage()->ColumnList()->count(), 2);
+  EXPECT_EQ(editor->Sheet()->GetCriteriaPage()->Grid()->RowCount(), 1);
+  editor->CloseFrame();
+}
+
+TEST_F(SearchEditorTest, ASummaryTypeGivesMaxAndDisablesTheRowStart) {
+  CSearchColumnArray select(2);
+  select[0].column = "total";
+  select[0].table = "orders";
+  select[1].column = "id";
+  select[1].table = "orders";
+  Spec().SetSelectColumns(&select);
+  CSearchActionWindow* editor = Open();
+  ASSERT_NE(editor, nullptr);
+  CSelectionPage* page = editor->Sheet()->GetSelectionPage();
+  EXPECT_EQ(page->SelectTypeCombo()->currentIndex(), 0);
+  page->ChooseSelectType(SelectType::kAllRows);
+  EXPECT_TRUE(page->SummaryGrid()->isVisible());
+  EXPECT_FALSE(page->ColumnList()->isVisible());
+  editor->Sheet()->setCurrentWidget(editor->Sheet()->GetResultsPage());
+  EXPECT_FALSE(editor->Sheet()->GetResultsPage()->StartRow()->isEnabled());
+  (void)SaveAndRead("summary.vaf");
+  Spec().GetSelectColumns(select);
+  EXPECT_EQ(select[0].column.View(), "MAX(orders.total)");
+  editor->CloseFrame();
+}
+
+TEST_F(SearchEditorTest, RenamingACustomColumnKeepsItsQuotesInEveryList) {
+  CSearchColumnArray select(1);
+  select[0].column = "'n/a'";
+  Spec().SetSelectColumns(&select);
+  COrderInfoArray order(1);
+  order[0].column = "'n/a'";
+  order[0].ascending = "true";
+  Spec().SetOrderBy(&order);
+  CSearchActionWindow* editor = Open();
+  ASSERT_NE(editor, nullptr);
+  editor->Sheet()->GetSelectionPage()->RenameCustomColumn("'N/A'", "'none'");
+  (void)SaveAndRead("renamed.vaf");
+  Spec().GetSelectColumns(select);
+  Spec().GetOrderBy(order);
+  EXPECT_EQ(select[0].column.View(), "'none'");
+  EXPECT_EQ(order[0].column.View(), "1") << "the order row follows its selected column";
+  editor->CloseFrame();
+}
+
+TEST_F(SearchEditorTest, AttributesJoinsOpensTheJoinsOfTheEditorsAction) {
+  Fill(Spec());
+  Spec().SetHostType("odbc"_cc);
+  Spec().SetHost("shop");
+  CSearchActionWindow* editor = Open();
+  ASSERT_NE(editor, nullptr);
+  editor->setFocus();
+  int rows = -1;
+  CScriptedUi::Get().QueueDialog([&](QDialog& dialog) {
+    if (auto* joins = dynamic_cast<CJoinsWindow*>(&dialog)) rows = joins->List()->count();
+    return int(QDialog::Rejected);
+  });
+  ASSERT_TRUE(Run(Command::kAttrJoins));
+  EXPECT_EQ(rows, 1);
+  document_->SetModifiedFlag(false);
+  CScriptedUi::Get().QueueDialog([](QDialog&) { return int(QDialog::Accepted); });
+  editor->CloseFrame();
+}
+
+}  // namespace
+}  // namespace velmo::test

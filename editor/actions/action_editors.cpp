@@ -1,6 +1,7 @@
 #include "editor/actions/action_editors.h"
 
 #include "editor/actions/assign_editor.h"
+#include "editor/actions/branch_editor.h"
 #include "editor/actions/condition_editors.h"
 #include "editor/actions/external_editor.h"
 #include "editor/actions/file_editor.h"
@@ -21,6 +22,7 @@ std::vector<std::pair<TemplateId, CDocTemplate::Factories>> ActionEditorTemplate
       {TemplateId::kMail, ActionEditorFactories<CTEmailActionWindow>()},
       {TemplateId::kFile, ActionEditorFactories<CFileActionWindow>()},
       {TemplateId::kExternal, ActionEditorFactories<CExternalActionWindow>()},
+      {TemplateId::kBranch, ActionEditorFactories<CBranchActionWindow>()},
   };
 }
 

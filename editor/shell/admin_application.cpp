@@ -371,6 +371,14 @@ CSnippetView* CAdminApplication::GetSnippetView() const {
 CProjectView* CAdminApplication::GetProjectView() const {
   return main_frame_ == nullptr ? nullptr : main_frame_->ProjectView();
 }
+std::vector<IEditorServices::ProjectFile> CAdminApplication::ProjectFiles() const {
+  std::vector<ProjectFile> files;
+  if (CProjectView* project = GetProjectView()) {
+    for (const auto& item : project->Items()) files.push_back({item->Name(), item->Path()});
+  }
+  return files;
+}
+
 CDSInfo* CAdminApplication::GetCurrentDataSource() const { return nullptr; }
 bool CAdminApplication::OpenDataSource(CDSPref*) { return false; }
 bool CAdminApplication::OpenActionDataSource(TSourceSpecification*) { return false; }

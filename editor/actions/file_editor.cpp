@@ -86,7 +86,8 @@ FileActionFields LoadFileAction(TFileQuerySpecification& spec) {
   std::string content = TextBytes(spec.Content());
   if (fields.operation == FileActionFields::kRead) {
     if (const CText* variable = spec.GetVariable(0)) fields.variable = TextBytes(*variable);
-    if (!content.empty()) {
+    fields.has_range = !content.empty();
+    if (fields.has_range) {
       std::string rest = content.substr(1);
       size_t dot = rest.find('.');
       std::string a = rest.substr(0, std::min(dot, kRangePartLimit));
@@ -149,7 +150,7 @@ void StoreFileAction(const FileActionFields& loaded, const FileActionFields& sho
         CText text = BytesText(shown.variable);
         spec.AddVariable(text);
       }
-      if (!same_operation || !SameRange(shown, loaded)) {
+      if (!same_operation || !loaded.has_range || !SameRange(shown, loaded)) {
         spec.SetContent(BytesText(ReadRangeText(shown)));
       }
       break;

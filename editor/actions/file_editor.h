@@ -27,6 +27,7 @@ struct FileActionFields {
   std::string file_name;
   bool temporary = false;  // Write to "<@TMPFILENAME>"
   int range = kEntire;
+  bool has_range = false;  // a Read that stores a range; a new one gets the range shown
   std::string first, last, from, through;
   std::string variable;       // 'vbls' entry 0
   std::string data;           // a Write's 'acsg'

@@ -163,7 +163,19 @@ void CConditionWindow::LoadRows(const TExpressionInfoArray& records, const CText
   grid_->ReloadRows();
   advanced_ = state_.advanced;
   ShowAdvanced(advanced_);
-  if (advanced_) edit_text_->Load(state_.expression);
+  if (advanced_) {
+    edit_text_->Load(state_.expression);
+    ResizeForView(true);
+  }
+}
+
+void CConditionWindow::ResizeForView(bool advanced) {
+  // The frame grows by the expression's rows on entering the Advanced view and gives them back
+  // on leaving it; its position and width stay.
+  QWidget* frame = parentWidget();
+  if (frame == nullptr) return;
+  int rows = std::max(grid_->height(), 60) + edit_label_->sizeHint().height() + 6;
+  frame->resize(frame->width(), frame->height() + (advanced ? rows : -rows));
 }
 
 void CConditionWindow::AppendBlankRow() {
@@ -207,6 +219,7 @@ void CConditionWindow::OnAdvanced() {
   }
   advanced_ = !advanced_;
   ShowAdvanced(advanced_);
+  ResizeForView(advanced_);
   SetModified();
 }
 

@@ -64,6 +64,7 @@ class CConditionWindow : public CActionWindow {
   void LoadRows(const TExpressionInfoArray& records, const CText& expression);
   void StoreRows(CText& expression, TExpressionInfoArray& records);
   void ShowAdvanced(bool on);
+  void ResizeForView(bool advanced);
   void OnAdvanced();
   void AppendBlankRow();
 

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/controls/smart_edit.h"
+#include "editor/shell/project_file.h"
 #include "model/actions/branch_actions.h"
 #include "model/actions/condition_actions.h"
 #include "model/actions/external_actions.h"
@@ -340,6 +342,42 @@ TEST_F(SmallEditorsTest, BranchInsideTheFileFollowsARenamedDestination) {
   editor->CloseFrame();
   EXPECT_EQ(Bytes(spec->TargetAction()), "Renamed");
   EXPECT_EQ(Bytes(spec->FileName()), "");
+}
+
+TEST_F(SmallEditorsTest, BranchTakesAMovedFileFromTheProject) {
+  CActionItem* target = Add(kActionScript);
+  (void)target;
+  QString saved = dir_.filePath(QStringLiteral("self.vaf"));
+  ASSERT_TRUE(document_->DoSave(saved));
+  ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("lib")));
+  QString moved = dir_.filePath(QStringLiteral("lib/moved.vaf"));
+  ASSERT_TRUE(QFile::copy(saved, moved));
+  QString project = dir_.filePath(QStringLiteral("shop.vep"));
+  {
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    std::string text = BuildProjectText("shop.vep", {":self.vaf", ":lib\\moved.vaf"});
+    file.write(text.data(), static_cast<qint64>(text.size()));
+  }
+  App().OpenProject(project);
+  ASSERT_EQ(App().ProjectFiles().size(), 2u);
+
+  CActionItem* item = Add(kActionBranch);
+  auto* spec = static_cast<TBranchSpecification*>(item->Specification());
+  spec->SetFileName(Text(dir_.filePath(QStringLiteral("old/moved.vaf")).toStdString()));
+  spec->SetTargetFile(Text("/srv/moved.vaf"));
+  spec->SetTargetAction(Text("Script"));
+  auto* editor = Open<CBranchActionWindow>(TemplateId::kBranch, item);
+  // Found by its name in the project, silently; the other files of the project are listed.
+  EXPECT_EQ(Bytes(spec->FileName()), moved.toStdString());
+  EXPECT_TRUE(document_->IsModified());
+  EXPECT_EQ(editor->FileList()->currentText(), "moved.vaf");
+  EXPECT_TRUE(editor->OtherButton()->isChecked());
+  EXPECT_EQ(editor->PrefixEdit()->text(), "/srv/");
+  EXPECT_EQ(editor->GetDestinationName(), "Script");
+  editor->CloseFrame();
+  EXPECT_EQ(Bytes(spec->TargetFile()), "/srv/moved.vaf");
+  EXPECT_EQ(Bytes(spec->TargetAction()), "Script");
 }
 
 }  // namespace

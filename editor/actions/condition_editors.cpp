@@ -1,6 +1,7 @@
 #include "editor/actions/condition_editors.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -161,12 +162,36 @@ void CConditionWindow::LoadRows(const TExpressionInfoArray& records, const CText
   loaded_records_ = records;
   LoadCondition(records, expression, state_);
   grid_->ReloadRows();
+  SizeGridColumns();
   advanced_ = state_.advanced;
   ShowAdvanced(advanced_);
   if (advanced_) {
     edit_text_->Load(state_.expression);
     ResizeForView(true);
   }
+}
+
+void CConditionWindow::SizeGridColumns() {
+  int m = Margin();
+  int left = 156;
+  int right = std::max(grid_->viewport()->width() - (70 - m) - 156 - 60, 60);
+  QFontMetrics metrics = grid_->fontMetrics();
+  for (const auto& object : state_.rows) {
+    const auto* row = dynamic_cast<const CExpressionInfo*>(object.get());
+    if (row == nullptr) continue;
+    left = std::max(left, std::min(metrics.horizontalAdvance(DecodeText(row->left)) + 8, 3 * 156));
+    right =
+        std::max(right, std::min(metrics.horizontalAdvance(DecodeText(row->right)) + 8, 3 * right));
+  }
+  grid_->setColumnWidth(0, 70 - m);
+  grid_->setColumnWidth(1, left);
+  grid_->setColumnWidth(2, 60);
+  grid_->setColumnWidth(3, right);
+}
+
+void CConditionWindow::resizeEvent(QResizeEvent* event) {
+  CActionWindow::resizeEvent(event);
+  SizeGridColumns();
 }
 
 void CConditionWindow::ResizeForView(bool advanced) {

@@ -65,6 +65,9 @@ class CConditionWindow : public CActionWindow {
   void StoreRows(CText& expression, TExpressionInfoArray& records);
   void ShowAdvanced(bool on);
   void ResizeForView(bool advanced);
+  // Conjunction, left operand, operator, right operand; the operands widen to what they hold.
+  void SizeGridColumns();
+  void resizeEvent(QResizeEvent* event) override;
   void OnAdvanced();
   void AppendBlankRow();
 

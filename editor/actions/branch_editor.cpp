@@ -16,6 +16,7 @@
 #include "editor/appfile/action_tree_model.h"
 #include "editor/appfile/appfile_strings.h"
 #include "editor/appfile/win_query_document.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/common/editor_services.h"
 #include "editor/controls/page_text.h"
 #include "editor/controls/smart_edit.h"
@@ -32,14 +33,6 @@ namespace velmo {
 namespace {
 
 constexpr int kServerPathField = 100;
-
-std::string TextBytes(const CText& text) { return {text.GetString(), text.GetCharCount()}; }
-
-CText BytesText(const std::string& bytes) {
-  CText text;
-  text.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  return text;
-}
 
 // Paths are the file system's bytes.
 QString PathString(const std::string& bytes) { return QString::fromLocal8Bit(bytes); }

@@ -17,6 +17,7 @@
 #include "editor/appfile/pages/action_pages.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/column_rows.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/controls/page_text.h"
 #include "editor/controls/smart_edit.h"
 #include "editor/framework/user_interface.h"
@@ -33,14 +34,6 @@ constexpr int kConjunctionField = 40;
 constexpr int kRightField = 43;
 constexpr int kExpressionField = 45;
 constexpr int kForVariableField = 160;
-
-std::string TextBytes(const CText& text) { return {text.GetString(), text.GetCharCount()}; }
-
-CText BytesText(const std::string& bytes) {
-  CText text;
-  text.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  return text;
-}
 
 bool TakesNoRight(const std::string& op) { return op == "iemp" || op == "nemp"; }
 
@@ -96,7 +89,8 @@ void StoreCondition(const CObList& rows, const CObject* added_row, const std::st
     record.conjunction.Assign(row->conjunction);
     record.left.Assign(row->left);
     record.op.Assign(row->op);
-    record.right.Assign(TakesNoRight(row->op) ? std::string_view() : row->right);
+    record.right.Assign(TakesNoRight(row->op) ? std::string_view("")
+                                              : std::string_view(row->right));
     stored.push_back(record);
   }
   records = std::move(stored);

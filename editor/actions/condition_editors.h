@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <memory>
 #include <string>
 
@@ -73,7 +72,6 @@ class CConditionWindow : public CActionWindow {
 
   ConditionState state_;
   TExpressionInfoArray loaded_records_;
-  QPointer<QObject> added_row_guard_;
   const CObject* added_row_ = nullptr;
   CExpressionGridListCtrl* grid_;
   CSmartTextEdit* edit_;

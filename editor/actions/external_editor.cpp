@@ -16,6 +16,7 @@
 #include "editor/actions/grids/condition_grids.h"
 #include "editor/actions/small_editor_strings.h"
 #include "editor/common/column_rows.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/controls/page_text.h"
 #include "editor/controls/smart_edit.h"
 #include "editor/framework/user_interface.h"
@@ -36,14 +37,6 @@ constexpr int kServerField = 120;
 constexpr int kPortField = 121;
 constexpr int kJavaPathField = 122;
 constexpr int kArgumentField = 123;
-
-std::string TextBytes(const CText& text) { return {text.GetString(), text.GetCharCount()}; }
-
-CText BytesText(const std::string& bytes) {
-  CText text;
-  text.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  return text;
-}
 
 std::string CodeText(FourCC code) {
   uint32_t value = code.Value();

@@ -18,6 +18,7 @@
 #include "editor/actions/small_editor_strings.h"
 #include "editor/appfile/pages/action_pages.h"
 #include "editor/appfile/win_query_document.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/controls/page_text.h"
 #include "editor/controls/smart_edit.h"
 #include "editor/framework/window_helpers.h"
@@ -35,14 +36,6 @@ constexpr int kVariableField = 214;
 constexpr int kNameVariableField = 215;
 constexpr int kNameLimit = 256;
 constexpr size_t kRangePartLimit = 255;
-
-std::string TextBytes(const CText& text) { return {text.GetString(), text.GetCharCount()}; }
-
-CText BytesText(const std::string& bytes) {
-  CText text;
-  text.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  return text;
-}
 
 bool IsEof(const std::string& text) {
   return text.size() == 3 && std::toupper(static_cast<unsigned char>(text[0])) == 'E' &&

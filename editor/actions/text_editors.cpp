@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "editor/actions/edit_matches.h"
 #include "editor/actions/small_editor_strings.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/controls/page_text.h"
 #include "editor/controls/smart_edit.h"
 #include "editor/framework/window_helpers.h"
@@ -26,14 +27,6 @@ std::string DataBytes(const CData& data) {
   std::string bytes(data.GetData() != nullptr ? data.GetData() : "", data.GetLength());
   while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
   return bytes;
-}
-
-std::string TextBytes(const CText& text) { return {text.GetString(), text.GetCharCount()}; }
-
-CText BytesText(const std::string& bytes) {
-  CText text;
-  text.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  return text;
 }
 
 int Margin() { return IsLargeFontMode() ? 11 : 9; }

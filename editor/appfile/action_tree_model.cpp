@@ -183,6 +183,15 @@ void CActionTreeModel::AddContainers(CActionItem& item) {
   }
 }
 
+void CActionTreeModel::AddBlockContainer(CActionItem& item) {
+  std::unique_ptr<TQuerySpecification> container =
+      TQuerySpecificationServer().CreateSpecification("cntr"_cc);
+  container->SetDocument(document_);
+  container->SetName(CText(ContainerName(NextContainerNumber()).c_str()));
+  container->SetParentName(CText(item.name_.c_str()));
+  item.AddContainer(std::move(container));
+}
+
 void CActionTreeModel::RenameContainers(CActionItem& item) {
   for (auto& container : item.containers_) {
     container->SetName(CText(ContainerName(NextContainerNumber()).c_str()));

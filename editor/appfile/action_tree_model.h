@@ -72,6 +72,8 @@ class CActionTreeModel {
   // one (made unique), its containers.
   std::unique_ptr<CActionItem> CreateItemForSpec(std::unique_ptr<TQuerySpecification> spec);
   void AddContainers(CActionItem& item);
+  // One more block container, named with the next number (a condition whose kind changed).
+  void AddBlockContainer(CActionItem& item);
   int ContainerNumber() const { return container_number_; }
   // The next container number; editors that add a container name it with this.
   int NextContainerNumber() { return ++container_number_; }

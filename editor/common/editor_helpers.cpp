@@ -358,4 +358,12 @@ void BuildColumnSnippets(const TSearchSpecification& search, CObList& out) {
   }
 }
 
+std::string TextBytes(const CText& text) { return {text.GetString(), text.GetCharCount()}; }
+
+CText BytesText(const std::string& bytes) {
+  CText text;
+  text.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  return text;
+}
+
 }  // namespace velmo

@@ -23,6 +23,10 @@ struct TColumnInfoRecord;
 // Line ends. Texts stored in actions end their lines with a bare CR; editors show CR LF. Each
 // replacement goes on after the text it inserted, so CR LF loads as CR LF LF and stores back as
 // it was.
+// A model text's bytes without its terminator, and back.
+std::string TextBytes(const CText& text);
+CText BytesText(const std::string& bytes);
+
 void ConvertCRToCRLF(std::string& text);
 void ConvertCRLFToCR(std::string& text);
 void ConvertCRToCRLF(CText& text);

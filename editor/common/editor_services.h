@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -58,6 +59,12 @@ class IEditorServices {
   virtual CDataSourceView* GetDataSourceView() const = 0;
   virtual CSnippetView* GetSnippetView() const = 0;
   virtual CProjectView* GetProjectView() const = 0;
+  // The files of the open project in project order: name and full path. None without a project.
+  struct ProjectFile {
+    QString name;
+    QString path;
+  };
+  virtual std::vector<ProjectFile> ProjectFiles() const { return {}; }
 
   // The current data source and its catalog.
   virtual CDSInfo* GetCurrentDataSource() const = 0;

@@ -515,6 +515,14 @@ void CAdminApplication::ShowActionInSqlQuery(CActionItem* item) {
   }
 }
 
+std::vector<IEditorServices::ProjectFile> CAdminApplication::ProjectFiles() const {
+  std::vector<ProjectFile> files;
+  if (CProjectView* project = GetProjectView()) {
+    for (const auto& item : project->Items()) files.push_back({item->Name(), item->Path()});
+  }
+  return files;
+}
+
 void CAdminApplication::OpenSqlQueryWindow() {
   if (sql_template_ == nullptr || MainWindow() == nullptr || IsSqlQueryWindowOpen()) return;
   if (CDocument* document = sql_template_->OpenDocumentFile({}, true)) {

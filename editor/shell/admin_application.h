@@ -86,6 +86,7 @@ class CAdminApplication : public CWinApp, public IEditorServices {
   bool GetBuilderSnippet(int id, std::string& text) const override;
   CSnippetView* GetSnippetView() const override;
   CProjectView* GetProjectView() const override;
+  std::vector<ProjectFile> ProjectFiles() const override;
   CDSInfo* GetCurrentDataSource() const override;
   bool OpenDataSource(CDSPref* definition) override;
   bool OpenActionDataSource(TSourceSpecification* action) override;

@@ -140,10 +140,19 @@ long CExpressionGridListCtrl::HandleMessage(const WindowMessage& message) {
 }
 
 std::string CExpressionGridListCtrl::GetConditionText() const {
+  return bound_list != nullptr ? BuildConditionText(*bound_list) : std::string();
+}
+
+std::string BuildConditionText(const CObList& rows, const CObject* skip) {
   std::string condition;
-  for (int row = 0; row < RowCount(); ++row) {
-    const CExpressionInfo* info = RowAt(row);
+  bool skipped = false;
+  for (const auto& object : rows) {
+    const auto* info = dynamic_cast<const CExpressionInfo*>(object.get());
     if (info == nullptr) continue;
+    if (info == skip) {
+      skipped = condition.empty();
+      continue;
+    }
     std::string left = info->left;
     std::string right = info->right;
     QuoteTagValueString(left);
@@ -160,7 +169,9 @@ std::string CExpressionGridListCtrl::GetConditionText() const {
     }
     std::string conjunction = info->conjunction;
     while (!conjunction.empty() && conjunction.back() == ' ') conjunction.pop_back();
-    if (!conjunction.empty()) condition += " " + conjunction + " ";
+    // A row that follows a left-out first row leads.
+    if (!conjunction.empty() && !(skipped && condition.empty()))
+      condition += " " + conjunction + " ";
     condition += "(" + comparison + ")";
   }
   return condition;

@@ -33,6 +33,9 @@ class CExpressionGridListCtrl : public CGridListCtrl {
   CExpressionInfo* RowAt(int row) const;
 };
 
+// The condition that rows of CExpressionInfo stand for, the skipped row left out.
+std::string BuildConditionText(const CObList& rows, const CObject* skip = nullptr);
+
 // The parameters of an External action: a number or name, and a value. The parameter mode says
 // what the first column is: DLL and Java parameters are numbered, Apple-event parameters have
 // four-character keywords, Unix parameters identifier names.

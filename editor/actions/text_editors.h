@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string>
+
+#include "editor/actions/action_window.h"
+
+class QComboBox;
+
+namespace velmo {
+
+class CPageText;
+class CSmartTextEdit;
+class TEmailSpecification;
+class TScriptSpecification;
+
+// The scope of a Script: "immed" in any letter case is Immediate, anything else Local.
+bool IsImmediateScope(const std::string& scope);
+// The scope to store: the loaded one while the choice is as loaded.
+std::string ScopeToStore(const std::string& loaded, bool immediate);
+
+// Script: the JavaScript text and the scope of its objects.
+class CScriptActionWindow : public CActionWindow {
+  Q_OBJECT
+
+ public:
+  CScriptActionWindow();
+  void OnInitialUpdate() override;
+  void OnActivateView(bool activate) override;
+  void SetAction(CActionItem* item) override;
+  void SaveAction() override;
+  bool GetSearchStart(CActionMatch& match, bool from_top) override;
+  void SelectMatch(const CActionMatch& match) override;
+  void ReplaceMatch(const CActionMatch& match, const QString& new_field_text,
+                    const QString& replacement) override;
+
+  QComboBox* ScopeList() const { return scope_; }
+  CSmartTextEdit* ScriptEdit() const { return edit_; }
+
+ private:
+  TScriptSpecification* Spec() const;
+
+  QComboBox* scope_;
+  CSmartTextEdit* edit_;
+  CPageText* script_;
+  std::string loaded_scope_;
+};
+
+// Mail: sender, recipients, subject and message. Server and port are not edited here.
+class CTEmailActionWindow : public CActionWindow {
+  Q_OBJECT
+
+ public:
+  static constexpr int kFields = 6;  // From, To, Cc, Bcc, Subject, Message
+
+  CTEmailActionWindow();
+  void OnInitialUpdate() override;
+  void SetAction(CActionItem* item) override;
+  void SaveAction() override;
+  bool GetSearchStart(CActionMatch& match, bool from_top) override;
+  void SelectMatch(const CActionMatch& match) override;
+  void ReplaceMatch(const CActionMatch& match, const QString& new_field_text,
+                    const QString& replacement) override;
+
+  QWidget* Edit(int index) const;
+
+ private:
+  TEmailSpecification* Spec() const;
+  CPageText* TextOfField(int field) const;
+
+  CPageText* texts_[kFields];
+};
+
+}  // namespace velmo

@@ -175,7 +175,7 @@ void CDataSourceView::DeleteDataSource() {
   if (manager == nullptr) return;
   if (!(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) &&
       ShowMessage(LoadString(kStrRemoveDataSource).arg(item->text(0)), MessageButtons::kYesNo,
-                  MessageIcon::kQuestion, this) != Answer::kYes) {
+                  MessageIcon::kQuestion, this, Answer::kNo) != Answer::kYes) {
     return;
   }
   // The pages let go of the node (storing what was typed) before its definition goes.

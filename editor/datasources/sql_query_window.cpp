@@ -256,6 +256,11 @@ void CSQLQueryView::OnInitialUpdate() {
     document->SetWindow(this);
     ShowDataSourceName(DecodeText(document->Definition().GetName()));
   }
+  // The window opens wide enough for every toolbar button; none starts hidden in the overflow.
+  if (CMDIChildWnd* frame = ParentFrame(); frame != nullptr) {
+    const int missing = toolbar_->sizeHint().width() - toolbar_->width();
+    if (missing > 0) frame->resize(frame->width() + missing, frame->height());
+  }
   text_->setFocus();
 }
 

@@ -31,6 +31,13 @@ class CUserInterface {
 
   virtual Answer MessageBox(QWidget* parent, const QString& text, MessageButtons buttons,
                             MessageIcon icon) = 0;
+  // The same question with the button that Enter presses chosen by the caller, for questions whose
+  // careless answer should be the harmless one.
+  virtual Answer MessageBoxWithDefault(QWidget* parent, const QString& text, MessageButtons buttons,
+                                       MessageIcon icon, Answer default_answer) {
+    (void)default_answer;
+    return MessageBox(parent, text, buttons, icon);
+  }
   // Runs the dialog modally and returns its result (QDialog::Accepted or Rejected).
   virtual int RunModal(QDialog& dialog) = 0;
   // Empty when the user cancels.
@@ -48,6 +55,8 @@ void SetUserInterface(CUserInterface* seam);
 // Shorthands with the editor's name as the caption.
 Answer ShowMessage(const QString& text, MessageButtons buttons = MessageButtons::kOk,
                    MessageIcon icon = MessageIcon::kInformation, QWidget* parent = nullptr);
+Answer ShowMessage(const QString& text, MessageButtons buttons, MessageIcon icon, QWidget* parent,
+                   Answer default_answer);
 int RunModal(QDialog& dialog);
 
 }  // namespace velmo

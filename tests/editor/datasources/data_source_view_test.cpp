@@ -312,6 +312,8 @@ TEST_F(DataSourceViewTest, DeleteRemovesTheNodesOwnDefinitionEvenWithParentheses
   EXPECT_NE(Node("Sales (old)", kOracleSource), nullptr);
   EXPECT_EQ(CScriptedUi::Get().Messages().back().text,
             QStringLiteral("Are you sure you want to remove the Sales (old) data source?\n"));
+  // Enter alone keeps the data source.
+  EXPECT_EQ(CScriptedUi::Get().Messages().back().default_answer, Answer::kNo);
 
   CScriptedUi::Get().QueueAnswer(Answer::kYes);
   view->OnDataSourceCommand(Command::kDataSourceDelete);

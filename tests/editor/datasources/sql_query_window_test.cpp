@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
 
 #include "core/text.h"
 #include "editor/common/table_drag_list.h"
@@ -92,6 +94,13 @@ class SqlQueryWindowTest : public EditorTest {
   CSQLQueryView* view = nullptr;
   CSQLQueryDocument* document = nullptr;
 };
+
+TEST_F(SqlQueryWindowTest, TheToolbarFitsTheWindowAsItFirstOpens) {
+  auto* toolbar = view->findChild<QToolBar*>();
+  ASSERT_NE(toolbar, nullptr);
+  QApplication::processEvents();
+  EXPECT_GE(toolbar->width(), toolbar->sizeHint().width());
+}
 
 TEST_F(SqlQueryWindowTest, ChangesShowOutsideOnlyAfterCommit) {
   ASSERT_EQ(OdbcTestEnvironment::Get().PostgresProblem(), "");

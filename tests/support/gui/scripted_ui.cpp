@@ -22,7 +22,17 @@ void CScriptedUi::Reset() { *this = CScriptedUi(); }
 
 Answer CScriptedUi::MessageBox(QWidget*, const QString& text, MessageButtons buttons,
                                MessageIcon icon) {
-  messages_.push_back(Message{text, buttons, icon});
+  return Ask(text, buttons, icon, std::nullopt);
+}
+
+Answer CScriptedUi::MessageBoxWithDefault(QWidget*, const QString& text, MessageButtons buttons,
+                                          MessageIcon icon, Answer default_answer) {
+  return Ask(text, buttons, icon, default_answer);
+}
+
+Answer CScriptedUi::Ask(const QString& text, MessageButtons buttons, MessageIcon icon,
+                        std::optional<Answer> default_answer) {
+  messages_.push_back(Message{text, buttons, icon, default_answer});
   if (answers_.empty()) {
     ADD_FAILURE() << "unexpected message box: " << text.toStdString();
     return Answer::kCancel;

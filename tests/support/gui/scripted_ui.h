@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "editor/framework/user_interface.h"
@@ -21,6 +22,8 @@ class CScriptedUi final : public CUserInterface {
     QString text;
     MessageButtons buttons;
     MessageIcon icon;
+    // The answer Enter gives, when the question chose one.
+    std::optional<Answer> default_answer;
   };
   // Drives a dialog that is shown; returns the dialog's result when it is still open afterwards.
   using DialogScript = std::function<int(QDialog& dialog)>;
@@ -43,12 +46,17 @@ class CScriptedUi final : public CUserInterface {
 
   Answer MessageBox(QWidget* parent, const QString& text, MessageButtons buttons,
                     MessageIcon icon) override;
+  Answer MessageBoxWithDefault(QWidget* parent, const QString& text, MessageButtons buttons,
+                               MessageIcon icon, Answer default_answer) override;
   int RunModal(QDialog& dialog) override;
   QStringList GetOpenFileNames(QWidget* parent, const FileDialogOptions& options) override;
   QString GetSaveFileName(QWidget* parent, const FileDialogOptions& options) override;
   bool OpenUrl(const QUrl& url) override;
 
  private:
+  Answer Ask(const QString& text, MessageButtons buttons, MessageIcon icon,
+             std::optional<Answer> default_answer);
+
   std::deque<Answer> answers_;
   std::deque<DialogScript> dialogs_;
   std::deque<QStringList> open_files_;

@@ -177,12 +177,8 @@ CDocument* CAdminApplication::OpenDocumentFile(const QString& path) {
     OpenProject(path);
     return nullptr;
   }
-  CDocument* document = CWinApp::OpenDocumentFile(path);
-  // A file of the open project learns of its window.
-  if (auto* file = dynamic_cast<CWinQueryDocument*>(document); file != nullptr) {
-    if (CProjectView* project = GetProjectView()) project->SetItemWindow(path, file);
-  }
-  return document;
+  // The file's window tells the open project about itself.
+  return CWinApp::OpenDocumentFile(path);
 }
 
 void CAdminApplication::OnFileOpen() {

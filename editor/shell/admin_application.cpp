@@ -150,10 +150,7 @@ void CAdminApplication::AddFileAndHelpCommands() {
   Commands().Add(
       Command::kFileConvertTextFile, [this] { OnConvertTextFile(); },
       [this](CommandState& state) { state.enabled = MainWindow() != nullptr; });
-  Commands().Add(Command::kEditPreferences, [this] {
-    CPreferencesWindow dialog(MainWindow());
-    RunModal(dialog);
-  });
+  Commands().Add(Command::kEditPreferences, [this] { (void)RunPreferencesDialog(); });
   for (Command page :
        {Command::kHelpHome, Command::kHelpIndex, Command::kHelpContents, Command::kHelpBasics,
         Command::kHelpActions, Command::kHelpBuilders, Command::kHelpSettings,
@@ -404,6 +401,11 @@ void CAdminApplication::OfferAddFileToProject(const QString& path, QWidget* wind
   auto* view = dynamic_cast<CView*>(window);
   project->AddFile(
       path, view != nullptr ? dynamic_cast<CWinQueryDocument*>(view->Document()) : nullptr, false);
+}
+
+bool CAdminApplication::RunPreferencesDialog() {
+  CPreferencesWindow dialog(MainWindow());
+  return RunModal(dialog) == QDialog::Accepted;
 }
 
 void CAdminApplication::OnConvertTextFile() { ConvertTextFiles(UserInterface(), MainWindow()); }

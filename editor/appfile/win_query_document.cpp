@@ -232,7 +232,8 @@ bool CWinQueryDocument::SaveRunOnly(const QString& path) {
 void CWinQueryDocument::OnFileSaveAsRunOnly() {
   FileDialogOptions options;
   options.folder = last_run_only_path_;
-  options.filters << LoadString(kStrRunOnlyFilterPrefix) + LoadString(kStrAppFileFilter);
+  options.filters << LoadString(kStrRunOnlyFilterPrefix) + LoadString(kStrAppFileFilter)
+                  << LoadString(Str::kAllFiles);
   options.default_suffix = QStringLiteral("vaf");
   QString path = UserInterface().GetSaveFileName(nullptr, options);
   if (!path.isEmpty()) (void)SaveRunOnly(path);

@@ -197,7 +197,7 @@ void CAdminApplication::OnFileOpen() {
   }
   options.filters << filter(LoadString(Str::kAllEditorFiles),
                             LoadString(Str::kAllEditorFilesPattern))
-                  << ShellString(shell::kAllFiles);
+                  << LoadString(Str::kAllFiles);
   options.selected_filter = options.filters.front();
   QStringList paths = UserInterface().GetOpenFileNames(MainWindow(), options);
   OpenBatch(paths);

@@ -105,6 +105,9 @@ CActionWindowDoc::CActionWindowDoc() {
         if (app_file_ != nullptr) app_file_->OnFileSaveAsRunOnly();
       },
       [this](CommandState& state) { state.enabled = app_file_ != nullptr; });
+  Commands().Add(Command::kEditPreferences, [this] {
+    if (app_file_ != nullptr) app_file_->OnEditPreferences();
+  });
 }
 
 void CActionWindowDoc::SetActionType(int kind) {

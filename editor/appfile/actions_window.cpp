@@ -8,8 +8,10 @@
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/editor_services.h"
 #include "editor/common/main_frame_services.h"
+#include "editor/framework/application.h"
 #include "editor/framework/child_frame.h"
 #include "editor/framework/child_frames.h"
+#include "editor/framework/mdi_frame.h"
 #include "editor/framework/text_codec.h"
 #include "model/find/text_match.h"
 #include "model/query_document.h"
@@ -37,6 +39,8 @@ bool ApplyNameRules(std::string& name) {
   }
   return true;
 }
+
+IMainFrameServices* MainFrame() { return g_pApp != nullptr ? g_pApp->GetMainFrame() : nullptr; }
 
 }  // namespace
 
@@ -74,6 +78,9 @@ void CActionsWindow::OnInitialUpdate() {
           [this](CActionItem* item) { tree_->UpdateRow(item); });
   if (CMDIChildWnd* frame = ParentFrame()) frame->resize(kFrameSize);
   if (g_pApp != nullptr) g_pApp->SetCurrentQueryDocument(document);
+  // The open project's item of this file now has its window.
+  if (IMainFrameServices* main = MainFrame())
+    main->SetProjectItemWindow(document->PathName(), document);
   tree_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -95,11 +102,24 @@ void CActionsWindow::OnActivateView(bool activate) {
 
 void CActionsWindow::OnCloseView() {
   (void)tree_->EndLabelEdit();
+  IMainFrameServices* main = MainFrame();
   if (CWinQueryDocument* document = QueryDocument()) {
     for (CActionItem* item : document->Tree().Items()) item->CloseWindows();
+    if (main != nullptr) main->SetProjectItemWindow(document->PathName(), nullptr);
   }
-  if (properties_ != nullptr) properties_->Release();
+  if (properties_ != nullptr && main != nullptr) properties_->Release(OtherWindowRemains());
   tree_->SetDocument(nullptr);
+}
+
+bool CActionsWindow::OtherWindowRemains() const {
+  CWinApp* app = CWinApp::Instance();
+  CMDIFrameWnd* main = app != nullptr ? app->MainWindow() : nullptr;
+  if (main == nullptr) return false;
+  // The editors of this file were closed a moment ago and are hidden by now.
+  std::vector<CMDIChildWnd*> frames = main->ChildFrames();
+  return std::any_of(frames.begin(), frames.end(), [own = ParentFrame()](CMDIChildWnd* frame) {
+    return frame != own && !frame->isHidden();
+  });
 }
 
 void CActionsWindow::OnUpdate(CView* sender, int hint) {

@@ -81,6 +81,8 @@ class CActionsWindow : public CView, public CMessageTarget, public IFilePagesWin
   // An Edit command on the tree; every one but Copy changes the file.
   void AddEditCommand(Command id, std::function<bool()> enabled, std::function<void()> run);
   void AddAttributeCommand(Command id, int html_kind);
+  // True when another child window of the main frame stays open after this one.
+  bool OtherWindowRemains() const;
 
   CActionTreeCtrl* tree_;
   std::unique_ptr<CAppFileProperties> properties_;

@@ -3,11 +3,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QWidget>
 #include <algorithm>
 
 #include "core/error_table.h"
 #include "editor/appfile/appfile_strings.h"
 #include "editor/common/editor_services.h"
+#include "editor/framework/messages.h"
 #include "editor/framework/user_interface.h"
 #include "editor/framework/view.h"
 #include "model/actions/assign_action.h"
@@ -72,6 +74,7 @@ bool ProjectFile(const QString& path) {
 CWinQueryDocument::CWinQueryDocument() {
   AddAppFileStrings();
   Commands().Add(Command::kFileSaveAsRunOnly, [this] { OnFileSaveAsRunOnly(); });
+  Commands().Add(Command::kEditPreferences, [this] { OnEditPreferences(); });
   AttachTree();
 }
 
@@ -229,10 +232,20 @@ bool CWinQueryDocument::SaveRunOnly(const QString& path) {
 void CWinQueryDocument::OnFileSaveAsRunOnly() {
   FileDialogOptions options;
   options.folder = last_run_only_path_;
-  options.filters << LoadString(kStrRunOnlyFilterPrefix) + LoadString(kStrAppFileFilter);
+  options.filters << LoadString(kStrRunOnlyFilterPrefix) + LoadString(kStrAppFileFilter)
+                  << LoadString(Str::kAllFiles);
   options.default_suffix = QStringLiteral("vaf");
   QString path = UserInterface().GetSaveFileName(nullptr, options);
   if (!path.isEmpty()) (void)SaveRunOnly(path);
+}
+
+void CWinQueryDocument::OnEditPreferences() {
+  if (g_pApp == nullptr || !g_pApp->RunPreferencesDialog()) return;
+  for (CActionItem* item : tree_.Items()) {
+    if (auto* editor = dynamic_cast<QWidget*>(item->EditorWindow())) {
+      PostMessage(editor, {Msg::kPreferencesChanged});
+    }
+  }
 }
 
 bool CWinQueryDocument::SaveModified() {

@@ -47,6 +47,9 @@ class CWinQueryDocument : public CDocument {
   void OnFileSaveAsRunOnly();
   // Writes a run-only copy; false (after the message) when it could not be written.
   bool SaveRunOnly(const QString& path);
+  // Edit > Preferences from a window of this file: after OK, every open editor of its actions
+  // is told that the preferences changed.
+  void OnEditPreferences();
 
   // The action that the Attributes commands apply to, and their states by its kind.
   CActionItem* CurrentAction() const { return current_; }

@@ -90,6 +90,8 @@ class IEditorServices {
   virtual void SetStatusText(const QString& text) = 0;
   virtual void ShowDockingBar(QWidget* bar, bool show) = 0;
   virtual bool AskConvertOldDocument() = 0;
+  // Edit > Preferences: runs the Preferences dialog; true when the user chose OK.
+  virtual bool RunPreferencesDialog() = 0;
   virtual void BuildLinksMenu() = 0;
   // The program's version, "3.0.0.1" for example.
   virtual QString GetFileVersion() const = 0;

@@ -10,6 +10,8 @@ class QWidget;
 
 namespace velmo {
 
+class CWinQueryDocument;
+
 // Told when View > Word Wrap changes; smart edits and HTML windows register while they live.
 class IWordWrapNotify {
  public:
@@ -60,6 +62,9 @@ class IMainFrameServices {
 
   // After a project was opened or made, or closed.
   virtual void ShowProjectTab(bool show) = 0;
+  // The open project's item of the file at the path learns that a window shows the file (the
+  // file's document), or that it closed (null). Nothing without a project.
+  virtual void SetProjectItemWindow(const QString& path, CWinQueryDocument* window) = 0;
 };
 
 }  // namespace velmo

@@ -57,6 +57,7 @@ constexpr StringEntry kFrameworkStrings[] = {
     {Str::kSupportAddress, "support@nordwick.example"},
     {Str::kSaveChanges, "Save changes to %1?"},
     {Str::kPropertiesPlaceholder, "Nothing selected"},
+    {Str::kAllFiles, "All Files (*)"},
 };
 // clang-format on
 

@@ -47,6 +47,7 @@ enum class Str : int {
   kSupportAddress = 65004,
   kSaveChanges = 65005,
   kPropertiesPlaceholder = 65006,
+  kAllFiles = 65007,  // the file choosers' last filter
 };
 
 struct StringEntry {

@@ -151,10 +151,7 @@ void CAdminApplication::AddFileAndHelpCommands() {
   Commands().Add(
       Command::kFileConvertTextFile, [this] { OnConvertTextFile(); },
       [this](CommandState& state) { state.enabled = MainWindow() != nullptr; });
-  Commands().Add(Command::kEditPreferences, [this] {
-    CPreferencesWindow dialog(MainWindow());
-    RunModal(dialog);
-  });
+  Commands().Add(Command::kEditPreferences, [this] { (void)RunPreferencesDialog(); });
   for (Command page :
        {Command::kHelpHome, Command::kHelpIndex, Command::kHelpContents, Command::kHelpBasics,
         Command::kHelpActions, Command::kHelpBuilders, Command::kHelpSettings,
@@ -178,12 +175,8 @@ CDocument* CAdminApplication::OpenDocumentFile(const QString& path) {
     OpenProject(path);
     return nullptr;
   }
-  CDocument* document = CWinApp::OpenDocumentFile(path);
-  // A file of the open project learns of its window.
-  if (auto* file = dynamic_cast<CWinQueryDocument*>(document); file != nullptr) {
-    if (CProjectView* project = GetProjectView()) project->SetItemWindow(path, file);
-  }
-  return document;
+  // The file's window tells the open project about itself.
+  return CWinApp::OpenDocumentFile(path);
 }
 
 void CAdminApplication::OnFileOpen() {
@@ -205,7 +198,7 @@ void CAdminApplication::OnFileOpen() {
   }
   options.filters << filter(LoadString(Str::kAllEditorFiles),
                             LoadString(Str::kAllEditorFilesPattern))
-                  << ShellString(shell::kAllFiles);
+                  << LoadString(Str::kAllFiles);
   options.selected_filter = options.filters.front();
   QStringList paths = UserInterface().GetOpenFileNames(MainWindow(), options);
   OpenBatch(paths);
@@ -409,6 +402,11 @@ void CAdminApplication::OfferAddFileToProject(const QString& path, QWidget* wind
   auto* view = dynamic_cast<CView*>(window);
   project->AddFile(
       path, view != nullptr ? dynamic_cast<CWinQueryDocument*>(view->Document()) : nullptr, false);
+}
+
+bool CAdminApplication::RunPreferencesDialog() {
+  CPreferencesWindow dialog(MainWindow());
+  return RunModal(dialog) == QDialog::Accepted;
 }
 
 void CAdminApplication::OnConvertTextFile() { ConvertTextFiles(UserInterface(), MainWindow()); }

@@ -104,6 +104,7 @@ class CAdminApplication : public CWinApp, public IEditorServices {
   void SetStatusText(const QString& text) override;
   void ShowDockingBar(QWidget* bar, bool show) override;
   bool AskConvertOldDocument() override;
+  bool RunPreferencesDialog() override;
   void BuildLinksMenu() override;
   QString GetFileVersion() const override;
 

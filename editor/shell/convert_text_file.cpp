@@ -94,7 +94,7 @@ int ConvertTextFiles(const std::vector<fs::path>& paths, QWidget* owner) {
 void ConvertTextFiles(CUserInterface& ui, QWidget* owner) {
   FileDialogOptions options;
   options.title = ShellString(shell::kConvertTextTitle);
-  options.filters << ShellString(shell::kConvertTextFilter) << ShellString(shell::kAllFiles);
+  options.filters << ShellString(shell::kConvertTextFilter) << LoadString(Str::kAllFiles);
   std::vector<fs::path> paths;
   for (const QString& path : ui.GetOpenFileNames(owner, options))
     paths.emplace_back(path.toStdString());

@@ -532,6 +532,12 @@ void CMainFrame::ShowProjectTab(bool show) {
   }
 }
 
+void CMainFrame::SetProjectItemWindow(const QString& path, CWinQueryDocument* window) {
+  if (workspace_ == nullptr || project_view_ == nullptr) return;
+  if (!workspace_->HasTab(CWorkspaceWnd::Tree::kProject)) return;
+  project_view_->SetItemWindow(path, window);
+}
+
 void CMainFrame::ArrangeIcons() {
   // Minimised windows line up along the bottom of the MDI area, left to right.
   int x = 0;

@@ -71,6 +71,7 @@ class CMainFrame : public CMDIFrameWnd, public IMainFrameServices {
   // After a project was opened or made: the workspace shows with the project tab first; closing
   // the project takes the tab away.
   void ShowProjectTab(bool show) override;
+  void SetProjectItemWindow(const QString& path, CWinQueryDocument* window) override;
   CFixedToolbar* FindToolbar(ToolbarKind kind) const;
   QWidget* FindToolbarWindow(int which) const override;
   void ShowDockingBar(QWidget* bar, bool show) override;

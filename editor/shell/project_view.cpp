@@ -36,7 +36,7 @@ QString FromBytes(const std::string& text) { return QString::fromStdString(text)
 QString ProjectExtension() { return LoadString(Str::kProjectExtension); }
 
 QString FileFilter(Str filter) {
-  return ShellString(filter) + QStringLiteral(";;") + ShellString(shell::kAllFiles);
+  return ShellString(filter) + QStringLiteral(";;") + LoadString(Str::kAllFiles);
 }
 
 }  // namespace
@@ -385,6 +385,7 @@ void CProjectView::RemoveItem(CProjectItem* item) {
 }
 
 void CProjectView::SetItemWindow(const QString& path, CWinQueryDocument* window) {
+  if (path.isEmpty()) return;  // a new file belongs to no project yet
   // The path decides: two folders may hold files of one name.
   QString wanted = QFileInfo(path).absoluteFilePath();
   CProjectItem* item = nullptr;

@@ -17,7 +17,6 @@ constexpr StringEntry kShellStrings[] = {
     {shell::kHelpInfoTitle, "Velmo Editor Help"},
     {shell::kDontShowAgain, "Don't show me this dialog again."},
     {shell::kOpenTitle, "Open"},
-    {shell::kAllFiles, "All Files (*)"},
     {shell::kPageMissing, "The help page \"%1\" is not installed."},
     {shell::kNoProgramForPage, "No program is set up to show \"%1\"."},
     {shell::kLinkWithoutUrl, "The shortcut \"%1\" names no web address."},

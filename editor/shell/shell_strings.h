@@ -13,7 +13,6 @@ inline constexpr Str kApplyToAll{65202};
 inline constexpr Str kHelpInfoTitle{65203};
 inline constexpr Str kDontShowAgain{65204};
 inline constexpr Str kOpenTitle{65205};
-inline constexpr Str kAllFiles{65206};
 inline constexpr Str kPageMissing{65207};
 inline constexpr Str kNoProgramForPage{65208};
 inline constexpr Str kLinkWithoutUrl{65209};

@@ -171,9 +171,14 @@ void CAppFileProperties::ShowActionProperties(CActionItem* item) {
   actions_.Show(item);
 }
 
-void CAppFileProperties::Release() {
-  if (!IsShown()) return;
-  if (IMainFrameServices* frame = Frame()) frame->ClearPropertiesBar();
+void CAppFileProperties::Release(bool other_window_remains) {
+  IMainFrameServices* frame = Frame();
+  if (frame == nullptr) return;
+  if (other_window_remains && !frame->IsPropertiesBarVisible()) {
+    frame->RemovePropertyPages();
+  } else if (IsShown()) {
+    frame->ClearPropertiesBar();
+  }
 }
 
 }  // namespace velmo

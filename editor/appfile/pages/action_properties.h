@@ -66,8 +66,10 @@ class CAppFileProperties {
   void ToggleFileProperties();
   // Shows the bar with the action's pages (Find shows where it found a match).
   void ShowActionProperties(CActionItem* item);
-  // Before the window goes: the bar stops showing these pages.
-  void Release();
+  // Before the window goes. With another window staying and the bar hidden, the bar lets go of
+  // every page (that window fills it again when the bar is shown); otherwise a bar that holds
+  // these pages shows its placeholder. No page of this file stays in the bar.
+  void Release(bool other_window_remains = false);
 
   CActionPropertyPages& Actions() { return actions_; }
   CPropertyFilePage1* FileGeneral() const { return file_general_; }

@@ -541,6 +541,57 @@ TEST_F(ActionsWindowTest, PropertiesFollowTheSelectionAndTheirEditsShowInTheTree
   EXPECT_FALSE(Frame().IsPropertiesBarVisible());
 }
 
+TEST_F(ActionsWindowTest, AClosingFileTakesItsPagesOutOfThePropertiesBar) {
+  CPropertyDlgSheet* sheet = Frame().PropertiesBar()->Sheet();
+  auto holds = [sheet](CActionsWindow* window) {
+    return sheet->indexOf(window->Properties()->FileGeneral()) >= 0;
+  };
+  auto placeholder_only = [sheet] {
+    return sheet->count() == 1 && sheet->widget(0) == sheet->Placeholder();
+  };
+  struct Case {
+    const char* what;
+    bool closing_shows;  // else the other file's pages are in the bar
+    bool visible;
+    bool other_pages_stay;
+  };
+  const Case cases[] = {
+      {"its own pages, the bar visible", true, true, false},
+      {"the other file's pages, the bar visible", false, true, true},
+      {"the other file's pages, the bar hidden", false, false, false},
+      {"its own pages, the bar hidden", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CActionsWindow* closing = NewFile();
+    CActionsWindow* other = NewFile();
+    ASSERT_TRUE(closing != nullptr && other != nullptr);
+    Frame().ShowPropertiesBar(true);
+    CActionsWindow* shown = c.closing_shows ? closing : other;
+    shown->Properties()->ShowFileProperties();
+    ASSERT_TRUE(holds(shown));
+    Frame().ShowPropertiesBar(c.visible);
+    ASSERT_TRUE(closing->ParentFrame()->close());
+    EXPECT_EQ(Frame().IsPropertiesBarVisible(), c.visible);
+    if (c.other_pages_stay) {
+      EXPECT_TRUE(holds(other));
+    } else {
+      EXPECT_TRUE(placeholder_only());
+    }
+    ASSERT_TRUE(other->ParentFrame()->close());
+    QApplication::processEvents();
+  }
+  // The last window: the visible bar stays, with its placeholder.
+  CActionsWindow* last = NewFile();
+  ASSERT_NE(last, nullptr);
+  Frame().ShowPropertiesBar(true);
+  last->Properties()->ShowFileProperties();
+  ASSERT_TRUE(holds(last));
+  ASSERT_TRUE(last->ParentFrame()->close());
+  EXPECT_TRUE(Frame().IsPropertiesBarVisible());
+  EXPECT_TRUE(placeholder_only());
+}
+
 TEST_F(ActionsWindowTest, AnOutsideChangeAsksOnceWhenTheWindowIsActivated) {
   CActionsWindow* first = NewFile();
   ASSERT_NE(first, nullptr);

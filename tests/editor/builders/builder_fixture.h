@@ -86,6 +86,7 @@ class CatalogServices : public IEditorServices {
   void SetStatusText(const QString&) override {}
   void ShowDockingBar(QWidget*, bool) override {}
   bool AskConvertOldDocument() override { return false; }
+  bool RunPreferencesDialog() override { return false; }
   void BuildLinksMenu() override {}
   QString GetFileVersion() const override { return {}; }
 };

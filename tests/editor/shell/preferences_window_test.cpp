@@ -4,16 +4,23 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <fstream>
 #include <map>
 
+#include "editor/actions/action_window.h"
+#include "editor/appfile/actions_window.h"
+#include "editor/appfile/win_query_document.h"
 #include "editor/common/editor_preferences.h"
 #include "editor/common/preferences_file.h"
 #include "editor/framework/registry.h"
 #include "editor/framework/strings.h"
+#include "editor/shell/main_frame.h"
 #include "editor/shell/preferences_window.h"
+#include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 
@@ -238,6 +245,104 @@ TEST_F(PreferencesWindowTest, OkWritesTheRecordsInTheirStoredLayout) {
   EXPECT_EQ(records["TabS"_cc].payload, std::string("\x04\x01\0\0", 4));
   EXPECT_EQ(records["Inde"_cc].payload, std::string(4, '\0'));
   EXPECT_EQ(records["IncS"_cc].payload, std::string(4, '\0'));
+}
+
+// An action editor that counts the preference changes it is told of.
+class NotingEditor : public CActionWindow {
+ public:
+  long HandleMessage(const WindowMessage& message) override {
+    told += message.id == Msg::kPreferencesChanged ? 1 : 0;
+    return CActionWindow::HandleMessage(message);
+  }
+  int told = 0;
+};
+
+class AppFilePreferencesTest : public test::EditorTest {
+ protected:
+  void SetUp() override {
+    CAdminApplication::SetTemplateFactories(TemplateId::kApplicationFile,
+                                            ApplicationFileFactories());
+    CAdminApplication::SetTemplateFactories(TemplateId::kAssign,
+                                            ActionEditorFactories<NotingEditor>());
+    test::EditorTest::SetUp();
+  }
+  void TearDown() override {
+    for (CDocument* document : App().Template(TemplateId::kApplicationFile)->Documents()) {
+      document->SetModifiedFlag(false);
+    }
+    test::EditorTest::TearDown();
+    CAdminApplication::ClearTemplateFactories();
+  }
+
+  CWinQueryDocument* NewFile() {
+    EXPECT_TRUE(Run(Command::kFileNew));
+    return qobject_cast<CWinQueryDocument*>(Frame().GetActiveView()->Document());
+  }
+  static CActionItem* AddAssign(CWinQueryDocument* file) {
+    CActionItem* root = file->Tree().Root();
+    return file->Tree().InsertNew(kActionAssign, "Assign", root, root->Children().size());
+  }
+  NotingEditor* OpenEditor(CWinQueryDocument* file) {
+    return dynamic_cast<NotingEditor*>(
+        App().OpenActionEditor(static_cast<int>(TemplateId::kAssign), AddAssign(file)));
+  }
+  void Activate(CView* view) {
+    Frame().MdiArea()->setActiveSubWindow(view->ParentFrame());
+    QApplication::processEvents();
+  }
+  // Edit > Preferences from the active window: a tab size is typed, then OK or Cancel.
+  void EditPreferences(int tab_size, bool ok) {
+    test::CScriptedUi::Get().QueueDialog([tab_size, ok](QDialog& dialog) {
+      Type(dynamic_cast<CPreferencesWindow&>(dialog).TabSizeEdit(), QString::number(tab_size));
+      EXPECT_TRUE(test::ClickButton(&dialog, ok ? QStringLiteral("OK") : QStringLiteral("Cancel")));
+      return dialog.result();
+    });
+    EXPECT_TRUE(Run(Command::kEditPreferences));
+    QApplication::processEvents();
+  }
+  static int StoredTabSize() {
+    EditorPreferences stored;
+    (void)ReadEditorPreferences(stored);
+    return stored.tab_size;
+  }
+};
+
+TEST_F(AppFilePreferencesTest, OkInAFilesWindowTellsTheOpenEditorsOfThatFileOnly) {
+  CWinQueryDocument* file = NewFile();
+  ASSERT_NE(file, nullptr);
+  NotingEditor* editor = OpenEditor(file);
+  ASSERT_NE(editor, nullptr);
+  AddAssign(file);  // an action whose editor is closed
+  CWinQueryDocument* other_file = NewFile();
+  ASSERT_NE(other_file, nullptr);
+  NotingEditor* other = OpenEditor(other_file);
+  ASSERT_NE(other, nullptr);
+  auto* actions = dynamic_cast<CView*>(file->FirstView());
+  ASSERT_NE(actions, nullptr);
+
+  struct Step {
+    const char* what;
+    CView* active;
+    int tab_size;
+    bool ok;
+    int stored_tab_size, told, other_told;
+  };
+  const Step steps[] = {
+      {"OK in the file's editor", editor, 5, true, 5, 1, 0},
+      {"Cancel in the file's actions window", actions, 6, false, 5, 1, 0},
+      {"OK in the file's actions window", actions, 7, true, 7, 2, 0},
+      {"OK in the other file's editor", other, 8, true, 8, 2, 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    Activate(step.active);
+    ASSERT_EQ(Frame().GetActiveView(), step.active);
+    EditPreferences(step.tab_size, step.ok);
+    EXPECT_EQ(StoredTabSize(), step.stored_tab_size);
+    EXPECT_EQ(editor->told, step.told);
+    EXPECT_EQ(other->told, step.other_told);
+  }
+  EXPECT_TRUE(test::CScriptedUi::Get().Done());
 }
 
 }  // namespace

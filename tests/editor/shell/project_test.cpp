@@ -8,6 +8,7 @@
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/editor_services.h"
+#include "editor/shell/main_frame.h"
 #include "editor/shell/project_file.h"
 #include "editor/shell/project_view.h"
 #include "model/data_file.h"
@@ -227,6 +228,38 @@ TEST_F(ProjectTest, EditingAClosedFilesTitleWritesThatFileAlone) {
   EXPECT_TRUE(opened->IsModified());
   opened->SetModifiedFlag(false);
   test::CScriptedUi::Get().QueueAnswer(Answer::kNo);  // keep the window open
+  ASSERT_TRUE(Project().CloseProject());
+}
+
+TEST_F(ProjectTest, AnItemKnowsItsFilesWindowFromOpeningToClosing) {
+  fs::path a = MakeFile("a.vaf", "A");
+  fs::path b = MakeFile("b.vaf", "B");
+  ASSERT_TRUE(NewProject(root_ / "p.vep"));
+  Project().AddFile(Q(a), nullptr, true);
+  Project().AddFile(Q(b), nullptr, true);
+  ASSERT_TRUE(Project().SaveProjectNow());
+  ASSERT_TRUE(Project().CloseProject());
+
+  // b opens with no project; reading the project finds its window.
+  auto* b_window = dynamic_cast<CWinQueryDocument*>(App().OpenDocumentFile(Q(b)));
+  ASSERT_NE(b_window, nullptr);
+  ASSERT_TRUE(Project().ReadProject(Q(root_ / "p.vep")));
+  EXPECT_EQ(ItemNamed("b.vaf")->Window(), b_window);
+  EXPECT_EQ(ItemNamed("a.vaf")->Window(), nullptr);
+
+  // a opens while the project is open, by whatever way (here the project's own Open).
+  ItemNamed("a.vaf")->TreeItem()->setSelected(true);
+  Project().OpenSelectedFiles();
+  auto* a_window = qobject_cast<CWinQueryDocument*>(Frame().GetActiveView()->Document());
+  ASSERT_NE(a_window, nullptr);
+  EXPECT_EQ(a_window->PathName(), Q(a));
+  EXPECT_EQ(ItemNamed("a.vaf")->Window(), a_window);
+
+  // Closing the window unbinds the item at once, while the document still waits to be deleted.
+  ASSERT_TRUE(Frame().GetActiveView()->ParentFrame()->close());
+  EXPECT_EQ(ItemNamed("a.vaf")->Window(), nullptr);
+  EXPECT_EQ(ItemNamed("b.vaf")->Window(), b_window);
+  test::CScriptedUi::Get().QueueAnswer(Answer::kNo);  // keep b's window open
   ASSERT_TRUE(Project().CloseProject());
 }
 

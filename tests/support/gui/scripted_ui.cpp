@@ -63,6 +63,7 @@ int CScriptedUi::RunModal(QDialog& dialog) {
 
 QStringList CScriptedUi::GetOpenFileNames(QWidget*, const FileDialogOptions& options) {
   dialog_titles_.push_back(options.title);
+  file_choosers_.push_back(options);
   if (open_files_.empty()) {
     ADD_FAILURE() << "unexpected file chooser: " << options.title.toStdString();
     return {};
@@ -74,6 +75,7 @@ QStringList CScriptedUi::GetOpenFileNames(QWidget*, const FileDialogOptions& opt
 
 QString CScriptedUi::GetSaveFileName(QWidget*, const FileDialogOptions& options) {
   dialog_titles_.push_back(options.title);
+  file_choosers_.push_back(options);
   if (save_files_.empty()) {
     ADD_FAILURE() << "unexpected save chooser: " << options.title.toStdString();
     return {};

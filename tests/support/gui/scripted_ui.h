@@ -38,6 +38,8 @@ class CScriptedUi final : public CUserInterface {
 
   const std::vector<Message>& Messages() const { return messages_; }
   const std::vector<QString>& DialogTitles() const { return dialog_titles_; }
+  // What each file chooser was asked to show, in order.
+  const std::vector<FileDialogOptions>& FileChoosers() const { return file_choosers_; }
   const std::vector<QUrl>& OpenedUrls() const { return urls_; }
   // True when every queued answer and script was used.
   bool Done() const;
@@ -64,6 +66,7 @@ class CScriptedUi final : public CUserInterface {
   bool open_url_result_ = true;
   std::vector<Message> messages_;
   std::vector<QString> dialog_titles_;
+  std::vector<FileDialogOptions> file_choosers_;
   std::vector<QUrl> urls_;
 };
 

@@ -22,6 +22,8 @@ class CColumnBaseInfo : public CObject {
   const std::string& GetName() const { return name_; }
   // Assigns, then removes one pair of matching surrounding quotes.
   void SetName(std::string name);
+  // Assigns the text as it stands: a custom column keeps its quotes.
+  void SetNameAsIs(std::string name) { name_ = std::move(name); }
   int32_t GetDataType() const { return data_type_; }
   void SetDataType(int32_t type) { data_type_ = type; }
   const std::string& GetTable() const { return table_; }

@@ -16,12 +16,14 @@
 #include "core/text.h"
 #include "editor/actions/action_editors.h"
 #include "editor/actions/assign_editor.h"
+#include "editor/actions/custom_sql_editor.h"
 #include "editor/actions/dml_editors.h"
 #include "editor/actions/transaction_editors.h"
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/controls/smart_edit.h"
 #include "model/actions/change_actions.h"
+#include "model/actions/custom_specification.h"
 #include "model/actions/transaction_actions.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/scripted_ui.h"
@@ -350,6 +352,12 @@ TEST_F(ActionEditorsTest, ChangeEditorsLeaveTheirActionsByteForByte) {
   for (CActionItem* item : {remove, insert, update}) {
     FillChange(*static_cast<TSearchSpecification*>(item->Specification()));
   }
+  CActionItem* custom = Add(kActionCustom);
+  auto* sql = static_cast<TCustomSpecification*>(custom->Specification());
+  CText text("SELECT *\rFROM \"caf\xE9\"");
+  sql->SetSQL(&text);
+  text = CText("0");
+  sql->SetStartRow(&text);
   QByteArray before = SaveAndRead("before.vaf");
   for (int pass = 0; pass < 2; ++pass) {
     auto* editor = Open<CDeleteActionWindow>(TemplateId::kDelete, remove);
@@ -357,6 +365,10 @@ TEST_F(ActionEditorsTest, ChangeEditorsLeaveTheirActionsByteForByte) {
     EXPECT_EQ(editor->GetTableLabel(), QString::fromUtf8("caf\xC3\xA9").left(3) + QChar(0xE9));
     editor->CloseFrame();
     Open<CInsertActionWindow>(TemplateId::kInsert, insert)->CloseFrame();
+    auto* sql_editor = Open<CCustomSQLActionWindow>(TemplateId::kDirectDbms, custom);
+    EXPECT_EQ(sql_editor->StartEdit()->text(), "1");
+    EXPECT_TRUE(sql_editor->NoMaximum()->isChecked());
+    sql_editor->CloseFrame();
     auto* update_editor = Open<CUpdateActionWindow>(TemplateId::kUpdate, update);
     ASSERT_TRUE(Run(Command::kFileSave));
     update_editor->CloseFrame();

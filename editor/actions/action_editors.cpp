@@ -3,6 +3,8 @@
 #include "editor/actions/assign_editor.h"
 #include "editor/actions/branch_editor.h"
 #include "editor/actions/condition_editors.h"
+#include "editor/actions/custom_sql_editor.h"
+#include "editor/actions/dml_editors.h"
 #include "editor/actions/external_editor.h"
 #include "editor/actions/file_editor.h"
 #include "editor/actions/search_editor.h"
@@ -14,6 +16,10 @@ namespace velmo {
 std::vector<std::pair<TemplateId, CDocTemplate::Factories>> ActionEditorTemplates() {
   return {
       {TemplateId::kSearch, ActionEditorFactories<CSearchActionWindow>()},
+      {TemplateId::kDelete, ActionEditorFactories<CDeleteActionWindow>()},
+      {TemplateId::kInsert, ActionEditorFactories<CInsertActionWindow>()},
+      {TemplateId::kUpdate, ActionEditorFactories<CUpdateActionWindow>()},
+      {TemplateId::kDirectDbms, ActionEditorFactories<CCustomSQLActionWindow>()},
       {TemplateId::kAssign, ActionEditorFactories<CAssignActionWindow>()},
       {TemplateId::kBeginTransaction, ActionEditorFactories<CBeginTransActionWindow>()},
       {TemplateId::kEndTransaction, ActionEditorFactories<CEndTransActionWindow>()},

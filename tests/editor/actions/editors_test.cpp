@@ -16,10 +16,14 @@
 #include "core/text.h"
 #include "editor/actions/action_editors.h"
 #include "editor/actions/assign_editor.h"
+#include "editor/actions/custom_sql_editor.h"
+#include "editor/actions/dml_editors.h"
 #include "editor/actions/transaction_editors.h"
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/controls/smart_edit.h"
+#include "model/actions/change_actions.h"
+#include "model/actions/custom_specification.h"
 #include "model/actions/transaction_actions.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/scripted_ui.h"
@@ -297,6 +301,101 @@ TEST_F(ActionEditorsTest, AnEditorWhoseActionGoesStoresFirstAndForgetsIt) {
   auto* spec = static_cast<TAssignSpecification*>(assign->Specification());
   ASSERT_EQ(spec->AssignItems().size(), 1u);
   EXPECT_EQ(spec->AssignItems()[0].name.View(), "gone");
+}
+
+TCriteriaRecord Criterion(const char* conjunction, const char* column, const char* table) {
+  TCriteriaRecord record;
+  record.conjunction = conjunction;
+  record.op = "iseq";
+  record.column = column;
+  record.table = table;
+  record.value = "\xC3\xA9";
+  record.includeEmpty = "true";
+  record.quote = "false";
+  return record;
+}
+
+TValueRecord ValueRecord(const char* column, const char* value, const char* null_flag) {
+  TValueRecord record;
+  record.column = column;
+  record.value = value;
+  record.nullFlag = null_flag;
+  record.reserved = "true";
+  record.quote = "true";
+  return record;
+}
+
+// Gives a Delete, Insert or Update a table, custom, meta-tag and separator rows and bytes above
+// 127.
+void FillChange(TSearchSpecification& spec) {
+  std::vector<CText> tables(1);
+  tables.front().AssignBytes("\"caf\xE9\"", 6);
+  spec.SetTables(&tables);
+  if (dynamic_cast<TInsertSpecification*>(&spec) == nullptr ||
+      dynamic_cast<TUpdateSpecification*>(&spec) != nullptr) {
+    CCriteriaArray criteria = {Criterion("", "", ""), Criterion("none", "id", "\"caf\xE9\""),
+                               Criterion("and ", "", ""), Criterion("", "UPPER(name)", ""),
+                               Criterion("or  ", "<@ARG c>", "")};
+    spec.SetCriteria(&criteria);
+  }
+  if (auto* insert = dynamic_cast<TInsertSpecification*>(&spec)) {
+    CValueArray values = {ValueRecord("\"n\xE9\"", "<@ARG n>", "true"),
+                          ValueRecord("'a'||x", "1", "false")};
+    insert->SetValues(&values);
+  }
+}
+
+TEST_F(ActionEditorsTest, ChangeEditorsLeaveTheirActionsByteForByte) {
+  CActionItem* remove = Add(kActionDelete);
+  CActionItem* insert = Add(kActionInsert);
+  CActionItem* update = Add(kActionUpdate);
+  for (CActionItem* item : {remove, insert, update}) {
+    FillChange(*static_cast<TSearchSpecification*>(item->Specification()));
+  }
+  CActionItem* custom = Add(kActionCustom);
+  auto* sql = static_cast<TCustomSpecification*>(custom->Specification());
+  CText text("SELECT *\rFROM \"caf\xE9\"");
+  sql->SetSQL(&text);
+  text = CText("0");
+  sql->SetStartRow(&text);
+  QByteArray before = SaveAndRead("before.vaf");
+  for (int pass = 0; pass < 2; ++pass) {
+    auto* editor = Open<CDeleteActionWindow>(TemplateId::kDelete, remove);
+    EXPECT_EQ(editor->CriteriaGrid()->RowCount(), 5);
+    EXPECT_EQ(editor->GetTableLabel(), QString::fromUtf8("caf\xC3\xA9").left(3) + QChar(0xE9));
+    editor->CloseFrame();
+    Open<CInsertActionWindow>(TemplateId::kInsert, insert)->CloseFrame();
+    auto* sql_editor = Open<CCustomSQLActionWindow>(TemplateId::kDirectDbms, custom);
+    EXPECT_EQ(sql_editor->StartEdit()->text(), "1");
+    EXPECT_TRUE(sql_editor->NoMaximum()->isChecked());
+    sql_editor->CloseFrame();
+    auto* update_editor = Open<CUpdateActionWindow>(TemplateId::kUpdate, update);
+    ASSERT_TRUE(Run(Command::kFileSave));
+    update_editor->CloseFrame();
+    EXPECT_EQ(SaveAndRead("after.vaf"), before) << "pass " << pass;
+  }
+}
+
+TEST_F(ActionEditorsTest, SavingDuringACellEditKeepsTheTypedValue) {
+  CActionItem* update = Add(kActionUpdate);
+  auto* spec = static_cast<TUpdateSpecification*>(update->Specification());
+  FillChange(*spec);
+  auto* editor = Open<CUpdateActionWindow>(TemplateId::kUpdate, update);
+  CValueGridListCtrl* grid = editor->ValueGrid();
+  ASSERT_EQ(grid->RowCount(), 2);
+  QPoint cell = grid->visualRect(grid->model()->index(1, 1)).center();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+  ASSERT_TRUE(grid->TextEditor().IsOpen());
+  QTest::keyClicks(&grid->TextEditor(), "7");
+  CScriptedUi::Get().QueueSaveFile(dir_.filePath(QStringLiteral("typed.vaf")));
+  ASSERT_TRUE(Run(Command::kFileSave));
+  ASSERT_EQ(spec->Values().size(), 2u);
+  EXPECT_EQ(spec->Values()[1].value.View(), "7");        // the open editor starts with all selected
+  EXPECT_EQ(spec->Values()[1].column.View(), "'a'||x");  // a custom column stays unquoted
+  EXPECT_EQ(spec->Values()[0].nullFlag.View(), "true");
+  EXPECT_EQ(spec->GetCriteriaArray()->size(), 5u);  // the criteria were left alone
+  editor->CloseFrame();
 }
 
 }  // namespace

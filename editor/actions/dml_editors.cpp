@@ -1,0 +1,237 @@
+#include "editor/actions/dml_editors.h"
+
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+#include "core/text.h"
+#include "editor/common/editor_helpers.h"
+#include "editor/framework/text_codec.h"
+#include "editor/framework/window_helpers.h"
+#include "model/actions/search_specification.h"
+#include "model/find/text_match.h"
+
+namespace velmo {
+namespace {
+
+// The criteria's text fields: conjunction, operator, value, include empty, quote value; and the
+// values': value, quote value.
+constexpr int32_t kFirstCriteriaField = 50;
+constexpr int32_t kLastCriteriaField = 54;
+constexpr int32_t kValueField = 71;
+constexpr int32_t kQuoteField = 72;
+constexpr int kCriteriaColumns[] = {0, 2, 3, 4, 5};
+
+// Column boundaries in pixels; the first is the margin.
+void SizeColumns(QHeaderView* header, const std::vector<int>& bounds) {
+  if (header == nullptr) return;
+  bool large = IsLargeFontMode();
+  for (size_t i = 0; i + 1 < bounds.size(); ++i) {
+    int width = bounds[i + 1] - bounds[i];
+    header->resizeSection(static_cast<int>(i), large ? width * 10 / 8 : width);
+  }
+}
+
+}  // namespace
+
+CDmlActionWindow::CDmlActionWindow(bool criteria, bool values) : table_label_(new QLabel(this)) {
+  auto* layout = new QVBoxLayout(this);
+  int margin = IsLargeFontMode() ? 11 : 9;
+  layout->setContentsMargins(margin, margin, margin, margin);
+  table_label_->setObjectName("tableLabel");
+  if (criteria) {
+    criteria_grid_ = new CCriteriaGridListCtrl(this);
+    criteria_grid_->bound_list = &rows_.Criteria();
+  }
+  if (values) {
+    value_grid_ = new CValueGridListCtrl(this);
+    value_grid_->bound_list = &rows_.Values();
+  }
+  setFocusProxy(criteria_grid_ != nullptr ? static_cast<QWidget*>(criteria_grid_) : value_grid_);
+}
+
+CDmlActionWindow::~CDmlActionWindow() {
+  if (criteria_grid_ != nullptr) criteria_grid_->bound_list = nullptr;
+  if (value_grid_ != nullptr) value_grid_->bound_list = nullptr;
+}
+
+TSearchSpecification* CDmlActionWindow::Spec() const {
+  return dynamic_cast<TSearchSpecification*>(Specification());
+}
+
+void CDmlActionWindow::SetTableName(const QString& name) {
+  if (criteria_grid_ != nullptr) criteria_grid_->SetTableName(name);
+  if (value_grid_ != nullptr) value_grid_->SetTableName(name);
+  table_label_->setText(name);
+}
+
+void CDmlActionWindow::SetAction(CActionItem* item) {
+  CActionWindow::SetAction(item);
+  Load();
+}
+
+void CDmlActionWindow::RefreshFromAction() { Load(); }
+
+void CDmlActionWindow::Load() {
+  TSearchSpecification* spec = Spec();
+  if (spec == nullptr) return;
+  for (CGridListCtrl* grid :
+       {static_cast<CGridListCtrl*>(criteria_grid_), static_cast<CGridListCtrl*>(value_grid_)}) {
+    if (grid != nullptr) grid->EndEdit(false);
+  }
+  std::unique_ptr<IActionCatalog> catalog = CatalogOfAction(*spec);
+  rows_.Load(*spec, catalog.get());
+  SetTableName(DecodeText(rows_.TableLabel()));
+  LayoutColumns();
+  if (criteria_grid_ != nullptr) criteria_grid_->ReloadRows();
+  if (value_grid_ != nullptr) value_grid_->ReloadRows();
+}
+
+void CDmlActionWindow::LayoutColumns() {
+  int first = IsLargeFontMode() ? 11 : 9;
+  if (criteria_grid_ != nullptr) {
+    SizeColumns(criteria_grid_->header(), {first, 62, 149, 213, 300, 365, 436});
+  }
+  if (value_grid_ != nullptr) {
+    SizeColumns(value_grid_->header(), criteria_grid_ != nullptr
+                                           ? std::vector<int>{first, 187, 365, 436}
+                                           : std::vector<int>{first, 139, 269, 340});
+  }
+}
+
+void CDmlActionWindow::SaveAction() {
+  TSearchSpecification* spec = Spec();
+  if (spec == nullptr) return;
+  // A cell being edited reaches the action first.
+  if (criteria_grid_ != nullptr) criteria_grid_->CommitEdits();
+  if (value_grid_ != nullptr) value_grid_->CommitEdits();
+  std::unique_ptr<IActionCatalog> catalog = CatalogOfAction(*spec);
+  rows_.Store(*spec, catalog.get());
+}
+
+void CDmlActionWindow::SetDataSourceName(const QString& name) {
+  CActionWindow::SetDataSourceName(name);
+  if (criteria_grid_ != nullptr) criteria_grid_->SetDataSourceName(name);
+  if (value_grid_ != nullptr) value_grid_->SetDataSourceName(name);
+}
+
+void CDmlActionWindow::OnActivateView(bool activate) {
+  CActionWindow::OnActivateView(activate);
+  if (activate) return;
+  if (criteria_grid_ != nullptr) criteria_grid_->CommitEdits();
+  if (value_grid_ != nullptr) value_grid_->CommitEdits();
+}
+
+long CDmlActionWindow::HandleMessage(const WindowMessage& message) {
+  switch (message.id) {
+    case Msg::kGridTableChanged: {
+      QString name = value_grid_ != nullptr ? value_grid_->GetTableName() : QString();
+      if (name.isEmpty() && criteria_grid_ != nullptr) name = criteria_grid_->GetTableName();
+      SetTableName(name);
+      return 0;
+    }
+    case Msg::kDeleteSelection: {
+      bool empty = (criteria_grid_ == nullptr || criteria_grid_->RowCount() == 0) &&
+                   (value_grid_ == nullptr || value_grid_->RowCount() == 0);
+      if (empty) {
+        // The user removed the last row: the action no longer names a table, and a drop from
+        // any data source is welcome again.
+        rows_.TablesCleared();
+        SetTableName({});
+        if (criteria_grid_ != nullptr) criteria_grid_->SetDataSourceName({});
+        if (value_grid_ != nullptr) value_grid_->SetDataSourceName({});
+      }
+      return 1;
+    }
+    default:
+      return CActionWindow::HandleMessage(message);
+  }
+}
+
+CGridListCtrl* CDmlActionWindow::CellOfField(int32_t field, int* column) const {
+  if (field >= kFirstCriteriaField && field <= kLastCriteriaField && criteria_grid_ != nullptr) {
+    *column = kCriteriaColumns[field - kFirstCriteriaField];
+    return criteria_grid_;
+  }
+  if ((field == kValueField || field == kQuoteField) && value_grid_ != nullptr) {
+    *column = field == kValueField ? 1 : 2;
+    return value_grid_;
+  }
+  return nullptr;
+}
+
+bool CDmlActionWindow::GetSearchStart(CActionMatch& match, bool from_top) {
+  // From the top a search starts at the criteria, whichever grid has the focus.
+  bool criteria = criteria_grid_ != nullptr &&
+                  (from_top || value_grid_ == nullptr || criteria_grid_->hasFocus() ||
+                   criteria_grid_->viewport()->hasFocus());
+  CGridListCtrl* grid = criteria ? static_cast<CGridListCtrl*>(criteria_grid_) : value_grid_;
+  int row = grid->GetSelectedRow();
+  match.SetTextField(criteria ? kFirstCriteriaField : kValueField, from_top || row < 0 ? 0 : row);
+  return true;
+}
+
+void CDmlActionWindow::SelectMatch(const CActionMatch& match) {
+  int column = 0;
+  CGridListCtrl* grid = CellOfField(match.GetTextFieldId(), &column);
+  if (grid == nullptr) return;
+  grid->SelectCell(match.GetTextFieldIndex(), column);
+  grid->setFocus();
+}
+
+void CDmlActionWindow::ReplaceMatch(const CActionMatch& match, const QString& new_field_text,
+                                    const QString&) {
+  int column = 0;
+  CGridListCtrl* grid = CellOfField(match.GetTextFieldId(), &column);
+  int row = match.GetTextFieldIndex();
+  if (grid == nullptr || row < 0 || row >= grid->RowCount()) return;
+  grid->SetCellText(row, column, new_field_text);
+  SetModified();
+}
+
+CDeleteActionWindow::CDeleteActionWindow() : CDmlActionWindow(true, false) {
+  auto* box = static_cast<QVBoxLayout*>(layout());
+  auto* title = new QLabel(QStringLiteral("Delete rows matching these criteria from table:"), this);
+  auto* row = new QHBoxLayout();
+  row->addWidget(title);
+  row->addWidget(findChild<QLabel*>("tableLabel"), 1);
+  box->addLayout(row);
+  box->addWidget(CriteriaGrid(), 1);
+}
+
+void CDeleteActionWindow::OnInitialUpdate() {
+  SizeFrame(IsLargeFontMode() ? QSize(576, 312) : QSize(461, 250));
+}
+
+CInsertActionWindow::CInsertActionWindow() : CDmlActionWindow(false, true) {
+  auto* box = static_cast<QVBoxLayout*>(layout());
+  auto* title = new QLabel(QStringLiteral("Insert the following rows into the table:"), this);
+  auto* row = new QHBoxLayout();
+  row->addWidget(title);
+  row->addWidget(findChild<QLabel*>("tableLabel"), 1);
+  box->addLayout(row);
+  box->addWidget(ValueGrid(), 1);
+}
+
+void CInsertActionWindow::OnInitialUpdate() {
+  SizeFrame(IsLargeFontMode() ? QSize(456, 312) : QSize(365, 250));
+}
+
+CUpdateActionWindow::CUpdateActionWindow() : CDmlActionWindow(true, true) {
+  auto* box = static_cast<QVBoxLayout*>(layout());
+  auto* row = new QHBoxLayout();
+  row->addWidget(new QLabel(QStringLiteral("Update the table:"), this));
+  row->addWidget(findChild<QLabel*>("tableLabel"), 1);
+  box->addLayout(row);
+  box->addSpacing(6);
+  box->addWidget(new QLabel(QStringLiteral("Select rows matching these criteria:"), this));
+  box->addWidget(CriteriaGrid(), 1);
+  box->addSpacing(11);
+  box->addWidget(new QLabel(QStringLiteral("Update them with these values:"), this));
+  box->addWidget(ValueGrid(), 1);
+}
+
+void CUpdateActionWindow::OnInitialUpdate() {
+  SizeFrame(IsLargeFontMode() ? QSize(576, 462) : QSize(461, 370));
+}
+
+}  // namespace velmo

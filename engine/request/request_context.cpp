@@ -472,8 +472,13 @@ void TRequestContext::LogMessage(const CText& message) {
   char stamp[64];
   const std::tm now = LocalTime(WallClockNow());
   if (FormatTimeInCLocale(stamp, sizeof stamp, "%d/%m/%Y\t%H:%M:%S\t", now) == 0) stamp[0] = 0;
+  // While the key is being evaluated it is not known yet; asking for it would report a recursion.
   CText userKey;
-  GetUserKey(userKey);
+  if (evaluatingUserKey_) {
+    userKey = userKeyTemplate_;
+  } else {
+    GetUserKey(userKey);
+  }
   std::string line = stamp;
   line += TextView(RequestVariable(RequestVariableId::ClientIp));
   line += '\t';

@@ -149,6 +149,14 @@ TEST_F(RequestContextTest, TheUserKeyIsEvaluatedOnceAndNeverRecursesForever) {
   EXPECT_THAT(other.ErrorNumbers(), ElementsAre(ErrorNumber(Status::InvalidValue)));
   EXPECT_STREQ(other.GetErrors()[0].detail.GetString(), "Recursively defined global key!");
   EXPECT_STREQ(key.GetString(), "alt");
+
+  // A template that only logs while it is evaluated does not ask for the key: the log line
+  // shows the template as written and nothing is reported.
+  TestRequest logged(server);
+  logged.SetUserKeyTemplates("<@CGIPARAM missing>", "alt");
+  logged.GetUserKey(key);
+  EXPECT_THAT(logged.ErrorNumbers(), IsEmpty());
+  EXPECT_STREQ(key.GetString(), "alt");
 }
 
 TEST_F(RequestContextTest, OnlyReferencesThatTheRequestMadeNameVariables) {

@@ -29,7 +29,8 @@ class FixedText {
   void Assign(std::string_view text) {
     bytes_.fill(0);
     text = text.substr(0, std::min(text.find('\0'), size_t{kMaxChars}));
-    std::memcpy(bytes_.data(), text.data(), text.size());
+    // An empty view may hold no pointer at all, which memcpy must not be given.
+    if (!text.empty()) std::memcpy(bytes_.data(), text.data(), text.size());
   }
   void Assign(const CText& text) {
     Assign(std::string_view(text.GetString(), text.GetCharCount()));

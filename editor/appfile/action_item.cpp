@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "editor/appfile/pages/action_pages.h"
+#include "editor/common/catalog.h"
+#include "editor/common/ds_pref.h"
+#include "editor/common/editor_helpers.h"
+#include "editor/common/editor_services.h"
 #include "model/actions/search_specification.h"
 #include "model/actions/source_specification.h"
 #include "model/query_specification.h"
@@ -88,6 +93,67 @@ std::string CActionItem::Comment() const {
   CText comment;
   spec_->GetComment(comment);
   return comment.GetString();
+}
+
+void CActionItem::SetDataSource(CDSPref* definition) {
+  auto* source = dynamic_cast<TSourceSpecification*>(spec_.get());
+  if (!UsesDataSource() || source == nullptr) return;
+  const bool connected =
+      definition != nullptr && g_pApp != nullptr && g_pApp->IsDataSourceOpen(definition);
+  CDSPref empty;
+  const CDSPref& applied = connected ? *definition : empty;
+  ApplyDSPrefToSpecification(applied, *source);
+  if (g_pApp != nullptr) g_pApp->SetCurrentDataSource(&applied);
+}
+
+int CActionItem::ChooseDataSource(int only_if_unset) {
+  auto* source = dynamic_cast<TSourceSpecification*>(spec_.get());
+  if (!UsesDataSource() || source == nullptr) return 0;
+  if (only_if_unset == 1 && !MakeDSPrefFromSpecification(*source)->IsEmpty()) return 1;
+  // The chooser runs the selection dialog and stores the answer in the action.
+  if (!RunDataSourceChooser(this)) return 0;
+  std::unique_ptr<CDSPref> chosen = MakeDSPrefFromSpecification(*source);
+  // The chosen source must be the current one before tables are matched against it.
+  if (g_pApp != nullptr) g_pApp->OpenActionDataSource(source);
+  RebindColumns(chosen.get());
+  return 1;
+}
+
+void CActionItem::RebindColumns(CDSPref* definition) {
+  auto* search = dynamic_cast<TSearchSpecification*>(spec_.get());
+  if (definition == nullptr || search == nullptr || kind_ < 1 || kind_ > 4 || g_pApp == nullptr)
+    return;
+  CDSInfo* current = g_pApp->GetCurrentDataSource();
+  if (current == nullptr || current->Tables() == nullptr || current->Tables()->GetCount() == 0)
+    return;
+  std::vector<CText> tables;
+  search->GetTables(tables);
+  CColumnInfoArray* columns = search->GetColumnInfoArray();
+  for (CText& table_name : tables) {
+    std::string bare = table_name.GetString();
+    std::string owner;
+    SplitQualifiedName(bare, owner);
+    for (uint32_t i = 0; i < current->Tables()->GetCount(); ++i) {
+      const auto* table = dynamic_cast<const CTableInfo*>(current->Tables()->GetObjectAt(i));
+      if (table == nullptr || !SameName(table->GetName(), bare)) continue;
+      table_name = table->GetQualifiedName().c_str();
+      for (uint32_t c = 0; c < table->Columns().GetCount(); ++c) {
+        const CColumnInfo* column = table->Columns().GetObjectAt(c);
+        if (column == nullptr) continue;
+        AddColumnInfoRecord(*columns, column->GetQualifiedName(), column->GetName(),
+                            FourCC(static_cast<uint32_t>(column->GetDataType())));
+      }
+      break;
+    }
+  }
+  search->SetTables(&tables);
+}
+
+int CActionItem::IsDataSourceEmpty() const {
+  const auto* source = dynamic_cast<const TSourceSpecification*>(spec_.get());
+  if (!UsesDataSource() || source == nullptr) return 1;
+  std::unique_ptr<CDSPref> definition = MakeDSPrefFromSpecification(*source);
+  return definition == nullptr || definition->IsEmpty() ? 1 : 0;
 }
 
 CActionItem* CActionItem::PrevSibling() const {

@@ -11,6 +11,7 @@
 
 namespace velmo {
 
+class CDSPref;
 class TQueryDocument;
 class TQuerySpecification;
 
@@ -85,6 +86,18 @@ class CActionItem {
   // The Data Source column: the action's data-source name unless it uses the file's default.
   std::string DataSourceName() const;
   std::string Comment() const;
+
+  // Binds the action to the definition when the data-source view has it connected; otherwise
+  // clears the action's data source. Only for data-source kinds with a specification.
+  void SetDataSource(CDSPref* definition);
+  // Lets the user choose the action's data source; with only_if_unset an action already bound
+  // keeps its own without asking. 1 when the action's data source is set or was changed.
+  int ChooseDataSource(int only_if_unset);
+  // Points the action's tables, and their columns, at the current data source's tables of the
+  // same name (owner aside, case aside). Tables with no match keep their names.
+  void RebindColumns(CDSPref* definition);
+  // 1 when the item has no data source of its own to speak of.
+  int IsDataSourceEmpty() const;
 
   // The tree links; the action tree model keeps them.
   CActionItem* Parent() const { return parent_; }

@@ -149,12 +149,8 @@ TEST_F(RunFileTest, ASavedFileGivesItsPage) {
   EXPECT_EQ(page.str(), expected);
 }
 
-// With the variable tags, the Assign action's value and the For's counter reach the page.
+// The Assign action's value and the For's counter reach the page.
 TEST_F(RunFileTest, AssignAndTheLoopCounterReachThePage) {
-  if (FindTagHandler(g_tagHandlers, "@ASSIGN") == nullptr ||
-      FindTagHandler(g_tagHandlers, "@VAR") == nullptr) {
-    GTEST_SKIP() << "the engine has no variable tags";
-  }
   const std::filesystem::path path = SaveProgram(true);
   std::string errors;
   EXPECT_EQ(RunFile(path.string(), "", "", {}, errors),

@@ -17,55 +17,24 @@
 #include "editor/common/table_drag_list.h"
 #include "editor/controls/drag_protocol.h"
 #include "model/actions/search_specification.h"
+#include "tests/editor/actions/action_editor_fixture.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/scripted_ui.h"
 
 namespace velmo::test {
 namespace {
 
-class SearchEditorTest : public EditorTest {
+class SearchEditorTest : public ActionEditorTest {
  protected:
   void SetUp() override {
-    CAdminApplication::SetTemplateFactories(TemplateId::kApplicationFile,
-                                            ApplicationFileFactories());
-    for (auto& [id, factories] : ActionEditorTemplates()) {
-      CAdminApplication::SetTemplateFactories(id, std::move(factories));
-    }
-    EditorTest::SetUp();
-    ASSERT_TRUE(dir_.isValid());
-    ASSERT_TRUE(Run(Command::kFileNew));
-    document_ = qobject_cast<CWinQueryDocument*>(
-        App().Template(TemplateId::kApplicationFile)->Documents().front());
-    ASSERT_NE(document_, nullptr);
-    App().SetCurrentQueryDocument(document_);
-    Frame().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
-    CActionItem* root = document_->Tree().Root();
-    item_ = document_->Tree().InsertNew(kActionSearch, FindActionKind(kActionSearch)->name, root,
-                                        root->Children().size());
-    document_->SetModifiedFlag(false);
-  }
-  void TearDown() override {
-    if (document_ != nullptr) document_->SetModifiedFlag(false);
-    EditorTest::TearDown();
-    CAdminApplication::ClearTemplateFactories();
+    ActionEditorTest::SetUp();
+    if (document_ != nullptr) item_ = Add(kActionSearch);
   }
   TSearchSpecification& Spec() {
     return *dynamic_cast<TSearchSpecification*>(item_->Specification());
   }
   CSearchActionWindow* Open() {
-    auto* editor = dynamic_cast<CSearchActionWindow*>(
-        App().OpenActionEditor(static_cast<int>(TemplateId::kSearch), item_));
-    EXPECT_NE(editor, nullptr);
-    if (editor != nullptr) EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
-    return editor;
-  }
-  QByteArray SaveAndRead(const char* name) {
-    QString path = dir_.filePath(QString::fromUtf8(name));
-    EXPECT_TRUE(document_->DoSave(path));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
+    return ActionEditorTest::Open<CSearchActionWindow>(TemplateId::kSearch, item_);
   }
   // Drops columns of one table of the named data source on a window, as a drag delivers them.
   static void Drop(QWidget* target, const CDSPref& source, const char* table_name,
@@ -88,8 +57,6 @@ class SearchEditorTest : public EditorTest {
     QApplication::processEvents();
   }
 
-  QTemporaryDir dir_;
-  CWinQueryDocument* document_ = nullptr;
   CActionItem* item_ = nullptr;
 };
 

@@ -30,6 +30,7 @@
 #include "model/actions/loop_actions.h"
 #include "model/actions/mail_action.h"
 #include "model/actions/script_action.h"
+#include "tests/editor/actions/action_editor_fixture.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/scripted_ui.h"
 
@@ -44,55 +45,7 @@ CText Text(const std::string& bytes) {
 
 std::string Bytes(const CText& text) { return {text.GetString(), text.GetCharCount()}; }
 
-class SmallEditorsTest : public EditorTest {
- protected:
-  void SetUp() override {
-    CAdminApplication::SetTemplateFactories(TemplateId::kApplicationFile,
-                                            ApplicationFileFactories());
-    for (auto& [id, factories] : ActionEditorTemplates()) {
-      CAdminApplication::SetTemplateFactories(id, std::move(factories));
-    }
-    EditorTest::SetUp();
-    ASSERT_TRUE(dir_.isValid());
-    ASSERT_TRUE(Run(Command::kFileNew));
-    document_ = qobject_cast<CWinQueryDocument*>(
-        App().Template(TemplateId::kApplicationFile)->Documents().front());
-    ASSERT_NE(document_, nullptr);
-    App().SetCurrentQueryDocument(document_);
-    Frame().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
-  }
-  void TearDown() override {
-    if (document_ != nullptr) document_->SetModifiedFlag(false);
-    EditorTest::TearDown();
-    CAdminApplication::ClearTemplateFactories();
-  }
-
-  CActionItem* Add(int kind) {
-    CActionItem* root = document_->Tree().Root();
-    CActionItem* item = document_->Tree().InsertNew(kind, FindActionKind(kind)->name, root,
-                                                    root->Children().size());
-    document_->SetModifiedFlag(false);
-    return item;
-  }
-  template <typename Editor>
-  Editor* Open(TemplateId id, CActionItem* item) {
-    auto* editor = dynamic_cast<Editor*>(App().OpenActionEditor(static_cast<int>(id), item));
-    EXPECT_NE(editor, nullptr);
-    if (editor != nullptr) EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
-    return editor;
-  }
-  QByteArray SaveAndRead(const char* name) {
-    QString path = dir_.filePath(QString::fromUtf8(name));
-    EXPECT_TRUE(document_->DoSave(path));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-  }
-
-  QTemporaryDir dir_;
-  CWinQueryDocument* document_ = nullptr;
-};
+using SmallEditorsTest = ActionEditorTest;
 
 TEST_F(SmallEditorsTest, OpeningAndClosingEachEditorLeavesTheFileByteForByte) {
   const std::string high = "\xE9t\xE9 \xC3\xA9";

@@ -1,6 +1,7 @@
 #include "editor/framework/pictures.h"
 
 #include <QFile>
+#include <QIconEngine>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <array>
@@ -85,6 +86,38 @@ constexpr std::array<std::string_view, static_cast<size_t>(Icon::kCount)> kIconN
     "mark-modified",
 };
 
+// Reads its picture only when it is first drawn, so that building menus, toolbars and trees at
+// start-up parses no SVG before the main window can appear.
+class DeferredIconEngine final : public QIconEngine {
+ public:
+  explicit DeferredIconEngine(QString path) : path_(std::move(path)) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Loaded().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                       qreal scale) override {
+    return Loaded().pixmap(size, scale, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Loaded().actualSize(size, mode, state);
+  }
+  QIconEngine* clone() const override { return new DeferredIconEngine(path_); }
+  QString key() const override { return QStringLiteral("velmo-deferred"); }
+
+ private:
+  QIcon& Loaded() {
+    if (loaded_.isNull()) loaded_ = QIcon(path_);
+    return loaded_;
+  }
+
+  QString path_;
+  QIcon loaded_;
+};
+
 QString ResourcePath(Icon icon) {
   return QStringLiteral(":/icons/%1.svg")
       .arg(QString::fromUtf8(IconName(icon).data(), IconName(icon).size()));
@@ -99,7 +132,12 @@ std::string_view IconName(Icon icon) {
 
 QIcon LoadIcon(Icon icon) {
   if (IconName(icon).empty()) return {};
-  return QIcon(ResourcePath(icon));
+  // Each picture is parsed once: trees show the same few icons on hundreds of items. The cache
+  // is never destroyed, so no icon is freed after the application has gone.
+  static auto* icons = new std::array<QIcon, static_cast<size_t>(Icon::kCount)>();
+  QIcon& cached = (*icons)[static_cast<size_t>(icon)];
+  if (cached.isNull()) cached = QIcon(new DeferredIconEngine(ResourcePath(icon)));
+  return cached;
 }
 
 QPixmap LoadPicture(Icon icon, QSize size, qreal devicePixelRatio) {

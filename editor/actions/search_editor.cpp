@@ -865,17 +865,9 @@ CResultsPage::CResultsPage(CSearchActionSheet* sheet, CSearchEditState& state)
   layout->addWidget(distinct_);
   layout->addWidget(total_);
   layout->addStretch();
-  // The records keep 127 bytes of each text; typing stops there.
+  // The action keeps both texts whole, however long a tag they hold.
   for (QLineEdit* edit : {maximum_, start_}) {
-    connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString& text) {
-      if (text.toUtf8().size() > kCellBytes) {
-        QString cut = text;
-        while (cut.toUtf8().size() > kCellBytes) cut.chop(1);
-        edit->setText(cut);
-        QApplication::beep();
-      }
-      Changed();
-    });
+    connect(edit, &QLineEdit::textEdited, this, [this] { Changed(); });
   }
   connect(limit_to_, &QRadioButton::clicked, this, [this] {
     maximum_->setEnabled(true);

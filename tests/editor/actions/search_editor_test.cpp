@@ -188,6 +188,30 @@ TEST_F(SearchEditorTest, ASummaryTypeGivesMaxAndDisablesTheRowStart) {
   editor->CloseFrame();
 }
 
+TEST_F(SearchEditorTest, TheRowLimitsTakeTagsOfAnyLength) {
+  CSearchActionWindow* editor = Open();
+  ASSERT_NE(editor, nullptr);
+  CResultsPage* results = editor->Sheet()->GetResultsPage();
+  editor->Sheet()->setCurrentWidget(results);
+  const QString tag = QStringLiteral("<@ARG NAME=\"%1\">").arg(QString(300, QLatin1Char('s')));
+  QTest::mouseClick(results->LimitTo(), Qt::LeftButton, {},
+                    QPoint(6, results->LimitTo()->height() / 2));
+  QTest::keyClicks(results->Maximum(), tag);
+  results->StartRow()->selectAll();
+  QTest::keyClicks(results->StartRow(), tag);
+  editor->CloseFrame();
+  auto stored = [](const CData& data) {
+    QString text = QString::fromLatin1(data.GetData(), data.GetLength());
+    while (text.endsWith(QChar(0))) text.chop(1);
+    return text;
+  };
+  CData text;
+  Spec().GetMaxMatches(text);
+  EXPECT_EQ(stored(text), tag);
+  Spec().GetStartRow(text);
+  EXPECT_EQ(stored(text), tag);
+}
+
 TEST_F(SearchEditorTest, RenamingACustomColumnKeepsItsQuotesInEveryList) {
   CSearchColumnArray select(1);
   select[0].column = "'n/a'";

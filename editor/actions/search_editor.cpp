@@ -109,12 +109,14 @@ class SearchGrid : public Grid {
   CSearchActionSheet* sheet_;
 };
 
-// The name a <@COLUMN> tag names: its first argument, without quotes.
+// The name a <@COLUMN> tag names: its first argument, or its NAME=, without quotes.
 std::string ColumnTagName(const std::string& tag) {
   size_t start = tag.find_first_of(" \t\r\n", 2);
   if (start == std::string::npos) return {};
   start = tag.find_first_not_of(" \t\r\n", start);
   if (start == std::string::npos) return {};
+  if (SameNoCase(tag.substr(start, 5), "NAME=")) start += 5;
+  if (start >= tag.size()) return {};
   if (tag[start] == '"' || tag[start] == '\'') {
     size_t end = tag.find(tag[start], start + 1);
     return end == std::string::npos ? std::string() : tag.substr(start + 1, end - start - 1);
@@ -1168,10 +1170,14 @@ std::string CSearchActionWindow::FindUnknownColumnReference() const {
     }
   }
   // Only the column a tag names counts: FORMAT, ENCODING and the like are the tag's own business.
+  // Searched byte for byte: the HTML's other bytes may be of any encoding.
+  std::string upper = html;
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
   for (size_t at = 0;;) {
-    size_t start = Q(html.substr(at)).toLatin1().toUpper().indexOf("<@COLUMN");
-    if (start == std::string::npos || static_cast<qsizetype>(start) < 0) return {};
-    start += at;
+    size_t start = upper.find("<@COLUMN", at);
+    if (start == std::string::npos) return {};
     size_t end = html.find('>', start);
     if (end == std::string::npos) return {};
     std::string tag = html.substr(start, end - start + 1);

@@ -212,6 +212,35 @@ TEST_F(SearchEditorTest, TheRowLimitsTakeTagsOfAnyLength) {
   EXPECT_EQ(stored(text), tag);
 }
 
+TEST_F(SearchEditorTest, ColumnTagsAreComparedByTheColumnTheyName) {
+  CSearchColumnArray select(1);
+  select[0].column = "total";
+  select[0].table = "orders";
+  Spec().SetSelectColumns(&select);
+  CSearchActionWindow* editor = Open();
+  ASSERT_NE(editor, nullptr);
+  const struct {
+    std::string html, unknown;
+  } cases[] = {
+      {"<@COLUMN \"orders.total\">", ""},
+      {"<@column 'ORDERS.TOTAL' FORMAT=\"$#\">", ""},
+      {"<@COLUMN NAME=\"orders.total\" ENCODING=URL>", ""},
+      {"<@COLUMN name=orders.total>", ""},
+      {"<@COLUMN \"orders.gone\">", "<@COLUMN \"orders.gone\">"},
+      {"caf\xc3\xa9 \xe9t\xe9 <@COLUMN \"orders.total\"> <@COLUMN NAME=gone>",
+       "<@COLUMN NAME=gone>"},
+  };
+  for (const auto& c : cases) {
+    CText html(c.html.c_str());
+    Spec().SetResultsHTML(&html);
+    EXPECT_EQ(editor->FindUnknownColumnReference(), c.unknown) << c.html;
+  }
+  document_->SetModifiedFlag(false);
+  CScriptedUi::Get().QueueAnswer(Answer::kOk);  // the last one is reported on close
+  editor->CloseFrame();
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+}
+
 TEST_F(SearchEditorTest, RenamingACustomColumnKeepsItsQuotesInEveryList) {
   CSearchColumnArray select(1);
   select[0].column = "'n/a'";

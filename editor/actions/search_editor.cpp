@@ -25,6 +25,7 @@
 #include "editor/common/table_drag_list.h"
 #include "editor/controls/custom_column_dialog.h"
 #include "editor/controls/smart_edit.h"
+#include "editor/framework/text_codec.h"
 #include "editor/framework/user_interface.h"
 #include "editor/framework/window_helpers.h"
 #include "model/actions/search_specification.h"
@@ -108,6 +109,15 @@ class SearchGrid : public Grid {
  private:
   CSearchActionSheet* sheet_;
 };
+
+// Selects a match's bytes in an edit that shows the field's text.
+void SelectBytes(QLineEdit& edit, const CActionMatch& match) {
+  std::string bytes = B(edit.text());
+  int from = ShownPosition(bytes, static_cast<size_t>(std::max(match.GetPosition(), 0)));
+  int to = ShownPosition(bytes, static_cast<size_t>(std::max(match.GetPosition(), 0) +
+                                                    std::max(match.GetLength(), 0)));
+  edit.setSelection(from, to - from);
+}
 
 // The name a <@COLUMN> tag names: its first argument, or its NAME=, without quotes.
 std::string ColumnTagName(const std::string& tag) {
@@ -1261,10 +1271,8 @@ bool CSearchActionWindow::GetSearchStart(CActionMatch& match, bool from_top) {
     QLineEdit* edit =
         start ? sheet_->GetResultsPage()->StartRow() : sheet_->GetResultsPage()->Maximum();
     match.SetTextField(start ? 151 : 150, -1);
-    match.SetMatch(from_top                     ? 0
-                   : edit->selectionStart() < 0 ? edit->cursorPosition()
-                                                : edit->selectionStart(),
-                   0);
+    int at = edit->selectionStart() < 0 ? edit->cursorPosition() : edit->selectionStart();
+    match.SetMatch(from_top ? 0 : static_cast<int32_t>(B(edit->text().left(at)).size()), 0);
     return true;
   }
   int index = 0;
@@ -1282,7 +1290,7 @@ void CSearchActionWindow::SelectMatch(const CActionMatch& match) {
     QLineEdit* edit =
         field == 150 ? sheet_->GetResultsPage()->Maximum() : sheet_->GetResultsPage()->StartRow();
     edit->setFocus();
-    edit->setSelection(match.GetPosition(), match.GetLength());
+    SelectBytes(*edit, match);
     return;
   }
   sheet_->setCurrentWidget(sheet_->GetCriteriaPage());
@@ -1296,7 +1304,7 @@ void CSearchActionWindow::ReplaceMatch(const CActionMatch& match, const QString&
   if (sheet_->currentWidget() == sheet_->GetResultsPage() && (field == 150 || field == 151)) {
     QLineEdit* edit =
         field == 150 ? sheet_->GetResultsPage()->Maximum() : sheet_->GetResultsPage()->StartRow();
-    edit->setSelection(match.GetPosition(), match.GetLength());
+    SelectBytes(*edit, match);
     edit->insert(replacement);
     sheet_->GetResultsPage()->Commit();
     return;

@@ -112,7 +112,7 @@ TEST_F(FindReplaceTest, ASearchIsSearchedInItsHiddenCriteriaAndResultsPages) {
   CCriteriaArray criteria{Criterion("id", "1"), Criterion("name", "<@ARG needle>")};
   criteria[1].conjunction = "and ";
   spec->SetCriteria(&criteria);
-  CText maximum = Text("<@ARG needle>");
+  CText maximum = Text("\xc3\xa9t\xc3\xa9 <@ARG needle>");  // bytes above 127 before the match
   spec->SetMaxMatches(&maximum);
   auto* editor = Open<CSearchActionWindow>(TemplateId::kSearch, item);
   ASSERT_NE(editor, nullptr);
@@ -131,7 +131,7 @@ TEST_F(FindReplaceTest, ASearchIsSearchedInItsHiddenCriteriaAndResultsPages) {
     QLineEdit* limit = sheet->GetResultsPage()->Maximum();
     EXPECT_EQ(limit->selectedText(), "needle");
     Click(dialog, "replace");
-    EXPECT_EQ(limit->text(), "<@ARG pin>");
+    EXPECT_EQ(limit->text(), QString::fromUtf8("\xc3\xa9t\xc3\xa9 <@ARG pin>"));
   });
   editor->CloseFrame();
   ASSERT_EQ(spec->GetCriteriaArray()->size(), 2u);
@@ -139,7 +139,7 @@ TEST_F(FindReplaceTest, ASearchIsSearchedInItsHiddenCriteriaAndResultsPages) {
   EXPECT_EQ((*spec->GetCriteriaArray())[0].value.View(), "1");
   CData stored;
   spec->GetMaxMatches(stored);
-  EXPECT_EQ(Bytes(stored), "<@ARG pin>");
+  EXPECT_EQ(Bytes(stored), "\xc3\xa9t\xc3\xa9 <@ARG pin>");
 }
 
 TEST_F(FindReplaceTest, AnUpdateIsSearchedFromItsCriteriaToItsValues) {

@@ -113,9 +113,10 @@ class SearchGrid : public Grid {
 // Selects a match's bytes in an edit that shows the field's text.
 void SelectBytes(QLineEdit& edit, const CActionMatch& match) {
   std::string bytes = B(edit.text());
-  int from = ShownPosition(bytes, static_cast<size_t>(std::max(match.GetPosition(), 0)));
-  int to = ShownPosition(bytes, static_cast<size_t>(std::max(match.GetPosition(), 0) +
-                                                    std::max(match.GetLength(), 0)));
+  auto start = static_cast<size_t>(std::max(match.GetPosition(), 0));
+  auto length = static_cast<size_t>(std::max(match.GetLength(), 0));
+  int from = ShownPosition(bytes, start);
+  int to = ShownPosition(bytes, start + length);
   edit.setSelection(from, to - from);
 }
 

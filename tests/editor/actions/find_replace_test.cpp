@@ -8,12 +8,14 @@
 
 #include "core/text.h"
 #include "editor/actions/dml_editors.h"
+#include "editor/actions/file_editor.h"
 #include "editor/actions/grids/criteria_grids.h"
 #include "editor/actions/search_editor.h"
 #include "editor/actions/text_editors.h"
 #include "editor/controls/smart_edit.h"
 #include "editor/shell/find_dialog.h"
 #include "model/actions/change_actions.h"
+#include "model/actions/file_action.h"
 #include "model/actions/script_action.h"
 #include "model/actions/search_specification.h"
 #include "tests/editor/actions/action_editor_fixture.h"
@@ -98,6 +100,26 @@ TEST_F(FindReplaceTest, TheThirdLineOfAScriptIsFoundAndReplacedInTheEdit) {
   CData stored;
   spec->GetScript(stored);
   EXPECT_EQ(Bytes(stored), "a = 1;\rb = 2;\rc = pin;\r");
+}
+
+TEST_F(FindReplaceTest, AWritesFileNameIsReplacedInItsFileList) {
+  CActionItem* item = Add(kActionFile);
+  auto* spec = static_cast<TFileQuerySpecification*>(item->Specification());
+  spec->SetMode(TFileQuerySpecification::kWrite);
+  spec->SetFileName(Text("caf\xc3\xa9/needle.txt"));
+  auto* editor = Open<CFileActionWindow>(TemplateId::kFile, item);
+  ASSERT_NE(editor, nullptr);
+  QLineEdit* edit = editor->FileList()->lineEdit();
+  Replace(editor, [&](CReplaceDialog& dialog) {
+    Click(dialog, "startAtTop");
+    Click(dialog, "findNext");
+    EXPECT_EQ(edit->selectedText(), "needle");
+    Click(dialog, "replace");
+    EXPECT_EQ(edit->text(), QString::fromUtf8("caf\xc3\xa9/pin.txt"));
+  });
+  editor->CloseFrame();
+  EXPECT_EQ(std::string(spec->FileName().GetString(), spec->FileName().GetCharCount()),
+            "caf\xc3\xa9/pin.txt");
 }
 
 TEST_F(FindReplaceTest, ASearchIsSearchedInItsHiddenCriteriaAndResultsPages) {

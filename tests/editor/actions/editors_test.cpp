@@ -355,6 +355,21 @@ TEST_F(ActionEditorsTest, ChangeEditorsLeaveTheirActionsByteForByte) {
   }
 }
 
+TEST_F(ActionEditorsTest, AnActionOnTheFilesDefaultDataSourceKeepsItsBinding) {
+  CActionItem* remove = Add(kActionDelete);
+  auto* spec = static_cast<TSearchSpecification*>(remove->Specification());
+  spec->SetHostType(kDefaultHost);
+  FillChange(*spec);
+  QByteArray before = SaveAndRead("before.vaf");
+  auto* editor = Open<CDeleteActionWindow>(TemplateId::kDelete, remove);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(document_->IsModified());
+  editor->CloseFrame();
+  EXPECT_EQ(spec->GetHostType(false), kDefaultHost);
+  EXPECT_FALSE(document_->IsModified());
+  EXPECT_EQ(SaveAndRead("after.vaf"), before);
+}
+
 TEST_F(ActionEditorsTest, SavingDuringACellEditKeepsTheTypedValue) {
   CActionItem* update = Add(kActionUpdate);
   auto* spec = static_cast<TUpdateSpecification*>(update->Specification());

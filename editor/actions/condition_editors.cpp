@@ -20,6 +20,7 @@
 #include "editor/common/editor_helpers.h"
 #include "editor/controls/page_text.h"
 #include "editor/controls/smart_edit.h"
+#include "editor/framework/pictures.h"
 #include "editor/framework/user_interface.h"
 #include "editor/framework/window_helpers.h"
 #include "model/actions/loop_actions.h"
@@ -359,6 +360,11 @@ void CIfElseActionWindow::UpdateActionKind() {
     grid_->setEnabled(false);
     edit_->setEnabled(false);
     advanced_button_->setEnabled(false);
+  }
+  // The frame shows the kind it edits.
+  if (entry >= 0 && entry <= 2 && parentWidget() != nullptr) {
+    parentWidget()->setWindowIcon(
+        LoadIcon(static_cast<Icon>(static_cast<int>(Icon::kKindIf) + entry)));
   }
 }
 

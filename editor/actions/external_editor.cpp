@@ -113,8 +113,9 @@ void StoreExternal(const ExternalFields& loaded, const ExternalFields& shown, bo
                 : !type_picked                       ? spec->GetType()
                 : shown.type == ExternalFields::kDll ? "adll"_cc
                                                      : "aevt"_cc;
-  if (java != (dynamic_cast<TJavaQuerySpecification*>(spec) != nullptr) ||
-      code != spec->GetType()) {
+  bool made =
+      java != (dynamic_cast<TJavaQuerySpecification*>(spec) != nullptr) || code != spec->GetType();
+  if (made) {
     std::unique_ptr<TQuerySpecification> made =
         TQuerySpecificationServer().CreateSpecification(code);
     spec->CopyCommonFields(*made);
@@ -138,9 +139,14 @@ void StoreExternal(const ExternalFields& loaded, const ExternalFields& shown, bo
   if (target == nullptr) return;
   target->SetPlatform(platform);
   target->SetTarget(BytesText(shown.target));
-  if (shown.event_class != loaded.event_class) target->SetEventClass(TextCode(shown.event_class));
-  if (shown.event_code != loaded.event_code) target->SetEventCode(TextCode(shown.event_code));
-  if (rows_as_loaded && loaded.type != ExternalFields::kJava) return;
+  // A new object starts empty: it takes everything the window shows.
+  if (made || shown.event_class != loaded.event_class) {
+    target->SetEventClass(TextCode(shown.event_class));
+  }
+  if (made || shown.event_code != loaded.event_code) {
+    target->SetEventCode(TextCode(shown.event_code));
+  }
+  if (!made && rows_as_loaded && loaded.type != ExternalFields::kJava) return;
   CExternalParameterArray parameters;
   for (const auto& [name, value] : shown.rows) {
     // An Apple event's keyword is four characters.

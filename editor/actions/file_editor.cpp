@@ -21,6 +21,7 @@
 #include "editor/common/editor_helpers.h"
 #include "editor/controls/page_text.h"
 #include "editor/controls/smart_edit.h"
+#include "editor/framework/text_codec.h"
 #include "editor/framework/window_helpers.h"
 #include "model/actions/file_action.h"
 #include "model/find/text_match.h"
@@ -478,7 +479,10 @@ bool CFileActionWindow::GetSearchStart(CActionMatch& match, bool from_top) {
   }
   if (file_list_->lineEdit()->hasFocus()) {
     match.SetTextField(kFileNameField, -1);
-    match.SetMatch(from_top ? 0 : file_list_->lineEdit()->selectionStart(), 0);
+    QLineEdit* edit = file_list_->lineEdit();
+    int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    match.SetMatch(from_top ? 0 : static_cast<int32_t>(EncodeText(edit->text().left(at)).size()),
+                   0);
     return true;
   }
   match.SetTextField(0, -1);
@@ -489,7 +493,10 @@ bool CFileActionWindow::GetSearchStart(CActionMatch& match, bool from_top) {
 void CFileActionWindow::SelectMatch(const CActionMatch& match) {
   if (match.GetTextFieldId() == kFileNameField && !file_edit_->isVisible()) {
     file_list_->lineEdit()->setFocus();
-    file_list_->lineEdit()->setSelection(match.GetPosition(), match.GetLength());
+    // The list shows the edit's name: positions are counted in its bytes.
+    int from = file_text_->ShownPosition(match.GetPosition());
+    int to = file_text_->ShownPosition(match.GetPosition() + match.GetLength());
+    file_list_->lineEdit()->setSelection(from, to - from);
     return;
   }
   if (CPageText* text = TextOfField(match.GetTextFieldId())) SelectMatchIn(*text, match);

@@ -25,6 +25,7 @@
 #include "editor/common/table_drag_list.h"
 #include "editor/controls/custom_column_dialog.h"
 #include "editor/controls/smart_edit.h"
+#include "editor/framework/text_codec.h"
 #include "editor/framework/user_interface.h"
 #include "editor/framework/window_helpers.h"
 #include "model/actions/search_specification.h"
@@ -109,12 +110,24 @@ class SearchGrid : public Grid {
   CSearchActionSheet* sheet_;
 };
 
-// The name a <@COLUMN> tag names: its first argument, without quotes.
+// Selects a match's bytes in an edit that shows the field's text.
+void SelectBytes(QLineEdit& edit, const CActionMatch& match) {
+  std::string bytes = B(edit.text());
+  auto start = static_cast<size_t>(std::max(match.GetPosition(), 0));
+  auto length = static_cast<size_t>(std::max(match.GetLength(), 0));
+  int from = ShownPosition(bytes, start);
+  int to = ShownPosition(bytes, start + length);
+  edit.setSelection(from, to - from);
+}
+
+// The name a <@COLUMN> tag names: its first argument, or its NAME=, without quotes.
 std::string ColumnTagName(const std::string& tag) {
   size_t start = tag.find_first_of(" \t\r\n", 2);
   if (start == std::string::npos) return {};
   start = tag.find_first_not_of(" \t\r\n", start);
   if (start == std::string::npos) return {};
+  if (SameNoCase(tag.substr(start, 5), "NAME=")) start += 5;
+  if (start >= tag.size()) return {};
   if (tag[start] == '"' || tag[start] == '\'') {
     size_t end = tag.find(tag[start], start + 1);
     return end == std::string::npos ? std::string() : tag.substr(start + 1, end - start - 1);
@@ -865,17 +878,9 @@ CResultsPage::CResultsPage(CSearchActionSheet* sheet, CSearchEditState& state)
   layout->addWidget(distinct_);
   layout->addWidget(total_);
   layout->addStretch();
-  // The records keep 127 bytes of each text; typing stops there.
+  // The action keeps both texts whole, however long a tag they hold.
   for (QLineEdit* edit : {maximum_, start_}) {
-    connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString& text) {
-      if (text.toUtf8().size() > kCellBytes) {
-        QString cut = text;
-        while (cut.toUtf8().size() > kCellBytes) cut.chop(1);
-        edit->setText(cut);
-        QApplication::beep();
-      }
-      Changed();
-    });
+    connect(edit, &QLineEdit::textEdited, this, [this] { Changed(); });
   }
   connect(limit_to_, &QRadioButton::clicked, this, [this] {
     maximum_->setEnabled(true);
@@ -1176,10 +1181,14 @@ std::string CSearchActionWindow::FindUnknownColumnReference() const {
     }
   }
   // Only the column a tag names counts: FORMAT, ENCODING and the like are the tag's own business.
+  // Searched byte for byte: the HTML's other bytes may be of any encoding.
+  std::string upper = html;
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
   for (size_t at = 0;;) {
-    size_t start = Q(html.substr(at)).toLatin1().toUpper().indexOf("<@COLUMN");
-    if (start == std::string::npos || static_cast<qsizetype>(start) < 0) return {};
-    start += at;
+    size_t start = upper.find("<@COLUMN", at);
+    if (start == std::string::npos) return {};
     size_t end = html.find('>', start);
     if (end == std::string::npos) return {};
     std::string tag = html.substr(start, end - start + 1);
@@ -1263,10 +1272,8 @@ bool CSearchActionWindow::GetSearchStart(CActionMatch& match, bool from_top) {
     QLineEdit* edit =
         start ? sheet_->GetResultsPage()->StartRow() : sheet_->GetResultsPage()->Maximum();
     match.SetTextField(start ? 151 : 150, -1);
-    match.SetMatch(from_top                     ? 0
-                   : edit->selectionStart() < 0 ? edit->cursorPosition()
-                                                : edit->selectionStart(),
-                   0);
+    int at = edit->selectionStart() < 0 ? edit->cursorPosition() : edit->selectionStart();
+    match.SetMatch(from_top ? 0 : static_cast<int32_t>(B(edit->text().left(at)).size()), 0);
     return true;
   }
   int index = 0;
@@ -1284,7 +1291,7 @@ void CSearchActionWindow::SelectMatch(const CActionMatch& match) {
     QLineEdit* edit =
         field == 150 ? sheet_->GetResultsPage()->Maximum() : sheet_->GetResultsPage()->StartRow();
     edit->setFocus();
-    edit->setSelection(match.GetPosition(), match.GetLength());
+    SelectBytes(*edit, match);
     return;
   }
   sheet_->setCurrentWidget(sheet_->GetCriteriaPage());
@@ -1298,7 +1305,7 @@ void CSearchActionWindow::ReplaceMatch(const CActionMatch& match, const QString&
   if (sheet_->currentWidget() == sheet_->GetResultsPage() && (field == 150 || field == 151)) {
     QLineEdit* edit =
         field == 150 ? sheet_->GetResultsPage()->Maximum() : sheet_->GetResultsPage()->StartRow();
-    edit->setSelection(match.GetPosition(), match.GetLength());
+    SelectBytes(*edit, match);
     edit->insert(replacement);
     sheet_->GetResultsPage()->Commit();
     return;

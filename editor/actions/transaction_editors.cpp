@@ -21,6 +21,9 @@ TransactionChoice LoadBeginTransaction(const TTransOpenSpecification& spec) {
 }
 
 void StoreBeginTransaction(const TransactionChoice& choice, TTransOpenSpecification& spec) {
+  // A level that neither button shows (the data source's own default) stays until the user
+  // chooses one.
+  if (!choice.first && !choice.second) return;
   spec.SetIsolationLevel(choice.first ? TTransOpenSpecification::kReadUncommitted
                                       : TTransOpenSpecification::kReadWriteExclusive);
 }

@@ -128,10 +128,13 @@ TEST(TransactionForms, ChoicesLoadAndStore) {
   TransactionChoice shown = LoadBeginTransaction(begin);
   EXPECT_FALSE(shown.first);
   EXPECT_FALSE(shown.second);
+  // A level that neither button shows stays until the user chooses.
   StoreBeginTransaction(shown, begin);
-  EXPECT_EQ(begin.GetIsolationLevel(), TTransOpenSpecification::kReadWriteExclusive);
+  EXPECT_EQ(begin.GetIsolationLevel(), 7);
   StoreBeginTransaction({true, false}, begin);
   EXPECT_EQ(begin.GetIsolationLevel(), TTransOpenSpecification::kReadUncommitted);
+  StoreBeginTransaction({false, true}, begin);
+  EXPECT_EQ(begin.GetIsolationLevel(), TTransOpenSpecification::kReadWriteExclusive);
 
   // An end value of an older format stays until the user chooses.
   TTransCloseSpecification end;

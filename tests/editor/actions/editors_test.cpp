@@ -4,14 +4,17 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPointer>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include "core/text.h"
 #include "editor/actions/action_editors.h"
@@ -28,6 +31,7 @@
 #include "tests/editor/actions/action_editor_fixture.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/scripted_ui.h"
+#include "tests/support/testhost/test_host.h"
 
 namespace velmo::test {
 namespace {
@@ -239,6 +243,28 @@ TEST_F(ActionEditorsTest, TheSelectedAssignmentIsEditedInTheProperties) {
   EXPECT_EQ(stored.expires.View(), "2880");
   EXPECT_EQ(stored.secure, 1);
   EXPECT_EQ(stored.path.View(), "/");
+
+  // Saved and run, the action sets that cookie: secure, expiring, on the server's root.
+  CActionItem* page_item = Add(kActionResults);
+  CText html("<@SETCOOKIES>");
+  page_item->Specification()->SetResultsHTML(&html);
+  page_item->UpdateFlags();
+  QString path = dir_.filePath(QStringLiteral("cookie.vaf"));
+  ASSERT_TRUE(document_->DoSave(path));
+  std::string errors;
+  QDateTime before = QDateTime::currentDateTimeUtc().addDays(2);
+  std::string output = RunFile(path.toStdString(), "", "", {}, errors);
+  QDateTime after = QDateTime::currentDateTimeUtc().addDays(2);
+  EXPECT_EQ(errors, "");
+  QRegularExpression header(QStringLiteral(
+      "^Set-cookie: session_id=v; path=/; expires=\\w+, ([\\w-]{11} [\\d:]{8}) GMT; secure\r?\n"));
+  QRegularExpressionMatch match = header.match(QString::fromStdString(output));
+  ASSERT_TRUE(match.hasMatch()) << output;
+  QDateTime expires =
+      QDateTime::fromString(match.captured(1), QStringLiteral("dd-MMM-yyyy HH:mm:ss"));
+  expires.setTimeZone(QTimeZone::utc());
+  EXPECT_GE(expires.secsTo(after), 0) << output;
+  EXPECT_LE(expires.secsTo(before), 1) << output;
 }
 
 TEST_F(ActionEditorsTest, AnEditorWhoseActionGoesStoresFirstAndForgetsIt) {
@@ -327,6 +353,21 @@ TEST_F(ActionEditorsTest, ChangeEditorsLeaveTheirActionsByteForByte) {
     update_editor->CloseFrame();
     EXPECT_EQ(SaveAndRead("after.vaf"), before) << "pass " << pass;
   }
+}
+
+TEST_F(ActionEditorsTest, AnActionOnTheFilesDefaultDataSourceKeepsItsBinding) {
+  CActionItem* remove = Add(kActionDelete);
+  auto* spec = static_cast<TSearchSpecification*>(remove->Specification());
+  spec->SetHostType(kDefaultHost);
+  FillChange(*spec);
+  QByteArray before = SaveAndRead("before.vaf");
+  auto* editor = Open<CDeleteActionWindow>(TemplateId::kDelete, remove);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(document_->IsModified());
+  editor->CloseFrame();
+  EXPECT_EQ(spec->GetHostType(false), kDefaultHost);
+  EXPECT_FALSE(document_->IsModified());
+  EXPECT_EQ(SaveAndRead("after.vaf"), before);
 }
 
 TEST_F(ActionEditorsTest, SavingDuringACellEditKeepsTheTypedValue) {

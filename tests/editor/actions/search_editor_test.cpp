@@ -9,6 +9,9 @@
 #include <QTest>
 
 #include "editor/actions/action_editors.h"
+#include "editor/actions/column_binding.h"
+#include "editor/actions/dml_editors.h"
+#include "editor/actions/grids/column_grids.h"
 #include "editor/actions/join_dialogs.h"
 #include "editor/actions/search_editor.h"
 #include "editor/appfile/actions_window.h"
@@ -16,10 +19,12 @@
 #include "editor/common/ds_pref.h"
 #include "editor/common/table_drag_list.h"
 #include "editor/controls/drag_protocol.h"
+#include "model/actions/change_actions.h"
 #include "model/actions/search_specification.h"
 #include "tests/editor/actions/action_editor_fixture.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/scripted_ui.h"
+#include "tests/support/odbc_test_env.h"
 
 namespace velmo::test {
 namespace {
@@ -119,6 +124,72 @@ TEST_F(SearchEditorTest, OpeningClosingAndSavingLeavesTheFileByteForByte) {
   EXPECT_TRUE(CScriptedUi::Get().Done());
 }
 
+// The editor started over the test databases, so that its data-source tree lists them.
+class ConnectedEditorTest : public SearchEditorTest {
+ protected:
+  void SetUp() override {
+    (void)OdbcTestEnvironment::Get();
+    SearchEditorTest::SetUp();
+  }
+};
+
+// With the actions' data source connected and current, its catalog resolves their rows; what the
+// user did not change is still stored as it was loaded.
+TEST_F(ConnectedEditorTest, EditorsOnTheirDataSourceLeaveTheFileByteForByte) {
+  for (const char* sql : {"DROP TABLE IF EXISTS orders", "DROP TABLE IF EXISTS customers",
+                          "CREATE TABLE orders (id INTEGER, total INTEGER, cust_id INTEGER)",
+                          "CREATE TABLE customers (id INTEGER, name VARCHAR(20))"}) {
+    ASSERT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kSqliteDsn, "", "", sql), "") << sql;
+  }
+  auto bind = [](TSearchSpecification& spec) {
+    spec.SetHostType("odbc"_cc);
+    spec.SetHost(OdbcTestEnvironment::kSqliteDsn);
+  };
+  Fill(Spec());
+  bind(Spec());
+  CActionItem* update = Add(kActionUpdate);
+  auto* change = static_cast<TUpdateSpecification*>(update->Specification());
+  bind(*change);
+  std::vector<CText> tables{CText("orders")};
+  change->SetTables(&tables);
+  CCriteriaArray criteria(3);
+  criteria[0].column = "\"id\"";
+  criteria[0].table = "orders";
+  criteria[0].op = "iseq";
+  criteria[0].value = "<@ARG id>";
+  criteria[1].conjunction = "and ";
+  criteria[2].column = "UPPER(note)";
+  criteria[2].op = "iseq";
+  change->SetCriteria(&criteria);
+  CValueArray values(2);
+  values[0].column = "total";
+  values[0].value = "caf\xc3\xa9";
+  values[0].nullFlag = "true";
+  values[1].column = "'a'||x";
+  change->SetValues(&values);
+  QByteArray before = SaveAndRead("before.vaf");
+
+  for (int pass = 0; pass < 2; ++pass) {
+    CSearchActionWindow* editor = Open();
+    ASSERT_NE(editor, nullptr);
+    std::unique_ptr<IActionCatalog> catalog = CatalogOfAction(Spec());
+    ASSERT_NE(catalog, nullptr) << "the action's data source is loaded and current";
+    EXPECT_NE(catalog->FindColumn("orders", "total"), nullptr);
+    // Saving and closing each report the tables that no join reaches, once.
+    for (int report = 0; report < 2; ++report) {
+      CScriptedUi::Get().QueueDialog([](QDialog&) { return int(QDialog::Accepted); });
+    }
+    EXPECT_EQ(SaveAndRead("saved.vaf"), before) << "pass " << pass;
+    editor->CloseFrame();
+    auto* dml = ActionEditorTest::Open<CUpdateActionWindow>(TemplateId::kUpdate, update);
+    ASSERT_NE(dml, nullptr);
+    EXPECT_EQ(dml->ValueGrid()->RowCount(), 2);
+    dml->CloseFrame();
+    EXPECT_EQ(SaveAndRead("after.vaf"), before) << "pass " << pass;
+  }
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+}
+
 TEST_F(SearchEditorTest, DroppedColumnsBecomeRowsAndSaveKeepsAnOpenCellEdit) {
   CSearchActionWindow* editor = Open();
   ASSERT_NE(editor, nullptr);
@@ -186,6 +257,59 @@ TEST_F(SearchEditorTest, ASummaryTypeGivesMaxAndDisablesTheRowStart) {
   Spec().GetSelectColumns(select);
   EXPECT_EQ(select[0].column.View(), "MAX(orders.total)");
   editor->CloseFrame();
+}
+
+TEST_F(SearchEditorTest, TheRowLimitsTakeTagsOfAnyLength) {
+  CSearchActionWindow* editor = Open();
+  ASSERT_NE(editor, nullptr);
+  CResultsPage* results = editor->Sheet()->GetResultsPage();
+  editor->Sheet()->setCurrentWidget(results);
+  const QString tag = QStringLiteral("<@ARG NAME=\"%1\">").arg(QString(300, QLatin1Char('s')));
+  QTest::mouseClick(results->LimitTo(), Qt::LeftButton, {},
+                    QPoint(6, results->LimitTo()->height() / 2));
+  QTest::keyClicks(results->Maximum(), tag);
+  results->StartRow()->selectAll();
+  QTest::keyClicks(results->StartRow(), tag);
+  editor->CloseFrame();
+  auto stored = [](const CData& data) {
+    QString text = QString::fromLatin1(data.GetData(), data.GetLength());
+    while (text.endsWith(QChar(0))) text.chop(1);
+    return text;
+  };
+  CData text;
+  Spec().GetMaxMatches(text);
+  EXPECT_EQ(stored(text), tag);
+  Spec().GetStartRow(text);
+  EXPECT_EQ(stored(text), tag);
+}
+
+TEST_F(SearchEditorTest, ColumnTagsAreComparedByTheColumnTheyName) {
+  CSearchColumnArray select(1);
+  select[0].column = "total";
+  select[0].table = "orders";
+  Spec().SetSelectColumns(&select);
+  CSearchActionWindow* editor = Open();
+  ASSERT_NE(editor, nullptr);
+  const struct {
+    std::string html, unknown;
+  } cases[] = {
+      {"<@COLUMN \"orders.total\">", ""},
+      {"<@column 'ORDERS.TOTAL' FORMAT=\"$#\">", ""},
+      {"<@COLUMN NAME=\"orders.total\" ENCODING=URL>", ""},
+      {"<@COLUMN name=orders.total>", ""},
+      {"<@COLUMN \"orders.gone\">", "<@COLUMN \"orders.gone\">"},
+      {"caf\xc3\xa9 \xe9t\xe9 <@COLUMN \"orders.total\"> <@COLUMN NAME=gone>",
+       "<@COLUMN NAME=gone>"},
+  };
+  for (const auto& c : cases) {
+    CText html(c.html.c_str());
+    Spec().SetResultsHTML(&html);
+    EXPECT_EQ(editor->FindUnknownColumnReference(), c.unknown) << c.html;
+  }
+  document_->SetModifiedFlag(false);
+  CScriptedUi::Get().QueueAnswer(Answer::kOk);  // the last one is reported on close
+  editor->CloseFrame();
+  EXPECT_TRUE(CScriptedUi::Get().Done());
 }
 
 TEST_F(SearchEditorTest, RenamingACustomColumnKeepsItsQuotesInEveryList) {

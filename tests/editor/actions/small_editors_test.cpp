@@ -234,6 +234,42 @@ TEST(ExternalStore, AnUnknownPlatformIsKeptAndTheClassChangesOnlyWithTheType) {
   EXPECT_EQ(Bytes(parameters[0].name), "keyw");
 }
 
+// A type change makes a new object, which takes the parameters and codes the window shows
+// although the user left them alone.
+TEST(ExternalStore, ANewClassTakesTheParametersAndCodesAsShown) {
+  const struct {
+    int from;
+    int to;
+  } cases[] = {{ExternalFields::kDll, ExternalFields::kCommandLine},
+               {ExternalFields::kDll, ExternalFields::kAppleEvent},
+               {ExternalFields::kAppleEvent, ExternalFields::kDll},
+               {-1, ExternalFields::kDll}};  // the model's own 'mac '
+  for (const auto& c : cases) {
+    CActionItem item(kActionExternal, "call");
+    auto made = std::make_unique<TExternalQuerySpecification>();
+    const FourCC platforms[] = {"exev"_cc, "aevt"_cc, "aevx"_cc};
+    if (c.from >= 0) made->SetPlatform(platforms[c.from]);
+    made->SetEventClass("abcd"_cc);
+    made->SetEventCode("efgh"_cc);
+    made->SetParameters({{Text("keyw"), Text("one")}, {Text("next"), Text("two")}});
+    item.SetSpecification(std::move(made));
+    ExternalFields loaded = LoadExternal(*item.Specification());
+    ExternalFields shown = loaded;
+    shown.type = c.to;
+    for (int store = 0; store < 2; ++store) StoreExternal(loaded, shown, true, item);
+    auto* external = dynamic_cast<TExternalQuerySpecification*>(item.Specification());
+    ASSERT_NE(external, nullptr) << c.from << " to " << c.to;
+    EXPECT_EQ(external->GetPlatform(), platforms[c.to]) << c.from << " to " << c.to;
+    EXPECT_EQ(external->GetEventClass(), "abcd"_cc) << c.from << " to " << c.to;
+    EXPECT_EQ(external->GetEventCode(), "efgh"_cc) << c.from << " to " << c.to;
+    CExternalParameterArray parameters;
+    external->GetParameters(parameters);
+    ASSERT_EQ(parameters.size(), 2u) << c.from << " to " << c.to;
+    EXPECT_EQ(Bytes(parameters[1].name), "next");
+    EXPECT_EQ(Bytes(parameters[1].value), "two");
+  }
+}
+
 TEST(BranchStore, ServerPrefixesAndUntouchedFields) {
   struct Case {
     const char* server;

@@ -22,6 +22,7 @@
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/controls/smart_edit.h"
+#include "editor/framework/pictures.h"
 #include "editor/shell/project_file.h"
 #include "model/actions/branch_actions.h"
 #include "model/actions/condition_actions.h"
@@ -142,8 +143,15 @@ TEST_F(SmallEditorsTest, TheKindChangesToElseIfElseAndBackKeepingTheCommonFields
   EXPECT_EQ(Bytes(static_cast<TIfSpecification*>(item->Specification())->Expression()),
             "('x'='1')");
 
+  auto shows = [&](Icon icon) {
+    return editor->parentWidget()->windowIcon().pixmap(16).toImage() ==
+           LoadIcon(icon).pixmap(16).toImage();
+  };
+  EXPECT_TRUE(shows(Icon::kKindElseIf));
   editor->KindList()->setCurrentIndex(2);
   emit editor->KindList()->activated(2);
+  EXPECT_TRUE(shows(Icon::kKindElse));
+  EXPECT_FALSE(shows(Icon::kKindIf));
   EXPECT_FALSE(editor->Grid()->isEnabled());
   EXPECT_EQ(editor->Grid()->RowCount(), 0);
   editor->SaveAction();

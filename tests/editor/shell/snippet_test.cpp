@@ -18,6 +18,8 @@
 #include "editor/shell/builtin_snippets.h"
 #include "editor/shell/snippet_dialogs.h"
 #include "editor/shell/snippet_view.h"
+#include "engine/tags/character_tags.h"
+#include "engine/tags/tag_handler.h"
 #include "metatags/engine_tables.h"
 #include "metatags/tag_iterator.h"
 #include "metatags/tag_trie.h"
@@ -39,13 +41,23 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Names that the tag table holds although no handler acts on them: a snippet must not use them.
-const std::set<std::string> kNoHandler = {"@REPLACEALL", "@CONNECTIONS", "@COOKIENAMES", "@EXIT",
-                                          "@EXPIRE",     "@JAVA",        "@SORT",        "@MAP",
-                                          "@ERRORS",     "@HTML"};
+// What the engine makes of a tag name: a handler of its own acts on it, or the handler of the
+// block it belongs to (an IF's ELSE, a closing tag's opening one). Names bound to the reserved-name
+// handler do nothing and have no place in a snippet.
+bool EngineActsOn(std::string name) {
+  if (!FindTagIndex(name)) return false;
+  if (name == "@ELSE" || name == "@ELSEIF" || name == "@ENDIF") name = "@IF";
+  if (name.starts_with('/')) name.erase(0, 1);
+  TagHandler handler = FindTagHandler(g_tagHandlers, name);
+  return handler != nullptr && handler != &HandleReservedName;
+}
 
 TEST(BuiltinSnippetsTest, EveryTagOfEveryBuiltInSnippetIsKnownToTheEngine) {
   InitEngineTables();
+  EXPECT_FALSE(EngineActsOn("@NOSUCHTAG"));
+  EXPECT_FALSE(EngineActsOn("@SORT"));
+  EXPECT_FALSE(EngineActsOn("/@NOSUCHTAG"));
+  EXPECT_TRUE(EngineActsOn("/@ROWS"));
   std::vector<int> ids;
   for (int id = kFirstLibrarySnippet; id <= kLastLibrarySnippet; ++id) ids.push_back(id);
   for (int id = kFirstRecordBuilderSnippet; id <= kLastRecordBuilderSnippet; ++id)
@@ -68,8 +80,7 @@ TEST(BuiltinSnippetsTest, EveryTagOfEveryBuiltInSnippetIsKnownToTheEngine) {
       std::string name(tags_of.TagName().GetString());
       for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       ++tags;
-      EXPECT_TRUE(FindTagIndex(name).has_value()) << id << ": " << name;
-      EXPECT_EQ(kNoHandler.count(name), 0u) << id << ": " << name;
+      EXPECT_TRUE(EngineActsOn(name)) << id << ": " << name;
     }
     if (last_tag != std::string::npos) EXPECT_GT(scanned_to, last_tag) << id;
   }

@@ -265,6 +265,8 @@ TEST_F(SnippetTreeTest, ASnippetIsMadeEditedTwiceRenamedDraggedAndInsertedAround
   EXPECT_EQ(ReadBytes(Mine() + "Bold.txt"), "<B>\xA5</B>\r\nsecond line");
   EditAndClose(made, QStringLiteral("\nthird"));
   EXPECT_EQ(ReadBytes(Mine() + "Bold.txt"), "<B>\xA5</B>\r\nsecond line\r\nthird");
+  EXPECT_EQ(made->data(0, Qt::ToolTipRole).toString(),
+            QString::fromUtf8("<B>\u00a5</B>  second line  third"));
   // Opened and closed without a change, the file keeps its bytes.
   EditAndClose(made, QString());
   EXPECT_EQ(ReadBytes(Mine() + "Bold.txt"), "<B>\xA5</B>\r\nsecond line\r\nthird");

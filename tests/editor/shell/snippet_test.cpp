@@ -9,6 +9,7 @@
 #include <set>
 
 #include "core/text.h"
+#include "editor/appfile/action_item.h"
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/html_window.h"
 #include "editor/common/editor_services.h"
@@ -64,7 +65,7 @@ TEST(BuiltinSnippetsTest, EveryTagOfEveryBuiltInSnippetIsKnownToTheEngine) {
     ids.push_back(id);
   for (int id = kFirstSearchBuilderSnippet; id <= kLastSearchBuilderSnippet; ++id)
     ids.push_back(id);
-  int tags = 0;
+  int tags = 0, attributes = 0;
   for (int id : ids) {
     std::optional<std::string_view> resource = SnippetResource(id);
     ASSERT_TRUE(resource) << id;
@@ -81,10 +82,24 @@ TEST(BuiltinSnippetsTest, EveryTagOfEveryBuiltInSnippetIsKnownToTheEngine) {
       for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       ++tags;
       EXPECT_TRUE(EngineActsOn(name)) << id << ": " << name;
+      // A named attribute that the engine does not know would be ignored.
+      for (int token = 1; token < tags_of.TokenCount(); ++token) {
+        if (!tags_of.IsNameValue(token)) continue;
+        ++attributes;
+        std::string_view pair = tags_of.Token(token);
+        std::string attribute(pair.substr(0, pair.find('=')));
+        EXPECT_TRUE(std::any_of(g_attributeNames.begin(), g_attributeNames.end(),
+                                [&](const auto& known) {
+                                  return known != nullptr &&
+                                         SameName(known->GetString(), attribute);
+                                }))
+            << id << ": " << name << " " << attribute;
+      }
     }
     if (last_tag != std::string::npos) EXPECT_GT(scanned_to, last_tag) << id;
   }
   EXPECT_GT(tags, 150);
+  EXPECT_GT(attributes, 100);
   FreeEngineTables();
 }
 

@@ -3,6 +3,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -26,6 +27,7 @@
 #include "metatags/tag_trie.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/scripted_ui.h"
+#include "tests/support/testhost/test_host.h"
 
 namespace velmo {
 namespace {
@@ -141,15 +143,46 @@ TEST(BuiltinSnippetsTest, LibraryFillsEveryFolderWithItsCount) {
 TEST(BuiltinSnippetsTest, PagingShowsEachButtonOnlyWhereThereIsSuchAPage) {
   CSnippet paging;
   ASSERT_TRUE(paging.LoadFromResourceText(*SnippetResource(6404)));
-  const std::string& text = paging.GetText();
-  for (const char* part :
-       {"<@IF \"<@STARTROW> > 1\">", "<@IF \"<@STARTROW> + <@MAXROWS> <= <@TOTALROWS>\">",
-        "_function=list&_start=", "<@USERREFERENCEARGUMENT>", "<@POSTARGNAMES>",
-        "TYPE=\"HIDDEN\" NAME=\"<@COL 1>\" VALUE=\"<@POSTARG NAME=\"<@COL 1>\">\""}) {
-    EXPECT_NE(text.find(part), std::string::npos) << part;
+  EXPECT_EQ(paging.GetText().find("<@NEXT"), std::string::npos);
+  EXPECT_EQ(paging.GetText().find("<@PREV"), std::string::npos);
+  // The place in the results as a search would leave it: first row, rows a page, rows found.
+  struct Case {
+    int start, max, total;
+    const char* previous;  // the _start of the Previous form, or null for none
+    const char* next;
+  };
+  const Case cases[] = {
+      {1, 10, 25, nullptr, "11"},    {11, 10, 25, "1", "21"}, {21, 10, 25, "11", nullptr},
+      {1, 10, 10, nullptr, nullptr}, {6, 10, 30, "1", "16"},
+  };
+  for (const Case& c : cases) {
+    std::string page = paging.GetText();
+    for (auto [tag, value] : {std::pair{"<@STARTROW>", c.start}, std::pair{"<@MAXROWS>", c.max},
+                              std::pair{"<@TOTALROWS>", c.total}}) {
+      for (size_t at = page.find(tag); at != std::string::npos; at = page.find(tag, at)) {
+        page.replace(at, std::strlen(tag), std::to_string(value));
+      }
+    }
+    std::string errors;
+    std::string out = test::RunPage(page, "", "city=K%C3%B6ln&name=a%22b%26c", {}, errors);
+    EXPECT_EQ(errors, "") << c.start;
+    auto form = [&](const char* start) {
+      return "_function=list&_start=" + std::string(start) + "&";
+    };
+    auto shown = [&](const char* start) { return out.find(form(start)) != std::string::npos; };
+    EXPECT_EQ(out.find("Previous") != std::string::npos, c.previous != nullptr) << out;
+    EXPECT_EQ(out.find("Next") != std::string::npos, c.next != nullptr) << out;
+    if (c.previous != nullptr) EXPECT_TRUE(shown(c.previous)) << out;
+    if (c.next != nullptr) EXPECT_TRUE(shown(c.next)) << out;
+    if (c.previous == nullptr && c.next == nullptr) continue;
+    // Each form posts the search fields again, their values encoded for the page.
+    EXPECT_NE(out.find("<INPUT TYPE=\"HIDDEN\" NAME=\"city\" VALUE=\"K\xC3\xB6ln\">"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("<INPUT TYPE=\"HIDDEN\" NAME=\"name\" VALUE=\"a&quot;b&amp;c\">"),
+              std::string::npos)
+        << out;
   }
-  EXPECT_EQ(text.find("<@NEXT"), std::string::npos);
-  EXPECT_EQ(text.find("<@PREV"), std::string::npos);
 }
 
 class SnippetTreeTest : public test::EditorTest {

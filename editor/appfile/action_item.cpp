@@ -98,10 +98,12 @@ std::string CActionItem::Comment() const {
 void CActionItem::SetDataSource(CDSPref* definition) {
   auto* source = dynamic_cast<TSourceSpecification*>(spec_.get());
   if (!UsesDataSource() || source == nullptr) return;
-  const bool connected =
-      definition != nullptr && g_pApp != nullptr && g_pApp->IsDataSourceOpen(definition);
+  // The file's default data source is no node of the data-source view; it is taken as it is.
+  const bool usable =
+      definition != nullptr && (definition->TypeCode() == kDefaultSource ||
+                                (g_pApp != nullptr && g_pApp->IsDataSourceOpen(definition)));
   CDSPref empty;
-  const CDSPref& applied = connected ? *definition : empty;
+  const CDSPref& applied = usable ? *definition : empty;
   ApplyDSPrefToSpecification(applied, *source);
   if (g_pApp != nullptr) g_pApp->SetCurrentDataSource(&applied);
 }

@@ -87,8 +87,9 @@ class CActionItem {
   std::string DataSourceName() const;
   std::string Comment() const;
 
-  // Binds the action to the definition when the data-source view has it connected; otherwise
-  // clears the action's data source. Only for data-source kinds with a specification.
+  // Binds the action to the definition when the data-source view has it connected, or when it
+  // is the file's default; otherwise clears the action's data source. Only for data-source kinds
+  // with a specification.
   void SetDataSource(CDSPref* definition);
   // Lets the user choose the action's data source; with only_if_unset an action already bound
   // keeps its own without asking. 1 when the action's data source is set or was changed.

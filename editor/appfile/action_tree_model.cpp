@@ -7,8 +7,11 @@
 #include <fmt/format.h>
 
 #include "editor/appfile/appfile_strings.h"
+#include "editor/common/ds_pref.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/framework/user_interface.h"
 #include "model/actions/branch_actions.h"
+#include "model/actions/source_specification.h"
 #include "model/query_document.h"
 #include "model/query_specification.h"
 #include "model/query_specification_server.h"
@@ -417,8 +420,39 @@ bool CActionTreeModel::IsSqlQueryEnabled() const {
   return selection_.size() == 1 && IsSqlKind(selection_[0]->kind_);
 }
 
+std::vector<CActionItem*> CActionTreeModel::SelectedActions() const {
+  std::unordered_set<const CActionItem*> selected(selection_.begin(), selection_.end());
+  std::vector<CActionItem*> items = Items();
+  std::erase_if(items, [&](const CActionItem* item) { return selected.count(item) == 0; });
+  return items;
+}
+
 bool CActionTreeModel::CanSetDataSource() const {
-  return !selection_.empty() && selection_[0]->UsesDataSource();
+  std::vector<CActionItem*> selected = SelectedActions();
+  return !selected.empty() && selected.front()->UsesDataSource();
+}
+
+bool CActionTreeModel::SetDataSourceOfSelection() {
+  std::vector<CActionItem*> selected = SelectedActions();
+  if (selected.empty()) return false;
+  // A window would write its old tables back over the rebound ones.
+  for (CActionItem* item : selected) item->CommitEdits();
+  CActionItem* first = selected.front();
+  if (first->ChooseDataSource(0) == 0) return false;
+  auto* source = dynamic_cast<TSourceSpecification*>(first->Specification());
+  if (source == nullptr) return true;
+  // The file's default has no definition of its own: the others get the default too.
+  std::unique_ptr<CDSPref> chosen = MakeDSPrefFromSpecification(*source);
+  if (source->GetHostType(false) == kDefaultHost) chosen->SetTypeCode(kDefaultSource);
+  MarkParentsModified(first);
+  for (CActionItem* item : selected) {
+    if (item == first || !item->UsesDataSource()) continue;
+    item->SetDataSource(chosen.get());
+    item->RebindColumns(chosen.get());
+    MarkParentsModified(item);
+  }
+  for (CActionItem* item : selected) item->RefreshWindows();
+  return true;
 }
 
 bool CActionTreeModel::CanUngroup() const {

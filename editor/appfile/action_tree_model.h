@@ -95,8 +95,13 @@ class CActionTreeModel {
   bool CanOpen() const;
   // One selected action of the SQL kinds.
   bool IsSqlQueryEnabled() const;
-  // The first selected action uses a data source.
+  // The first selected action, in tree order, uses a data source.
   bool CanSetDataSource() const;
+  // DataSource > Set Data Source: the first selected action chooses its data source, and every
+  // other selected action that uses one is bound to the same and has its tables matched against
+  // it. Open windows of the selected actions store their edits first and reload afterwards. False
+  // when the first action's source was not changed.
+  bool SetDataSourceOfSelection();
   UndoCode GetUndoCode() const { return undo_; }
   bool CanUndo() const { return undo_ != kUndoNone; }
 
@@ -158,6 +163,8 @@ class CActionTreeModel {
   static void Link(CActionItem* item, CActionItem* parent, size_t index);
   // The selected items that have no selected ancestor, in tree order.
   std::vector<CActionItem*> SelectedTops() const;
+  // The selected actions (the root aside), in tree order.
+  std::vector<CActionItem*> SelectedActions() const;
   bool IsSelectedOrBelow(const CActionItem* item) const;
   // False, with the message, when deleting the items (with what lies below them, unless told
   // that only the items themselves go) would take a Branch's destination.

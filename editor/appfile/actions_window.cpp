@@ -294,6 +294,15 @@ long CActionsWindow::HandleMessage(const WindowMessage& message) {
   }
 }
 
+void CActionsWindow::SetDataSourceOfSelection() {
+  CWinQueryDocument* document = QueryDocument();
+  CActionTreeModel* model = tree_->Model();
+  if (document == nullptr || model == nullptr || !model->SetDataSourceOfSelection()) return;
+  document->SetModified(true);
+  tree_->RefreshRows();
+  if (properties_ != nullptr) properties_->SyncProperties(model->Selection());
+}
+
 void CActionsWindow::OpenSelectedAction() {
   (void)tree_->EndLabelEdit();
   if (CActionTreeModel* model = tree_->Model()) OpenAction(model->SelectedItem());
@@ -408,6 +417,11 @@ void CActionsWindow::AddCommands() {
       },
       [model](CommandState& state) {
         state.enabled = model() != nullptr && model()->IsSqlQueryEnabled();
+      });
+  Commands().Add(
+      Command::kDataSourceSet, [this] { SetDataSourceOfSelection(); },
+      [model](CommandState& state) {
+        state.enabled = model() != nullptr && model()->CanSetDataSource();
       });
   auto find = [this](bool replace) {
     CWinQueryDocument* document = QueryDocument();

@@ -34,6 +34,9 @@ class CActionsWindow : public CView, public CMessageTarget, public IFilePagesWin
   // Results HTML window. Actions without an editor open nothing.
   void OpenAction(CActionItem* item);
   void OpenSelectedAction();
+  // DataSource > Set Data Source: the selected actions get the data source that the first one's
+  // choice gives; the file is modified when that choice changed something.
+  void SetDataSourceOfSelection();
   // After a reload: every row again, from the new model.
   void RebuildFromModel();
   // IFilePagesWindow: the file's comments, in the model and in the file's row; the file is

@@ -10,6 +10,7 @@
 
 #include "core/replace_file.h"
 #include "core/text.h"
+#include "editor/actions/branch_editor.h"
 #include "editor/common/editor_services.h"
 #include "editor/common/main_frame_services.h"
 #include "editor/controls/context_menu.h"
@@ -19,6 +20,7 @@
 #include "editor/framework/user_interface.h"
 #include "editor/framework/view.h"
 #include "editor/shell/admin_application.h"
+#include "editor/shell/main_frame.h"
 #include "editor/shell/project_file.h"
 #include "editor/shell/shell_strings.h"
 #include "model/data_file.h"
@@ -37,6 +39,15 @@ QString ProjectExtension() { return LoadString(Str::kProjectExtension); }
 
 QString FileFilter(Str filter) {
   return ShellString(filter) + QStringLiteral(";;") + LoadString(Str::kAllFiles);
+}
+
+// A Branch editor in front lists the project's files: it shows them again.
+void RefreshBranchEditor() {
+  auto* app = dynamic_cast<CAdminApplication*>(g_pApp);
+  if (app == nullptr || app->MainFrame() == nullptr) return;
+  if (auto* branch = dynamic_cast<CBranchActionWindow*>(app->MainFrame()->GetActiveView())) {
+    branch->RefreshFileList();
+  }
 }
 
 }  // namespace
@@ -334,6 +345,7 @@ void CProjectView::AddFile(const QString& path, CWinQueryDocument* window, bool 
     auto item = std::make_unique<CProjectItem>(name, path);
     item->SetWindow(window);
     if (AppendItem(std::move(item))) {
+      RefreshBranchEditor();
     } else {
       ShowMessage(ShellString(shell::kFileExistsInProject), MessageButtons::kOk,
                   MessageIcon::kError, this->window());
@@ -370,6 +382,7 @@ long CProjectView::RemoveSelectedFiles() {
   for (CProjectItem* item : selected) RemoveItem(item);
   clearSelection();
   modified_ = true;
+  RefreshBranchEditor();
   setFocus();
   return 0;
 }

@@ -141,12 +141,17 @@ CSnippetItem* CSnippetItem::ForSnippet(std::unique_ptr<CSnippet> snippet) {
   auto* item = new CSnippetItem;
   item->setText(0, DecodeText(snippet->GetName()));
   item->setIcon(0, LoadIcon(Icon::kTreeSnippet));
-  item->setToolTip(0, SnippetTip(snippet->GetText()));
   item->snippet_ = std::move(snippet);
   return item;
 }
 
 CSnippetItem::~CSnippetItem() = default;
+
+QVariant CSnippetItem::data(int column, int role) const {
+  // The tip follows the text, which its editor may have changed since.
+  if (role == Qt::ToolTipRole && snippet_ != nullptr) return SnippetTip(snippet_->GetText());
+  return QTreeWidgetItem::data(column, role);
+}
 
 CSnippetView::CSnippetView(QWidget* parent, fs::path profile)
     : CTreeCtrlEx(parent),

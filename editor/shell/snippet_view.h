@@ -28,6 +28,8 @@ class CSnippetItem : public QTreeWidgetItem {
   static CSnippetItem* Folder(const QString& label, std::string path);
   static CSnippetItem* ForSnippet(std::unique_ptr<CSnippet> snippet);
   ~CSnippetItem() override;
+  // A snippet's tip is the start of its text as it is now.
+  QVariant data(int column, int role) const override;
 
   bool IsFolder() const { return snippet_ == nullptr; }
   CSnippet* Snippet() const { return snippet_.get(); }

@@ -18,9 +18,13 @@
 #include "editor/appfile/html_window.h"
 #include "editor/appfile/pages/action_pages.h"
 #include "editor/appfile/win_query_document.h"
+#include "editor/controls/owner_drawn_list_boxes.h"
 #include "editor/controls/smart_edit.h"
+#include "editor/datasources/data_source_dialog.h"
 #include "editor/shell/property_dlg.h"
 #include "model/actions/branch_actions.h"
+#include "model/actions/search_specification.h"
+#include "model/actions/source_specification.h"
 #include "model/data_file.h"
 #include "model/query_document.h"
 #include "model/query_specification_server.h"
@@ -28,6 +32,7 @@
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
+#include "tests/support/odbc_test_env.h"
 
 namespace velmo::test {
 namespace {
@@ -623,6 +628,115 @@ TEST_F(ActionsWindowTest, AnOutsideChangeAsksOnceWhenTheWindowIsActivated) {
   activate(first);
   EXPECT_EQ(questions(), 1);
   EXPECT_EQ(first->QueryDocument()->Tree().ItemCount(), 1u);
+}
+
+// The file's actions over the test database's SQLite data source.
+class ActionsDataSourceTest : public ActionsWindowTest {
+ protected:
+  void SetUp() override {
+    OdbcTestEnvironment& environment = OdbcTestEnvironment::Get();
+    std::filesystem::remove(environment.SqliteFile());
+    for (const char* sql : {"CREATE TABLE orders (id INTEGER, note VARCHAR(20))",
+                            "CREATE TABLE customers (name VARCHAR(20))"}) {
+      ASSERT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kSqliteDsn, "", "", sql), "");
+    }
+    ActionsWindowTest::SetUp();
+  }
+
+  static void QueueChoice(bool choose_default = false) {
+    CScriptedUi::Get().QueueDialog([choose_default](QDialog& dialog) {
+      auto& choose = dynamic_cast<CDataSourceDlg&>(dialog);
+      if (choose_default) {
+        choose.ChooseDefault();
+        return choose.result();
+      }
+      QList<QListWidgetItem*> found =
+          choose.List()->findItems(OdbcTestEnvironment::kSqliteDsn, Qt::MatchExactly);
+      EXPECT_EQ(found.size(), 1);
+      if (found.empty()) return static_cast<int>(QDialog::Rejected);
+      choose.List()->setCurrentItem(found.front());
+      choose.accept();
+      return choose.result();
+    });
+  }
+  static void SetTables(CActionItem* item, std::vector<CText> tables) {
+    dynamic_cast<TSearchSpecification*>(item->Specification())->SetTables(&tables);
+  }
+  static std::vector<std::string> Tables(const CActionItem* item) {
+    std::vector<CText> tables;
+    (void)dynamic_cast<const TSearchSpecification*>(item->Specification())->GetTables(tables);
+    std::vector<std::string> names;
+    for (const CText& table : tables) names.emplace_back(table.GetString());
+    return names;
+  }
+  // "table.column" of every column record.
+  static std::vector<std::string> Columns(const CActionItem* item) {
+    std::vector<std::string> columns;
+    for (const TColumnInfoRecord& record :
+         *dynamic_cast<const TSearchSpecification*>(item->Specification())->GetColumnInfoArray()) {
+      columns.push_back(std::string(record.table.View()) + "." + std::string(record.column.View()));
+    }
+    return columns;
+  }
+  static FourCC HostType(const CActionItem* item) {
+    return dynamic_cast<const TSourceSpecification*>(item->Specification())->GetHostType(false);
+  }
+  QString DataSourceColumn(const CActionItem* item) { return tree_->RowOf(item)->text(2); }
+};
+
+TEST_F(ActionsDataSourceTest, SetDataSourceBindsTheSelectedActionsAndRebindsTheirTables) {
+  ASSERT_NE(NewFile(), nullptr);
+  CActionItem* search = Add(Model(), kActionSearch);
+  CActionItem* assign = Add(Model(), kActionAssign);
+  CActionItem* update = Add(Model(), kActionUpdate);
+  CActionItem* insert = Add(Model(), kActionInsert);
+  SetTables(search, {CText("ORDERS")});
+  SetTables(update, {CText("shop.Customers"), CText("orders")});
+  SetTables(insert, {CText("missing")});
+  Document().SetModified(false);
+
+  // The first selected action in tree order decides whether the command is offered.
+  Model().SetSelection({assign});
+  EXPECT_FALSE(Enabled(Command::kDataSourceSet));
+  Model().SetSelection({Model().Root()});
+  EXPECT_FALSE(Enabled(Command::kDataSourceSet));
+  Model().SetSelection({insert, assign, update, search});
+  EXPECT_TRUE(Enabled(Command::kDataSourceSet));
+
+  // Cancelled: nothing changes.
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    dialog.reject();
+    return static_cast<int>(QDialog::Rejected);
+  });
+  ASSERT_TRUE(Run(Command::kDataSourceSet));
+  EXPECT_FALSE(Document().IsModified());
+  EXPECT_EQ(Tables(search), std::vector<std::string>{"ORDERS"});
+
+  QueueChoice();
+  ASSERT_TRUE(Run(Command::kDataSourceSet));
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+  EXPECT_TRUE(Document().IsModified());
+  for (CActionItem* item : {search, update, insert}) {
+    EXPECT_EQ(HostType(item), kOdbcSource) << item->Name();
+    EXPECT_EQ(DataSourceColumn(item), OdbcTestEnvironment::kSqliteDsn) << item->Name();
+  }
+  EXPECT_EQ(DataSourceColumn(assign), "");
+  // Tables take the catalog's names, owner and case aside; their columns are recorded.
+  EXPECT_EQ(Tables(search), std::vector<std::string>{"orders"});
+  EXPECT_EQ(Columns(search), (std::vector<std::string>{"orders.id", "orders.note"}));
+  EXPECT_EQ(Tables(update), (std::vector<std::string>{"customers", "orders"}));
+  EXPECT_EQ(Columns(update),
+            (std::vector<std::string>{"customers.name", "orders.id", "orders.note"}));
+  EXPECT_EQ(Tables(insert), std::vector<std::string>{"missing"});
+  EXPECT_TRUE(Columns(insert).empty());
+
+  // The file's default for the first action is the default of every selected one.
+  QueueChoice(true);
+  ASSERT_TRUE(Run(Command::kDataSourceSet));
+  for (CActionItem* item : {search, update, insert}) {
+    EXPECT_EQ(HostType(item), kDefaultHost) << item->Name();
+    EXPECT_EQ(DataSourceColumn(item), "") << item->Name();
+  }
 }
 
 }  // namespace

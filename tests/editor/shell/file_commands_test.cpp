@@ -7,7 +7,10 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cctype>
+#include <cstring>
 #include <fstream>
+#include <set>
 
 #include "editor/framework/child_frames.h"
 #include "editor/framework/document.h"
@@ -16,6 +19,10 @@
 #include "editor/framework/view.h"
 #include "editor/shell/file_dialogs.h"
 #include "editor/shell/help_links.h"
+#include "engine/tags/character_tags.h"
+#include "engine/tags/page_tags.h"
+#include "engine/tags/tag_handler.h"
+#include "metatags/engine_tables.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
@@ -298,6 +305,57 @@ TEST(HelpPagesTest, EveryHelpItemOpensAPageThatExists) {
       }
     }
   }
+}
+
+// The words of a help page between markup, upper-cased: "&lt;@ROWS&gt;" gives "@ROWS".
+std::set<std::string> PageWords(const std::filesystem::path& page) {
+  std::ifstream in(page);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::set<std::string> words;
+  std::string word;
+  auto part_of_word = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '@' || c == '_' || c == '/';
+  };
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && part_of_word(text[i])) {
+      word += static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+      continue;
+    }
+    if (!word.empty()) words.insert(word);
+    word.clear();
+  }
+  return words;
+}
+
+TEST(HelpPagesTest, TheMetaTagAndVariablePagesNameEverythingTheEngineKnows) {
+  InitEngineTables();
+  CHelpLinks links;
+  links.SetProgramDirectory(test::SourcePath("resources"));
+  std::set<std::string> tags = PageWords(links.PagePath(Command::kHelpMetaTags));
+  int described = 0;
+  for (int i = 0; i < kTagNameCount; ++i) {
+    if (g_tagNames[static_cast<size_t>(i)] == nullptr) continue;
+    std::string name = g_tagNames[static_cast<size_t>(i)]->GetString();
+    TagHandler handler = g_tagHandlers[static_cast<size_t>(i)];
+    // Reserved names do nothing; @ERRORS and @HTML give a fixed text in place of a value.
+    if (handler == nullptr || handler == &HandleReservedName || handler == &HandleErrors ||
+        handler == &HandleHtml) {
+      continue;
+    }
+    ++described;
+    EXPECT_EQ(tags.count(name), 1u) << name;
+  }
+  EXPECT_GT(described, 100);
+  std::set<std::string> variables = PageWords(links.PagePath(Command::kHelpConfigurationVariables));
+  for (const auto& name : g_configVariableNames) {
+    // The table also holds the header the server sends with a user reference.
+    if (name == nullptr || name->IsEmpty() || std::strchr(name->GetString(), ' ') != nullptr)
+      continue;
+    std::string upper = name->GetString();
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(variables.count(upper), 1u) << name->GetString();
+  }
+  FreeEngineTables();
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 
 #include "core/text.h"
+#include "editor/actions/action_editors.h"
+#include "editor/actions/branch_editor.h"
+#include "editor/appfile/action_kind.h"
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/editor_services.h"
@@ -335,6 +339,44 @@ TEST_F(ProjectTest, AFileThatCannotOpenIsOfferedForRemovalWithoutTheDocumentsOwn
       QStringLiteral("The file, locked.vaf, does not exist or is \"Run-Only\".")));
   EXPECT_TRUE(Project().Items().empty());
   ASSERT_TRUE(Project().SaveProjectNow());
+}
+
+// The project with the action editors, so that a Branch editor can be in front.
+class ProjectBranchTest : public ProjectTest {
+ protected:
+  static void SetUpTestSuite() {
+    ProjectTest::SetUpTestSuite();
+    for (auto& [id, factories] : ActionEditorTemplates()) {
+      CAdminApplication::SetTemplateFactories(id, std::move(factories));
+    }
+  }
+};
+
+TEST_F(ProjectBranchTest, ABranchEditorInFrontListsFilesAsTheyJoinAndLeave) {
+  fs::path a = MakeFile("a.vaf", "A");
+  ASSERT_TRUE(NewProject(root_ / "p.vep"));
+  ASSERT_TRUE(Run(Command::kFileNew));
+  auto* document = qobject_cast<CWinQueryDocument*>(Frame().GetActiveView()->Document());
+  ASSERT_NE(document, nullptr);
+  CActionItem* root = document->Tree().Root();
+  CActionItem* branch = document->Tree().InsertNew(kActionBranch, "Branch", root, 0);
+  App().SetCurrentQueryDocument(document);
+  auto* editor = dynamic_cast<CBranchActionWindow*>(
+      App().OpenActionEditor(static_cast<int>(TemplateId::kBranch), branch));
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(Frame().GetActiveView(), editor);
+  auto listed = [editor] { return editor->FileList()->findText(QStringLiteral("a.vaf")) >= 0; };
+  EXPECT_FALSE(listed());
+
+  Project().AddFile(Q(a), nullptr, true);
+  EXPECT_TRUE(listed());
+  Project().clearSelection();
+  ItemNamed("a.vaf")->TreeItem()->setSelected(true);
+  test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  EXPECT_EQ(Project().RemoveSelectedFiles(), 0);
+  EXPECT_FALSE(listed());
+  document->SetModifiedFlag(false);
+  test::CScriptedUi::Get().QueueAnswer(Answer::kNo);  // the project is not saved
 }
 
 }  // namespace

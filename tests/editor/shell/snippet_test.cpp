@@ -3,12 +3,14 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 
 #include "core/text.h"
+#include "editor/appfile/action_item.h"
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/html_window.h"
 #include "editor/common/editor_services.h"
@@ -18,11 +20,14 @@
 #include "editor/shell/builtin_snippets.h"
 #include "editor/shell/snippet_dialogs.h"
 #include "editor/shell/snippet_view.h"
+#include "engine/tags/character_tags.h"
+#include "engine/tags/tag_handler.h"
 #include "metatags/engine_tables.h"
 #include "metatags/tag_iterator.h"
 #include "metatags/tag_trie.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/scripted_ui.h"
+#include "tests/support/testhost/test_host.h"
 
 namespace velmo {
 namespace {
@@ -39,20 +44,30 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Names that the tag table holds although no handler acts on them: a snippet must not use them.
-const std::set<std::string> kNoHandler = {"@REPLACEALL", "@CONNECTIONS", "@COOKIENAMES", "@EXIT",
-                                          "@EXPIRE",     "@JAVA",        "@SORT",        "@MAP",
-                                          "@ERRORS",     "@HTML"};
+// What the engine makes of a tag name: a handler of its own acts on it, or the handler of the
+// block it belongs to (an IF's ELSE, a closing tag's opening one). Names bound to the reserved-name
+// handler do nothing and have no place in a snippet.
+bool EngineActsOn(std::string name) {
+  if (!FindTagIndex(name)) return false;
+  if (name == "@ELSE" || name == "@ELSEIF" || name == "@ENDIF") name = "@IF";
+  if (name.starts_with('/')) name.erase(0, 1);
+  TagHandler handler = FindTagHandler(g_tagHandlers, name);
+  return handler != nullptr && handler != &HandleReservedName;
+}
 
 TEST(BuiltinSnippetsTest, EveryTagOfEveryBuiltInSnippetIsKnownToTheEngine) {
   InitEngineTables();
+  EXPECT_FALSE(EngineActsOn("@NOSUCHTAG"));
+  EXPECT_FALSE(EngineActsOn("@SORT"));
+  EXPECT_FALSE(EngineActsOn("/@NOSUCHTAG"));
+  EXPECT_TRUE(EngineActsOn("/@ROWS"));
   std::vector<int> ids;
   for (int id = kFirstLibrarySnippet; id <= kLastLibrarySnippet; ++id) ids.push_back(id);
   for (int id = kFirstRecordBuilderSnippet; id <= kLastRecordBuilderSnippet; ++id)
     ids.push_back(id);
   for (int id = kFirstSearchBuilderSnippet; id <= kLastSearchBuilderSnippet; ++id)
     ids.push_back(id);
-  int tags = 0;
+  int tags = 0, attributes = 0;
   for (int id : ids) {
     std::optional<std::string_view> resource = SnippetResource(id);
     ASSERT_TRUE(resource) << id;
@@ -68,12 +83,25 @@ TEST(BuiltinSnippetsTest, EveryTagOfEveryBuiltInSnippetIsKnownToTheEngine) {
       std::string name(tags_of.TagName().GetString());
       for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       ++tags;
-      EXPECT_TRUE(FindTagIndex(name).has_value()) << id << ": " << name;
-      EXPECT_EQ(kNoHandler.count(name), 0u) << id << ": " << name;
+      EXPECT_TRUE(EngineActsOn(name)) << id << ": " << name;
+      // A named attribute that the engine does not know would be ignored.
+      for (int token = 1; token < tags_of.TokenCount(); ++token) {
+        if (!tags_of.IsNameValue(token)) continue;
+        ++attributes;
+        std::string_view pair = tags_of.Token(token);
+        std::string attribute(pair.substr(0, pair.find('=')));
+        EXPECT_TRUE(std::any_of(g_attributeNames.begin(), g_attributeNames.end(),
+                                [&](const auto& known) {
+                                  return known != nullptr &&
+                                         SameName(known->GetString(), attribute);
+                                }))
+            << id << ": " << name << " " << attribute;
+      }
     }
     if (last_tag != std::string::npos) EXPECT_GT(scanned_to, last_tag) << id;
   }
   EXPECT_GT(tags, 150);
+  EXPECT_GT(attributes, 100);
   FreeEngineTables();
 }
 
@@ -115,15 +143,46 @@ TEST(BuiltinSnippetsTest, LibraryFillsEveryFolderWithItsCount) {
 TEST(BuiltinSnippetsTest, PagingShowsEachButtonOnlyWhereThereIsSuchAPage) {
   CSnippet paging;
   ASSERT_TRUE(paging.LoadFromResourceText(*SnippetResource(6404)));
-  const std::string& text = paging.GetText();
-  for (const char* part :
-       {"<@IF \"<@STARTROW> > 1\">", "<@IF \"<@STARTROW> + <@MAXROWS> <= <@TOTALROWS>\">",
-        "_function=list&_start=", "<@USERREFERENCEARGUMENT>", "<@POSTARGNAMES>",
-        "TYPE=\"HIDDEN\" NAME=\"<@COL 1>\" VALUE=\"<@POSTARG NAME=\"<@COL 1>\">\""}) {
-    EXPECT_NE(text.find(part), std::string::npos) << part;
+  EXPECT_EQ(paging.GetText().find("<@NEXT"), std::string::npos);
+  EXPECT_EQ(paging.GetText().find("<@PREV"), std::string::npos);
+  // The place in the results as a search would leave it: first row, rows a page, rows found.
+  struct Case {
+    int start, max, total;
+    const char* previous;  // the _start of the Previous form, or null for none
+    const char* next;
+  };
+  const Case cases[] = {
+      {1, 10, 25, nullptr, "11"},    {11, 10, 25, "1", "21"}, {21, 10, 25, "11", nullptr},
+      {1, 10, 10, nullptr, nullptr}, {6, 10, 30, "1", "16"},
+  };
+  for (const Case& c : cases) {
+    std::string page = paging.GetText();
+    for (auto [tag, value] : {std::pair{"<@STARTROW>", c.start}, std::pair{"<@MAXROWS>", c.max},
+                              std::pair{"<@TOTALROWS>", c.total}}) {
+      for (size_t at = page.find(tag); at != std::string::npos; at = page.find(tag, at)) {
+        page.replace(at, std::strlen(tag), std::to_string(value));
+      }
+    }
+    std::string errors;
+    std::string out = test::RunPage(page, "", "city=K%C3%B6ln&name=a%22b%26c", {}, errors);
+    EXPECT_EQ(errors, "") << c.start;
+    auto form = [&](const char* start) {
+      return "_function=list&_start=" + std::string(start) + "&";
+    };
+    auto shown = [&](const char* start) { return out.find(form(start)) != std::string::npos; };
+    EXPECT_EQ(out.find("Previous") != std::string::npos, c.previous != nullptr) << out;
+    EXPECT_EQ(out.find("Next") != std::string::npos, c.next != nullptr) << out;
+    if (c.previous != nullptr) EXPECT_TRUE(shown(c.previous)) << out;
+    if (c.next != nullptr) EXPECT_TRUE(shown(c.next)) << out;
+    if (c.previous == nullptr && c.next == nullptr) continue;
+    // Each form posts the search fields again, their values encoded for the page.
+    EXPECT_NE(out.find("<INPUT TYPE=\"HIDDEN\" NAME=\"city\" VALUE=\"K\xC3\xB6ln\">"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("<INPUT TYPE=\"HIDDEN\" NAME=\"name\" VALUE=\"a&quot;b&amp;c\">"),
+              std::string::npos)
+        << out;
   }
-  EXPECT_EQ(text.find("<@NEXT"), std::string::npos);
-  EXPECT_EQ(text.find("<@PREV"), std::string::npos);
 }
 
 class SnippetTreeTest : public test::EditorTest {
@@ -254,6 +313,8 @@ TEST_F(SnippetTreeTest, ASnippetIsMadeEditedTwiceRenamedDraggedAndInsertedAround
   EXPECT_EQ(ReadBytes(Mine() + "Bold.txt"), "<B>\xA5</B>\r\nsecond line");
   EditAndClose(made, QStringLiteral("\nthird"));
   EXPECT_EQ(ReadBytes(Mine() + "Bold.txt"), "<B>\xA5</B>\r\nsecond line\r\nthird");
+  EXPECT_EQ(made->data(0, Qt::ToolTipRole).toString(),
+            QString::fromUtf8("<B>\u00a5</B>  second line  third"));
   // Opened and closed without a change, the file keeps its bytes.
   EditAndClose(made, QString());
   EXPECT_EQ(ReadBytes(Mine() + "Bold.txt"), "<B>\xA5</B>\r\nsecond line\r\nthird");

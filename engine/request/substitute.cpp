@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,8 @@ bool Is(const CText& encoding, TagId word) { return encoding == TagName(word); }
 void TRequestContext::SubstituteMetaTags(CText& text, int32_t endOffset, bool handlerFlag,
                                          bool htmlEncode, int arrayAsText, bool sqlEncode) {
   if (text.IsEmpty() || nestingExceeded_) return;
+  // Every tag, "<@", "</@" or "@@", holds an '@': a text without one has nothing to substitute.
+  if (std::memchr(text.GetString(), '@', text.GetCharCount()) == nullptr) return;
   if (substitutionDepth_ >= kMaxSubstitutionDepth) {
     nestingExceeded_ = true;
     ReportError(Status::TagNestingTooDeep, nullptr);

@@ -7,10 +7,11 @@
 namespace velmo {
 namespace {
 
+// An attribute read and substituted, without a further unquote, or fallback when absent.
 CText Prepared(TRequestContext* ctx, const CTagIterator& tag, AttributeId name,
                const char* fallback) {
   CText value;
-  if (!ReadTagAttribute(ctx, tag, name, 0, value)) value = fallback;
+  if (!ReadTagAttribute(ctx, tag, name, 0, value, false)) value = fallback;
   return value;
 }
 

@@ -33,8 +33,7 @@ bool HandleFor(bool prePass, CText& out, CTagIterator& tag, bool* htmlEncode, in
   WalkLoop(ctx, tag, out, start, stop, step, push, [&](int32_t counter) {
     frame.row = counter;
     pass = body;
-    ctx->SubstituteMetaTags(pass, -1, false, false, *arrayAsText, false);
-    out.Append(pass);
+    ctx->AppendSubstituted(pass, out, false, false, *arrayAsText, false);
     return true;
   });
   ctx->PopLoopFrame();

@@ -117,8 +117,7 @@ bool HandleRows(bool prePass, CText& out, CTagIterator& tag, bool* htmlEncode, i
              if (row < 0 || static_cast<uint32_t>(row) > rowCount) return false;
              frame.row = row;
              pass = body;
-             ctx->SubstituteMetaTags(pass, -1, false, true, *arrayAsText, false);
-             out.Append(pass);
+             ctx->AppendSubstituted(pass, out, false, true, *arrayAsText, false);
              return true;
            });
   ctx->PopLoopFrame();

@@ -489,7 +489,7 @@ void TRequestContext::LogMessage(const CText& message) {
   line += '\t';
   if (auto elapsed = timers_.find("ELAPSED"); elapsed != timers_.end()) {
     const uint32_t ticks = GetEngineTicks() - elapsed->second;
-    line += std::to_string(static_cast<int32_t>(static_cast<double>(ticks) * 16.666666666666668));
+    line += std::to_string(static_cast<int64_t>(static_cast<double>(ticks) * 16.666666666666668));
   }
   line += "\t\t";
   line += TextView(message);

@@ -229,6 +229,10 @@ class TRequestContext : public TQueryContext, public HttpFetchHost {
   void SubstituteMetaTags(CText& text, int32_t endOffset, bool handlerFlag, bool htmlEncode,
                           int arrayAsText, bool sqlEncode) override;
   void SubstituteMetaTags(CText& text, bool arraysAsText) override;
+  // Substitutes text as SubstituteMetaTags does and appends the result to out, sparing a copy for
+  // each pass of a loop; text is left as the walk leaves it.
+  void AppendSubstituted(CText& text, CText& out, bool handlerFlag, bool htmlEncode,
+                         int arrayAsText, bool sqlEncode);
   // How deeply substitutions may nest (tags in attributes, METAHTML, includes) before the request
   // reports TagNestingTooDeep.
   static constexpr int kMaxSubstitutionDepth = 64;
@@ -321,8 +325,11 @@ class TRequestContext : public TQueryContext, public HttpFetchHost {
   };
 
   // The substitution driver's walk over one text (substitute.cpp).
+  // With appendTo the result goes to its end and text keeps what the walk left of it.
+  void Nest(CText& text, int32_t endOffset, bool handlerFlag, bool htmlEncode, int arrayAsText,
+            bool sqlEncode, CText* appendTo);
   void Substitute(CText& text, uint32_t endOffset, bool handlerFlag, bool htmlEncode,
-                  int& arrayAsText, bool sqlEncode);
+                  int& arrayAsText, bool sqlEncode, CText* appendTo);
   // The pre-pass keeps a tag's output apart, standing in the text as a placeholder that the pass
   // after it replaces by the output as data.
   void KeepPrePassOutput(CText& out);

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -38,30 +39,58 @@ void Assign(CText& text, const std::string& bytes) {
   text.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
+void AppendBytes(CText& text, std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (text.IsEmpty()) {
+    text.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  } else {
+    text.Replace(text.GetCharCount(), 0, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  }
+}
+
 bool Is(const CText& encoding, TagId word) { return encoding == TagName(word); }
 
 }  // namespace
 
 void TRequestContext::SubstituteMetaTags(CText& text, int32_t endOffset, bool handlerFlag,
                                          bool htmlEncode, int arrayAsText, bool sqlEncode) {
-  if (text.IsEmpty() || nestingExceeded_) return;
+  Nest(text, endOffset, handlerFlag, htmlEncode, arrayAsText, sqlEncode, nullptr);
+}
+
+void TRequestContext::AppendSubstituted(CText& text, CText& out, bool handlerFlag, bool htmlEncode,
+                                        int arrayAsText, bool sqlEncode) {
+  Nest(text, -1, handlerFlag, htmlEncode, arrayAsText, sqlEncode, &out);
+}
+
+void TRequestContext::Nest(CText& text, int32_t endOffset, bool handlerFlag, bool htmlEncode,
+                           int arrayAsText, bool sqlEncode, CText* appendTo) {
+  // Every tag, "<@", "</@" or "@@", holds an '@': a text without one has nothing to substitute.
+  if (text.IsEmpty() || nestingExceeded_ ||
+      std::memchr(text.GetString(), '@', text.GetCharCount()) == nullptr) {
+    if (appendTo != nullptr) AppendBytes(*appendTo, TextView(text));
+    return;
+  }
   if (substitutionDepth_ >= kMaxSubstitutionDepth) {
     nestingExceeded_ = true;
     ReportError(Status::TagNestingTooDeep, nullptr);
+    if (appendTo != nullptr) AppendBytes(*appendTo, TextView(text));
     return;
   }
   ++substitutionDepth_;
   Substitute(text, static_cast<uint32_t>(endOffset), handlerFlag, htmlEncode, arrayAsText,
-             sqlEncode);
+             sqlEncode, appendTo);
   --substitutionDepth_;
   // Back in the outermost walk: its next tags may nest again.
   if (substitutionDepth_ <= 1) nestingExceeded_ = false;
 }
 
 void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFlag, bool htmlEncode,
-                                 int& arrayAsText, bool sqlEncode) {
+                                 int& arrayAsText, bool sqlEncode, CText* appendTo) {
   CTagIterator tag(text);
-  if (!tag.Next()) return;
+  if (!tag.Next()) {
+    if (appendTo != nullptr) AppendBytes(*appendTo, TextView(text));
+    return;
+  }
   const TagHandlerTable& handlers = server_ != nullptr ? server_->GetTagHandlers() : g_tagHandlers;
 
   std::string result;
@@ -114,7 +143,7 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
           Assign(out, encoding::EncodeJavaScript(value));
         } else if (Is(encoding, TagId::WordSql) || tagSql) {
           Assign(out, encoding::DoubleSingleQuotes(value));
-        } else if (tagHtml) {
+        } else if (tagHtml && value.find_first_of("&<>\"") != std::string_view::npos) {
           Assign(out, encoding::EncodeHtmlEntities(value));
         }
       }
@@ -136,10 +165,17 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
     tag.RestartAt(copied);
   } while (tag.Next());
 
-  if (!replaced) return;
   const std::string_view source = TextView(text);
+  if (!replaced) {
+    if (appendTo != nullptr) AppendBytes(*appendTo, source);
+    return;
+  }
   if (copied < source.size()) result.append(source.substr(copied));
-  Assign(text, result);
+  if (appendTo != nullptr) {
+    AppendBytes(*appendTo, result);
+  } else {
+    Assign(text, result);
+  }
 }
 
 bool TRequestContext::StreamBeforeTag(CTagIterator& tag, CText& output) {

@@ -7,10 +7,11 @@
 namespace velmo {
 namespace {
 
+// An attribute read and substituted, without a further unquote, or fallback when absent.
 CText Prepared(TRequestContext* ctx, const CTagIterator& tag, AttributeId name,
                const char* fallback) {
   CText value;
-  if (!ReadTagAttribute(ctx, tag, name, 0, value)) value = fallback;
+  if (!ReadTagAttribute(ctx, tag, name, 0, value, false)) value = fallback;
   return value;
 }
 
@@ -32,8 +33,7 @@ bool HandleFor(bool prePass, CText& out, CTagIterator& tag, bool* htmlEncode, in
   WalkLoop(ctx, tag, out, start, stop, step, push, [&](int32_t counter) {
     frame.row = counter;
     pass = body;
-    ctx->SubstituteMetaTags(pass, -1, false, false, *arrayAsText, false);
-    out.Append(pass);
+    ctx->AppendSubstituted(pass, out, false, false, *arrayAsText, false);
     return true;
   });
   ctx->PopLoopFrame();

@@ -90,7 +90,7 @@ bool HandleInclude(bool prePass, CText& out, CTagIterator& tag, bool* htmlEncode
       ctx->ReportError(status, detail);
     } else {
       CText literal;
-      (void)ReadTagAttribute(ctx, tag, AttributeId::Literal, 0, literal);
+      (void)ReadTagAttribute(ctx, tag, AttributeId::Literal, 0, literal, false);
       if (!(literal == "true")) {
         ctx->SubstituteMetaTags(out, -1, false, *htmlEncode, 0, *sqlEncode);
       }
@@ -169,12 +169,18 @@ bool HandleUserReferenceArgument(bool, CText& out, CTagIterator&, bool*, int*, b
 bool HandleUserReferenceCookie(bool prePass, CText& out, CTagIterator&, bool*, int*, bool*,
                                TRequestContext* ctx) {
   if (!ctx->GetUserReferenceCookieFlag()) return true;
-  // The table's line, CR LF included.
-  out = ConfigVariableName(ConfigVariableId::DefaultHttpHeader);
-  // The reference is a cookie value here: it goes in encoded, so that it cannot end the line.
-  const CText reference = MakeText(EncodeCookieValue(TextView(ctx->GetUserReference())));
-  out.ReplaceAll(CText("<@USERREFERENCE>"), reference, false);
-  ctx->SubstituteMetaTags(out, -1, prePass, false, 0, false);
+  // The table's line, CR LF included. The reference is a cookie value here: it goes in encoded,
+  // so that it cannot end the line, and as data, so that none of it runs as a tag.
+  const std::string_view line = TextView(ConfigVariableName(ConfigVariableId::DefaultHttpHeader));
+  constexpr std::string_view kReference = "<@USERREFERENCE>";
+  const size_t at = line.find(kReference);
+  CText head = MakeText(line.substr(0, at));
+  CText tail = MakeText(at == line.npos ? std::string_view() : line.substr(at + kReference.size()));
+  ctx->SubstituteMetaTags(head, -1, prePass, false, 0, false);
+  ctx->SubstituteMetaTags(tail, -1, prePass, false, 0, false);
+  out = head;
+  if (at != line.npos) out += MakeText(EncodeCookieValue(TextView(ctx->GetUserReference())));
+  out += tail;
   return true;
 }
 

@@ -16,10 +16,11 @@
 namespace velmo {
 namespace {
 
+// An attribute read and substituted (these tags unquote no further), or fallback when absent.
 CText Prepared(TRequestContext* ctx, const CTagIterator& tag, AttributeId name, int position,
                const char* fallback = "") {
   CText value;
-  if (!ReadTagAttribute(ctx, tag, name, position, value)) value = fallback;
+  if (!ReadTagAttribute(ctx, tag, name, position, value, false)) value = fallback;
   return value;
 }
 
@@ -81,7 +82,7 @@ bool CellOfCurrentRow(TRequestContext* ctx, uint32_t n, CText& out, bool* inRang
 bool FormatCell(TRequestContext* ctx, const CTagIterator& tag, CText& out, bool inRange,
                 const char* tagName) {
   CText format;
-  if (!ReadTagAttribute(ctx, tag, AttributeId::Format, 0, format) || !inRange) return true;
+  if (!ReadTagAttribute(ctx, tag, AttributeId::Format, 0, format, false) || !inRange) return true;
   (void)FormatTagValue(ctx, out, format.GetString(), nullptr, tagName);
   return true;
 }
@@ -116,8 +117,7 @@ bool HandleRows(bool prePass, CText& out, CTagIterator& tag, bool* htmlEncode, i
              if (row < 0 || static_cast<uint32_t>(row) > rowCount) return false;
              frame.row = row;
              pass = body;
-             ctx->SubstituteMetaTags(pass, -1, false, true, *arrayAsText, false);
-             out.Append(pass);
+             ctx->AppendSubstituted(pass, out, false, true, *arrayAsText, false);
              return true;
            });
   ctx->PopLoopFrame();
@@ -149,7 +149,7 @@ bool HandleCol(bool prePass, CText& out, CTagIterator& tag, bool*, int*, bool*,
                TRequestContext* ctx) {
   if (prePass) return false;
   CText number;
-  if (!ReadTagAttribute(ctx, tag, AttributeId::Num, 1, number)) {
+  if (!ReadTagAttribute(ctx, tag, AttributeId::Num, 1, number, false)) {
     number = "<@CURCOL>";
     ctx->SubstituteMetaTags(number, -1, false, false, 0, false);
   }

@@ -112,6 +112,10 @@ TEST_F(RequestContextTest, LogLinesReachTheServerLogFromLevelTwo) {
   request.LogMessage("second");
   EXPECT_THAT(server.log, MatchesRegex(".*\tfirst\n.*\t0\t[0-9]+\t\tsecond\n"));
   EXPECT_STREQ(request.GetLogLine().GetString(), "");
+  // A start that lies ahead counts round the tick clock, and the milliseconds still fit.
+  request.Timers()["elapsed"] = GetEngineTicks() + 1000;
+  request.LogMessage("third");
+  EXPECT_THAT(server.log, MatchesRegex("(.|\n)*\t7158277[0-9]{4}\t\tthird\n"));
 
   // An error is logged from level 1, its empty parts left out.
   request.ReportError(Status::ExpressionError, nullptr);

@@ -102,6 +102,11 @@ TEST_F(PageTagsTest, TheUserReferenceCookieCannotEndItsLine) {
             "Set-Cookie: Velmo_UserReference=42%0D%0AX: 1; path=/\r\n");
   EXPECT_EQ(Substitute("<@USERREFERENCE>|<@USERREFERENCEARGUMENT>"),
             "42\r\nX: 1|_UserReference=42\r\nX: 1");
+  // The reference is the client's: its tags are text.
+  SetLocal("v", "V");
+  request.SetUserReference(MakeText("<@VAR v>"));
+  EXPECT_EQ(Substitute("<@USERREFERENCECOOKIE>"),
+            "Set-Cookie: Velmo_UserReference=<@VAR v>; path=/\r\n");
 }
 
 TEST_F(PageTagsTest, RequestAndServerFacts) {

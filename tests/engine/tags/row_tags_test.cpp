@@ -43,6 +43,7 @@ TEST_F(RowTagsTest, RowsWalksTheRowsOfAnArray) {
        "FORMAT=case:upper>]</@ROWS>",
        "[][][C&amp;D]"},
       {"<@NUMROWS ARRAY=t>|<@NUMROWS>|<@ROWS ARRAY=t STOP=1><@NUMROWS></@ROWS>", "3|0|3"},
+      {"[<@ROWS ARRAY=\"'t'\">x</@ROWS>]", "[]"},
       // Nested loops: the inner frame is the innermost; FOR's counter passes COL by.
       {"<@ROWS ARRAY=t STOP=2><@FOR START=1 STOP=2><@CURROW><@COL 1>,</@FOR></@ROWS>",
        "11,21,12,22,"},
@@ -85,6 +86,8 @@ TEST_F(RowTagsTest, ForCounts) {
       {"<@FOR START=1 STOP=10 STEP=3><@CURROW>,</@FOR>", "1,4,7,10,"},
       {"<@FOR START= STOP=1><@CURROW></@FOR>", "01"},
       {"<@FOR START='<@UPPER 2>' STOP=\"<@UPPER 3>\"><@CURROW></@FOR>", "23"},
+      // One pair of quotes goes; what is inside is the value as it stands.
+      {"<@FOR START=\"'2'\" STOP=1><@CURROW></@FOR>", "01"},
       // The body is not HTML-encoded, nor the line break after the tag kept.
       {"<@FOR START=1 STOP=1>\n<b></@FOR>", "<b>"},
   };

@@ -198,6 +198,11 @@ void RunAction(TestServer& server, TestRequest& request, TQuerySpecification& ac
       }
     }
   }
+  // A failure that no layer reported (a data source that is not defined) is reported here, so
+  // that the error HTML's <@ERROR> tags have something to show.
+  if (status != Status::Ok && request.GetErrors().size() == errorsBefore) {
+    request.ReportError(status, nullptr);
+  }
   CText html;
   if (status != Status::Ok) {
     action.GetErrorHTML(html);

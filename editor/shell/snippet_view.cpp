@@ -202,6 +202,7 @@ void CSnippetView::Build() {
   } else {
     ConvertPreviousSnippets();
     my_folder_ = LoadFolder(invisibleRootItem(), Text(2066), mine);
+    if (my_folder_ != nullptr) my_folder_->setIcon(0, LoadIcon(Icon::kTreeMySnippets));
   }
   BuildStandardSnippets();
   BuildBuilderSnippets();
@@ -293,7 +294,10 @@ void CSnippetView::BuildStandardSnippets() {
         folder.parent == 0 ? invisibleRootItem() : folder_ids_.at(folder.parent);
     CSnippetItem* item = InsertFolder(parent, Text(folder.id), {});
     folder_ids_[folder.id] = item;
-    if (folder.parent == 0) standard_folder_ = item;
+    if (folder.parent == 0) {
+      standard_folder_ = item;
+      item->setIcon(0, LoadIcon(Icon::kTreeStandardSnippets));
+    }
   }
   for (int id = kFirstLibrarySnippet; id <= kLastLibrarySnippet; ++id) {
     std::optional<std::string_view> resource = SnippetResource(id);
@@ -315,6 +319,7 @@ void CSnippetView::BuildBuilderSnippets() {
     if (!fs::is_directory(folder, error)) return;
   }
   builder_folder_ = InsertFolder(invisibleRootItem(), Text(2069), root);
+  builder_folder_->setIcon(0, LoadIcon(Icon::kTreeBuilderSnippets));
   CSnippetItem* record_folder = InsertFolder(builder_folder_, Text(2071), record);
   CSnippetItem* search_folder = InsertFolder(builder_folder_, Text(2070), search);
   folder_ids_[2069] = builder_folder_;
@@ -343,6 +348,7 @@ void CSnippetView::BuildBuilderSnippets() {
 
 void CSnippetView::BuildConfigurationVariables() {
   config_folder_ = InsertFolder(invisibleRootItem(), Text(2072), {});
+  config_folder_->setIcon(0, LoadIcon(Icon::kTreeConfigurationVariables));
   CSnippetItem* by_category = InsertFolder(config_folder_, Text(2073), {});
   CSnippetItem* by_scope = InsertFolder(config_folder_, Text(2074), {});
   auto names_of = [](Str names) {

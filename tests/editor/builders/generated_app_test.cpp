@@ -1,0 +1,331 @@
+// The builders' chains as a user gets them: built into an application file, saved, and run by
+// the test host on a real database, following only the links and forms of the pages they give.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/appfile/action_tree_model.h"
+#include "editor/appfile/win_query_document.h"
+#include "editor/builders/record_builder.h"
+#include "editor/builders/search_builder.h"
+#include "editor/common/join_info.h"
+#include "editor/common/table_drag_list.h"
+#include "model/actions/builder_groups.h"
+#include "tests/editor/builders/browser.h"
+#include "tests/editor/builders/builder_fixture.h"
+
+namespace velmo {
+namespace {
+
+using test::Browser;
+using test::WebForm;
+using test::WebPage;
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class GeneratedAppTest : public test::BuilderTest {
+ protected:
+  void SetUp() override {
+    BuilderTest::SetUp();
+    services_.snippets = true;
+  }
+
+  std::string Qualified(const std::string& table) const {
+    return GetParam().postgres ? std::string("public.") + table : table;
+  }
+
+  // The test database as a builder's data source, which its group keeps.
+  void UseTestDatabase(TSourceSpecification& group) const {
+    group.SetHostType("odbc"_cc);
+    group.SetDataSourceName(CText(GetParam().label));
+    group.SetHost(CText(GetParam().dsn));
+    group.SetUser(CText(GetParam().user));
+    group.SetPassword(CText(GetParam().password));
+  }
+
+  // A new application file with one builder group of the kind.
+  CActionItem* NewFile(int kind) {
+    document_ = std::make_unique<CWinQueryDocument>();
+    document_->SetTitle(QStringLiteral("site"));
+    EXPECT_TRUE(document_->OnNewDocument());
+    CActionTreeModel& tree = document_->Tree();
+    return tree.InsertNew(kind, "Builder", tree.Root(), 0);
+  }
+
+  std::function<bool(const std::string&)> Taken() const {
+    return [this](const std::string& name) { return document_->Tree().NameExists(name); };
+  }
+
+  // Saves the file; the browser calls it by its name.
+  Browser Save() {
+    const QString path = dir_.filePath(QStringLiteral("site.vaf"));
+    EXPECT_TRUE(document_->OnSaveDocument(path));
+    return Browser(path.toStdString(), "http://localhost/cgi-bin/velmo/site.vaf");
+  }
+
+  // Drops a catalog table's columns on a page, as the pages take a drop.
+  int32_t Drop(TSearchBuilderModel& builder, TInfoBase& page, CTableInfo* table, const char* column,
+               JoinAnswer answer = JoinAnswer::kLater, const std::string& join_to = {},
+               const std::string& join_from = {}) {
+    CTableDragList drop;
+    drop.AddTable(table);
+    EXPECT_TRUE(builder.AcceptTables(drop, [&](const std::string&, CJoinInfo& join) {
+      join.column1 = join_from;
+      join.column2 = join_to;
+      return answer;
+    }));
+    return page.AddColumn(std::make_unique<TColumnInfo>(*CatalogColumn(table, column)));
+  }
+
+  // Opens a Search Builder on the group of a new file, with the test database for its data
+  // source, as the first drop gives it one.
+  void OpenSearch(TSearchBuilderModel& builder) {
+    group_ = NewFile(kActionSearchGroup);
+    auto* spec = dynamic_cast<TSearchGroupSpecification*>(group_->Specification());
+    UseTestDatabase(*spec);
+    builder.LoadFromGroup(*spec, true);
+  }
+
+  // Build Actions into the group, and the file saved.
+  Browser BuildSearch(TSearchBuilderModel& builder) {
+    auto* spec = dynamic_cast<TSearchGroupSpecification*>(group_->Specification());
+    TBuiltActions actions;
+    EXPECT_TRUE(builder.RunBuildActions(
+        spec, Taken(), [&] { return document_->Tree().ClearBuilderGroup(group_); }, actions));
+    builder.SaveToGroup(*spec);
+    CActionTreeModel& tree = document_->Tree();
+    tree.InsertBuilderActions(MakeBuilderItems(tree, std::move(actions)), group_);
+    return Save();
+  }
+
+  // The one form of the page whose fields include `name`.
+  static WebForm FormWith(const WebPage& page, const std::string& name) {
+    for (const WebForm& form : page.forms) {
+      if (form.Find(name) != nullptr) return form;
+    }
+    ADD_FAILURE() << "no form with " << name << " in\n" << page.html;
+    return {};
+  }
+  static std::string LinkTo(const WebPage& page, const std::string& function, size_t n = 0) {
+    std::vector<std::string> links;
+    for (const std::string& link : page.links) {
+      if (Contains(link, "?_function=" + function)) links.push_back(link);
+    }
+    if (n < links.size()) return links[n];
+    ADD_FAILURE() << "no link " << n << " to " << function << " in\n" << page.html;
+    return {};
+  }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<CWinQueryDocument> document_;
+  CActionItem* group_ = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Databases, GeneratedAppTest,
+                         ::testing::Values(test::kSqlite, test::kPostgres),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// One table on all three pages, update and delete allowed.
+TEST_P(GeneratedAppTest, FormListDetailUpdateAndDeleteChangeExactlyOneRow) {
+  const std::string people = Table("p");
+  Run("CREATE TABLE " + people +
+      " (id INTEGER PRIMARY KEY, name VARCHAR(40), city VARCHAR(30), price DECIMAL(8,2))");
+  Run("INSERT INTO " + people +
+      " VALUES (1, 'Smith', 'Boston', 1.5), (2, 'Smythe', 'New York', 2.25), "
+      "(3, 'Brown', 'Boston', 3)");
+  CTableInfo* table = LoadTable(people, {"id"});
+  const std::string everyone = "SELECT id, name, city, price FROM " + people + " ORDER BY id";
+  const std::vector<std::string> before = Rows(everyone);
+
+  TSearchBuilderModel builder;
+  OpenSearch(builder);
+  Drop(builder, builder.Search(), table, "name");
+  Drop(builder, builder.Records(), table, "name");
+  Drop(builder, builder.Records(), table, "city");
+  for (const char* column : {"name", "city", "price"}) {
+    builder.Details().FindColumn(Drop(builder, builder.Details(), table, column))->allow_update = 1;
+  }
+  TColumnInfo* city = builder.Details().Columns()[1];
+  city->input_kind = kInputPopup;
+  for (const char* place : {"Boston", "New York"})
+    city->values.AppendObject(std::make_unique<CFieldValue>(place, place));
+  builder.Details().allow_delete = 1;
+  builder.Details().delete_table = Qualified(people);
+  Browser browser = BuildSearch(builder);
+
+  // The file without a function shows the search form.
+  const WebPage home = browser.Open(browser.Base());
+  ASSERT_EQ(home.errors, "") << home.html;
+  WebForm search = FormWith(home, "name");
+  ASSERT_TRUE(search.Set("name", "Sm"));
+  const WebPage list = browser.Submit(search);
+  ASSERT_EQ(list.errors, "") << list.html;
+  EXPECT_TRUE(Contains(list.html, "Smythe"));
+  EXPECT_FALSE(Contains(list.html, "Brown")) << list.html;
+
+  // The second match's link opens its record, its city chosen in the pop-up.
+  const WebPage detail = browser.Open(LinkTo(list, "detail", 1));
+  ASSERT_EQ(detail.errors, "") << detail.html;
+  WebForm update = FormWith(detail, "price");
+  EXPECT_EQ(update.Find("name")->value, "Smythe") << detail.html;
+  ASSERT_EQ(update.Find("city")->options.size(), 2u);
+  EXPECT_TRUE(update.Find("city")->options[1].second) << detail.html;
+  EXPECT_EQ(update.Find("price")->value.substr(0, 4), "2.25");
+
+  ASSERT_TRUE(update.Set("name", "Smithers"));
+  const WebPage updated = browser.Submit(update);
+  EXPECT_EQ(updated.errors, "") << updated.html;
+  EXPECT_TRUE(Contains(updated.html, "Record Updated")) << updated.html;
+  std::vector<std::string> expected = before;
+  expected[1] = "2|Smithers|New York|2.25";
+  EXPECT_EQ(Rows(everyone), expected);
+
+  // The record opened again is deleted by its own delete form.
+  const WebPage again = browser.Open(LinkTo(list, "detail", 1));
+  EXPECT_EQ(FormWith(again, "name").Find("name")->value, "Smithers");
+  const WebPage deleted = browser.Submit(FormWith(again, "_function"));
+  EXPECT_EQ(deleted.errors, "") << deleted.html;
+  EXPECT_TRUE(Contains(deleted.html, "Record Deleted")) << deleted.html;
+  expected.erase(expected.begin() + 1);
+  EXPECT_EQ(Rows(everyone), expected);
+}
+
+// Two joined tables, one with a column whose name has a blank; on PostgreSQL with their owner.
+TEST_P(GeneratedAppTest, JoinedTablesUpdateBothAndDeleteFromOne) {
+  const std::string customers = Table("c");
+  const std::string orders = Table("o");
+  Run("CREATE TABLE " + customers +
+      " (id INTEGER PRIMARY KEY, \"First Name\" VARCHAR(40), city VARCHAR(30))");
+  Run("CREATE TABLE " + orders + " (oid INTEGER PRIMARY KEY, cust_id INTEGER, item VARCHAR(40))");
+  Run("INSERT INTO " + customers +
+      " VALUES (1, 'Smith', 'Boston'), (2, 'Smythe', 'New York'), (3, 'Brown', 'Boston')");
+  Run("INSERT INTO " + orders + " VALUES (10, 1, 'pen'), (11, 2, 'ink'), (12, 3, 'nib')");
+  CTableInfo* c = LoadTable(customers, {"id"});
+  CTableInfo* o = LoadTable(orders, {"oid"});
+  const std::string all_customers =
+      "SELECT id, \"First Name\", city FROM " + customers + " ORDER BY id";
+  const std::string all_orders = "SELECT oid, cust_id, item FROM " + orders + " ORDER BY oid";
+
+  TSearchBuilderModel builder;
+  OpenSearch(builder);
+  Drop(builder, builder.Search(), c, "First Name");
+  Drop(builder, builder.Records(), c, "First Name");
+  // The second table joins the first through the join prompt.
+  const int32_t item =
+      Drop(builder, builder.Records(), o, "item", JoinAnswer::kDefine, "id", "cust_id");
+  builder.Records().SetSort(item, 1);
+  for (auto [table, column] : {std::pair{c, "First Name"}, {c, "city"}, {o, "item"}}) {
+    builder.Details().FindColumn(Drop(builder, builder.Details(), table, column))->allow_update = 1;
+  }
+  builder.Details().allow_delete = 1;
+  builder.Details().delete_table = Qualified(orders);
+  ASSERT_EQ(builder.Tables(), (std::vector<std::string>{Qualified(customers), Qualified(orders)}));
+  Browser browser = BuildSearch(builder);
+
+  const WebPage home = browser.Open(browser.Base());
+  ASSERT_EQ(home.forms.size(), 1u) << home.html;
+  ASSERT_EQ(home.forms[0].fields.size(), 3u) << home.html;  // the name, Find and Reset
+  WebForm search = home.forms[0];
+  ASSERT_TRUE(search.Set(search.fields[0].name, "Sm"));
+  const WebPage list = browser.Submit(search);
+  ASSERT_EQ(list.errors, "") << list.html;
+  ASSERT_TRUE(Contains(list.html, "ink")) << list.html;
+  EXPECT_FALSE(Contains(list.html, "nib")) << list.html;
+
+  // Sorted by item: the first row is Smythe's ink.
+  const WebPage detail = browser.Open(LinkTo(list, "detail", 0));
+  ASSERT_EQ(detail.errors, "") << detail.html;
+  ASSERT_EQ(detail.forms.size(), 2u) << detail.html;
+  WebForm update = detail.forms[0];
+  const std::vector<std::pair<std::string, std::string>> shown = update.Submission();
+  ASSERT_EQ(shown.size(), 3u) << detail.html;
+  EXPECT_EQ(shown[0].second, "Smythe");
+  EXPECT_EQ(shown[1].second, "New York");
+  EXPECT_EQ(shown[2].second, "ink");
+  const std::vector<std::string> customers_before = Rows(all_customers);
+  const std::vector<std::string> orders_before = Rows(all_orders);
+  ASSERT_TRUE(update.Set(shown[0].first, "Zed"));
+  ASSERT_TRUE(update.Set(shown[2].first, "quill"));
+  const WebPage updated = browser.Submit(update);
+  EXPECT_EQ(updated.errors, "") << updated.html;
+  std::vector<std::string> customers_after = customers_before;
+  customers_after[1] = "2|Zed|New York";
+  std::vector<std::string> orders_after = orders_before;
+  orders_after[1] = "11|2|quill";
+  EXPECT_EQ(Rows(all_customers), customers_after);
+  EXPECT_EQ(Rows(all_orders), orders_after);
+
+  const WebPage deleted = browser.Submit(detail.forms[1]);
+  EXPECT_EQ(deleted.errors, "") << deleted.html;
+  orders_after.erase(orders_after.begin() + 1);
+  EXPECT_EQ(Rows(all_orders), orders_after);
+  EXPECT_EQ(Rows(all_customers), customers_after);
+}
+
+// Five matches, two a page: Next and Previous keep the filter and are there only where they lead
+// somewhere.
+TEST_P(GeneratedAppTest, NextAndPreviousKeepTheFilterAndStopAtTheEnds) {
+  const std::string people = Table("p");
+  Run("CREATE TABLE " + people + " (id INTEGER PRIMARY KEY, name VARCHAR(40))");
+  Run("INSERT INTO " + people +
+      " VALUES (1, 'Sma'), (2, 'Brown'), (3, 'Smb'), (4, 'Smc'), (5, 'Jones'), (6, 'Smd'), "
+      "(7, 'Sme'), (8, 'Adams')");
+  CTableInfo* table = LoadTable(people, {"id"});
+  TSearchBuilderModel builder;
+  OpenSearch(builder);
+  Drop(builder, builder.Search(), table, "name");
+  builder.Records().SetSort(Drop(builder, builder.Records(), table, "name"), 1);
+  builder.Records().max_matches = 2;
+  builder.Records().show_multiple_pages = 1;
+  Browser browser = BuildSearch(builder);
+
+  const auto names = [](const WebPage& page) {
+    std::string out;
+    for (size_t at = page.html.find("\t\tSm"); at != std::string::npos;
+         at = page.html.find("\t\tSm", at + 1)) {
+      out += page.html.substr(at + 2, 3) + " ";
+    }
+    return out;
+  };
+  const auto button = [](const WebPage& page, const std::string& caption) -> const WebForm* {
+    for (const WebForm& form : page.forms) {
+      for (const test::WebField& field : form.fields) {
+        if (field.type == "SUBMIT" && field.value.starts_with(caption)) return &form;
+      }
+    }
+    return nullptr;
+  };
+
+  WebForm search = browser.Open(browser.Base()).forms.at(0);
+  ASSERT_TRUE(search.Set("name", "Sm"));
+  const WebPage first = browser.Submit(search);
+  EXPECT_EQ(names(first), "Sma Smb ") << first.html;
+  EXPECT_TRUE(Contains(first.html, "Matches 1 to 2 of 5.")) << first.html;
+  EXPECT_EQ(button(first, "Previous"), nullptr) << first.html;
+  ASSERT_NE(button(first, "Next"), nullptr) << first.html;
+
+  const WebPage second = browser.Submit(*button(first, "Next"));
+  EXPECT_EQ(second.errors, "");
+  EXPECT_EQ(names(second), "Smc Smd ") << second.html;
+  ASSERT_NE(button(second, "Previous"), nullptr) << second.html;
+  ASSERT_NE(button(second, "Next"), nullptr) << second.html;
+
+  const WebPage third = browser.Submit(*button(second, "Next"));
+  EXPECT_EQ(names(third), "Sme ") << third.html;
+  EXPECT_EQ(button(third, "Next"), nullptr) << third.html;
+  ASSERT_NE(button(third, "Previous"), nullptr) << third.html;
+
+  const WebPage back = browser.Submit(*button(third, "Previous"));
+  EXPECT_EQ(names(back), "Smc Smd ") << back.html;
+  EXPECT_EQ(names(browser.Submit(*button(back, "Previous"))), "Sma Smb ");
+}
+
+}  // namespace
+}  // namespace velmo

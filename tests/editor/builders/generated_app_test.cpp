@@ -13,6 +13,7 @@
 #include "editor/appfile/win_query_document.h"
 #include "editor/builders/record_builder.h"
 #include "editor/builders/search_builder.h"
+#include "editor/common/ds_pref.h"
 #include "editor/common/join_info.h"
 #include "editor/common/table_drag_list.h"
 #include "model/actions/builder_groups.h"
@@ -325,6 +326,72 @@ TEST_P(GeneratedAppTest, NextAndPreviousKeepTheFilterAndStopAtTheEnds) {
   const WebPage back = browser.Submit(*button(third, "Previous"));
   EXPECT_EQ(names(back), "Smc Smd ") << back.html;
   EXPECT_EQ(names(browser.Submit(*button(back, "Previous"))), "Sma Smb ");
+}
+
+// A required name, a list, a key from a lookup and the server's date; the response reads the
+// new record back.
+TEST_P(GeneratedAppTest, RecordBuilderChecksInsertsAndAnswers) {
+  const std::string pets = Table("r");
+  Run("CREATE TABLE " + pets +
+      " (id INTEGER PRIMARY KEY, name VARCHAR(40), kind VARCHAR(10), added DATE)");
+  Run("INSERT INTO " + pets + " VALUES (1, 'Tom', 'cat', '2001-02-03')");
+  CTableInfo* table = LoadTable(pets, {"id"});
+  const std::string all = "SELECT id, name, kind, added FROM " + pets + " ORDER BY id";
+
+  CActionItem* group = NewFile(kActionInsertGroup);
+  CRecordBuilderModel builder;
+  builder.Definition().SetTypeCode(kOdbcSource);
+  builder.Definition().SetText(DSText::kName, GetParam().label);
+  builder.Definition().SetText(DSText::kHost, GetParam().dsn);
+  builder.Definition().SetText(DSText::kUser, GetParam().user);
+  builder.Definition().SetText(DSText::kPassword, GetParam().password);
+  builder.Definition().SetSameDeployCredentials(true);
+  for (const char* name : {"id", "name", "kind", "added"}) {
+    builder.Form().GetColumns().AppendObject(
+        std::make_unique<CNRFormColumnInfo>(*CatalogColumn(table, name)));
+  }
+  const std::vector<CNRFormColumnInfo*> columns = builder.Form().Columns();
+  columns[0]->SetUserEnters(0);
+  columns[0]->SetValueSource(kValueSqlStatement);
+  columns[0]->SetValue("SELECT MAX(id) + 1 FROM " + pets);
+  columns[1]->SetRequired(1);
+  columns[2]->SetFieldType(kFieldPopup);
+  columns[2]->GetValueList().AppendObject(std::make_unique<CFieldValue>("Cat", "cat"));
+  columns[2]->GetValueList().AppendObject(std::make_unique<CFieldValue>("Dog", "dog"));
+  columns[3]->SetUserEnters(0);
+  columns[3]->SetValueSource(kValueDate);
+  builder.Form().SetResponseHTML(
+      "<P>Added <@COLUMN \"name\"> the <@COLUMN \"kind\"> as number <@COLUMN \"id\"> on "
+      "<@COLUMN \"added\">.</P>");
+  ASSERT_TRUE(builder.CanBuildActions());
+  CActionTreeModel& tree = document_->Tree();
+  ASSERT_TRUE(tree.ClearBuilderGroup(group));
+  tree.InsertBuilderActions(MakeBuilderItems(tree, builder.BuildActions(Taken())), group);
+  Browser browser = Save();
+
+  const WebPage form = browser.Open(browser.Base());
+  ASSERT_EQ(form.forms.size(), 1u) << form.html;
+  EXPECT_EQ(form.forms[0].Submission(),
+            (std::vector<std::pair<std::string, std::string>>{{"name", ""}, {"kind", "cat"}}));
+
+  // Without the required name: the page says what is missing, and nothing is added.
+  const WebPage missing = browser.Submit(form.forms[0]);
+  EXPECT_EQ(missing.errors, "");
+  EXPECT_TRUE(Contains(missing.html, "Missing Required Fields")) << missing.html;
+  EXPECT_TRUE(Contains(missing.html, "<LI>Name")) << missing.html;
+  EXPECT_EQ(Rows(all).size(), 1u);
+
+  WebForm entry = form.forms[0];
+  ASSERT_TRUE(entry.Set("name", "Rex"));
+  ASSERT_TRUE(entry.Set("kind", "dog"));
+  const WebPage added = browser.Submit(entry);
+  EXPECT_EQ(added.errors, "") << added.html;
+  const std::vector<std::string> rows = Rows(all);
+  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_EQ(rows[1].substr(0, 11), "2|Rex|dog|2") << rows[1];
+  const std::string date = rows[1].substr(10, 10);
+  EXPECT_TRUE(Contains(added.html, "<P>Added Rex the dog as number 2 on " + date + ".</P>"))
+      << added.html;
 }
 
 }  // namespace

@@ -394,5 +394,111 @@ TEST_P(GeneratedAppTest, RecordBuilderChecksInsertsAndAnswers) {
       << added.html;
 }
 
+// Requests that no page of the application sends: keys and decimals that are SQL, an operator
+// that the form does not offer, and markup in a field.
+TEST_P(GeneratedAppTest, HostileRequestsChangeNoOtherRowAndComeBackEncoded) {
+  const std::string people = Table("p");
+  Run("CREATE TABLE " + people + " (id INTEGER PRIMARY KEY, name VARCHAR(40), price DECIMAL(8,2))");
+  Run("INSERT INTO " + people + " VALUES (1, 'Smith', 1), (2, 'Smythe', 2.25), (3, 'Brown', 3)");
+  CTableInfo* table = LoadTable(people, {"id"});
+  const std::string everyone = "SELECT id, name, price FROM " + people + " ORDER BY id";
+  TSearchBuilderModel builder;
+  OpenSearch(builder);
+  Drop(builder, builder.Search(), table, "name");
+  builder.Search().FindColumn(Drop(builder, builder.Search(), table, "price"))->op = kUserOperator;
+  Drop(builder, builder.Records(), table, "name");
+  for (const char* column : {"name", "price"}) {
+    builder.Details().FindColumn(Drop(builder, builder.Details(), table, column))->allow_update = 1;
+  }
+  builder.Details().allow_delete = 1;
+  builder.Details().delete_table = Qualified(people);
+  Browser browser = BuildSearch(builder);
+  const std::vector<std::string> before = Rows(everyone);
+  const std::string uid = Qualified(people);
+  std::string key = uid;
+  MakeFieldName(key);
+  key += "_uid1";
+
+  for (const char* hostile : {"1 OR 1=1", "1) OR (1=1", "0 OR id > 0"}) {
+    const std::string value = test::EncodeForm({{"", hostile}});  // "=..."
+    (void)browser.Request("_function=update&" + key + value, "name=X&price=9");
+    (void)browser.Request("_function=delete&" + key + value, {});
+    EXPECT_EQ(Rows(everyone), before) << hostile;
+    // As a decimal it is refused, or (where the database takes any text) stored as typed.
+    (void)browser.Request("_function=update&" + key + "=1", "name=Smith&price" + value);
+    std::vector<std::string> after = Rows(everyone);
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_TRUE(after[0] == before[0] || after[0] == "1|Smith|" + std::string(hostile)) << after[0];
+    EXPECT_EQ(std::vector<std::string>(after.begin() + 1, after.end()),
+              std::vector<std::string>(before.begin() + 1, before.end()));
+    Run("UPDATE " + people + " SET price = 1 WHERE id = 1");
+    // An operator the form does not offer still compares with values, never with SQL.
+    const WebPage list = browser.Request("_function=list", "name=&price_op=isin&price" + value);
+    EXPECT_FALSE(Contains(list.html, "Brown")) << hostile << list.html;
+  }
+  // Offered or not, "is in" works on values.
+  const WebPage two = browser.Request("_function=list", "name=&price_op=isin&price=1%2C3");
+  EXPECT_TRUE(Contains(two.html, "Smith") && Contains(two.html, "Brown")) << two.html;
+  EXPECT_FALSE(Contains(two.html, "Smythe")) << two.html;
+
+  // Markup typed into a field is stored as typed and shown as text.
+  const WebPage home = browser.Open(browser.Base());
+  WebForm search = FormWith(home, "name");
+  ASSERT_TRUE(search.Set("name", "Smy"));
+  const WebPage detail = browser.Open(LinkTo(browser.Submit(search), "detail"));
+  WebForm update = FormWith(detail, "price");
+  ASSERT_TRUE(update.Set("name", "<script>alert('x')</script>\""));
+  (void)browser.Submit(update);
+  std::vector<std::string> expected = before;
+  expected[1] = "2|<script>alert('x')</script>\"|2.25";
+  EXPECT_EQ(Rows(everyone), expected);
+  ASSERT_TRUE(search.Set("name", "<s"));
+  const WebPage list = browser.Submit(search);
+  const WebPage shown = browser.Open(LinkTo(list, "detail"));
+  for (const WebPage* page : {&list, &shown}) {
+    EXPECT_FALSE(Contains(page->html, "<script>")) << page->html;
+    EXPECT_TRUE(Contains(page->html, "&lt;script&gt;")) << page->html;
+  }
+  EXPECT_EQ(FormWith(shown, "name").Find("name")->value, "<script>alert('x')</script>\"");
+}
+
+// What a user types comes back in the Record Builder's response as text, whether the response
+// reads the record back or not.
+TEST_P(GeneratedAppTest, RecordBuilderResponsesShowPostedMarkupAsText) {
+  const std::string notes = Table("n");
+  Run("CREATE TABLE " + notes + " (id INTEGER PRIMARY KEY, body VARCHAR(80), added DATE)");
+  CTableInfo* table = LoadTable(notes, {"id"});
+  for (const bool read_back : {false, true}) {
+    Run("DELETE FROM " + notes);
+    CActionItem* group = NewFile(kActionInsertGroup);
+    CRecordBuilderModel builder;
+    builder.Definition().SetTypeCode(kOdbcSource);
+    builder.Definition().SetText(DSText::kHost, GetParam().dsn);
+    builder.Definition().SetText(DSText::kUser, GetParam().user);
+    builder.Definition().SetText(DSText::kPassword, GetParam().password);
+    builder.Definition().SetSameDeployCredentials(true);
+    for (const char* name : {"id", "body", "added"}) {
+      builder.Form().GetColumns().AppendObject(
+          std::make_unique<CNRFormColumnInfo>(*CatalogColumn(table, name)));
+    }
+    builder.Form().Columns()[2]->SetUserEnters(0);
+    builder.Form().Columns()[2]->SetValueSource(kValueDate);
+    // The date is the database's to tell: showing it reads the record back.
+    builder.Form().SetResponseHTML(read_back ? "[<@COLUMN \"body\">|<@COLUMN \"added\">]"
+                                             : "[<@COLUMN \"body\">]");
+    EXPECT_EQ(builder.ResponseNeedsSearch(), read_back);
+    CActionTreeModel& tree = document_->Tree();
+    ASSERT_TRUE(tree.ClearBuilderGroup(group));
+    tree.InsertBuilderActions(MakeBuilderItems(tree, builder.BuildActions(Taken())), group);
+    Browser browser = Save();
+    const WebPage page =
+        browser.Request("_function=insert", "id=4&body=%3Cb%3Ehi%3C%2Fb%3E+%26+%22you%22");
+    EXPECT_EQ(page.errors, "");
+    EXPECT_TRUE(Contains(page.html, "[&lt;b&gt;hi&lt;/b&gt; &amp; &quot;you&quot;"))
+        << read_back << page.html;
+    EXPECT_EQ(Rows("SELECT body FROM " + notes), (std::vector<std::string>{"<b>hi</b> & \"you\""}));
+  }
+}
+
 }  // namespace
 }  // namespace velmo

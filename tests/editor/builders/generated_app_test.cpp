@@ -17,6 +17,8 @@
 #include "editor/common/join_info.h"
 #include "editor/common/table_drag_list.h"
 #include "model/actions/builder_groups.h"
+#include "model/actions/search_specification.h"
+#include "model/data_file.h"
 #include "tests/editor/builders/browser.h"
 #include "tests/editor/builders/builder_fixture.h"
 
@@ -498,6 +500,177 @@ TEST_P(GeneratedAppTest, RecordBuilderResponsesShowPostedMarkupAsText) {
         << read_back << page.html;
     EXPECT_EQ(Rows("SELECT body FROM " + notes), (std::vector<std::string>{"<b>hi</b> & \"you\""}));
   }
+}
+
+// The builder group's own sections as the file holds them, by tag: the group is the first action
+// of the file at path. Its parent's name is the file's to give.
+std::vector<std::pair<std::string, std::string>> GroupSections(const QString& path) {
+  CWinQueryDocument document;
+  EXPECT_TRUE(document.OnOpenDocument(path)) << path.toStdString();
+  const TQuerySpecification* group = document.Tree().Root()->Children().at(0)->Specification();
+  TDataFile file;
+  file.OpenImage();
+  int32_t position = 0;
+  TQuerySectionList sections;
+  EXPECT_EQ(group->WriteSections(file, position, sections), Status::Ok);
+  const std::span<const uint8_t> bytes = file.Bytes();
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const TQuerySection& section : sections) {
+    if (section.tag == "pare"_cc) continue;
+    const auto from = bytes.begin() + section.offset;
+    out.emplace_back(section.tag.ToString(), std::string(from, from + section.size));
+  }
+  return out;
+}
+
+// Every option of the three pages set; the file opened, its builder read from the group and
+// stored back without any page shown, and saved: twice, and the file stays byte for byte.
+TEST_P(GeneratedAppTest, EveryOptionSurvivesReopeningAndSavingTwice) {
+  const std::string customers = Table("c");
+  const std::string orders = Table("o");
+  Run("CREATE TABLE " + customers +
+      " (id INTEGER PRIMARY KEY, \"First Name\" VARCHAR(40), city VARCHAR(30), vip BOOLEAN)");
+  Run("CREATE TABLE " + orders + " (oid INTEGER PRIMARY KEY, cust_id INTEGER, item VARCHAR(40))");
+  CTableInfo* c = LoadTable(customers, {"id"});
+  CTableInfo* o = LoadTable(orders, {"oid"});
+  TSearchBuilderModel builder;
+  OpenSearch(builder);
+  TSearchInfo& search = builder.Search();
+  TColumnInfo* name = search.FindColumn(Drop(builder, search, c, "First Name"));
+  name->op = kUserOperator;
+  name->include_empty = 1;
+  name->title = "Same";
+  TColumnInfo* vip = search.FindColumn(Drop(builder, search, c, "vip"));
+  vip->data_type = "bool"_cc;
+  vip->ApplyTypeDefaults();
+  vip->title = "Same";
+  TColumnInfo* city = search.FindColumn(Drop(builder, search, c, "city"));
+  city->user_enters = 0;
+  city->value_source = 2;
+  city->fixed_value = "SELECT 'Boston'";
+  TColumnInfo* item =
+      search.FindColumn(Drop(builder, search, o, "item", JoinAnswer::kDefine, "id", "cust_id"));
+  item->input_kind = kInputList;
+  item->values.AppendObject(std::make_unique<CFieldValue>("Pen", "pen", 1));
+  item->values.AppendObject(std::make_unique<CFieldValue>("Ink", "ink"));
+  search.buttons[0].caption = "Go";
+  search.format.border = "2";
+  search.format.cell_padding = "4";
+  search.header = "<H1>Find</H1>";
+  search.no_results = "<P>None</P>";
+
+  TRecordsInfo& records = builder.Records();
+  TColumnInfo* shown = records.FindColumn(Drop(builder, records, c, "First Name"));
+  shown->display_format = kShowImageFile;
+  shown->image_path = "/img";
+  shown->value_format = "ncom"_cc;
+  shown->decimals = "2";
+  shown->multi_line_encoding = 1;
+  const int32_t sorted = Drop(builder, records, o, "item");
+  records.FindColumn(sorted)->display_format = kShowDetailLink;
+  records.SetSort(sorted, 2);
+  records.max_matches = 7;
+  records.show_multiple_pages = 1;
+  records.format.background_color = "yellow";
+  records.footer = "<P>End</P>";
+
+  TDetailsInfo& details = builder.Details();
+  TColumnInfo* edit = details.FindColumn(Drop(builder, details, c, "First Name"));
+  edit->allow_update = 1;
+  edit->text.multi_line = 1;
+  edit->text.SetRows(4);
+  edit->text.default_text = "none";
+  edit->further_flag = 1;
+  TColumnInfo* box = details.FindColumn(Drop(builder, details, c, "vip"));
+  box->allow_update = 1;
+  box->input_kind = kInputCheckBox;
+  box->checkbox.checked_value = "t";
+  box->checkbox.checked_by_default = 1;
+  TColumnInfo* mail = details.FindColumn(Drop(builder, details, o, "item"));
+  mail->display_format = kShowMailLink;
+  details.buttons[2].caption = "Remove";
+  details.allow_delete = 1;
+  details.delete_table = Qualified(orders);
+  details.update_response = "<P>Saved</P>";
+  details.delete_response = "<P>Gone</P>";
+  details.format.border_color = "red";
+  // The page texts are the HTML windows' to edit in the group.
+  builder.WriteTexts(*dynamic_cast<TSearchGroupSpecification*>(group_->Specification()));
+  (void)BuildSearch(builder);
+
+  // Opened twice, read into the builder and stored back without a page shown, and saved.
+  const QString first = dir_.filePath(QStringLiteral("site.vaf"));
+  QString path = first;
+  for (const char* next : {"second.vaf", "third.vaf"}) {
+    CWinQueryDocument reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(path));
+    auto* group = dynamic_cast<TSearchGroupSpecification*>(
+        reopened.Tree().Root()->Children().at(0)->Specification());
+    ASSERT_NE(group, nullptr);
+    TSearchBuilderModel again;
+    again.LoadFromGroup(*group, false);
+    again.SaveToGroup(*group);
+    path = dir_.filePath(QString::fromLatin1(next));
+    ASSERT_TRUE(reopened.OnSaveDocument(path));
+  }
+  const auto original = GroupSections(first);
+  EXPECT_GT(original.size(), 30u);
+  for (const auto& [tag, bytes] : original) {
+    if (tag == "schd") EXPECT_EQ(bytes, std::string("<H1>Find</H1>") + '\0');
+  }
+  EXPECT_TRUE(GroupSections(dir_.filePath(QStringLiteral("second.vaf"))) == original);
+  EXPECT_TRUE(GroupSections(path) == original);
+}
+
+CActionItem* FindItem(CActionItem* item, const std::string& name) {
+  for (CActionItem* child : item->Children()) {
+    if (child->Name() == name) return child;
+    if (CActionItem* found = FindItem(child, name)) return found;
+  }
+  return nullptr;
+}
+
+std::string MaxMatches(const CActionItem* item) {
+  CText text;
+  dynamic_cast<const TSearchSpecification*>(item->Specification())->GetMaxMatches(text);
+  return text.GetString();
+}
+
+// Build Actions replaces its own actions without a word, and asks before it replaces one that
+// the user edited.
+TEST_P(GeneratedAppTest, RebuildingOverAnEditedActionAsksFirst) {
+  const std::string people = Table("p");
+  Run("CREATE TABLE " + people + " (id INTEGER PRIMARY KEY, name VARCHAR(40))");
+  CTableInfo* table = LoadTable(people, {"id"});
+  TSearchBuilderModel builder;
+  OpenSearch(builder);
+  Drop(builder, builder.Records(), table, "name");
+  Drop(builder, builder.Details(), table, "name");
+  (void)BuildSearch(builder);
+  (void)BuildSearch(builder);  // nothing edited: no question
+  CActionItem* list = FindItem(group_, "RecordList");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(MaxMatches(list), "100");
+
+  // The user changes the list's limit in its editor, which marks the groups above it.
+  const CText five("5");
+  dynamic_cast<TSearchSpecification*>(list->Specification())->SetMaxMatches(&five);
+  CActionTreeModel::MarkParentsModified(list);
+  auto* spec = dynamic_cast<TSearchGroupSpecification*>(group_->Specification());
+  const auto clear = [this] { return document_->Tree().ClearBuilderGroup(group_); };
+  TBuiltActions actions;
+  test::CScriptedUi::Get().QueueAnswer(Answer::kNo);
+  EXPECT_FALSE(builder.RunBuildActions(spec, Taken(), clear, actions));
+  ASSERT_FALSE(test::CScriptedUi::Get().Messages().empty());
+  EXPECT_TRUE(test::CScriptedUi::Get().Messages().back().text.startsWith(
+      "The actions in the builder group have been modified."));
+  EXPECT_EQ(FindItem(group_, "RecordList"), list);
+  EXPECT_EQ(MaxMatches(list), "5");
+
+  test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  (void)BuildSearch(builder);
+  ASSERT_NE(FindItem(group_, "RecordList"), nullptr);
+  EXPECT_EQ(MaxMatches(FindItem(group_, "RecordList")), "100");
 }
 
 }  // namespace

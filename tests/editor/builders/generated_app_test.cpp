@@ -141,7 +141,7 @@ TEST_P(GeneratedAppTest, FormListDetailUpdateAndDeleteChangeExactlyOneRow) {
   Run("CREATE TABLE " + people +
       " (id INTEGER PRIMARY KEY, name VARCHAR(40), city VARCHAR(30), price DECIMAL(8,2))");
   Run("INSERT INTO " + people +
-      " VALUES (1, 'Smith', 'Boston', 1.5), (2, 'Smythe', 'New York', 2.25), "
+      " VALUES (1, 'Smith', 'O''Hare > A', 1.5), (2, 'Smythe', 'New York', 2.25), "
       "(3, 'Brown', 'Boston', 3)");
   CTableInfo* table = LoadTable(people, {"id"});
   const std::string everyone = "SELECT id, name, city, price FROM " + people + " ORDER BY id";
@@ -157,7 +157,7 @@ TEST_P(GeneratedAppTest, FormListDetailUpdateAndDeleteChangeExactlyOneRow) {
   }
   TColumnInfo* city = builder.Details().Columns()[1];
   city->input_kind = kInputPopup;
-  for (const char* place : {"Boston", "New York"})
+  for (const char* place : {"Boston", "New York", "O'Hare > A"})
     city->values.AppendObject(std::make_unique<CFieldValue>(place, place));
   builder.Details().allow_delete = 1;
   builder.Details().delete_table = Qualified(people);
@@ -178,8 +178,12 @@ TEST_P(GeneratedAppTest, FormListDetailUpdateAndDeleteChangeExactlyOneRow) {
   ASSERT_EQ(detail.errors, "") << detail.html;
   WebForm update = FormWith(detail, "price");
   EXPECT_EQ(update.Find("name")->value, "Smythe") << detail.html;
-  ASSERT_EQ(update.Find("city")->options.size(), 2u);
+  ASSERT_EQ(update.Find("city")->options.size(), 3u);
   EXPECT_TRUE(update.Find("city")->options[1].second) << detail.html;
+  // A value with an apostrophe and '>' is compared whole, and chosen.
+  const WebForm first = FormWith(browser.Open(LinkTo(list, "detail", 0)), "city");
+  EXPECT_FALSE(first.Find("city")->options[1].second);
+  EXPECT_TRUE(first.Find("city")->options[2].second);
   EXPECT_EQ(update.Find("price")->value.substr(0, 4), "2.25");
 
   ASSERT_TRUE(update.Set("name", "Smithers"));

@@ -203,7 +203,7 @@ constexpr SnippetEntry kSnippets[] = {
     {6405, "0~Record Detail Header~<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">\n<HTML>\n<HEAD>\n<TITLE>Record Detail</TITLE>\n</HEAD>\n<BODY>\n<H1>Record Detail</H1>"},
     {6406, "0~Record Detail Footer~</BODY>\n</HTML>"},
     {6407, "0~Record List Footer~</BODY>\n</HTML>"},
-    {6408, "0~Record List Header~<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">\n<HTML>\n<HEAD>\n<TITLE>Search Results</TITLE>\n</HEAD>\n<BODY>\n<H1>Search Results</H1>\n<P>Matches <@STARTROW> to <@CALC EXPR=\"<@STARTROW> + <@NUMROWS> - 1\"> of <@TOTALROWS>.</P>"},
+    {6408, "0~Record List Header~<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">\n<HTML>\n<HEAD>\n<TITLE>Search Results</TITLE>\n</HEAD>\n<BODY>\n<H1>Search Results</H1>\n<P>Matches <@STARTROW> to <@CALC EXPR=\"<@STARTROW> + <@NUMROWS> - 1\"><@IF \"<@TOTALROWS> >= 0\"> of <@TOTALROWS></@IF>.</P>"},
     {6409, "0~Update Response~<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">\n<HTML>\n<HEAD>\n<TITLE>Record Updated</TITLE>\n</HEAD>\n<BODY>\n<H1>Record Updated</H1>\n<P>The record was updated successfully.</P>\n<P><A HREF=\"<@CGI><@APPFILE>?<@USERREFERENCEARGUMENT>\">New search</A></P>\n</BODY>\n</HTML>"},
 };
 

@@ -171,6 +171,8 @@ TEST_P(GeneratedAppTest, FormListDetailUpdateAndDeleteChangeExactlyOneRow) {
   const WebPage list = browser.Submit(search);
   ASSERT_EQ(list.errors, "") << list.html;
   EXPECT_TRUE(Contains(list.html, "Smythe"));
+  // Without pages the list does not count all matches, and says nothing of them.
+  EXPECT_TRUE(Contains(list.html, "<P>Matches 1 to 2.</P>")) << list.html;
   EXPECT_FALSE(Contains(list.html, "Brown")) << list.html;
 
   // The second match's link opens its record, its city chosen in the pop-up.

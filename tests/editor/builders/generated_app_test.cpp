@@ -373,8 +373,11 @@ TEST_P(GeneratedAppTest, RecordBuilderChecksInsertsAndAnswers) {
       "<@COLUMN \"added\">.</P>");
   ASSERT_TRUE(builder.CanBuildActions());
   CActionTreeModel& tree = document_->Tree();
+  // Another action of the file has the lookup's name already: the values read the new name.
+  tree.InsertNew(kActionSearch, "id_SQL", tree.Root(), 1);
   ASSERT_TRUE(tree.ClearBuilderGroup(group));
   tree.InsertBuilderActions(MakeBuilderItems(tree, builder.BuildActions(Taken())), group);
+  EXPECT_EQ(builder.LookupNames()[0], "id_SQL1");
   Browser browser = Save();
 
   const WebPage form = browser.Open(browser.Base());

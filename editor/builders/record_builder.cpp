@@ -336,9 +336,33 @@ std::unique_ptr<TQuerySpecification> CRecordBuilderModel::BuildResponseAction(
   search->SetColumnInfo(&info);
   const CText one("1");
   search->SetMaxMatches(&one);
-  const CText html = ToText(form_.GetResponseHTML());
+  const CText html = ToText(EncodeColumnTags(form_.GetResponseHTML()));
   search->SetResultsHTML(&html);
   return search;
+}
+
+std::string CRecordBuilderModel::EncodeColumnTags(const std::string& text) {
+  CText out = ToText(text);
+  CTagIterator tags(out);
+  for (;;) {
+    CText tag("@COL"), first, second, third;
+    if (!tags.FindTagArgs(tag, first, second, third)) break;
+    const uint32_t offset = tags.GetTagOffset();
+    const auto length = static_cast<size_t>(tags.TagLength());
+    CText value;
+    if (!(SameNoCase(ToString(tag), "@COL") || SameNoCase(ToString(tag), "@COLUMN")) ||
+        tags.GetAttribute("ENCODING", 0, value)) {
+      tags.RestartAt(offset + static_cast<uint32_t>(length));
+      continue;
+    }
+    std::string whole = ToString(out);
+    const std::string replacement =
+        WithAttributes(whole.substr(offset, length), "ENCODING=MULTILINE");
+    whole.replace(offset, length, replacement);
+    out = ToText(whole);
+    tags.RestartAt(offset + static_cast<uint32_t>(replacement.size()));
+  }
+  return ToString(out);
 }
 
 CObList CRecordBuilderModel::BuildMissingFieldsCondition() const {

@@ -60,6 +60,9 @@ class CRecordBuilderModel {
   // not on the form are left out. The author's ENCODING and FORMAT stay; without an ENCODING the
   // value is entity-encoded.
   std::string SubstituteColumnTags(const std::string& text) const;
+  // The response as the read-back search shows it: a column tag without an ENCODING gets
+  // ENCODING=MULTILINE, so that what a user posted comes back as text.
+  static std::string EncodeColumnTags(const std::string& text);
   void BuildKeyCriteria(CCriteriaArray& criteria, const std::string& table) const;
   void BuildSelectList(CSearchColumnArray& select, CColumnInfoArray& info,
                        const std::string& table) const;

@@ -176,10 +176,14 @@ bool HandleColumn(bool prePass, CText& out, CTagIterator& tag, bool*, int*, bool
     std::string owner;
     std::string table;
     std::string column = full;
+    bool has_table = false;
+    bool has_owner = false;
     if (const size_t dot = full.rfind('.'); dot != std::string::npos) {
       const std::string qualifier = full.substr(0, dot);
       column = full.substr(dot + 1);
+      has_table = true;
       if (const size_t first = qualifier.find('.'); first != std::string::npos) {
+        has_owner = true;
         owner = qualifier.substr(0, first);
         table = qualifier.substr(first + 1);
       } else {
@@ -188,10 +192,13 @@ bool HandleColumn(bool prePass, CText& out, CTagIterator& tag, bool*, int*, bool
     }
     if (type == "srch"_cc && ctx->HasResultSet()) {
       const auto* search = dynamic_cast<TSearchSpecification*>(action);
-      const int32_t found =
-          search != nullptr
-              ? search->FindSelectColumn(owner.c_str(), table.c_str(), column.c_str(), full.c_str())
-              : 0;
+      // A name without a table matches the column of any table, and one without an owner the
+      // table of any owner.
+      const int32_t found = search != nullptr
+                                ? search->FindSelectColumn(has_owner ? owner.c_str() : nullptr,
+                                                           has_table ? table.c_str() : nullptr,
+                                                           column.c_str(), full.c_str())
+                                : 0;
       n = found > 0 ? static_cast<uint32_t>(found) : 0;
     } else if (TDataSource* source = ctx->GetCurrentDataSource()) {
       n = source->FindResultColumn(owner.c_str(), table.c_str(), column.c_str());

@@ -17,6 +17,12 @@
 #include <system_error>
 #include <vector>
 
+// The leak checker's own list of leaks that are not ours: the PostgreSQL ODBC driver keeps the
+// result of a statement that the server refused in memory that it never frees, however the
+// statement is closed and freed. Handles that we fail to free still show, through the driver
+// manager's own allocations.
+extern "C" const char* __lsan_default_suppressions() { return "leak:psqlodbca.so\n"; }
+
 namespace velmo::test {
 namespace {
 

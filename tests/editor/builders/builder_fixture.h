@@ -9,6 +9,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "editor/builders/builder_options.h"
 #include "editor/common/catalog.h"
 #include "editor/common/editor_services.h"
+#include "editor/common/snippet.h"
+#include "editor/shell/builtin_snippets.h"
 #include "model/actions/source_specification.h"
 #include "model/query_specification.h"
 #include "tests/data/data_source_fixture.h"
@@ -40,7 +43,23 @@ class CatalogServices : public IEditorServices {
   void OpenSnippetWindow(CSnippet*) override {}
   void OpenProject(const QString&) override {}
   bool IsOpeningProjectFile() const override { return false; }
-  bool GetBuilderSnippet(int, std::string&) const override { return false; }
+  // With `snippets`, the builders' page texts are the library's built-in ones.
+  bool GetBuilderSnippet(int id, std::string& text) const override {
+    const std::optional<std::string_view> resource = snippets ? SnippetResource(id) : std::nullopt;
+    CSnippet snippet;
+    if (!resource || !snippet.LoadFromResourceText(*resource)) return false;
+    // Builder texts end their lines with a bare CR.
+    text.clear();
+    for (const char c : snippet.GetText()) {
+      if (c == '\n') {
+        if (text.empty() || text.back() != '\r') text.push_back('\r');
+      } else {
+        text.push_back(c);
+      }
+    }
+    return true;
+  }
+  bool snippets = false;
   void OfferAddFileToProject(const QString&, QWidget*) override {}
   void ShowFindDialog(const QString&, QWidget*, QWidget*, QWidget*) override {}
   void ShowReplaceDialog(const QString&, QWidget*, QWidget*, QWidget*) override {}

@@ -162,9 +162,9 @@ void PresetSystemVariables(TestServer& server, const std::vector<std::string>& s
   }
 }
 
-// One action of a run: its data source and generator, its rows kept as the result set, and the
-// HTML that its outcome chooses added to the results text. The data source stays open in sources
-// while the run lasts, so that the tags of later actions can still read it.
+// One action of a run: its data source and generator, its rows kept as the result set and as its
+// action result, and the HTML that its outcome chooses added to the results text. The data source
+// stays open in sources while the run lasts, so that the tags of later actions can still read it.
 void RunAction(TestServer& server, TestRequest& request, TQuerySpecification& action,
                std::vector<std::unique_ptr<TDataSource>>& sources) {
   const size_t errorsBefore = request.GetErrors().size();
@@ -195,6 +195,14 @@ void RunAction(TestServer& server, TestRequest& request, TQuerySpecification& ac
         const Array* rows = result != nullptr ? generator->FetchInto(result->AsArray()) : nullptr;
         request.SetHasResultSet(rows != nullptr);
         noRows = rows == nullptr || rows->GetRows() == 0;
+        // What <@ACTIONRESULT> reads: a copy of the rows under "__" and the action's name.
+        if (rows != nullptr) {
+          const std::string hidden = "__" + std::string(action.Name().GetString());
+          std::unique_ptr<Variable> copy;
+          TWin32MutexLock lock(&store.GetMutex());
+          (void)store.DeleteVariable(hidden.c_str(), key);
+          (void)store.AssignVariableAs(&copy, hidden.c_str(), key, *rows);
+        }
       }
     }
   }

@@ -86,7 +86,8 @@ std::string RunPage(const std::string& input, const std::string& query, const st
 
 // velmo-testhost run: runs the application file at path for a request like RunPage's. The walk
 // goes from the root with NextNode; each action without children runs through its data source and
-// generator, keeps its rows as the result set, and adds its results, no-results or error HTML,
+// generator, keeps its rows as the result set and (under "__" and its name) as the action result
+// that <@ACTIONRESULT> reads, and adds its results, no-results or error HTML,
 // substituted, to the results text. The page is what was streamed and then the results text, with
 // "~|" and "~~" turned back into "<@" and "@@".
 std::string RunFile(const std::string& path, const std::string& query, const std::string& post,

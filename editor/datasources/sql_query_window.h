@@ -108,6 +108,8 @@ class CSQLQueryView : public CView, public ISQLQueryWindow, public CMessageTarge
  private:
   void ShowCurrentRow();
   void FillResults();
+  // The document's log, oldest entry first, scrolled to its end.
+  void FillLog();
   void ShowPlaceholderColumns();
 
   QToolBar* toolbar_;

@@ -183,6 +183,15 @@ TEST_F(SqlQueryWindowTest, ABadStatementEndsInTheLogWithItsErrorAndTheNextOneRun
   EXPECT_EQ(Cell(0, 0), "5");
 }
 
+TEST_F(SqlQueryWindowTest, TheLogPageShowsTheLogAsItIsWhenItIsChosen) {
+  document->SetDataSource(Sqlite());
+  Execute("SELECT 5");
+  ASSERT_EQ(view->ResultsSheet()->currentIndex(), 0);
+  view->ResultsSheet()->setCurrentIndex(1);
+  EXPECT_TRUE(LogText().contains("SELECT 5")) << LogText().toStdString();
+  EXPECT_TRUE(LogText().endsWith("Success.\n")) << LogText().toStdString();
+}
+
 TEST_F(SqlQueryWindowTest, AWrongPasswordFailsTheConnectAndTheWindowStaysUsable) {
   document->SetDataSource(Postgres("wrong"));
   ASSERT_TRUE(Run(Command::kSqlConnect));

@@ -415,6 +415,8 @@ bool CSQLQueryView::ShowActionSQL(SqlActionKind kind, TQuerySpecification* actio
   CSQLQueryDocument* document = QueryDocument();
   if (document == nullptr) return false;
   text_->AppendText(DecodeText(document->GenerateSQL(action)));
+  // The log has the action's entries now; a Log page on show takes them in.
+  if (sheet_->currentIndex() == 1) FillLog();
   if (CMDIChildWnd* frame = ParentFrame(); frame != nullptr && frame->mdiArea() != nullptr) {
     frame->mdiArea()->setActiveSubWindow(frame);
   }

@@ -453,6 +453,10 @@ TEST_F(DataSourceViewTest, PrimaryKeyColumnTogglesAndFollowsTheSelection) {
   EXPECT_FALSE(view->IsCommandChecked(Command::kDataSourcePrimaryKey));
   view->OnDataSourceCommand(Command::kDataSourcePrimaryKey);
   EXPECT_TRUE(view->IsCommandChecked(Command::kDataSourcePrimaryKey));
+  // Properties from the context menu: the tree runs the entry's command itself.
+  Frame().ShowPropertiesBar(false);
+  ASSERT_TRUE(view->RunCommand(Command::kViewProperties));
+  EXPECT_TRUE(Frame().IsPropertiesBarVisible());
 
   Select(view->topLevelItem(0));
   EXPECT_FALSE(view->IsCommandEnabled(Command::kViewProperties));

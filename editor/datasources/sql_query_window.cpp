@@ -224,11 +224,15 @@ CSQLQueryView::CSQLQueryView() {
 
   connect(grid_, &QTableWidget::itemSelectionChanged, this, [this] { ShowCurrentRow(); });
   connect(sheet_, &QTabWidget::currentChanged, this, [this](int index) {
-    // The Log page, whenever it is chosen, shows the log as it is now.
+    // The Log page, whenever it is chosen, shows the log as it is now; the Results page its
+    // row counts.
     if (index == 1) {
       panes_[1]->clear();
       panes_[2]->clear();
       FillLog();
+    } else {
+      ShowTotalRows();
+      ShowCurrentRow();
     }
   });
   Commands().Add(Command::kDataSourceSet, [this] { OnSetDataSource(); });
@@ -368,10 +372,13 @@ void CSQLQueryView::FillResults() {
   const int room = width() - (scrolls ? 20 : 6);
   const int each = room / kColumnWidth < columns ? kColumnWidth : room / columns;
   for (int c = 0; c < columns; ++c) grid_->setColumnWidth(c, each);
-  panes_[1]->setText(rows.GetCount() > 0
-                         ? LoadString(kStrTotalRows).arg(static_cast<int>(rows.GetCount()))
-                         : QString());
+  ShowTotalRows();
   panes_[2]->clear();
+}
+
+void CSQLQueryView::ShowTotalRows() {
+  const int rows = grid_->rowCount();
+  panes_[1]->setText(rows > 0 ? LoadString(kStrTotalRows).arg(rows) : QString());
 }
 
 void CSQLQueryView::ShowResultsPage() {

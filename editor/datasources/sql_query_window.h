@@ -107,6 +107,7 @@ class CSQLQueryView : public CView, public ISQLQueryWindow, public CMessageTarge
 
  private:
   void ShowCurrentRow();
+  void ShowTotalRows();
   void FillResults();
   // The document's log, oldest entry first, scrolled to its end.
   void FillLog();

@@ -183,13 +183,18 @@ TEST_F(SqlQueryWindowTest, ABadStatementEndsInTheLogWithItsErrorAndTheNextOneRun
   EXPECT_EQ(Cell(0, 0), "5");
 }
 
-TEST_F(SqlQueryWindowTest, TheLogPageShowsTheLogAsItIsWhenItIsChosen) {
+TEST_F(SqlQueryWindowTest, TheLogAndResultsPagesShowWhatIsCurrentWhenChosen) {
   document->SetDataSource(Sqlite());
   Execute("SELECT 5");
   ASSERT_EQ(view->ResultsSheet()->currentIndex(), 0);
   view->ResultsSheet()->setCurrentIndex(1);
   EXPECT_TRUE(LogText().contains("SELECT 5")) << LogText().toStdString();
   EXPECT_TRUE(LogText().endsWith("Success.\n")) << LogText().toStdString();
+  EXPECT_EQ(view->StatusPaneText(1), "");
+  // Back on the Results page the rows are counted again.
+  view->ResultsSheet()->setCurrentIndex(0);
+  EXPECT_EQ(view->StatusPaneText(1), "Total Rows: 1");
+  view->ResultsSheet()->setCurrentIndex(1);
   // An action's SQL adds to the log that is on show.
   TCustomSpecification action;
   action.SetName(CText("Report"));

@@ -628,6 +628,8 @@ void CActionTreeModel::CopySelection() {
     while (!stack.empty()) {
       auto [item, parent] = stack.back();
       stack.pop_back();
+      // A copy takes what an open editor holds, not what it last stored.
+      item->CommitEdits();
       list.AddCopy(*item, parent);
       int index = static_cast<int>(list.Count()) - 1;
       for (auto it = item->children_.rbegin(); it != item->children_.rend(); ++it) {

@@ -102,6 +102,10 @@ CDataSourceView::CDataSourceView(QWidget* parent)
         // DAL data sources have no root here, so New > DAL... is not offered.
         if (id == Command::kDataSourceNewDal) state.visible = false;
       });
+  // Properties from the context menu, which the tree runs as it runs the DataSource entries.
+  Commands().Add(
+      Command::kViewProperties, [this] { OnPropertiesCommand(); },
+      [this](CommandState& state) { state.enabled = IsCommandEnabled(Command::kViewProperties); });
   CreateRoots();
   LoadDataSources();
 }

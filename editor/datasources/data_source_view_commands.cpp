@@ -207,16 +207,22 @@ void CDataSourceView::SelectTables() {
     status = info.Connect();
     QGuiApplication::restoreOverrideCursor();
   }
-  if (status == Status::Ok) {
-    status = info.ChooseTables(tables, true, this);
-    if (status == Status::Ok) {
-      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-      status = info.LoadAllColumns(tables.get());
-      CDataSourceInfo::ResolveDuplicateTableNames(tables.get());
-      QGuiApplication::restoreOverrideCursor();
-    }
-    (void)info.Disconnect();
+  if (status != Status::Ok) {
+    // A server stopped since the node was loaded, or a login changed: the user is told.
+    SetStatus(LoadString(Str::kReady));
+    ShowMessage(ConnectFailedMessage(shown, info.EngineDataSource()), MessageButtons::kOk,
+                MessageIcon::kError, this);
+    return;
   }
+  // The dialog runs when the data source lists a table at all.
+  status = info.ChooseTables(tables, false, this);
+  if (status == Status::Ok) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    status = info.LoadAllColumns(tables.get());
+    CDataSourceInfo::ResolveDuplicateTableNames(tables.get());
+    QGuiApplication::restoreOverrideCursor();
+  }
+  (void)info.Disconnect();
   if (status == Status::Ok && tables != nullptr) {
     ReleaseTables(*node);
     node->SetTables(std::move(tables));

@@ -47,7 +47,10 @@ COdbcDataSourceDlg::COdbcDataSourceDlg(QWidget* parent)
   remove->setObjectName(QStringLiteral("remove"));
   connect(add, &QPushButton::clicked, this, [this] {
     AddRow({}, {});
-    rows_->editItem(rows_->item(rows_->rowCount() - 1, 0));
+    // The new row becomes the current one, so that Tab goes on to its own value.
+    const int row = rows_->rowCount() - 1;
+    rows_->setCurrentCell(row, 0);
+    rows_->editItem(rows_->item(row, 0));
   });
   connect(remove, &QPushButton::clicked, this, [this] {
     int row = rows_->currentRow();

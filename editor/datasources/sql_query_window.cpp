@@ -198,6 +198,8 @@ CSQLQueryView::CSQLQueryView() {
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->verticalHeader()->hide();
+  // A value too wide for its column is cut at its end, on its one line, as in every grid.
+  grid_->setWordWrap(false);
   log_ = new QPlainTextEdit(sheet_);
   log_->setObjectName(QStringLiteral("log"));
   log_->setReadOnly(true);
@@ -222,9 +224,15 @@ CSQLQueryView::CSQLQueryView() {
 
   connect(grid_, &QTableWidget::itemSelectionChanged, this, [this] { ShowCurrentRow(); });
   connect(sheet_, &QTabWidget::currentChanged, this, [this](int index) {
+    // The Log page, whenever it is chosen, shows the log as it is now; the Results page its
+    // row counts.
     if (index == 1) {
       panes_[1]->clear();
       panes_[2]->clear();
+      FillLog();
+    } else {
+      ShowTotalRows();
+      ShowCurrentRow();
     }
   });
   Commands().Add(Command::kDataSourceSet, [this] { OnSetDataSource(); });
@@ -295,19 +303,23 @@ void CSQLQueryView::ShowDataSourceName(const QString& name) {
 
 void CSQLQueryView::Beep() { QApplication::beep(); }
 
+void CSQLQueryView::FillLog() {
+  CSQLQueryDocument* document = QueryDocument();
+  if (document == nullptr) return;
+  QString text;
+  const CSQLQueryLogs& log = document->Log();
+  for (size_t i = 0; i < log.GetCount(); ++i) {
+    std::string entry;
+    if (log.GetAt(i, entry) && !entry.empty()) text += DecodeText(entry) + QStringLiteral("\n");
+  }
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (!text.isEmpty()) log_->setPlainText(text);
+  log_->verticalScrollBar()->setValue(log_->verticalScrollBar()->maximum());
+}
+
 void CSQLQueryView::ShowLogPage() {
   sheet_->setCurrentIndex(1);
-  if (CSQLQueryDocument* document = QueryDocument()) {
-    QString text;
-    const CSQLQueryLogs& log = document->Log();
-    for (size_t i = 0; i < log.GetCount(); ++i) {
-      std::string entry;
-      if (log.GetAt(i, entry) && !entry.empty()) text += DecodeText(entry) + QStringLiteral("\n");
-    }
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (!text.isEmpty()) log_->setPlainText(text);
-    log_->verticalScrollBar()->setValue(log_->verticalScrollBar()->maximum());
-  }
+  FillLog();
   grid_->clear();
   grid_->setRowCount(0);
   ShowPlaceholderColumns();
@@ -360,10 +372,13 @@ void CSQLQueryView::FillResults() {
   const int room = width() - (scrolls ? 20 : 6);
   const int each = room / kColumnWidth < columns ? kColumnWidth : room / columns;
   for (int c = 0; c < columns; ++c) grid_->setColumnWidth(c, each);
-  panes_[1]->setText(rows.GetCount() > 0
-                         ? LoadString(kStrTotalRows).arg(static_cast<int>(rows.GetCount()))
-                         : QString());
+  ShowTotalRows();
   panes_[2]->clear();
+}
+
+void CSQLQueryView::ShowTotalRows() {
+  const int rows = grid_->rowCount();
+  panes_[1]->setText(rows > 0 ? LoadString(kStrTotalRows).arg(rows) : QString());
 }
 
 void CSQLQueryView::ShowResultsPage() {
@@ -407,6 +422,8 @@ bool CSQLQueryView::ShowActionSQL(SqlActionKind kind, TQuerySpecification* actio
   CSQLQueryDocument* document = QueryDocument();
   if (document == nullptr) return false;
   text_->AppendText(DecodeText(document->GenerateSQL(action)));
+  // The log has the action's entries now; a Log page on show takes them in.
+  if (sheet_->currentIndex() == 1) FillLog();
   if (CMDIChildWnd* frame = ParentFrame(); frame != nullptr && frame->mdiArea() != nullptr) {
     frame->mdiArea()->setActiveSubWindow(frame);
   }

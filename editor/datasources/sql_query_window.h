@@ -107,7 +107,10 @@ class CSQLQueryView : public CView, public ISQLQueryWindow, public CMessageTarge
 
  private:
   void ShowCurrentRow();
+  void ShowTotalRows();
   void FillResults();
+  // The document's log, oldest entry first, scrolled to its end.
+  void FillLog();
   void ShowPlaceholderColumns();
 
   QToolBar* toolbar_;

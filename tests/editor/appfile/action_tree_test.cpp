@@ -91,6 +91,32 @@ TEST_F(ActionTreeTest, IfWithoutItsSecondContainerSavesWithTheElseBesideIt) {
   EXPECT_EQ(Shape(reopened->Tree().Root()), "If(Assign) Else");
 }
 
+TEST_F(ActionTreeTest, ACopyTakesWhatTheActionsOpenEditorHolds) {
+  // An editor with an edit it has not stored yet.
+  class Editor final : public IActionItemWindow {
+   public:
+    explicit Editor(CActionItem& item) : item_(item) {}
+    void CommitEdits() override { item_.Specification()->SetComment(CText("typed")); }
+    void RefreshFromAction() override {}
+    void UpdateTitle() override {}
+    void CloseFrame() override {}
+    void ShowAndActivate() override {}
+
+   private:
+    CActionItem& item_;
+  };
+  CActionItem* search = Add(Tree(), kActionSearch);
+  Editor editor(*search);
+  search->SetEditorWindow(&editor);
+  Tree().SetSelection({search});
+  Tree().CopySelection();
+  search->SetEditorWindow(nullptr);
+  ASSERT_EQ(CopiedActions().Count(), 1u);
+  CText comment;
+  CopiedActions().GetAt(0)->Specification()->GetComment(comment);
+  EXPECT_EQ(comment, CText("typed"));
+}
+
 TEST_F(ActionTreeTest, GroupPastedIntoItselfAndIntoAnotherFileKeepsItsShape) {
   CActionItem* group = Add(Tree(), kActionGroup);
   Add(Tree(), kActionSearch, group);

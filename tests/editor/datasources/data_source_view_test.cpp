@@ -255,6 +255,16 @@ TEST_F(DataSourceViewTest, AWrongPasswordAMissingDriverAndAStoppedServerSaySoAnd
   Expand(pg);
   EXPECT_TRUE(view->NodeInfo(pg)->IsConnected());
   EXPECT_TRUE(Labels(pg).contains("view_probe"));
+
+  // Select Tables that cannot connect says so too, and keeps the tables.
+  view->NodeInfo(pg)->SetText(DSText::kPassword, "wrong");
+  CScriptedUi::Get().Reset();
+  CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  Select(pg);
+  view->OnDataSourceCommand(Command::kDataSourceSelectTables);
+  ASSERT_EQ(CScriptedUi::Get().Messages().size(), 1u);
+  EXPECT_TRUE(CScriptedUi::Get().Messages()[0].text.contains("password authentication failed"));
+  EXPECT_TRUE(Labels(pg).contains("view_probe"));
 }
 
 TEST_F(DataSourceViewTest, ARememberedLoginIsStoredEncipheredAndUsedWithoutAsking) {
@@ -453,6 +463,10 @@ TEST_F(DataSourceViewTest, PrimaryKeyColumnTogglesAndFollowsTheSelection) {
   EXPECT_FALSE(view->IsCommandChecked(Command::kDataSourcePrimaryKey));
   view->OnDataSourceCommand(Command::kDataSourcePrimaryKey);
   EXPECT_TRUE(view->IsCommandChecked(Command::kDataSourcePrimaryKey));
+  // Properties from the context menu: the tree runs the entry's command itself.
+  Frame().ShowPropertiesBar(false);
+  ASSERT_TRUE(view->RunCommand(Command::kViewProperties));
+  EXPECT_TRUE(Frame().IsPropertiesBarVisible());
 
   Select(view->topLevelItem(0));
   EXPECT_FALSE(view->IsCommandEnabled(Command::kViewProperties));

@@ -100,6 +100,11 @@ TEST_F(TypeManagerTest, OdbcDataSourcesAreMadeChangedAndRemovedInTheirOwnFiles) 
     auto* rows = Child<QTableWidget>(dialog, "keywords");
     rows->item(0, 0)->setText("Database");
     rows->item(0, 1)->setText("/tmp/scratch.db");
+    // A new row is the current one: Tab goes on to its own value, and Remove takes it.
+    Child<QPushButton>(dialog, "add")->click();
+    EXPECT_EQ(rows->currentRow(), 1);
+    Child<QPushButton>(dialog, "remove")->click();
+    EXPECT_EQ(rows->rowCount(), 1);
     dialog.accept();
     return QDialog::Accepted;
   });

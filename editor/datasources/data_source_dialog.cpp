@@ -30,7 +30,7 @@ struct EntryType {
 };
 constexpr std::array kEntryTypes{
     EntryType{kOdbcSource, Icon::kTreeDataSource},
-    EntryType{kOracleSource, Icon::kTreeDataSources},
+    EntryType{kOracleSource, Icon::kTreeOracleDataSource},
     EntryType{kDalSource, Icon::kTreeDataSource},
 };
 

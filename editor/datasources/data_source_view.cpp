@@ -155,7 +155,8 @@ void CDataSourceView::AddNode(QTreeWidgetItem* root, std::unique_ptr<CDSInfo> in
     ++index;
   }
   auto* item = new QTreeWidgetItem({label});
-  item->setIcon(0, LoadIcon(Icon::kTreeDataSource));
+  item->setIcon(
+      0, LoadIcon(root == oracle_root_ ? Icon::kTreeOracleDataSource : Icon::kTreeDataSource));
   item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
   root->insertChild(index, item);
   info->SetTreeItem(item);

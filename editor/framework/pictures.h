@@ -87,6 +87,7 @@ enum class Icon : int {
   kTreeConfigurationVariables,
   kTreeDataSources,
   kTreeDataSource,
+  kTreeOracleDataSource,
   kTreeTable,
   kTreeColumn,
   kTreePrimaryKey,

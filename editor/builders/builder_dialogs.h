@@ -21,6 +21,10 @@ namespace velmo {
 
 class CBoldItemListBox;
 
+// The edits inside an area show whether they take input: white while enabled, grey (200, 200,
+// 200) while disabled.
+void ColourEdits(QWidget* area);
+
 // The items of a drop-down list, list box or radio group.
 class CListWizardDlg : public QDialog {
   Q_OBJECT

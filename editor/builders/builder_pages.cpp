@@ -20,6 +20,7 @@
 #include "editor/builders/builder_dialogs.h"
 #include "editor/builders/record_form.h"
 #include "editor/common/table_drag_list.h"
+#include "editor/framework/pictures.h"
 #include "editor/framework/user_interface.h"
 
 namespace velmo {
@@ -65,6 +66,10 @@ bool IsItemEnabled(QComboBox* box, int index) {
 }
 
 QString ItemText(const TColumnInfo& column) { return Q(column.table + "." + column.name); }
+
+bool SameText(const std::string& a, const std::string& b) {
+  return Q(a).compare(Q(b), Qt::CaseInsensitive) == 0;
+}
 
 void FillFieldTypes(QComboBox* box) {
   box->clear();
@@ -203,8 +208,8 @@ COrderbyListBox::COrderbyListBox(QWidget* parent) : CDragandDropListBox(parent) 
 void COrderbyListBox::Reload() {
   clear();
   if (records_ == nullptr) return;
-  const QIcon up = style()->standardIcon(QStyle::SP_ArrowUp);
-  const QIcon down = style()->standardIcon(QStyle::SP_ArrowDown);
+  const QIcon up = LoadIcon(Icon::kSortAscending);
+  const QIcon down = LoadIcon(Icon::kSortDescending);
   for (const TSortColumn& entry : records_->SortColumns()) {
     const TColumnInfo* column = records_->FindColumn(entry.key);
     if (column == nullptr) continue;
@@ -223,8 +228,14 @@ void COrderbyListBox::ToggleDirection(int index) {
   if (on_changed) on_changed();
 }
 
-void COrderbyListBox::mouseDoubleClickEvent(QMouseEvent* event) {
-  ToggleDirection(ItemFromPoint(event->position().toPoint()));
+void COrderbyListBox::mousePressEvent(QMouseEvent* event) {
+  // A click on an entry's picture turns its direction round; any click also selects.
+  const QPoint point = event->position().toPoint();
+  const int index = ItemFromPoint(point);
+  if (event->button() == Qt::LeftButton && index >= 0 && point.x() > 0 && point.x() < 20) {
+    ToggleDirection(index);
+  }
+  CDragandDropListBox::mousePressEvent(event);
 }
 
 long COrderbyListBox::OnDeleteSelection(int question_id) {
@@ -353,6 +364,94 @@ void TSizablePropPage::ReplaceTitle(int index, const QString& title) {
   Modified();
 }
 
+bool TSizablePropPage::CanRunBuilderCommand(Command id) const {
+  if (GetInfo() == nullptr) return false;
+  switch (id) {
+    case Command::kBuilderHeaderHtml:
+      return HtmlKind(PageText::kHeader) != 0;
+    case Command::kBuilderFooterHtml:
+      return HtmlKind(PageText::kFooter) != 0;
+    case Command::kBuilderNoResultsHtml:
+      return HtmlKind(PageText::kNoResults) != 0;
+    case Command::kBuilderDeleteResponseHtml:
+      return HtmlKind(PageText::kDeleteResponse) != 0;
+    case Command::kBuilderUpdateResponseHtml:
+      return HtmlKind(PageText::kUpdateResponse) != 0;
+    case Command::kBuilderPageFormat:
+      return true;
+    case Command::kBuilderButtonTitles:
+      return !GetInfo()->buttons.empty();
+    case Command::kBuilderFieldProperties:
+      return CanEditFieldProperties();
+    case Command::kBuilderMoveUp:
+      return CanMoveSelection(-1);
+    case Command::kBuilderMoveDown:
+      return CanMoveSelection(1);
+    default:
+      return false;
+  }
+}
+
+void TSizablePropPage::RunBuilderCommand(Command id) {
+  if (!CanRunBuilderCommand(id)) return;
+  switch (id) {
+    case Command::kBuilderHeaderHtml:
+      return host_->OpenHtmlWindow(HtmlKind(PageText::kHeader));
+    case Command::kBuilderFooterHtml:
+      return host_->OpenHtmlWindow(HtmlKind(PageText::kFooter));
+    case Command::kBuilderNoResultsHtml:
+      return host_->OpenHtmlWindow(HtmlKind(PageText::kNoResults));
+    case Command::kBuilderDeleteResponseHtml:
+      return host_->OpenHtmlWindow(HtmlKind(PageText::kDeleteResponse));
+    case Command::kBuilderUpdateResponseHtml:
+      return host_->OpenHtmlWindow(HtmlKind(PageText::kUpdateResponse));
+    case Command::kBuilderPageFormat:
+      return EditPageFormat();
+    case Command::kBuilderButtonTitles:
+      return EditButtonTitles();
+    case Command::kBuilderFieldProperties:
+      return OnFieldProperties();
+    case Command::kBuilderMoveUp:
+      return MoveSelection(-1);
+    case Command::kBuilderMoveDown:
+      return MoveSelection(1);
+    default:
+      return;
+  }
+}
+
+namespace {
+
+// The first and last selected rows of a list; -1 for both without a selection.
+std::pair<int, int> SelectedRange(const QListWidget& list) {
+  int first = -1, last = -1;
+  for (int i = 0; i < list.count(); ++i) {
+    if (!list.item(i)->isSelected()) continue;
+    if (first < 0) first = i;
+    last = i;
+  }
+  return {first, last};
+}
+
+}  // namespace
+
+bool TSizablePropPage::CanMoveSelection(int step) const {
+  const CDragandDropListBox* list = MovingList();
+  const auto [first, last] = SelectedRange(*list);
+  if (first < 0) return false;
+  return step < 0 ? first > 0 : last < list->count() - 1;
+}
+
+void TSizablePropPage::MoveSelection(int step) {
+  if (!CanMoveSelection(step)) return;
+  CDragandDropListBox* list = MovingList();
+  const auto [first, last] = SelectedRange(*list);
+  // The selected items go as a block in front of the item before the first, or behind the item
+  // after the last.
+  list->MoveSelectedItems(step < 0 ? first - 1 : last + 2);
+  list->setFocus();
+}
+
 void TSizablePropPage::EditPageFormat() {
   TInfoBase* info = GetInfo();
   if (info == nullptr) return;
@@ -428,9 +527,10 @@ long TSizablePropPage::OnDropItems(const CTableDragList* payload) {
   }
   host_->AdoptDataSource(drop.source);
   const bool had_joins = model->HasJoins();
-  // A further table is taken without a join for now; Build Actions checks the joins.
-  const bool accepted =
-      model->AcceptTables(drop, [](const std::string&, CJoinInfo&) { return JoinAnswer::kLater; });
+  // A further table is joined now, or later (Build Actions checks the joins), or refused.
+  const bool accepted = model->AcceptTables(
+      drop,
+      [this](const std::string& table, CJoinInfo& join) { return host_->PromptJoin(table, join); });
   if (model->HasJoins() != had_joins) host_->JoinsChanged();
   if (accepted) {
     list_->clearSelection();
@@ -450,8 +550,8 @@ void TSizablePropPage::InsertDroppedColumns(const CTableDragList& payload) {
   filling_ = true;
   for (const auto& table : payload.Tables()) {
     for (const auto& column : table->Columns()) {
-      AddColumn(*column, index);
-      if (index >= 0) ++index;
+      // The next column goes behind the last one taken, not behind one the page refused.
+      if (AddColumn(*column, index) && index >= 0) ++index;
     }
   }
   StoreKeyOrder();
@@ -485,6 +585,7 @@ TSearchPropPage::TSearchPropPage(IBuilderPageHost* host, QWidget* parent)
   form->addRow(value);
   include_empty = new QCheckBox(QStringLiteral("In&clude in criteria if value is empty"), options_);
   form->addRow(include_empty);
+  ColourEdits(options_);
 
   connect(title, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (filling_) return;
@@ -528,13 +629,14 @@ TInfoBase* TSearchPropPage::GetInfo() const {
   return host_->Model() != nullptr ? &host_->Model()->Search() : nullptr;
 }
 
-void TSearchPropPage::AddColumn(const CColumnInfo& column, int index) {
+bool TSearchPropPage::AddColumn(const CColumnInfo& column, int index) {
   TInfoBase* info = GetInfo();
-  if (info == nullptr) return;
+  if (info == nullptr) return false;
   auto made = std::make_unique<TColumnInfo>(column);
   const TColumnInfo& shown = *made;
   const int32_t key = info->AddColumn(std::move(made));
   (void)InsertColumnItem(key, shown, index);
+  return true;
 }
 
 bool TSearchPropPage::DeleteColumn(int32_t key) {
@@ -839,18 +941,15 @@ void TRecordsPropPage::RefreshControls() {
   filling_ = false;
 }
 
-void TRecordsPropPage::AddColumn(const CColumnInfo& column, int index) {
+bool TRecordsPropPage::AddColumn(const CColumnInfo& column, int index) {
   TInfoBase* info = GetInfo();
-  if (info == nullptr) return;
-  // A column is shown once.
-  int32_t existing = 0;
-  if (info->FindColumnByName(column.GetQualifiedName(), column.GetName(), &existing) != nullptr) {
-    return;
-  }
+  if (info == nullptr) return false;
+  // A column may be shown twice (as text and as a link, say); the search selects it once.
   auto made = std::make_unique<TColumnInfo>(column);
   const TColumnInfo& shown = *made;
   const int32_t key = info->AddColumn(std::move(made));
   (void)InsertColumnItem(key, shown, index);
+  return true;
 }
 
 bool TRecordsPropPage::DeleteColumn(int32_t key) {
@@ -895,32 +994,58 @@ void TRecordsPropPage::StoreLimit() {
   Modified();
 }
 
+CDragandDropListBox* TRecordsPropPage::MovingList() const {
+  return order_by->hasFocus() ? static_cast<CDragandDropListBox*>(order_by) : list_;
+}
+
 bool TRecordsPropPage::TakesDropAt(QPoint screen_point) const {
   return !order_by->rect().contains(order_by->mapFromGlobal(screen_point)) &&
          TSizablePropPage::TakesDropAt(screen_point);
 }
 
 void TRecordsPropPage::DropElsewhere(const CTableDragList& payload) {
-  if (!order_by->rect().contains(order_by->mapFromGlobal(payload.point))) return;
-  if (host_->Model() == nullptr) return;
+  const QPoint point = order_by->viewport()->mapFromGlobal(payload.point);
+  if (!order_by->viewport()->rect().contains(point) || host_->Model() == nullptr) return;
+  if (!order_by->CheckDropDataSource(payload.source)) return;
   TRecordsInfo& records = host_->Model()->Records();
+  const int under = order_by->ItemFromPoint(point);
+  size_t index = under >= 0 ? static_cast<size_t>(under) : records.sort.size();
   bool any = false;
+  bool told_missing = false;
   // Records are sorted by the columns they show, each once.
   for (const auto& table : payload.Tables()) {
     for (const auto& column : table->Columns()) {
       int32_t key = 0;
       if (records.FindColumnByName(column->GetQualifiedName(), column->GetName(), &key) ==
-              nullptr ||
-          records.FindSortColumn(key) != nullptr) {
+          nullptr) {
+        if (!told_missing) {
+          ShowMessage(QStringLiteral("Columns dragged into the \"Order By\" list must\nalready be "
+                                     "in the \"Display Columns\" list."),
+                      MessageButtons::kOk, MessageIcon::kInformation, this);
+          told_missing = true;
+        }
         continue;
       }
-      records.SetSort(key, 1);
+      const bool sorted = std::any_of(records.sort.begin(), records.sort.end(), [&](auto& entry) {
+        const TColumnInfo* by = records.FindColumn(entry.key);
+        return by != nullptr && SameText(by->GetQualifiedTable(), column->GetQualifiedName()) &&
+               SameText(by->name, column->GetName());
+      });
+      if (sorted) {
+        ShowMessage(QStringLiteral("Columns dragged into the \"Order By\" list must be\nunique in "
+                                   "the \"Order By\" list."),
+                    MessageButtons::kOk, MessageIcon::kInformation, this);
+        continue;
+      }
+      index = std::min(index, records.sort.size());
+      records.sort.insert(records.sort.begin() + static_cast<std::ptrdiff_t>(index), {key, 1});
+      ++index;
       any = true;
     }
   }
-  if (!any) return;
   order_by->Reload();
-  Modified();
+  order_by->setFocus();
+  if (any) Modified();
 }
 
 // --- The Details page
@@ -1024,14 +1149,20 @@ void TDetailsPropPage::FillDeleteTables() {
   filling_ = false;
 }
 
-void TDetailsPropPage::AddColumn(const CColumnInfo& column, int index) {
+bool TDetailsPropPage::AddColumn(const CColumnInfo& column, int index) {
   TInfoBase* info = GetInfo();
-  if (info == nullptr) return;
+  if (info == nullptr) return false;
+  if (info->ContainsCatalogColumn(column)) {
+    ShowMessage(QStringLiteral("Columns dragged into the list must be unique in the list."),
+                MessageButtons::kOk, MessageIcon::kInformation, this);
+    return false;
+  }
   auto made = std::make_unique<TColumnInfo>(column);
   const TColumnInfo& shown = *made;
   const int32_t key = info->AddColumn(std::move(made));
   (void)InsertColumnItem(key, shown, index);
   FillDeleteTables();
+  return true;
 }
 
 bool TDetailsPropPage::DeleteColumn(int32_t key) {

@@ -15,6 +15,7 @@
 #include "editor/builders/search_builder.h"
 #include "editor/controls/drag_list_box.h"
 #include "editor/controls/property_sheet.h"
+#include "editor/framework/command_ids.h"
 #include "editor/framework/messages.h"
 
 class QCheckBox;
@@ -65,13 +66,13 @@ class COrderbyListBox : public CDragandDropListBox {
   long OnDeleteSelection(int question_id) override;
   void MoveSelectedItems(int to_index) override;
 
-  // Changes the direction of the sort entry under the item (a double click does it too).
+  // Changes the direction of the sort entry under the item (a click on its picture does it too).
   void ToggleDirection(int index);
 
   std::function<void()> on_changed;
 
  protected:
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   TRecordsInfo* records_ = nullptr;
@@ -92,6 +93,10 @@ class IBuilderPageHost {
   virtual void ReleaseDataSource() = 0;
   // The sheet's data-source name for every page and the status bar.
   virtual void ShowDataSourceName(const QString& name) = 0;
+  // Brings up the HTML window of one of the group's page texts.
+  virtual void OpenHtmlWindow(int kind) = 0;
+  // The join prompt for a dropped table that no join reaches, and the join's definition.
+  virtual JoinAnswer PromptJoin(const std::string& table, CJoinInfo& join) = 0;
 };
 
 class TSizablePropPage : public QWidget, public ISizablePage, public CMessageTarget {
@@ -102,8 +107,8 @@ class TSizablePropPage : public QWidget, public ISizablePage, public CMessageTar
 
   // The page model; null without a document.
   virtual TInfoBase* GetInfo() const = 0;
-  // A dropped catalog column at the list index (-1: the end).
-  virtual void AddColumn(const CColumnInfo& column, int index) = 0;
+  // A dropped catalog column at the list index (-1: the end); false when the page refused it.
+  virtual bool AddColumn(const CColumnInfo& column, int index) = 0;
   virtual bool DeleteColumn(int32_t key);
   // The Column Options from the selected column.
   virtual void UpdateColumnOptions() = 0;
@@ -116,8 +121,16 @@ class TSizablePropPage : public QWidget, public ISizablePage, public CMessageTar
   // The key order from the list.
   void StoreKeyOrder();
 
-  // The page's Attributes commands: the table format and button captions of its page, and the
-  // wizard of the selected column's field.
+  // The page's Attributes commands (600 to 610): whether one applies now, and running it.
+  bool CanRunBuilderCommand(Command id) const;
+  void RunBuilderCommand(Command id);
+  // Moves the selected items of the focused list (the column list unless another list of the
+  // page has the focus) one place up (-1) or down (1); false when they cannot move so.
+  bool CanMoveSelection(int step) const;
+  void MoveSelection(int step);
+
+  // The table format and button captions of its page, and the wizard of the selected column's
+  // field.
   void EditPageFormat();
   void EditButtonTitles();
   virtual bool CanEditFieldProperties() const { return false; }
@@ -148,6 +161,8 @@ class TSizablePropPage : public QWidget, public ISizablePage, public CMessageTar
   virtual bool TakesDropAt(QPoint screen_point) const;
   // A drop that another list of the page takes.
   virtual void DropElsewhere(const CTableDragList&) {}
+  // The list that Move Up and Move Down act on.
+  virtual CDragandDropListBox* MovingList() const { return list_; }
   // The selected column; null when none or several are selected.
   TColumnInfo* SelectedColumn() const;
   void Modified() { host_->SetModified(); }
@@ -175,7 +190,7 @@ class TSearchPropPage : public TSizablePropPage {
  public:
   TSearchPropPage(IBuilderPageHost* host, QWidget* parent = nullptr);
   TInfoBase* GetInfo() const override;
-  void AddColumn(const CColumnInfo& column, int index) override;
+  bool AddColumn(const CColumnInfo& column, int index) override;
   bool DeleteColumn(int32_t key) override;
   void UpdateColumnOptions() override;
   QLineEdit* TitleEdit() const override { return title; }
@@ -234,7 +249,7 @@ class TRecordsPropPage : public TSizablePropPage {
  public:
   TRecordsPropPage(IBuilderPageHost* host, QWidget* parent = nullptr);
   TInfoBase* GetInfo() const override;
-  void AddColumn(const CColumnInfo& column, int index) override;
+  bool AddColumn(const CColumnInfo& column, int index) override;
   bool DeleteColumn(int32_t key) override;
   void UpdateColumnOptions() override;
   QLineEdit* TitleEdit() const override { return title; }
@@ -254,6 +269,7 @@ class TRecordsPropPage : public TSizablePropPage {
  protected:
   bool TakesDropAt(QPoint screen_point) const override;
   void DropElsewhere(const CTableDragList& payload) override;
+  CDragandDropListBox* MovingList() const override;
 
  private:
   void StoreDisplay();
@@ -268,7 +284,7 @@ class TDetailsPropPage : public TSizablePropPage {
  public:
   TDetailsPropPage(IBuilderPageHost* host, QWidget* parent = nullptr);
   TInfoBase* GetInfo() const override;
-  void AddColumn(const CColumnInfo& column, int index) override;
+  bool AddColumn(const CColumnInfo& column, int index) override;
   bool DeleteColumn(int32_t key) override;
   void UpdateColumnOptions() override;
   QLineEdit* TitleEdit() const override { return title; }

@@ -29,9 +29,6 @@ namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 
-// Fixed values and lookup SQL live in 127-character record fields.
-constexpr int kRecordText = 127;
-
 struct OperatorRow {
   FourCC code;
   const char* text;
@@ -567,6 +564,7 @@ TSearchPropPage::TSearchPropPage(IBuilderPageHost* host, QWidget* parent)
   setObjectName(QStringLiteral("Search"));
   auto* form = new QFormLayout(options_);
   title = new QLineEdit(options_);
+  title->setMaxLength(kBuilderRecordTextLimit);
   form->addRow(QStringLiteral("Field &Title:"), title);
   op = new QComboBox(options_);
   for (const OperatorRow& row : kOperators) op->addItem(QString::fromLatin1(row.text));
@@ -603,9 +601,9 @@ TSearchPropPage::TSearchPropPage(IBuilderPageHost* host, QWidget* parent)
     TColumnInfo* column = SelectedColumn();
     if (column == nullptr || column->user_enters != 0) return;
     std::string text = S(value->toPlainText());
-    if (text.size() > kRecordText) {
+    if (text.size() > kBuilderRecordTextLimit) {
       // What the record cannot hold is not taken.
-      text.resize(kRecordText);
+      text.resize(kBuilderRecordTextLimit);
       filling_ = true;
       value->setPlainText(Q(text));
       value->moveCursor(QTextCursor::End);
@@ -795,7 +793,8 @@ void TSearchPropPage::OnFieldProperties() {
 
 // --- Display and format
 
-TDisplayOptions::TDisplayOptions(QWidget* parent, QVBoxLayout* layout, bool with_detail_link) {
+TDisplayOptions::TDisplayOptions(QWidget* parent, QVBoxLayout* layout, bool with_detail_link)
+    : with_detail_link_(with_detail_link) {
   auto* form = new QFormLayout;
   display = new QComboBox(parent);
   for (const DisplayRow& row : kDisplays) {
@@ -804,65 +803,103 @@ TDisplayOptions::TDisplayOptions(QWidget* parent, QVBoxLayout* layout, bool with
   }
   form->addRow(QStringLiteral("Dis&play As:"), display);
   image_path = new QLineEdit(parent);
+  image_path->setMaxLength(kBuilderRecordTextLimit);
   form->addRow(QStringLiteral("&Image Path:"), image_path);
   format = new QComboBox(parent);
-  for (const DisplayRow& row : kFormats)
+  for (const DisplayRow& row : kFormats) {
     format->addItem(QString::fromLatin1(row.text), row.code.Value());
+  }
   form->addRow(QStringLiteral("&Format As:"), format);
   decimals = new QLineEdit(parent);
-  decimals->setMaxLength(31);
+  decimals->setMaxLength(kBuilderDecimalsLimit);
   form->addRow(QStringLiteral("Deci&mals:"), decimals);
   line_breaks = new QCheckBox(QStringLiteral("Add HTML line brea&ks"), parent);
   form->addRow(line_breaks);
   layout->addLayout(form);
 }
 
-void TDisplayOptions::SetEnabled(bool enabled) {
+bool TDisplayOptions::TakesFormat(FourCC display_format) const {
+  return display_format == kShowText || (with_detail_link_ && display_format == kShowDetailLink);
+}
+
+void TDisplayOptions::Connect(QObject* page, std::function<TColumnInfo*()> shown,
+                              std::function<void()> edited) {
+  auto edit = [this, shown, edited](auto change, bool reload) {
+    TColumnInfo* column = shown();
+    if (column == nullptr) return;
+    change(*column);
+    if (reload) Load(column);
+    edited();
+  };
+  QObject::connect(display, &QComboBox::activated, page, [this, edit](int index) {
+    edit(
+        [this, index](TColumnInfo& column) {
+          column.display_format = FourCC(display->itemData(std::max(0, index)).toUInt());
+        },
+        true);
+  });
+  QObject::connect(format, &QComboBox::activated, page, [this, edit](int index) {
+    edit(
+        [this, index](TColumnInfo& column) {
+          const FourCC chosen(format->itemData(std::max(0, index)).toUInt());
+          const bool currency = chosen == "ccom"_cc || chosen == "cnco"_cc;
+          const bool was_currency =
+              column.value_format == "ccom"_cc || column.value_format == "cnco"_cc;
+          // Money shows two places unless the user says otherwise.
+          if (currency && !was_currency) column.decimals = "2";
+          column.value_format = chosen;
+        },
+        true);
+  });
+  QObject::connect(image_path, &QLineEdit::textEdited, page, [edit](const QString& text) {
+    edit([&text](TColumnInfo& column) { column.image_path = S(text); }, false);
+  });
+  QObject::connect(decimals, &QLineEdit::textEdited, page, [edit](const QString& text) {
+    edit([&text](TColumnInfo& column) { column.decimals = S(text); }, false);
+  });
+  QObject::connect(line_breaks, &QCheckBox::clicked, page, [edit](bool on) {
+    edit([on](TColumnInfo& column) { column.multi_line_encoding = on ? 1 : 0; }, false);
+  });
+}
+
+void TDisplayOptions::Clear() {
+  display->setCurrentIndex(-1);
+  format->setCurrentIndex(-1);
+  image_path->clear();
+  decimals->clear();
+  line_breaks->setChecked(false);
   for (QWidget* control :
        std::initializer_list<QWidget*>{display, image_path, format, decimals, line_breaks}) {
-    control->setEnabled(enabled);
+    control->setEnabled(false);
   }
 }
 
-void TDisplayOptions::Load(const TColumnInfo* column) {
+void TDisplayOptions::Load(TColumnInfo* column) {
   if (column == nullptr) {
-    display->setCurrentIndex(-1);
-    format->setCurrentIndex(-1);
-    image_path->clear();
-    decimals->clear();
-    line_breaks->setChecked(false);
-    SetEnabled(false);
+    Clear();
     return;
   }
-  SetEnabled(true);
-  const int shown = display->findData(column->display_format.Value());
-  display->setCurrentIndex(std::max(0, shown));
-  image_path->setText(Q(column->image_path));
-  image_path->setEnabled(column->display_format == kShowImageFile);
-  const int formatted = format->findData(column->value_format.Value());
-  format->setCurrentIndex(std::max(0, formatted));
-  decimals->setText(Q(column->decimals));
-  decimals->setEnabled(IsNumberFormat(column->value_format));
-  line_breaks->setChecked(column->multi_line_encoding != 0);
-}
-
-bool TDisplayOptions::Store(TColumnInfo& column) const {
-  const FourCC shown(display->currentData().toUInt());
-  const FourCC formatted(format->currentData().toUInt());
-  const std::string path = S(image_path->text());
-  const std::string places = S(decimals->text());
-  const int32_t breaks = line_breaks->isChecked() ? 1 : 0;
-  const bool changed = shown != column.display_format || formatted != column.value_format ||
-                       path != column.image_path || places != column.decimals ||
-                       breaks != column.multi_line_encoding;
-  column.display_format = shown;
-  column.value_format = formatted;
-  column.image_path = path;
-  column.decimals = places;
-  column.multi_line_encoding = breaks;
+  const FourCC shown = column->display_format;
+  const int index = display->findData(shown.Value());
+  display->setEnabled(true);
+  display->setCurrentIndex(std::max(0, index));
   image_path->setEnabled(shown == kShowImageFile);
-  decimals->setEnabled(IsNumberFormat(formatted));
-  return changed;
+  image_path->setText(shown == kShowImageFile ? Q(column->image_path) : QString());
+  const bool formatted = TakesFormat(shown);
+  format->setEnabled(formatted);
+  if (formatted) {
+    format->setCurrentIndex(std::max(0, format->findData(column->value_format.Value())));
+  } else {
+    format->setCurrentIndex(-1);
+    column->value_format = FourCC();
+  }
+  const bool places = formatted && IsNumberFormat(column->value_format);
+  decimals->setEnabled(places);
+  decimals->setText(places ? Q(column->decimals) : QString());
+  const bool breaks =
+      (shown == kShowText || shown == kShowHtml) && column->value_format == FourCC();
+  line_breaks->setEnabled(breaks);
+  line_breaks->setChecked(breaks && column->multi_line_encoding != 0);
 }
 
 // --- The Record List page
@@ -882,6 +919,7 @@ TRecordsPropPage::TRecordsPropPage(IBuilderPageHost* host, QWidget* parent)
   auto* column = new QVBoxLayout(options_);
   auto* form = new QFormLayout;
   title = new QLineEdit(options_);
+  title->setMaxLength(kBuilderRecordTextLimit);
   form->addRow(QStringLiteral("Field &Title:"), title);
   column->addLayout(form);
   display_owner_ = std::make_unique<TDisplayOptions>(options_, column, true);
@@ -906,13 +944,8 @@ TRecordsPropPage::TRecordsPropPage(IBuilderPageHost* host, QWidget* parent)
       Modified();
     }
   });
-  for (QComboBox* box : {display->display, display->format}) {
-    connect(box, &QComboBox::activated, this, [this] { StoreDisplay(); });
-  }
-  for (QLineEdit* edit : {display->image_path, display->decimals}) {
-    connect(edit, &QLineEdit::textEdited, this, [this] { StoreDisplay(); });
-  }
-  connect(display->line_breaks, &QCheckBox::clicked, this, [this] { StoreDisplay(); });
+  display->Connect(
+      this, [this] { return SelectedColumn(); }, [this] { Modified(); });
   connect(limit, &QRadioButton::clicked, this, [this] { StoreLimit(); });
   connect(no_maximum, &QRadioButton::clicked, this, [this] { StoreLimit(); });
   connect(limit_count, &QLineEdit::textEdited, this, [this] { StoreLimit(); });
@@ -965,12 +998,6 @@ void TRecordsPropPage::UpdateColumnOptions() {
   title->setText(column != nullptr ? Q(column->title) : QString());
   display->Load(column);
   filling_ = false;
-}
-
-void TRecordsPropPage::StoreDisplay() {
-  if (filling_) return;
-  TColumnInfo* column = SelectedColumn();
-  if (column != nullptr && display->Store(*column)) Modified();
 }
 
 void TRecordsPropPage::StoreLimit() {
@@ -1056,6 +1083,7 @@ TDetailsPropPage::TDetailsPropPage(IBuilderPageHost* host, QWidget* parent)
   auto* column = new QVBoxLayout(options_);
   auto* form = new QFormLayout;
   title = new QLineEdit(options_);
+  title->setMaxLength(kBuilderRecordTextLimit);
   form->addRow(QStringLiteral("Field &Title:"), title);
   allow_update = new QCheckBox(QStringLiteral("Allow &Update :"), options_);
   field_type = new QComboBox(options_);
@@ -1095,13 +1123,8 @@ TDetailsPropPage::TDetailsPropPage(IBuilderPageHost* host, QWidget* parent)
     (void)RunFieldWizard(index, selected->text, selected->checkbox, selected->values, this);
     Modified();
   });
-  for (QComboBox* box : {display->display, display->format}) {
-    connect(box, &QComboBox::activated, this, [this] { StoreDisplay(); });
-  }
-  for (QLineEdit* edit : {display->image_path, display->decimals}) {
-    connect(edit, &QLineEdit::textEdited, this, [this] { StoreDisplay(); });
-  }
-  connect(display->line_breaks, &QCheckBox::clicked, this, [this] { StoreDisplay(); });
+  display->Connect(
+      this, [this] { return SelectedColumn(); }, [this] { Modified(); });
   connect(allow_delete, &QCheckBox::clicked, this, [this](bool on) {
     if (host_->Model() == nullptr) return;
     TDetailsInfo& details = host_->Model()->Details();
@@ -1181,8 +1204,16 @@ void TDetailsPropPage::UpdateColumnOptions() {
   const bool updatable = column != nullptr && column->allow_update != 0;
   field_type->setEnabled(updatable);
   field_type->setCurrentIndex(updatable ? std::max(0, column->input_kind) : -1);
-  // An updatable column is shown as its field; the display options are for the others.
-  display->Load(updatable ? nullptr : column);
+  // An updatable column is shown as its field: it drops the display options of the others.
+  if (updatable) {
+    column->display_format = kShowText;
+    column->value_format = FourCC();
+    column->decimals.clear();
+    column->multi_line_encoding = 0;
+    display->Clear();
+  } else {
+    display->Load(column);
+  }
   filling_ = false;
 }
 
@@ -1197,12 +1228,6 @@ void TDetailsPropPage::OnFieldProperties() {
   if (RunFieldWizard(column->input_kind, column->text, column->checkbox, column->values, this)) {
     Modified();
   }
-}
-
-void TDetailsPropPage::StoreDisplay() {
-  if (filling_) return;
-  TColumnInfo* column = SelectedColumn();
-  if (column != nullptr && display->Store(*column)) Modified();
 }
 
 }  // namespace velmo

@@ -226,20 +226,30 @@ class TSearchPropPage : public TSizablePropPage {
   int previous_operator_ = 0;
 };
 
-// Display As and Format As, shared by the Record List and Details pages.
+// Display As and Format As, shared by the Record List and Details pages. Every edit of the
+// shown column is reported as a change of the builder.
 class TDisplayOptions {
  public:
   TDisplayOptions(QWidget* parent, QVBoxLayout* layout, bool with_detail_link);
-  void Load(const TColumnInfo* column);
-  // Writes the controls into the column; true when something changed.
-  bool Store(TColumnInfo& column) const;
-  void SetEnabled(bool enabled);
+  // The controls follow the user's edits of the column that `shown` gives; `edited` reports them.
+  void Connect(QObject* page, std::function<TColumnInfo*()> shown, std::function<void()> edited);
+  // Shows the column (null: none, everything disabled). A display that takes no value format
+  // drops the column's.
+  void Load(TColumnInfo* column);
+  // Disabled and empty, for a column that the page shows another way.
+  void Clear();
 
   QComboBox* display = nullptr;
   QLineEdit* image_path = nullptr;
   QComboBox* format = nullptr;
   QLineEdit* decimals = nullptr;
   QCheckBox* line_breaks = nullptr;
+
+ private:
+  // Whether a display shows its value formatted ('txtn', and on the record list 'ldtl').
+  bool TakesFormat(FourCC display_format) const;
+
+  bool with_detail_link_;
 };
 
 // The record list: the columns shown, their display, the sort order and the limit.
@@ -272,7 +282,6 @@ class TRecordsPropPage : public TSizablePropPage {
   CDragandDropListBox* MovingList() const override;
 
  private:
-  void StoreDisplay();
   void StoreLimit();
   std::unique_ptr<TDisplayOptions> display_owner_;
 };
@@ -308,7 +317,6 @@ class TDetailsPropPage : public TSizablePropPage {
 
  private:
   void FillDeleteTables();
-  void StoreDisplay();
   std::unique_ptr<TDisplayOptions> display_owner_;
 };
 

@@ -32,9 +32,6 @@ namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 
-// Fixed values live in 127-character record fields.
-constexpr int kRecordText = 127;
-
 bool SameNoCase(const std::string& a, const std::string& b) {
   return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
@@ -93,6 +90,7 @@ CRecordBuilderWindow::CRecordBuilderWindow(QWidget* parent) : CActionWindow(pare
   columns->addWidget(options, 65);
   auto* form = new QFormLayout(options);
   title = new QLineEdit(options);
+  title->setMaxLength(kBuilderRecordTextLimit);
   form->addRow(QStringLiteral("Field &Title:"), title);
   auto* radios = new QHBoxLayout;
   user_enters = new QRadioButton(QStringLiteral("&User Enters Value"), options);
@@ -147,9 +145,9 @@ CRecordBuilderWindow::CRecordBuilderWindow(QWidget* parent) : CActionWindow(pare
     CNRFormColumnInfo* column = SelectedColumn();
     if (filling_ || column == nullptr || column->GetUserEnters() != 0) return;
     std::string text = S(value->toPlainText());
-    if (text.size() > kRecordText) {
+    if (text.size() > kBuilderRecordTextLimit) {
       // What the record cannot hold is not taken.
-      text.resize(kRecordText);
+      text.resize(kBuilderRecordTextLimit);
       filling_ = true;
       value->setPlainText(Q(text));
       value->moveCursor(QTextCursor::End);

@@ -516,6 +516,63 @@ TEST_F(BuilderWindowsTest, RecordBuilderTakesOneTableOnceAndKeepsItsFormInTheGro
   EXPECT_TRUE(again->Model()->Form().Columns().empty());
 }
 
+TEST_F(BuilderWindowsTest, DisplayAndFormatChoicesFollowEachOtherAndMarkTheFileModified) {
+  CActionItem* item = AddGroup();
+  TSrchBldrPropClient* view = Open(item);
+  ASSERT_NE(view, nullptr);
+  view->Sheet()->setCurrentIndex(1);
+  TRecordsPropPage* records = view->RecordsPage();
+  Drop(records->ColumnList(), "orders", {{"total", "mone"_cc, 0}}, &source_);
+  Select(records->ColumnList(), 0);
+  TColumnInfo* total = view->Model()->Records().Columns()[0];
+  TDisplayOptions* display = records->display;
+  auto choose = [](QComboBox* box, const char* text) {
+    const int index = box->findText(QLatin1String(text));
+    ASSERT_GE(index, 0) << text;
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+  };
+  // Each choice is an edit of the file.
+  document_->SetModifiedFlag(false);
+  choose(display->format, "Currency with Commas");
+  EXPECT_EQ(total->decimals, "2");
+  EXPECT_TRUE(display->decimals->isEnabled());
+  EXPECT_FALSE(display->line_breaks->isEnabled());
+  EXPECT_TRUE(document_->IsModified());
+  // Money keeps the places the user typed.
+  display->decimals->setText(QStringLiteral("3"));
+  emit display->decimals->textEdited(QStringLiteral("3"));
+  choose(display->format, "Currency with No Commas");
+  EXPECT_EQ(total->decimals, "3");
+  // A link to the detail still formats its value; an image shows none.
+  choose(display->display, "Link to Detail");
+  EXPECT_TRUE(display->format->isEnabled());
+  EXPECT_EQ(total->value_format, "cnco"_cc);
+  document_->SetModifiedFlag(false);
+  choose(display->display, "Image: File Name Stored in Column");
+  EXPECT_FALSE(display->format->isEnabled());
+  EXPECT_TRUE(display->image_path->isEnabled());
+  EXPECT_EQ(total->value_format, FourCC());
+  EXPECT_TRUE(document_->IsModified());
+  choose(display->display, "Normal Text");
+  document_->SetModifiedFlag(false);
+  display->line_breaks->click();
+  EXPECT_EQ(total->multi_line_encoding, 1);
+  EXPECT_TRUE(document_->IsModified());
+
+  // On the detail page an updatable column is a form field, not a display.
+  view->Sheet()->setCurrentIndex(2);
+  TDetailsPropPage* details = view->DetailsPage();
+  Drop(details->ColumnList(), "orders", {{"total", "mone"_cc, 0}}, &source_);
+  Select(details->ColumnList(), 0);
+  choose(details->display->format, "Number with Commas");
+  details->allow_update->click();
+  TColumnInfo* shown = view->Model()->Details().Columns()[0];
+  EXPECT_EQ(shown->value_format, FourCC());
+  EXPECT_FALSE(details->display->display->isEnabled());
+  EXPECT_TRUE(details->field_type->isEnabled());
+}
+
 // Answers the join prompt with one of its buttons.
 void AnswerJoinPrompt(const char* button) {
   CScriptedUi::Get().QueueDialog([button](QDialog& dialog) {

@@ -376,10 +376,10 @@ CURLDlg::CURLDlg(const QString& text, QWidget* parent) : QDialog(parent) {
 bool CURLDlg::DontShowAgain() const { return dont_show_again->isChecked(); }
 
 bool RunFieldWizard(int field_type, CTextOptions& text, CCheckboxValues& checkbox, CObList& values,
-                    QWidget* parent) {
+                    QWidget* parent, bool on_detail_page) {
   switch (field_type) {
     case kInputText: {
-      CEditWizardDlg dialog(text, false, parent);
+      CEditWizardDlg dialog(text, on_detail_page, parent);
       (void)RunModal(dialog);
       return true;
     }
@@ -392,6 +392,7 @@ bool RunFieldWizard(int field_type, CTextOptions& text, CCheckboxValues& checkbo
     case kInputList:
     case kInputRadios: {
       CListWizardDlg dialog(values, parent);
+      dialog.selected->setHidden(on_detail_page);
       (void)RunModal(dialog);
       return true;
     }

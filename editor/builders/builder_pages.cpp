@@ -64,6 +64,15 @@ bool IsItemEnabled(QComboBox* box, int index) {
 
 QString ItemText(const TColumnInfo& column) { return Q(column.table + "." + column.name); }
 
+// Long items ("Link to E-mail Address Stored in Column") must not push the column list aside:
+// the boxes take the width the page gives them.
+void CompactBoxes(QWidget* area) {
+  for (QComboBox* box : area->findChildren<QComboBox*>()) {
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(12);
+  }
+}
+
 bool SameText(const std::string& a, const std::string& b) {
   return Q(a).compare(Q(b), Qt::CaseInsensitive) == 0;
 }
@@ -288,6 +297,8 @@ TSizablePropPage::TSizablePropPage(IBuilderPageHost* host, const QString& list_l
   columns_->addLayout(left, 35);
   options_ = new QGroupBox(QStringLiteral(" Column Options "), this);
   columns_->addWidget(options_, 65);
+  // "table.column" stays readable beside the options.
+  list_->setMinimumWidth(150);
   connect(list_, &CDragandDropListBox::selectionChangedByUser, this,
           [this] { UpdateColumnOptions(); });
   connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
@@ -584,6 +595,7 @@ TSearchPropPage::TSearchPropPage(IBuilderPageHost* host, QWidget* parent)
   include_empty = new QCheckBox(QStringLiteral("In&clude in criteria if value is empty"), options_);
   form->addRow(include_empty);
   ColourEdits(options_);
+  CompactBoxes(options_);
 
   connect(title, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (filling_) return;
@@ -793,9 +805,8 @@ void TSearchPropPage::OnFieldProperties() {
 
 // --- Display and format
 
-TDisplayOptions::TDisplayOptions(QWidget* parent, QVBoxLayout* layout, bool with_detail_link)
+TDisplayOptions::TDisplayOptions(QWidget* parent, QFormLayout* form, bool with_detail_link)
     : with_detail_link_(with_detail_link) {
-  auto* form = new QFormLayout;
   display = new QComboBox(parent);
   for (const DisplayRow& row : kDisplays) {
     if (row.code == kShowDetailLink && !with_detail_link) continue;
@@ -815,7 +826,6 @@ TDisplayOptions::TDisplayOptions(QWidget* parent, QVBoxLayout* layout, bool with
   form->addRow(QStringLiteral("Deci&mals:"), decimals);
   line_breaks = new QCheckBox(QStringLiteral("Add HTML line brea&ks"), parent);
   form->addRow(line_breaks);
-  layout->addLayout(form);
 }
 
 bool TDisplayOptions::TakesFormat(FourCC display_format) const {
@@ -922,7 +932,7 @@ TRecordsPropPage::TRecordsPropPage(IBuilderPageHost* host, QWidget* parent)
   title->setMaxLength(kBuilderRecordTextLimit);
   form->addRow(QStringLiteral("Field &Title:"), title);
   column->addLayout(form);
-  display_owner_ = std::make_unique<TDisplayOptions>(options_, column, true);
+  display_owner_ = std::make_unique<TDisplayOptions>(options_, form, true);
   display = display_owner_.get();
   auto* maximum = new QGroupBox(QStringLiteral("Maximum Matches"), options_);
   auto* grid = new QFormLayout(maximum);
@@ -936,6 +946,7 @@ TRecordsPropPage::TRecordsPropPage(IBuilderPageHost* host, QWidget* parent)
   grid->addRow(multiple_pages);
   column->addWidget(maximum);
   column->addStretch();
+  CompactBoxes(options_);
 
   connect(title, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (filling_) return;
@@ -1090,7 +1101,7 @@ TDetailsPropPage::TDetailsPropPage(IBuilderPageHost* host, QWidget* parent)
   FillFieldTypes(field_type);
   form->addRow(allow_update, field_type);
   column->addLayout(form);
-  display_owner_ = std::make_unique<TDisplayOptions>(options_, column, false);
+  display_owner_ = std::make_unique<TDisplayOptions>(options_, form, false);
   display = display_owner_.get();
   auto* record = new QGroupBox(QStringLiteral("Record Options "), this);
   auto* record_row = new QHBoxLayout(record);
@@ -1099,6 +1110,7 @@ TDetailsPropPage::TDetailsPropPage(IBuilderPageHost* host, QWidget* parent)
   record_row->addWidget(allow_delete);
   record_row->addWidget(delete_table, 1);
   column->addStretch();
+  CompactBoxes(this);
   // Deleting concerns the record, not a column: below the whole page.
   outer_->addWidget(record);
 
@@ -1120,7 +1132,7 @@ TDetailsPropPage::TDetailsPropPage(IBuilderPageHost* host, QWidget* parent)
     TColumnInfo* selected = SelectedColumn();
     if (selected == nullptr || index < 0) return;
     selected->input_kind = index;
-    (void)RunFieldWizard(index, selected->text, selected->checkbox, selected->values, this);
+    (void)RunFieldWizard(index, selected->text, selected->checkbox, selected->values, this, true);
     Modified();
   });
   display->Connect(
@@ -1225,7 +1237,8 @@ bool TDetailsPropPage::CanEditFieldProperties() const {
 void TDetailsPropPage::OnFieldProperties() {
   TColumnInfo* column = SelectedColumn();
   if (column == nullptr || column->allow_update == 0) return;
-  if (RunFieldWizard(column->input_kind, column->text, column->checkbox, column->values, this)) {
+  if (RunFieldWizard(column->input_kind, column->text, column->checkbox, column->values, this,
+                     true)) {
     Modified();
   }
 }

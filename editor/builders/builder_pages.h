@@ -20,6 +20,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
@@ -230,7 +231,8 @@ class TSearchPropPage : public TSizablePropPage {
 // shown column is reported as a change of the builder.
 class TDisplayOptions {
  public:
-  TDisplayOptions(QWidget* parent, QVBoxLayout* layout, bool with_detail_link);
+  // Adds its rows to the page's form.
+  TDisplayOptions(QWidget* parent, QFormLayout* form, bool with_detail_link);
   // The controls follow the user's edits of the column that `shown` gives; `edited` reports them.
   void Connect(QObject* page, std::function<TColumnInfo*()> shown, std::function<void()> edited);
   // Shows the column (null: none, everything disabled). A display that takes no value format

@@ -367,6 +367,29 @@ TEST_F(BuilderWindowsTest, ChoosingAFieldTypeOpensItsWizardAndCountsAsAnEdit) {
   EXPECT_EQ(shown, QStringLiteral("Field Properties"));
   EXPECT_EQ(view->Model()->Search().Columns()[0]->input_kind, kInputRadios);
   EXPECT_TRUE(document_->IsModified());
+
+  // A detail field shows the record's value: no item is preselected, no default typed.
+  view->Sheet()->setCurrentIndex(2);
+  TDetailsPropPage* details = view->DetailsPage();
+  Drop(details->ColumnList(), "customers", {{"city", "vcha"_cc, 0}}, &source_);
+  Select(details->ColumnList(), 0);
+  details->allow_update->click();
+  bool selected_hidden = false;
+  CScriptedUi::Get().QueueDialog([&selected_hidden](QDialog& dialog) {
+    selected_hidden = dynamic_cast<CListWizardDlg&>(dialog).selected->isHidden();
+    return static_cast<int>(QDialog::Rejected);
+  });
+  details->field_type->setCurrentIndex(kInputPopup);
+  emit details->field_type->activated(kInputPopup);
+  EXPECT_TRUE(selected_hidden);
+  bool default_hidden = false;
+  CScriptedUi::Get().QueueDialog([&default_hidden](QDialog& dialog) {
+    default_hidden = dynamic_cast<CEditWizardDlg&>(dialog).default_value->isHidden();
+    return static_cast<int>(QDialog::Rejected);
+  });
+  details->field_type->setCurrentIndex(kInputText);
+  emit details->field_type->activated(kInputText);
+  EXPECT_TRUE(default_hidden);
 }
 
 TEST_F(BuilderWindowsTest, FindShowsAndReplaceStoresAColumnTitle) {

@@ -389,9 +389,7 @@ long CRecordBuilderWindow::OnDropItems() {
   if (!list_->CheckDropDataSource(drop.source)) return 0;
   if (drop.source != nullptr && model->Definition().IsEmpty()) {
     model->Definition().Assign(*drop.source);
-    if (TInsertGroupSpecification* group = Group()) {
-      ApplyDSPrefToSpecification(model->Definition(), *group);
-    }
+    BindGroupToDefinition();
   }
   // One table at a time, and always the form's.
   if (drop.GetCount() != 1) return 0;
@@ -451,6 +449,19 @@ void CRecordBuilderWindow::OnColumnsDeleted() {
   if (model != nullptr && list_->count() == 0) {
     list_->SetDataSourceName({});
     model->Definition() = CDSPref();
+    BindGroupToDefinition();
+  }
+}
+
+void CRecordBuilderWindow::BindGroupToDefinition() {
+  CRecordBuilderModel* model = Model();
+  TInsertGroupSpecification* group = Group();
+  if (model == nullptr || group == nullptr) return;
+  ApplyDSPrefToSpecification(model->Definition(), *group);
+  // The action tree shows the group's data source.
+  CActionItem* item = GetActionItem();
+  if (CWinQueryDocument* file = GetAppFileDocument(); file != nullptr && item != nullptr) {
+    file->NotifyItemChanged(item);
   }
 }
 

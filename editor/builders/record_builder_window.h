@@ -82,6 +82,8 @@ class CRecordBuilderWindow : public CActionWindow {
 
  private:
   TInsertGroupSpecification* Group() const;
+  // The group takes the builder's data source (none when it has none).
+  void BindGroupToDefinition();
   CNRFormColumnInfo* SelectedColumn() const;
   QString DefinitionName() const;
   void ReloadColumns();

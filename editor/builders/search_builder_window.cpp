@@ -207,8 +207,18 @@ void TSrchBldrPropClient::AdoptDataSource(const CDSPref* definition) {
   TSearchBuilderModel* model = Model();
   if (model == nullptr || definition == nullptr || !model->Definition().IsEmpty()) return;
   model->Definition().Assign(*definition);
-  if (TSearchGroupSpecification* group = Group()) {
-    ApplyDSPrefToSpecification(model->Definition(), *group);
+  BindGroupToDefinition();
+}
+
+void TSrchBldrPropClient::BindGroupToDefinition() {
+  TSearchBuilderModel* model = Model();
+  TSearchGroupSpecification* group = Group();
+  if (model == nullptr || group == nullptr) return;
+  ApplyDSPrefToSpecification(model->Definition(), *group);
+  // The action tree shows the group's data source.
+  CActionItem* item = GetActionItem();
+  if (CWinQueryDocument* file = GetAppFileDocument(); file != nullptr && item != nullptr) {
+    file->NotifyItemChanged(item);
   }
 }
 
@@ -232,7 +242,7 @@ void TSrchBldrPropClient::ReleaseDataSource() {
   TSearchBuilderModel* model = Model();
   if (model == nullptr) return;
   model->Definition() = CDSPref();
-  if (TSearchGroupSpecification* group = Group()) ApplyDSPrefToSpecification(CDSPref(), *group);
+  BindGroupToDefinition();
   sheet_->SetDataSourceName({});
 }
 
@@ -259,9 +269,7 @@ void TSrchBldrPropClient::OnSetUpDataSource() {
   CDSPref chosen;
   if (SelectDataSource(&model->Definition(), &chosen, 0, false, this) != kSelectOk) return;
   model->Definition().Assign(chosen);
-  if (TSearchGroupSpecification* group = Group()) {
-    ApplyDSPrefToSpecification(model->Definition(), *group);
-  }
+  BindGroupToDefinition();
   sheet_->SetDataSourceName(DefinitionName());
   if (g_pApp != nullptr) {
     g_pApp->SetCurrentDataSource(&model->Definition());

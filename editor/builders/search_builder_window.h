@@ -99,6 +99,8 @@ class TSrchBldrPropClient : public TMDIPropSheetClient, public IBuilderPageHost 
  private:
   TSearchGroupSpecification* Group() const;
   QString DefinitionName() const;
+  // The group takes the builder's data source (none when it has none).
+  void BindGroupToDefinition();
 
   TSearchPropPage* search_ = nullptr;
   TRecordsPropPage* records_ = nullptr;

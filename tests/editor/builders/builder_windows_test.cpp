@@ -18,6 +18,7 @@
 #include "editor/builders/builder_dialogs.h"
 #include "editor/builders/record_builder_window.h"
 #include "editor/builders/search_builder_window.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/common/table_drag_list.h"
 #include "editor/controls/owner_drawn_list_boxes.h"
 #include "editor/controls/property_sheet.h"
@@ -537,6 +538,11 @@ TEST_F(BuilderWindowsTest, RecordBuilderTakesOneTableOnceAndKeepsItsFormInTheGro
   EXPECT_EQ(again->ColumnList()->count(), 0);
   EXPECT_TRUE(again->Model()->Definition().IsEmpty());
   EXPECT_TRUE(again->Model()->Form().Columns().empty());
+  // The group forgets it too, so reopening brings no data source back.
+  auto* group = dynamic_cast<TInsertGroupSpecification*>(item->Specification());
+  ASSERT_NE(group, nullptr);
+  std::unique_ptr<CDSPref> kept = MakeDSPrefFromSpecification(*group);
+  EXPECT_TRUE(kept == nullptr || kept->IsEmpty());
 }
 
 TEST_F(BuilderWindowsTest, DisplayAndFormatChoicesFollowEachOtherAndMarkTheFileModified) {

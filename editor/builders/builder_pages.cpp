@@ -1227,6 +1227,8 @@ void TDetailsPropPage::UpdateColumnOptions() {
     display->Load(column);
   }
   filling_ = false;
+  // Showing a column takes its title from the edit, which counts as an edit of the page.
+  if (column != nullptr) Modified();
 }
 
 bool TDetailsPropPage::CanEditFieldProperties() const {

@@ -698,6 +698,10 @@ TEST_F(BuilderWindowsTest, TheDetailsPageRefusesAColumnTwiceAndKeepsTheDropPlace
   EXPECT_EQ(Items(details->ColumnList()),
             QStringList({"customers.city", "customers.id", "customers.name"}));
   EXPECT_EQ(details->delete_table->count(), 1);
+  // On this page showing a column counts as an edit.
+  document_->SetModifiedFlag(false);
+  Select(details->ColumnList(), 1);
+  EXPECT_TRUE(document_->IsModified());
 }
 
 TEST_F(BuilderWindowsTest, RecordBuilderFindShowsAndReplaceStoresAColumnTitle) {

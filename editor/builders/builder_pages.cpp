@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 
 #include "editor/builders/builder_dialogs.h"
 #include "editor/builders/record_form.h"
@@ -246,14 +247,15 @@ void COrderbyListBox::mousePressEvent(QMouseEvent* event) {
 
 long COrderbyListBox::OnDeleteSelection(int question_id) {
   (void)question_id;
-  if (records_ == nullptr) return 0;
-  bool any = false;
-  for (int i = 0; i < count(); ++i) {
-    if (!item(i)->isSelected()) continue;
-    records_->RemoveSort(static_cast<int32_t>(ItemData(i)));
-    any = true;
+  if (records_ == nullptr || selectedItems().isEmpty()) return 0;
+  if (!(QApplication::keyboardModifiers() & Qt::ControlModifier) &&
+      ShowMessage(QStringLiteral("Do you want to delete all of the selected columns?"),
+                  MessageButtons::kYesNo, MessageIcon::kWarning, this) != Answer::kYes) {
+    return 0;
   }
-  if (!any) return 0;
+  for (int i = 0; i < count(); ++i) {
+    if (item(i)->isSelected()) records_->RemoveSort(static_cast<int32_t>(ItemData(i)));
+  }
   Reload();
   if (on_changed) on_changed();
   return 0;
@@ -347,26 +349,36 @@ int TSizablePropPage::SearchStartIndex(bool from_top, int* position) const {
   return one ? list_->row(selected.front()) : 0;
 }
 
-void TSizablePropPage::SelectTitleMatch(int index, int position, int length) {
-  if (index < 0 || index >= list_->count()) return;
-  list_->clearSelection();
-  list_->item(index)->setSelected(true);
-  list_->scrollToItem(list_->item(index));
-  UpdateColumnOptions();
-  TitleEdit()->setFocus();
-  TitleEdit()->setSelection(position, length);
+void TSizablePropPage::SelectFieldMatch(FindField field, int index, int position, int length) {
+  if (field != FindField::kMaximum) {
+    if (index < 0 || index >= list_->count()) return;
+    list_->clearSelection();
+    list_->item(index)->setSelected(true);
+    list_->scrollToItem(list_->item(index));
+    UpdateColumnOptions();
+  }
+  QLineEdit* edit = FindEdit(field);
+  if (edit == nullptr) return;
+  edit->setFocus();
+  edit->setSelection(position, length);
 }
 
-void TSizablePropPage::ReplaceTitle(int index, const QString& title) {
+void TSizablePropPage::ReplaceField(FindField field, int index, const QString& text) {
   TInfoBase* info = GetInfo();
   if (info == nullptr || index < 0 || index >= list_->count()) return;
-  // The replaced title goes into the column whether or not its edit has the focus.
-  TColumnInfo* column = info->FindColumn(static_cast<int32_t>(list_->ItemData(index)));
+  const auto key = static_cast<int32_t>(list_->ItemData(index));
+  TColumnInfo* column = info->FindColumn(key);
   if (column == nullptr) return;
-  column->title = S(title);
-  if (list_->SelectedKey() == static_cast<int32_t>(list_->ItemData(index))) {
+  std::string* stored = field == FindField::kTitle       ? &column->title
+                        : field == FindField::kImagePath ? &column->image_path
+                        : field == FindField::kDecimals  ? &column->decimals
+                                                         : nullptr;
+  if (stored == nullptr) return;
+  *stored = S(text);
+  QLineEdit* edit = FindEdit(field);
+  if (edit != nullptr && list_->SelectedKey() == key) {
     filling_ = true;
-    TitleEdit()->setText(title);
+    edit->setText(text);
     filling_ = false;
   }
   Modified();
@@ -1032,6 +1044,30 @@ void TRecordsPropPage::StoreLimit() {
   Modified();
 }
 
+QLineEdit* TRecordsPropPage::FindEdit(FindField field) const {
+  switch (field) {
+    case FindField::kTitle:
+      return title;
+    case FindField::kImagePath:
+      return display->image_path;
+    case FindField::kDecimals:
+      return display->decimals;
+    case FindField::kMaximum:
+      return limit_count;
+  }
+  return nullptr;
+}
+
+void TRecordsPropPage::ReplaceField(FindField field, int index, const QString& text) {
+  if (field != FindField::kMaximum) return TSizablePropPage::ReplaceField(field, index, text);
+  if (host_->Model() == nullptr) return;
+  // As typed: a text that is no number is no maximum.
+  TRecordsInfo& records = host_->Model()->Records();
+  records.max_matches = std::max(0, static_cast<int>(std::strtol(S(text).c_str(), nullptr, 10)));
+  RefreshControls();
+  Modified();
+}
+
 CDragandDropListBox* TRecordsPropPage::MovingList() const {
   return order_by->hasFocus() ? static_cast<CDragandDropListBox*>(order_by) : list_;
 }
@@ -1229,6 +1265,13 @@ void TDetailsPropPage::UpdateColumnOptions() {
   filling_ = false;
   // Showing a column takes its title from the edit, which counts as an edit of the page.
   if (column != nullptr) Modified();
+}
+
+QLineEdit* TDetailsPropPage::FindEdit(FindField field) const {
+  return field == FindField::kTitle       ? title
+         : field == FindField::kImagePath ? display->image_path
+         : field == FindField::kDecimals  ? display->decimals
+                                          : nullptr;
 }
 
 bool TDetailsPropPage::CanEditFieldProperties() const {

@@ -142,13 +142,20 @@ class TSizablePropPage : public QWidget, public ISizablePage, public CMessageTar
   // The HTML window's text kind of one of the page's texts; 0 when the page has no such text.
   virtual int HtmlKind(PageText text) const = 0;
 
-  // Find and replace in the columns' titles, by the column's place in the list: where a search
-  // starts (the selected column and the title's cursor), showing a match, and a replaced title.
+  // What Find searches on a page: each column's title, image path and decimals (by the column's
+  // place in the list), and the record list's maximum.
+  enum class FindField { kTitle, kImagePath, kDecimals, kMaximum };
+  // Where a search starts (the selected column and the title's cursor), showing a match, and a
+  // replaced text, which the page keeps whether or not its edit has the focus.
   int SearchStartIndex(bool from_top, int* position) const;
-  void SelectTitleMatch(int index, int position, int length);
-  void ReplaceTitle(int index, const QString& title);
+  void SelectFieldMatch(FindField field, int index, int position, int length);
+  virtual void ReplaceField(FindField field, int index, const QString& text);
   // The page's title edit.
   virtual QLineEdit* TitleEdit() const = 0;
+  // The edit that shows a field of the selected column; null for a field the page lacks.
+  virtual QLineEdit* FindEdit(FindField field) const {
+    return field == FindField::kTitle ? TitleEdit() : nullptr;
+  }
 
   // ISizablePage
   void LayoutControls() override {}
@@ -265,6 +272,8 @@ class TRecordsPropPage : public TSizablePropPage {
   bool DeleteColumn(int32_t key) override;
   void UpdateColumnOptions() override;
   QLineEdit* TitleEdit() const override { return title; }
+  QLineEdit* FindEdit(FindField field) const override;
+  void ReplaceField(FindField field, int index, const QString& text) override;
   int HtmlKind(PageText text) const override {
     return text == PageText::kHeader ? 5010 : text == PageText::kFooter ? 5011 : 0;
   }
@@ -299,6 +308,7 @@ class TDetailsPropPage : public TSizablePropPage {
   bool DeleteColumn(int32_t key) override;
   void UpdateColumnOptions() override;
   QLineEdit* TitleEdit() const override { return title; }
+  QLineEdit* FindEdit(FindField field) const override;
   int HtmlKind(PageText text) const override {
     return text == PageText::kHeader           ? 5020
            : text == PageText::kFooter         ? 5021

@@ -166,29 +166,40 @@ bool TSrchBldrPropClient::GetSearchStart(CActionMatch& match, bool from_top) {
   return true;
 }
 
+namespace {
+
+using FindField = TSizablePropPage::FindField;
+
+// The page (0 Search, 1 Record List, 2 Details) and the field of a group's text field; page -1
+// for a field that no page shows.
+std::pair<int, FindField> PageField(int32_t field) {
+  if (field == kSearchTitles) return {0, FindField::kTitle};
+  if (field >= kListTitles && field <= kListTitles + 3) {
+    return {1, static_cast<FindField>(field - kListTitles)};
+  }
+  if (field >= kDetailTitles && field <= kDetailTitles + 2) {
+    return {2, static_cast<FindField>(field - kDetailTitles)};
+  }
+  return {-1, FindField::kTitle};
+}
+
+}  // namespace
+
 void TSrchBldrPropClient::SelectMatch(const CActionMatch& match) {
-  const int32_t field = match.GetTextFieldId();
-  const int page = field == kSearchTitles                                 ? 0
-                   : field >= kListTitles && field <= kListTitles + 3     ? 1
-                   : field >= kDetailTitles && field <= kDetailTitles + 2 ? 2
-                                                                          : -1;
+  const auto [page, field] = PageField(match.GetTextFieldId());
   if (page < 0) return;
   sheet_->setCurrentIndex(page);
-  // Only the titles are shown in an edit that can select the found text.
-  if (field != kSearchTitles && field != kListTitles && field != kDetailTitles) return;
   static_cast<TSizablePropPage*>(sheet_->widget(page))
-      ->SelectTitleMatch(match.GetTextFieldIndex(), match.GetPosition(), match.GetLength());
+      ->SelectFieldMatch(field, match.GetTextFieldIndex(), match.GetPosition(), match.GetLength());
 }
 
 void TSrchBldrPropClient::ReplaceMatch(const CActionMatch& match, const QString& new_field_text,
                                        const QString& replacement) {
   (void)replacement;
-  const int32_t field = match.GetTextFieldId();
-  TSizablePropPage* page = field == kSearchTitles   ? static_cast<TSizablePropPage*>(search_)
-                           : field == kListTitles   ? static_cast<TSizablePropPage*>(records_)
-                           : field == kDetailTitles ? static_cast<TSizablePropPage*>(details_)
-                                                    : nullptr;
-  if (page != nullptr) page->ReplaceTitle(match.GetTextFieldIndex(), new_field_text);
+  const auto [page, field] = PageField(match.GetTextFieldId());
+  if (page < 0) return;
+  static_cast<TSizablePropPage*>(sheet_->widget(page))
+      ->ReplaceField(field, match.GetTextFieldIndex(), new_field_text);
 }
 
 void TSrchBldrPropClient::OpenHtmlWindow(int kind) {

@@ -221,6 +221,7 @@ TEST_F(BuilderWindowsTest, DroppedColumnsFillTheThreePagesAndComeBackFromTheGrou
   EXPECT_EQ(Items(records->order_by), QStringList({"customers.id", "customers.name"}));
   records->order_by->item(0)->setSelected(true);
   records->order_by->setFocus();
+  CScriptedUi::Get().QueueAnswer(Answer::kYes);
   records->order_by->OnDeleteSelection(0);
   ASSERT_EQ(model.Records().sort.size(), 1u);
   records->order_by->ToggleDirection(0);
@@ -422,6 +423,24 @@ TEST_F(BuilderWindowsTest, FindShowsAndReplaceStoresAColumnTitle) {
   search_title.SetTextField(5003, 0);
   view->ReplaceMatch(search_title, QStringLiteral("Town"), QStringLiteral("Town"));
   EXPECT_EQ(view->Model()->Search().Columns()[0]->title, "Town");
+
+  // Image paths, decimals and the maximum are found and replaced in their own edits.
+  TColumnInfo* city = view->Model()->Records().Columns()[1];
+  city->display_format = kShowImageFile;
+  city->image_path = "/img/old";
+  CActionMatch path;
+  path.SetTextField(5014, 1);
+  path.SetMatch(5, 3);
+  view->SelectMatch(path);
+  EXPECT_EQ(view->RecordsPage()->display->image_path->selectedText(), QStringLiteral("old"));
+  view->ReplaceMatch(path, QStringLiteral("/img/new"), QStringLiteral("new"));
+  EXPECT_EQ(city->image_path, "/img/new");
+  EXPECT_EQ(view->RecordsPage()->display->image_path->text(), QStringLiteral("/img/new"));
+  CActionMatch maximum;
+  maximum.SetTextField(5016, 0);
+  view->ReplaceMatch(maximum, QStringLiteral("25"), QStringLiteral("25"));
+  EXPECT_EQ(view->Model()->Records().max_matches, 25);
+  EXPECT_EQ(view->RecordsPage()->limit_count->text(), QStringLiteral("25"));
 }
 
 TEST_F(BuilderWindowsTest, RecordBuilderBuildsItsChainIntoTheGroupAndShowsTheUrl) {

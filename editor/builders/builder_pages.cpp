@@ -844,8 +844,8 @@ bool TDisplayOptions::TakesFormat(FourCC display_format) const {
   return display_format == kShowText || (with_detail_link_ && display_format == kShowDetailLink);
 }
 
-void TDisplayOptions::Connect(QObject* page, std::function<TColumnInfo*()> shown,
-                              std::function<void()> edited) {
+void TDisplayOptions::Connect(QObject* page, const std::function<TColumnInfo*()>& shown,
+                              const std::function<void()>& edited) {
   auto edit = [this, shown, edited](auto change, bool reload) {
     TColumnInfo* column = shown();
     if (column == nullptr) return;

@@ -241,7 +241,8 @@ class TDisplayOptions {
   // Adds its rows to the page's form.
   TDisplayOptions(QWidget* parent, QFormLayout* form, bool with_detail_link);
   // The controls follow the user's edits of the column that `shown` gives; `edited` reports them.
-  void Connect(QObject* page, std::function<TColumnInfo*()> shown, std::function<void()> edited);
+  void Connect(QObject* page, const std::function<TColumnInfo*()>& shown,
+               const std::function<void()>& edited);
   // Shows the column (null: none, everything disabled). A display that takes no value format
   // drops the column's.
   void Load(TColumnInfo* column);

@@ -176,6 +176,8 @@ const CTableDragList* CColsListBox::BuildDropPayload(QPoint screen_point, bool c
   CTableDragList& payload = TableDragList();
   payload.RemoveAll();
   payload.point = screen_point;
+  // The columns come from the builder's data source, which the drop must not change.
+  payload.source = page_->DataSource();
   CTableInfo* entry = nullptr;
   for (int32_t key : keys) {
     TColumnInfo* column = info->FindColumn(key);
@@ -314,6 +316,11 @@ void TSizablePropPage::RefreshControls() {
 }
 
 void TSizablePropPage::SetDataSourceName(const QString& name) { list_->SetDataSourceName(name); }
+
+const CDSPref* TSizablePropPage::DataSource() const {
+  TSearchBuilderModel* model = host_->Model();
+  return model != nullptr && !model->Definition().IsEmpty() ? &model->Definition() : nullptr;
+}
 
 TColumnInfo* TSizablePropPage::SelectedColumn() const {
   TInfoBase* info = GetInfo();
@@ -978,6 +985,11 @@ TRecordsPropPage::TRecordsPropPage(IBuilderPageHost* host, QWidget* parent)
 
 TInfoBase* TRecordsPropPage::GetInfo() const {
   return host_->Model() != nullptr ? &host_->Model()->Records() : nullptr;
+}
+
+void TRecordsPropPage::SetDataSourceName(const QString& name) {
+  TSizablePropPage::SetDataSourceName(name);
+  order_by->SetDataSourceName(name);
 }
 
 void TRecordsPropPage::RefreshControls() {

@@ -114,6 +114,8 @@ class TSizablePropPage : public QWidget, public ISizablePage, public CMessageTar
   // The Column Options from the selected column.
   virtual void UpdateColumnOptions() = 0;
 
+  // The builder's data source; null while it has none.
+  const CDSPref* DataSource() const;
   // The list again from the model, in key order.
   void ReloadColumnList();
   CColsListBox* ColumnList() const { return list_; }
@@ -279,6 +281,7 @@ class TRecordsPropPage : public TSizablePropPage {
     return text == PageText::kHeader ? 5010 : text == PageText::kFooter ? 5011 : 0;
   }
   void RefreshControls() override;
+  void SetDataSourceName(const QString& name) override;
 
   COrderbyListBox* order_by = nullptr;
   QLineEdit* title = nullptr;

@@ -224,6 +224,13 @@ TEST_F(BuilderWindowsTest, DroppedColumnsFillTheThreePagesAndComeBackFromTheGrou
   CScriptedUi::Get().QueueAnswer(Answer::kYes);
   records->order_by->OnDeleteSelection(0);
   ASSERT_EQ(model.Records().sort.size(), 1u);
+  // Display columns dragged onto Order By come from the builder's own data source.
+  Select(records->ColumnList(), 1);
+  const CTableDragList* dragged = records->ColumnList()->BuildDropPayload(QPoint(), false);
+  ASSERT_NE(dragged, nullptr);
+  EXPECT_EQ(dragged->source, &model.Definition());
+  ASSERT_EQ(dragged->GetCount(), 1);
+  EXPECT_EQ(dragged->GetAt(0)->Columns().GetObjectAt(0)->GetName(), "name");
   records->order_by->ToggleDirection(0);
   EXPECT_EQ(model.Records().sort[0].direction, 2);
   Select(records->ColumnList(), 0);

@@ -80,9 +80,10 @@ class CJoinsWindow : public QDialog {
   void OnModify();
   void OnDelete();
 
- private:
   // The current data source's tables while it is connected; empty otherwise.
   static std::vector<const CTableInfo*> ConnectedTables();
+
+ private:
   void UpdateButtons();
 
   CObList joins_;

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -44,6 +45,19 @@ QComboBox* EditableBox(QWidget* parent, const QStringList& items, const std::str
 
 }  // namespace
 
+void ColourEdits(QWidget* area) {
+  QList<QWidget*> edits;
+  for (QLineEdit* edit : area->findChildren<QLineEdit*>()) edits << edit;
+  for (QPlainTextEdit* edit : area->findChildren<QPlainTextEdit*>()) edits << edit;
+  for (QWidget* edit : edits) {
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Active, QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Inactive, QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::Base, QColor(200, 200, 200));
+    edit->setPalette(palette);
+  }
+}
+
 // --- List wizard
 
 CListWizardDlg::CListWizardDlg(CObList& values, QWidget* parent)
@@ -76,6 +90,7 @@ CListWizardDlg::CListWizardDlg(CObList& values, QWidget* parent)
   right->addWidget(remove);
   right->addStretch();
   layout->addLayout(right);
+  ColourEdits(this);
 
   for (const auto& object : values) {
     if (const auto* item = dynamic_cast<const CFieldValue*>(object.get())) items_.push_back(*item);
@@ -361,10 +376,10 @@ CURLDlg::CURLDlg(const QString& text, QWidget* parent) : QDialog(parent) {
 bool CURLDlg::DontShowAgain() const { return dont_show_again->isChecked(); }
 
 bool RunFieldWizard(int field_type, CTextOptions& text, CCheckboxValues& checkbox, CObList& values,
-                    QWidget* parent) {
+                    QWidget* parent, bool on_detail_page) {
   switch (field_type) {
     case kInputText: {
-      CEditWizardDlg dialog(text, false, parent);
+      CEditWizardDlg dialog(text, on_detail_page, parent);
       (void)RunModal(dialog);
       return true;
     }
@@ -377,6 +392,7 @@ bool RunFieldWizard(int field_type, CTextOptions& text, CCheckboxValues& checkbo
     case kInputList:
     case kInputRadios: {
       CListWizardDlg dialog(values, parent);
+      dialog.selected->setHidden(on_detail_page);
       (void)RunModal(dialog);
       return true;
     }

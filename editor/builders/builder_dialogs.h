@@ -21,6 +21,10 @@ namespace velmo {
 
 class CBoldItemListBox;
 
+// The edits inside an area show whether they take input: white while enabled, grey (200, 200,
+// 200) while disabled.
+void ColourEdits(QWidget* area);
+
 // The items of a drop-down list, list box or radio group.
 class CListWizardDlg : public QDialog {
   Q_OBJECT
@@ -138,8 +142,10 @@ class CURLDlg : public QDialog {
 };
 
 // The wizard of a field type (0 text, 3 check box, 1, 2 and 4 lists) on the field's options;
-// false for any other type. True whenever a dialog ran, whichever button closed it.
+// false for any other type. True whenever a dialog ran, whichever button closed it. A detail page
+// shows the record's value in its fields, so there a text field has no default value and no
+// list item is preselected.
 bool RunFieldWizard(int field_type, CTextOptions& text, CCheckboxValues& checkbox, CObList& values,
-                    QWidget* parent);
+                    QWidget* parent, bool on_detail_page = false);
 
 }  // namespace velmo

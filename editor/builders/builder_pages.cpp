@@ -16,10 +16,12 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 
 #include "editor/builders/builder_dialogs.h"
 #include "editor/builders/record_form.h"
 #include "editor/common/table_drag_list.h"
+#include "editor/framework/pictures.h"
 #include "editor/framework/user_interface.h"
 
 namespace velmo {
@@ -27,9 +29,6 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
-
-// Fixed values and lookup SQL live in 127-character record fields.
-constexpr int kRecordText = 127;
 
 struct OperatorRow {
   FourCC code;
@@ -65,6 +64,19 @@ bool IsItemEnabled(QComboBox* box, int index) {
 }
 
 QString ItemText(const TColumnInfo& column) { return Q(column.table + "." + column.name); }
+
+// Long items ("Link to E-mail Address Stored in Column") must not push the column list aside:
+// the boxes take the width the page gives them.
+void CompactBoxes(QWidget* area) {
+  for (QComboBox* box : area->findChildren<QComboBox*>()) {
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(12);
+  }
+}
+
+bool SameText(const std::string& a, const std::string& b) {
+  return Q(a).compare(Q(b), Qt::CaseInsensitive) == 0;
+}
 
 void FillFieldTypes(QComboBox* box) {
   box->clear();
@@ -164,6 +176,8 @@ const CTableDragList* CColsListBox::BuildDropPayload(QPoint screen_point, bool c
   CTableDragList& payload = TableDragList();
   payload.RemoveAll();
   payload.point = screen_point;
+  // The columns come from the builder's data source, which the drop must not change.
+  payload.source = page_->DataSource();
   CTableInfo* entry = nullptr;
   for (int32_t key : keys) {
     TColumnInfo* column = info->FindColumn(key);
@@ -203,8 +217,8 @@ COrderbyListBox::COrderbyListBox(QWidget* parent) : CDragandDropListBox(parent) 
 void COrderbyListBox::Reload() {
   clear();
   if (records_ == nullptr) return;
-  const QIcon up = style()->standardIcon(QStyle::SP_ArrowUp);
-  const QIcon down = style()->standardIcon(QStyle::SP_ArrowDown);
+  const QIcon up = LoadIcon(Icon::kSortAscending);
+  const QIcon down = LoadIcon(Icon::kSortDescending);
   for (const TSortColumn& entry : records_->SortColumns()) {
     const TColumnInfo* column = records_->FindColumn(entry.key);
     if (column == nullptr) continue;
@@ -223,20 +237,27 @@ void COrderbyListBox::ToggleDirection(int index) {
   if (on_changed) on_changed();
 }
 
-void COrderbyListBox::mouseDoubleClickEvent(QMouseEvent* event) {
-  ToggleDirection(ItemFromPoint(event->position().toPoint()));
+void COrderbyListBox::mousePressEvent(QMouseEvent* event) {
+  // A click on an entry's picture turns its direction round; any click also selects.
+  const QPoint point = event->position().toPoint();
+  const int index = ItemFromPoint(point);
+  if (event->button() == Qt::LeftButton && index >= 0 && point.x() > 0 && point.x() < 20) {
+    ToggleDirection(index);
+  }
+  CDragandDropListBox::mousePressEvent(event);
 }
 
 long COrderbyListBox::OnDeleteSelection(int question_id) {
   (void)question_id;
-  if (records_ == nullptr) return 0;
-  bool any = false;
-  for (int i = 0; i < count(); ++i) {
-    if (!item(i)->isSelected()) continue;
-    records_->RemoveSort(static_cast<int32_t>(ItemData(i)));
-    any = true;
+  if (records_ == nullptr || selectedItems().isEmpty()) return 0;
+  if (!(QApplication::keyboardModifiers() & Qt::ControlModifier) &&
+      ShowMessage(QStringLiteral("Do you want to delete all of the selected columns?"),
+                  MessageButtons::kYesNo, MessageIcon::kWarning, this) != Answer::kYes) {
+    return 0;
   }
-  if (!any) return 0;
+  for (int i = 0; i < count(); ++i) {
+    if (item(i)->isSelected()) records_->RemoveSort(static_cast<int32_t>(ItemData(i)));
+  }
   Reload();
   if (on_changed) on_changed();
   return 0;
@@ -280,6 +301,8 @@ TSizablePropPage::TSizablePropPage(IBuilderPageHost* host, const QString& list_l
   columns_->addLayout(left, 35);
   options_ = new QGroupBox(QStringLiteral(" Column Options "), this);
   columns_->addWidget(options_, 65);
+  // "table.column" stays readable beside the options.
+  list_->setMinimumWidth(150);
   connect(list_, &CDragandDropListBox::selectionChangedByUser, this,
           [this] { UpdateColumnOptions(); });
   connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
@@ -293,6 +316,11 @@ void TSizablePropPage::RefreshControls() {
 }
 
 void TSizablePropPage::SetDataSourceName(const QString& name) { list_->SetDataSourceName(name); }
+
+const CDSPref* TSizablePropPage::DataSource() const {
+  TSearchBuilderModel* model = host_->Model();
+  return model != nullptr && !model->Definition().IsEmpty() ? &model->Definition() : nullptr;
+}
 
 TColumnInfo* TSizablePropPage::SelectedColumn() const {
   TInfoBase* info = GetInfo();
@@ -328,29 +356,127 @@ int TSizablePropPage::SearchStartIndex(bool from_top, int* position) const {
   return one ? list_->row(selected.front()) : 0;
 }
 
-void TSizablePropPage::SelectTitleMatch(int index, int position, int length) {
-  if (index < 0 || index >= list_->count()) return;
-  list_->clearSelection();
-  list_->item(index)->setSelected(true);
-  list_->scrollToItem(list_->item(index));
-  UpdateColumnOptions();
-  TitleEdit()->setFocus();
-  TitleEdit()->setSelection(position, length);
+void TSizablePropPage::SelectFieldMatch(FindField field, int index, int position, int length) {
+  if (field != FindField::kMaximum) {
+    if (index < 0 || index >= list_->count()) return;
+    list_->clearSelection();
+    list_->item(index)->setSelected(true);
+    list_->scrollToItem(list_->item(index));
+    UpdateColumnOptions();
+  }
+  QLineEdit* edit = FindEdit(field);
+  if (edit == nullptr) return;
+  edit->setFocus();
+  edit->setSelection(position, length);
 }
 
-void TSizablePropPage::ReplaceTitle(int index, const QString& title) {
+void TSizablePropPage::ReplaceField(FindField field, int index, const QString& text) {
   TInfoBase* info = GetInfo();
   if (info == nullptr || index < 0 || index >= list_->count()) return;
-  // The replaced title goes into the column whether or not its edit has the focus.
-  TColumnInfo* column = info->FindColumn(static_cast<int32_t>(list_->ItemData(index)));
+  const auto key = static_cast<int32_t>(list_->ItemData(index));
+  TColumnInfo* column = info->FindColumn(key);
   if (column == nullptr) return;
-  column->title = S(title);
-  if (list_->SelectedKey() == static_cast<int32_t>(list_->ItemData(index))) {
+  std::string* stored = field == FindField::kTitle       ? &column->title
+                        : field == FindField::kImagePath ? &column->image_path
+                        : field == FindField::kDecimals  ? &column->decimals
+                                                         : nullptr;
+  if (stored == nullptr) return;
+  *stored = S(text);
+  QLineEdit* edit = FindEdit(field);
+  if (edit != nullptr && list_->SelectedKey() == key) {
     filling_ = true;
-    TitleEdit()->setText(title);
+    edit->setText(text);
     filling_ = false;
   }
   Modified();
+}
+
+bool TSizablePropPage::CanRunBuilderCommand(Command id) const {
+  if (GetInfo() == nullptr) return false;
+  switch (id) {
+    case Command::kBuilderHeaderHtml:
+      return HtmlKind(PageText::kHeader) != 0;
+    case Command::kBuilderFooterHtml:
+      return HtmlKind(PageText::kFooter) != 0;
+    case Command::kBuilderNoResultsHtml:
+      return HtmlKind(PageText::kNoResults) != 0;
+    case Command::kBuilderDeleteResponseHtml:
+      return HtmlKind(PageText::kDeleteResponse) != 0;
+    case Command::kBuilderUpdateResponseHtml:
+      return HtmlKind(PageText::kUpdateResponse) != 0;
+    case Command::kBuilderPageFormat:
+      return true;
+    case Command::kBuilderButtonTitles:
+      return !GetInfo()->buttons.empty();
+    case Command::kBuilderFieldProperties:
+      return CanEditFieldProperties();
+    case Command::kBuilderMoveUp:
+      return CanMoveSelection(-1);
+    case Command::kBuilderMoveDown:
+      return CanMoveSelection(1);
+    default:
+      return false;
+  }
+}
+
+void TSizablePropPage::RunBuilderCommand(Command id) {
+  if (!CanRunBuilderCommand(id)) return;
+  switch (id) {
+    case Command::kBuilderHeaderHtml:
+      return host_->OpenHtmlWindow(HtmlKind(PageText::kHeader));
+    case Command::kBuilderFooterHtml:
+      return host_->OpenHtmlWindow(HtmlKind(PageText::kFooter));
+    case Command::kBuilderNoResultsHtml:
+      return host_->OpenHtmlWindow(HtmlKind(PageText::kNoResults));
+    case Command::kBuilderDeleteResponseHtml:
+      return host_->OpenHtmlWindow(HtmlKind(PageText::kDeleteResponse));
+    case Command::kBuilderUpdateResponseHtml:
+      return host_->OpenHtmlWindow(HtmlKind(PageText::kUpdateResponse));
+    case Command::kBuilderPageFormat:
+      return EditPageFormat();
+    case Command::kBuilderButtonTitles:
+      return EditButtonTitles();
+    case Command::kBuilderFieldProperties:
+      return OnFieldProperties();
+    case Command::kBuilderMoveUp:
+      return MoveSelection(-1);
+    case Command::kBuilderMoveDown:
+      return MoveSelection(1);
+    default:
+      return;
+  }
+}
+
+namespace {
+
+// The first and last selected rows of a list; -1 for both without a selection.
+std::pair<int, int> SelectedRange(const QListWidget& list) {
+  int first = -1, last = -1;
+  for (int i = 0; i < list.count(); ++i) {
+    if (!list.item(i)->isSelected()) continue;
+    if (first < 0) first = i;
+    last = i;
+  }
+  return {first, last};
+}
+
+}  // namespace
+
+bool TSizablePropPage::CanMoveSelection(int step) const {
+  const CDragandDropListBox* list = MovingList();
+  const auto [first, last] = SelectedRange(*list);
+  if (first < 0) return false;
+  return step < 0 ? first > 0 : last < list->count() - 1;
+}
+
+void TSizablePropPage::MoveSelection(int step) {
+  if (!CanMoveSelection(step)) return;
+  CDragandDropListBox* list = MovingList();
+  const auto [first, last] = SelectedRange(*list);
+  // The selected items go as a block in front of the item before the first, or behind the item
+  // after the last.
+  list->MoveSelectedItems(step < 0 ? first - 1 : last + 2);
+  list->setFocus();
 }
 
 void TSizablePropPage::EditPageFormat() {
@@ -428,9 +554,10 @@ long TSizablePropPage::OnDropItems(const CTableDragList* payload) {
   }
   host_->AdoptDataSource(drop.source);
   const bool had_joins = model->HasJoins();
-  // A further table is taken without a join for now; Build Actions checks the joins.
-  const bool accepted =
-      model->AcceptTables(drop, [](const std::string&, CJoinInfo&) { return JoinAnswer::kLater; });
+  // A further table is joined now, or later (Build Actions checks the joins), or refused.
+  const bool accepted = model->AcceptTables(
+      drop,
+      [this](const std::string& table, CJoinInfo& join) { return host_->PromptJoin(table, join); });
   if (model->HasJoins() != had_joins) host_->JoinsChanged();
   if (accepted) {
     list_->clearSelection();
@@ -450,8 +577,8 @@ void TSizablePropPage::InsertDroppedColumns(const CTableDragList& payload) {
   filling_ = true;
   for (const auto& table : payload.Tables()) {
     for (const auto& column : table->Columns()) {
-      AddColumn(*column, index);
-      if (index >= 0) ++index;
+      // The next column goes behind the last one taken, not behind one the page refused.
+      if (AddColumn(*column, index) && index >= 0) ++index;
     }
   }
   StoreKeyOrder();
@@ -467,6 +594,7 @@ TSearchPropPage::TSearchPropPage(IBuilderPageHost* host, QWidget* parent)
   setObjectName(QStringLiteral("Search"));
   auto* form = new QFormLayout(options_);
   title = new QLineEdit(options_);
+  title->setMaxLength(kBuilderRecordTextLimit);
   form->addRow(QStringLiteral("Field &Title:"), title);
   op = new QComboBox(options_);
   for (const OperatorRow& row : kOperators) op->addItem(QString::fromLatin1(row.text));
@@ -485,6 +613,8 @@ TSearchPropPage::TSearchPropPage(IBuilderPageHost* host, QWidget* parent)
   form->addRow(value);
   include_empty = new QCheckBox(QStringLiteral("In&clude in criteria if value is empty"), options_);
   form->addRow(include_empty);
+  ColourEdits(options_);
+  CompactBoxes(options_);
 
   connect(title, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (filling_) return;
@@ -502,9 +632,9 @@ TSearchPropPage::TSearchPropPage(IBuilderPageHost* host, QWidget* parent)
     TColumnInfo* column = SelectedColumn();
     if (column == nullptr || column->user_enters != 0) return;
     std::string text = S(value->toPlainText());
-    if (text.size() > kRecordText) {
+    if (text.size() > kBuilderRecordTextLimit) {
       // What the record cannot hold is not taken.
-      text.resize(kRecordText);
+      text.resize(kBuilderRecordTextLimit);
       filling_ = true;
       value->setPlainText(Q(text));
       value->moveCursor(QTextCursor::End);
@@ -528,13 +658,14 @@ TInfoBase* TSearchPropPage::GetInfo() const {
   return host_->Model() != nullptr ? &host_->Model()->Search() : nullptr;
 }
 
-void TSearchPropPage::AddColumn(const CColumnInfo& column, int index) {
+bool TSearchPropPage::AddColumn(const CColumnInfo& column, int index) {
   TInfoBase* info = GetInfo();
-  if (info == nullptr) return;
+  if (info == nullptr) return false;
   auto made = std::make_unique<TColumnInfo>(column);
   const TColumnInfo& shown = *made;
   const int32_t key = info->AddColumn(std::move(made));
   (void)InsertColumnItem(key, shown, index);
+  return true;
 }
 
 bool TSearchPropPage::DeleteColumn(int32_t key) {
@@ -693,8 +824,8 @@ void TSearchPropPage::OnFieldProperties() {
 
 // --- Display and format
 
-TDisplayOptions::TDisplayOptions(QWidget* parent, QVBoxLayout* layout, bool with_detail_link) {
-  auto* form = new QFormLayout;
+TDisplayOptions::TDisplayOptions(QWidget* parent, QFormLayout* form, bool with_detail_link)
+    : with_detail_link_(with_detail_link) {
   display = new QComboBox(parent);
   for (const DisplayRow& row : kDisplays) {
     if (row.code == kShowDetailLink && !with_detail_link) continue;
@@ -702,65 +833,102 @@ TDisplayOptions::TDisplayOptions(QWidget* parent, QVBoxLayout* layout, bool with
   }
   form->addRow(QStringLiteral("Dis&play As:"), display);
   image_path = new QLineEdit(parent);
+  image_path->setMaxLength(kBuilderRecordTextLimit);
   form->addRow(QStringLiteral("&Image Path:"), image_path);
   format = new QComboBox(parent);
-  for (const DisplayRow& row : kFormats)
+  for (const DisplayRow& row : kFormats) {
     format->addItem(QString::fromLatin1(row.text), row.code.Value());
+  }
   form->addRow(QStringLiteral("&Format As:"), format);
   decimals = new QLineEdit(parent);
-  decimals->setMaxLength(31);
+  decimals->setMaxLength(kBuilderDecimalsLimit);
   form->addRow(QStringLiteral("Deci&mals:"), decimals);
   line_breaks = new QCheckBox(QStringLiteral("Add HTML line brea&ks"), parent);
   form->addRow(line_breaks);
-  layout->addLayout(form);
 }
 
-void TDisplayOptions::SetEnabled(bool enabled) {
+bool TDisplayOptions::TakesFormat(FourCC display_format) const {
+  return display_format == kShowText || (with_detail_link_ && display_format == kShowDetailLink);
+}
+
+void TDisplayOptions::Connect(QObject* page, const std::function<TColumnInfo*()>& shown,
+                              const std::function<void()>& edited) {
+  auto edit = [this, shown, edited](auto change, bool reload) {
+    TColumnInfo* column = shown();
+    if (column == nullptr) return;
+    change(*column);
+    if (reload) Load(column);
+    edited();
+  };
+  QObject::connect(display, &QComboBox::activated, page, [this, edit](int index) {
+    edit(
+        [this, index](TColumnInfo& column) {
+          column.display_format = FourCC(display->itemData(std::max(0, index)).toUInt());
+        },
+        true);
+  });
+  QObject::connect(format, &QComboBox::activated, page, [this, edit](int index) {
+    edit(
+        [this, index](TColumnInfo& column) {
+          const FourCC chosen(format->itemData(std::max(0, index)).toUInt());
+          const bool currency = chosen == "ccom"_cc || chosen == "cnco"_cc;
+          const bool was_currency =
+              column.value_format == "ccom"_cc || column.value_format == "cnco"_cc;
+          // Money shows two places unless the user says otherwise.
+          if (currency && !was_currency) column.decimals = "2";
+          column.value_format = chosen;
+        },
+        true);
+  });
+  QObject::connect(image_path, &QLineEdit::textEdited, page, [edit](const QString& text) {
+    edit([&text](TColumnInfo& column) { column.image_path = S(text); }, false);
+  });
+  QObject::connect(decimals, &QLineEdit::textEdited, page, [edit](const QString& text) {
+    edit([&text](TColumnInfo& column) { column.decimals = S(text); }, false);
+  });
+  QObject::connect(line_breaks, &QCheckBox::clicked, page, [edit](bool on) {
+    edit([on](TColumnInfo& column) { column.multi_line_encoding = on ? 1 : 0; }, false);
+  });
+}
+
+void TDisplayOptions::Clear() {
+  display->setCurrentIndex(-1);
+  format->setCurrentIndex(-1);
+  image_path->clear();
+  decimals->clear();
+  line_breaks->setChecked(false);
   for (QWidget* control :
        std::initializer_list<QWidget*>{display, image_path, format, decimals, line_breaks}) {
-    control->setEnabled(enabled);
+    control->setEnabled(false);
   }
 }
 
-void TDisplayOptions::Load(const TColumnInfo* column) {
+void TDisplayOptions::Load(TColumnInfo* column) {
   if (column == nullptr) {
-    display->setCurrentIndex(-1);
-    format->setCurrentIndex(-1);
-    image_path->clear();
-    decimals->clear();
-    line_breaks->setChecked(false);
-    SetEnabled(false);
+    Clear();
     return;
   }
-  SetEnabled(true);
-  const int shown = display->findData(column->display_format.Value());
-  display->setCurrentIndex(std::max(0, shown));
-  image_path->setText(Q(column->image_path));
-  image_path->setEnabled(column->display_format == kShowImageFile);
-  const int formatted = format->findData(column->value_format.Value());
-  format->setCurrentIndex(std::max(0, formatted));
-  decimals->setText(Q(column->decimals));
-  decimals->setEnabled(IsNumberFormat(column->value_format));
-  line_breaks->setChecked(column->multi_line_encoding != 0);
-}
-
-bool TDisplayOptions::Store(TColumnInfo& column) const {
-  const FourCC shown(display->currentData().toUInt());
-  const FourCC formatted(format->currentData().toUInt());
-  const std::string path = S(image_path->text());
-  const std::string places = S(decimals->text());
-  const int32_t breaks = line_breaks->isChecked() ? 1 : 0;
-  const bool changed = shown != column.display_format || formatted != column.value_format ||
-                       path != column.image_path || places != column.decimals ||
-                       breaks != column.multi_line_encoding;
-  column.display_format = shown;
-  column.value_format = formatted;
-  column.image_path = path;
-  column.decimals = places;
-  column.multi_line_encoding = breaks;
+  const FourCC shown = column->display_format;
+  const int index = display->findData(shown.Value());
+  display->setEnabled(true);
+  display->setCurrentIndex(std::max(0, index));
   image_path->setEnabled(shown == kShowImageFile);
-  decimals->setEnabled(IsNumberFormat(formatted));
-  return changed;
+  image_path->setText(shown == kShowImageFile ? Q(column->image_path) : QString());
+  const bool formatted = TakesFormat(shown);
+  format->setEnabled(formatted);
+  if (formatted) {
+    format->setCurrentIndex(std::max(0, format->findData(column->value_format.Value())));
+  } else {
+    format->setCurrentIndex(-1);
+    column->value_format = FourCC();
+  }
+  const bool places = formatted && IsNumberFormat(column->value_format);
+  decimals->setEnabled(places);
+  decimals->setText(places ? Q(column->decimals) : QString());
+  const bool breaks =
+      (shown == kShowText || shown == kShowHtml) && column->value_format == FourCC();
+  line_breaks->setEnabled(breaks);
+  line_breaks->setChecked(breaks && column->multi_line_encoding != 0);
 }
 
 // --- The Record List page
@@ -780,9 +948,10 @@ TRecordsPropPage::TRecordsPropPage(IBuilderPageHost* host, QWidget* parent)
   auto* column = new QVBoxLayout(options_);
   auto* form = new QFormLayout;
   title = new QLineEdit(options_);
+  title->setMaxLength(kBuilderRecordTextLimit);
   form->addRow(QStringLiteral("Field &Title:"), title);
   column->addLayout(form);
-  display_owner_ = std::make_unique<TDisplayOptions>(options_, column, true);
+  display_owner_ = std::make_unique<TDisplayOptions>(options_, form, true);
   display = display_owner_.get();
   auto* maximum = new QGroupBox(QStringLiteral("Maximum Matches"), options_);
   auto* grid = new QFormLayout(maximum);
@@ -796,6 +965,7 @@ TRecordsPropPage::TRecordsPropPage(IBuilderPageHost* host, QWidget* parent)
   grid->addRow(multiple_pages);
   column->addWidget(maximum);
   column->addStretch();
+  CompactBoxes(options_);
 
   connect(title, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (filling_) return;
@@ -804,13 +974,8 @@ TRecordsPropPage::TRecordsPropPage(IBuilderPageHost* host, QWidget* parent)
       Modified();
     }
   });
-  for (QComboBox* box : {display->display, display->format}) {
-    connect(box, &QComboBox::activated, this, [this] { StoreDisplay(); });
-  }
-  for (QLineEdit* edit : {display->image_path, display->decimals}) {
-    connect(edit, &QLineEdit::textEdited, this, [this] { StoreDisplay(); });
-  }
-  connect(display->line_breaks, &QCheckBox::clicked, this, [this] { StoreDisplay(); });
+  display->Connect(
+      this, [this] { return SelectedColumn(); }, [this] { Modified(); });
   connect(limit, &QRadioButton::clicked, this, [this] { StoreLimit(); });
   connect(no_maximum, &QRadioButton::clicked, this, [this] { StoreLimit(); });
   connect(limit_count, &QLineEdit::textEdited, this, [this] { StoreLimit(); });
@@ -820,6 +985,11 @@ TRecordsPropPage::TRecordsPropPage(IBuilderPageHost* host, QWidget* parent)
 
 TInfoBase* TRecordsPropPage::GetInfo() const {
   return host_->Model() != nullptr ? &host_->Model()->Records() : nullptr;
+}
+
+void TRecordsPropPage::SetDataSourceName(const QString& name) {
+  TSizablePropPage::SetDataSourceName(name);
+  order_by->SetDataSourceName(name);
 }
 
 void TRecordsPropPage::RefreshControls() {
@@ -839,18 +1009,15 @@ void TRecordsPropPage::RefreshControls() {
   filling_ = false;
 }
 
-void TRecordsPropPage::AddColumn(const CColumnInfo& column, int index) {
+bool TRecordsPropPage::AddColumn(const CColumnInfo& column, int index) {
   TInfoBase* info = GetInfo();
-  if (info == nullptr) return;
-  // A column is shown once.
-  int32_t existing = 0;
-  if (info->FindColumnByName(column.GetQualifiedName(), column.GetName(), &existing) != nullptr) {
-    return;
-  }
+  if (info == nullptr) return false;
+  // A column may be shown twice (as text and as a link, say); the search selects it once.
   auto made = std::make_unique<TColumnInfo>(column);
   const TColumnInfo& shown = *made;
   const int32_t key = info->AddColumn(std::move(made));
   (void)InsertColumnItem(key, shown, index);
+  return true;
 }
 
 bool TRecordsPropPage::DeleteColumn(int32_t key) {
@@ -866,12 +1033,6 @@ void TRecordsPropPage::UpdateColumnOptions() {
   title->setText(column != nullptr ? Q(column->title) : QString());
   display->Load(column);
   filling_ = false;
-}
-
-void TRecordsPropPage::StoreDisplay() {
-  if (filling_) return;
-  TColumnInfo* column = SelectedColumn();
-  if (column != nullptr && display->Store(*column)) Modified();
 }
 
 void TRecordsPropPage::StoreLimit() {
@@ -895,32 +1056,82 @@ void TRecordsPropPage::StoreLimit() {
   Modified();
 }
 
+QLineEdit* TRecordsPropPage::FindEdit(FindField field) const {
+  switch (field) {
+    case FindField::kTitle:
+      return title;
+    case FindField::kImagePath:
+      return display->image_path;
+    case FindField::kDecimals:
+      return display->decimals;
+    case FindField::kMaximum:
+      return limit_count;
+  }
+  return nullptr;
+}
+
+void TRecordsPropPage::ReplaceField(FindField field, int index, const QString& text) {
+  if (field != FindField::kMaximum) return TSizablePropPage::ReplaceField(field, index, text);
+  if (host_->Model() == nullptr) return;
+  // As typed: a text that is no number is no maximum.
+  TRecordsInfo& records = host_->Model()->Records();
+  records.max_matches = std::max(0, static_cast<int>(std::strtol(S(text).c_str(), nullptr, 10)));
+  RefreshControls();
+  Modified();
+}
+
+CDragandDropListBox* TRecordsPropPage::MovingList() const {
+  return order_by->hasFocus() ? static_cast<CDragandDropListBox*>(order_by) : list_;
+}
+
 bool TRecordsPropPage::TakesDropAt(QPoint screen_point) const {
   return !order_by->rect().contains(order_by->mapFromGlobal(screen_point)) &&
          TSizablePropPage::TakesDropAt(screen_point);
 }
 
 void TRecordsPropPage::DropElsewhere(const CTableDragList& payload) {
-  if (!order_by->rect().contains(order_by->mapFromGlobal(payload.point))) return;
-  if (host_->Model() == nullptr) return;
+  const QPoint point = order_by->viewport()->mapFromGlobal(payload.point);
+  if (!order_by->viewport()->rect().contains(point) || host_->Model() == nullptr) return;
+  if (!order_by->CheckDropDataSource(payload.source)) return;
   TRecordsInfo& records = host_->Model()->Records();
+  const int under = order_by->ItemFromPoint(point);
+  size_t index = under >= 0 ? static_cast<size_t>(under) : records.sort.size();
   bool any = false;
+  bool told_missing = false;
   // Records are sorted by the columns they show, each once.
   for (const auto& table : payload.Tables()) {
     for (const auto& column : table->Columns()) {
       int32_t key = 0;
       if (records.FindColumnByName(column->GetQualifiedName(), column->GetName(), &key) ==
-              nullptr ||
-          records.FindSortColumn(key) != nullptr) {
+          nullptr) {
+        if (!told_missing) {
+          ShowMessage(QStringLiteral("Columns dragged into the \"Order By\" list must\nalready be "
+                                     "in the \"Display Columns\" list."),
+                      MessageButtons::kOk, MessageIcon::kInformation, this);
+          told_missing = true;
+        }
         continue;
       }
-      records.SetSort(key, 1);
+      const bool sorted = std::any_of(records.sort.begin(), records.sort.end(), [&](auto& entry) {
+        const TColumnInfo* by = records.FindColumn(entry.key);
+        return by != nullptr && SameText(by->GetQualifiedTable(), column->GetQualifiedName()) &&
+               SameText(by->name, column->GetName());
+      });
+      if (sorted) {
+        ShowMessage(QStringLiteral("Columns dragged into the \"Order By\" list must be\nunique in "
+                                   "the \"Order By\" list."),
+                    MessageButtons::kOk, MessageIcon::kInformation, this);
+        continue;
+      }
+      index = std::min(index, records.sort.size());
+      records.sort.insert(records.sort.begin() + static_cast<std::ptrdiff_t>(index), {key, 1});
+      ++index;
       any = true;
     }
   }
-  if (!any) return;
   order_by->Reload();
-  Modified();
+  order_by->setFocus();
+  if (any) Modified();
 }
 
 // --- The Details page
@@ -931,13 +1142,14 @@ TDetailsPropPage::TDetailsPropPage(IBuilderPageHost* host, QWidget* parent)
   auto* column = new QVBoxLayout(options_);
   auto* form = new QFormLayout;
   title = new QLineEdit(options_);
+  title->setMaxLength(kBuilderRecordTextLimit);
   form->addRow(QStringLiteral("Field &Title:"), title);
   allow_update = new QCheckBox(QStringLiteral("Allow &Update :"), options_);
   field_type = new QComboBox(options_);
   FillFieldTypes(field_type);
   form->addRow(allow_update, field_type);
   column->addLayout(form);
-  display_owner_ = std::make_unique<TDisplayOptions>(options_, column, false);
+  display_owner_ = std::make_unique<TDisplayOptions>(options_, form, false);
   display = display_owner_.get();
   auto* record = new QGroupBox(QStringLiteral("Record Options "), this);
   auto* record_row = new QHBoxLayout(record);
@@ -946,6 +1158,7 @@ TDetailsPropPage::TDetailsPropPage(IBuilderPageHost* host, QWidget* parent)
   record_row->addWidget(allow_delete);
   record_row->addWidget(delete_table, 1);
   column->addStretch();
+  CompactBoxes(this);
   // Deleting concerns the record, not a column: below the whole page.
   outer_->addWidget(record);
 
@@ -967,16 +1180,11 @@ TDetailsPropPage::TDetailsPropPage(IBuilderPageHost* host, QWidget* parent)
     TColumnInfo* selected = SelectedColumn();
     if (selected == nullptr || index < 0) return;
     selected->input_kind = index;
-    (void)RunFieldWizard(index, selected->text, selected->checkbox, selected->values, this);
+    (void)RunFieldWizard(index, selected->text, selected->checkbox, selected->values, this, true);
     Modified();
   });
-  for (QComboBox* box : {display->display, display->format}) {
-    connect(box, &QComboBox::activated, this, [this] { StoreDisplay(); });
-  }
-  for (QLineEdit* edit : {display->image_path, display->decimals}) {
-    connect(edit, &QLineEdit::textEdited, this, [this] { StoreDisplay(); });
-  }
-  connect(display->line_breaks, &QCheckBox::clicked, this, [this] { StoreDisplay(); });
+  display->Connect(
+      this, [this] { return SelectedColumn(); }, [this] { Modified(); });
   connect(allow_delete, &QCheckBox::clicked, this, [this](bool on) {
     if (host_->Model() == nullptr) return;
     TDetailsInfo& details = host_->Model()->Details();
@@ -1024,14 +1232,20 @@ void TDetailsPropPage::FillDeleteTables() {
   filling_ = false;
 }
 
-void TDetailsPropPage::AddColumn(const CColumnInfo& column, int index) {
+bool TDetailsPropPage::AddColumn(const CColumnInfo& column, int index) {
   TInfoBase* info = GetInfo();
-  if (info == nullptr) return;
+  if (info == nullptr) return false;
+  if (info->ContainsCatalogColumn(column)) {
+    ShowMessage(QStringLiteral("Columns dragged into the list must be unique in the list."),
+                MessageButtons::kOk, MessageIcon::kInformation, this);
+    return false;
+  }
   auto made = std::make_unique<TColumnInfo>(column);
   const TColumnInfo& shown = *made;
   const int32_t key = info->AddColumn(std::move(made));
   (void)InsertColumnItem(key, shown, index);
   FillDeleteTables();
+  return true;
 }
 
 bool TDetailsPropPage::DeleteColumn(int32_t key) {
@@ -1050,9 +1264,26 @@ void TDetailsPropPage::UpdateColumnOptions() {
   const bool updatable = column != nullptr && column->allow_update != 0;
   field_type->setEnabled(updatable);
   field_type->setCurrentIndex(updatable ? std::max(0, column->input_kind) : -1);
-  // An updatable column is shown as its field; the display options are for the others.
-  display->Load(updatable ? nullptr : column);
+  // An updatable column is shown as its field: it drops the display options of the others.
+  if (updatable) {
+    column->display_format = kShowText;
+    column->value_format = FourCC();
+    column->decimals.clear();
+    column->multi_line_encoding = 0;
+    display->Clear();
+  } else {
+    display->Load(column);
+  }
   filling_ = false;
+  // Showing a column takes its title from the edit, which counts as an edit of the page.
+  if (column != nullptr) Modified();
+}
+
+QLineEdit* TDetailsPropPage::FindEdit(FindField field) const {
+  return field == FindField::kTitle       ? title
+         : field == FindField::kImagePath ? display->image_path
+         : field == FindField::kDecimals  ? display->decimals
+                                          : nullptr;
 }
 
 bool TDetailsPropPage::CanEditFieldProperties() const {
@@ -1063,15 +1294,10 @@ bool TDetailsPropPage::CanEditFieldProperties() const {
 void TDetailsPropPage::OnFieldProperties() {
   TColumnInfo* column = SelectedColumn();
   if (column == nullptr || column->allow_update == 0) return;
-  if (RunFieldWizard(column->input_kind, column->text, column->checkbox, column->values, this)) {
+  if (RunFieldWizard(column->input_kind, column->text, column->checkbox, column->values, this,
+                     true)) {
     Modified();
   }
-}
-
-void TDetailsPropPage::StoreDisplay() {
-  if (filling_) return;
-  TColumnInfo* column = SelectedColumn();
-  if (column != nullptr && display->Store(*column)) Modified();
 }
 
 }  // namespace velmo

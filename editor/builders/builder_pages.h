@@ -15,10 +15,12 @@
 #include "editor/builders/search_builder.h"
 #include "editor/controls/drag_list_box.h"
 #include "editor/controls/property_sheet.h"
+#include "editor/framework/command_ids.h"
 #include "editor/framework/messages.h"
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
@@ -65,13 +67,13 @@ class COrderbyListBox : public CDragandDropListBox {
   long OnDeleteSelection(int question_id) override;
   void MoveSelectedItems(int to_index) override;
 
-  // Changes the direction of the sort entry under the item (a double click does it too).
+  // Changes the direction of the sort entry under the item (a click on its picture does it too).
   void ToggleDirection(int index);
 
   std::function<void()> on_changed;
 
  protected:
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   TRecordsInfo* records_ = nullptr;
@@ -92,6 +94,10 @@ class IBuilderPageHost {
   virtual void ReleaseDataSource() = 0;
   // The sheet's data-source name for every page and the status bar.
   virtual void ShowDataSourceName(const QString& name) = 0;
+  // Brings up the HTML window of one of the group's page texts.
+  virtual void OpenHtmlWindow(int kind) = 0;
+  // The join prompt for a dropped table that no join reaches, and the join's definition.
+  virtual JoinAnswer PromptJoin(const std::string& table, CJoinInfo& join) = 0;
 };
 
 class TSizablePropPage : public QWidget, public ISizablePage, public CMessageTarget {
@@ -102,12 +108,14 @@ class TSizablePropPage : public QWidget, public ISizablePage, public CMessageTar
 
   // The page model; null without a document.
   virtual TInfoBase* GetInfo() const = 0;
-  // A dropped catalog column at the list index (-1: the end).
-  virtual void AddColumn(const CColumnInfo& column, int index) = 0;
+  // A dropped catalog column at the list index (-1: the end); false when the page refused it.
+  virtual bool AddColumn(const CColumnInfo& column, int index) = 0;
   virtual bool DeleteColumn(int32_t key);
   // The Column Options from the selected column.
   virtual void UpdateColumnOptions() = 0;
 
+  // The builder's data source; null while it has none.
+  const CDSPref* DataSource() const;
   // The list again from the model, in key order.
   void ReloadColumnList();
   CColsListBox* ColumnList() const { return list_; }
@@ -116,8 +124,16 @@ class TSizablePropPage : public QWidget, public ISizablePage, public CMessageTar
   // The key order from the list.
   void StoreKeyOrder();
 
-  // The page's Attributes commands: the table format and button captions of its page, and the
-  // wizard of the selected column's field.
+  // The page's Attributes commands (600 to 610): whether one applies now, and running it.
+  bool CanRunBuilderCommand(Command id) const;
+  void RunBuilderCommand(Command id);
+  // Moves the selected items of the focused list (the column list unless another list of the
+  // page has the focus) one place up (-1) or down (1); false when they cannot move so.
+  bool CanMoveSelection(int step) const;
+  void MoveSelection(int step);
+
+  // The table format and button captions of its page, and the wizard of the selected column's
+  // field.
   void EditPageFormat();
   void EditButtonTitles();
   virtual bool CanEditFieldProperties() const { return false; }
@@ -128,13 +144,20 @@ class TSizablePropPage : public QWidget, public ISizablePage, public CMessageTar
   // The HTML window's text kind of one of the page's texts; 0 when the page has no such text.
   virtual int HtmlKind(PageText text) const = 0;
 
-  // Find and replace in the columns' titles, by the column's place in the list: where a search
-  // starts (the selected column and the title's cursor), showing a match, and a replaced title.
+  // What Find searches on a page: each column's title, image path and decimals (by the column's
+  // place in the list), and the record list's maximum.
+  enum class FindField { kTitle, kImagePath, kDecimals, kMaximum };
+  // Where a search starts (the selected column and the title's cursor), showing a match, and a
+  // replaced text, which the page keeps whether or not its edit has the focus.
   int SearchStartIndex(bool from_top, int* position) const;
-  void SelectTitleMatch(int index, int position, int length);
-  void ReplaceTitle(int index, const QString& title);
+  void SelectFieldMatch(FindField field, int index, int position, int length);
+  virtual void ReplaceField(FindField field, int index, const QString& text);
   // The page's title edit.
   virtual QLineEdit* TitleEdit() const = 0;
+  // The edit that shows a field of the selected column; null for a field the page lacks.
+  virtual QLineEdit* FindEdit(FindField field) const {
+    return field == FindField::kTitle ? TitleEdit() : nullptr;
+  }
 
   // ISizablePage
   void LayoutControls() override {}
@@ -148,6 +171,8 @@ class TSizablePropPage : public QWidget, public ISizablePage, public CMessageTar
   virtual bool TakesDropAt(QPoint screen_point) const;
   // A drop that another list of the page takes.
   virtual void DropElsewhere(const CTableDragList&) {}
+  // The list that Move Up and Move Down act on.
+  virtual CDragandDropListBox* MovingList() const { return list_; }
   // The selected column; null when none or several are selected.
   TColumnInfo* SelectedColumn() const;
   void Modified() { host_->SetModified(); }
@@ -175,7 +200,7 @@ class TSearchPropPage : public TSizablePropPage {
  public:
   TSearchPropPage(IBuilderPageHost* host, QWidget* parent = nullptr);
   TInfoBase* GetInfo() const override;
-  void AddColumn(const CColumnInfo& column, int index) override;
+  bool AddColumn(const CColumnInfo& column, int index) override;
   bool DeleteColumn(int32_t key) override;
   void UpdateColumnOptions() override;
   QLineEdit* TitleEdit() const override { return title; }
@@ -211,20 +236,32 @@ class TSearchPropPage : public TSizablePropPage {
   int previous_operator_ = 0;
 };
 
-// Display As and Format As, shared by the Record List and Details pages.
+// Display As and Format As, shared by the Record List and Details pages. Every edit of the
+// shown column is reported as a change of the builder.
 class TDisplayOptions {
  public:
-  TDisplayOptions(QWidget* parent, QVBoxLayout* layout, bool with_detail_link);
-  void Load(const TColumnInfo* column);
-  // Writes the controls into the column; true when something changed.
-  bool Store(TColumnInfo& column) const;
-  void SetEnabled(bool enabled);
+  // Adds its rows to the page's form.
+  TDisplayOptions(QWidget* parent, QFormLayout* form, bool with_detail_link);
+  // The controls follow the user's edits of the column that `shown` gives; `edited` reports them.
+  void Connect(QObject* page, const std::function<TColumnInfo*()>& shown,
+               const std::function<void()>& edited);
+  // Shows the column (null: none, everything disabled). A display that takes no value format
+  // drops the column's.
+  void Load(TColumnInfo* column);
+  // Disabled and empty, for a column that the page shows another way.
+  void Clear();
 
   QComboBox* display = nullptr;
   QLineEdit* image_path = nullptr;
   QComboBox* format = nullptr;
   QLineEdit* decimals = nullptr;
   QCheckBox* line_breaks = nullptr;
+
+ private:
+  // Whether a display shows its value formatted ('txtn', and on the record list 'ldtl').
+  bool TakesFormat(FourCC display_format) const;
+
+  bool with_detail_link_;
 };
 
 // The record list: the columns shown, their display, the sort order and the limit.
@@ -234,14 +271,17 @@ class TRecordsPropPage : public TSizablePropPage {
  public:
   TRecordsPropPage(IBuilderPageHost* host, QWidget* parent = nullptr);
   TInfoBase* GetInfo() const override;
-  void AddColumn(const CColumnInfo& column, int index) override;
+  bool AddColumn(const CColumnInfo& column, int index) override;
   bool DeleteColumn(int32_t key) override;
   void UpdateColumnOptions() override;
   QLineEdit* TitleEdit() const override { return title; }
+  QLineEdit* FindEdit(FindField field) const override;
+  void ReplaceField(FindField field, int index, const QString& text) override;
   int HtmlKind(PageText text) const override {
     return text == PageText::kHeader ? 5010 : text == PageText::kFooter ? 5011 : 0;
   }
   void RefreshControls() override;
+  void SetDataSourceName(const QString& name) override;
 
   COrderbyListBox* order_by = nullptr;
   QLineEdit* title = nullptr;
@@ -254,9 +294,9 @@ class TRecordsPropPage : public TSizablePropPage {
  protected:
   bool TakesDropAt(QPoint screen_point) const override;
   void DropElsewhere(const CTableDragList& payload) override;
+  CDragandDropListBox* MovingList() const override;
 
  private:
-  void StoreDisplay();
   void StoreLimit();
   std::unique_ptr<TDisplayOptions> display_owner_;
 };
@@ -268,10 +308,11 @@ class TDetailsPropPage : public TSizablePropPage {
  public:
   TDetailsPropPage(IBuilderPageHost* host, QWidget* parent = nullptr);
   TInfoBase* GetInfo() const override;
-  void AddColumn(const CColumnInfo& column, int index) override;
+  bool AddColumn(const CColumnInfo& column, int index) override;
   bool DeleteColumn(int32_t key) override;
   void UpdateColumnOptions() override;
   QLineEdit* TitleEdit() const override { return title; }
+  QLineEdit* FindEdit(FindField field) const override;
   int HtmlKind(PageText text) const override {
     return text == PageText::kHeader           ? 5020
            : text == PageText::kFooter         ? 5021
@@ -292,7 +333,6 @@ class TDetailsPropPage : public TSizablePropPage {
 
  private:
   void FillDeleteTables();
-  void StoreDisplay();
   std::unique_ptr<TDisplayOptions> display_owner_;
 };
 

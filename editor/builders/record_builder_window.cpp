@@ -7,10 +7,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "editor/appfile/action_tree_model.h"
@@ -24,15 +24,13 @@
 #include "editor/framework/user_interface.h"
 #include "editor/framework/window_helpers.h"
 #include "model/actions/builder_groups.h"
+#include "model/find/text_match.h"
 
 namespace velmo {
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
-
-// Fixed values live in 127-character record fields.
-constexpr int kRecordText = 127;
 
 bool SameNoCase(const std::string& a, const std::string& b) {
   return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
@@ -50,40 +48,49 @@ QString CNewRecordColsListBox::GetObjectText(const CObject* object) const {
 }
 
 CRecordBuilderWindow::CRecordBuilderWindow(QWidget* parent) : CActionWindow(parent) {
+  using C = Command;
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* top = new QHBoxLayout;
-  top->setContentsMargins(0, 0, 4, 0);
-  toolbar_ = new QToolBar(this);
-  top->addWidget(toolbar_, 1);
-  toolbar_->addAction(QStringLiteral("Header HTML..."), this, [this] { OpenHtmlWindow(5101); });
-  toolbar_->addAction(QStringLiteral("Footer HTML..."), this, [this] { OpenHtmlWindow(5102); });
-  toolbar_->addAction(QStringLiteral("Page Format..."), this, [this] { EditPageFormat(); });
-  toolbar_->addAction(QStringLiteral("New Record Response HTML..."), this,
-                      [this] { OpenHtmlWindow(5103); });
-  toolbar_->addAction(QStringLiteral("Button Titles..."), this, [this] { EditButtonTitles(); });
-  toolbar_->addSeparator();
-  field_properties_ = toolbar_->addAction(QStringLiteral("Field Properties..."), this, [this] {
-    if (EditFieldProperties()) SetModified();
-  });
-  build = new QPushButton(QStringLiteral("Build Actions"), this);
-  build->setMinimumWidth(IsLargeFontMode() ? 100 : 80);
-  top->addWidget(build);
-  outer->addLayout(top);
-  auto* columns = new QHBoxLayout;
+  toolbar_ = new CBuilderToolBar(
+      QStringLiteral("Record Builder"), this,
+      {C::kRecordHeaderHtml, C::kRecordFooterHtml, C::kRecordPageFormat, C::kRecordResponseHtml,
+       C::kRecordButtonTitles, C::kNone, C::kRecordFieldProperties},
+      this);
+  build = toolbar_->BuildButton();
+  auto* content = new QWidget;
+  // The bar may dock at any side of the window, or float.
+  host_ = HostUnderToolBar(this, toolbar_, content, Qt::AllToolBarAreas);
+  outer->addWidget(host_);
+  Commands().Add(C::kRecordHeaderHtml, [this] { OpenHtmlWindow(5101); });
+  Commands().Add(C::kRecordFooterHtml, [this] { OpenHtmlWindow(5102); });
+  Commands().Add(C::kRecordResponseHtml, [this] { OpenHtmlWindow(5103); });
+  Commands().Add(C::kRecordPageFormat, [this] { EditPageFormat(); });
+  Commands().Add(C::kRecordButtonTitles, [this] { EditButtonTitles(); });
+  Commands().Add(
+      C::kRecordFieldProperties,
+      [this] {
+        if (EditFieldProperties()) SetModified();
+      },
+      [this](CommandState& state) {
+        const CNRFormColumnInfo* column = SelectedColumn();
+        state.enabled = column != nullptr && column->GetUserEnters() != 0;
+      });
+  Commands().Add(C::kBuilderBuildActions, [this] { BuildActions(); });
+
+  auto* columns = new QHBoxLayout(content);
   columns->setContentsMargins(9, 9, 9, 9);
-  outer->addLayout(columns, 1);
   auto* left = new QVBoxLayout;
-  auto* list_label = new QLabel(QStringLiteral("&Columns:"), this);
-  list_ = new CNewRecordColsListBox(this);
+  auto* list_label = new QLabel(QStringLiteral("&Columns:"), content);
+  list_ = new CNewRecordColsListBox(content);
   list_label->setBuddy(list_);
   left->addWidget(list_label);
   left->addWidget(list_, 1);
   columns->addLayout(left, 35);
-  auto* options = new QGroupBox(QStringLiteral("Column Options"), this);
+  auto* options = new QGroupBox(QStringLiteral("Column Options"), content);
   columns->addWidget(options, 65);
   auto* form = new QFormLayout(options);
   title = new QLineEdit(options);
+  title->setMaxLength(kBuilderRecordTextLimit);
   form->addRow(QStringLiteral("Field &Title:"), title);
   auto* radios = new QHBoxLayout;
   user_enters = new QRadioButton(QStringLiteral("&User Enters Value"), options);
@@ -99,8 +106,8 @@ CRecordBuilderWindow::CRecordBuilderWindow(QWidget* parent) : CActionWindow(pare
   form->addRow(value);
   required = new QCheckBox(QStringLiteral("&Required"), options);
   form->addRow(required);
+  ColourEdits(options);
 
-  connect(build, &QPushButton::clicked, this, [this] { BuildActions(); });
   connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
     if (!filling_) ShowColumnOptions();
   });
@@ -138,9 +145,9 @@ CRecordBuilderWindow::CRecordBuilderWindow(QWidget* parent) : CActionWindow(pare
     CNRFormColumnInfo* column = SelectedColumn();
     if (filling_ || column == nullptr || column->GetUserEnters() != 0) return;
     std::string text = S(value->toPlainText());
-    if (text.size() > kRecordText) {
+    if (text.size() > kBuilderRecordTextLimit) {
       // What the record cannot hold is not taken.
-      text.resize(kRecordText);
+      text.resize(kBuilderRecordTextLimit);
       filling_ = true;
       value->setPlainText(Q(text));
       value->moveCursor(QTextCursor::End);
@@ -210,6 +217,7 @@ void CRecordBuilderWindow::SetAction(CActionItem* item) {
   }
   ReloadColumns();
   list_->SetDataSourceName(DefinitionName());
+  toolbar_->UpdateButtons();
 }
 
 void CRecordBuilderWindow::SaveAction() {
@@ -221,6 +229,7 @@ void CRecordBuilderWindow::SaveAction() {
 
 void CRecordBuilderWindow::OnActivateView(bool activate) {
   CActionWindow::OnActivateView(activate);
+  toolbar_->UpdateFloatingToolBar(activate);
   CRecordBuilderModel* model = Model();
   if (g_pApp == nullptr || model == nullptr) return;
   if (activate) {
@@ -269,7 +278,7 @@ void CRecordBuilderWindow::FillKindList(bool fixed_value) {
 
 void CRecordBuilderWindow::ShowColumnOptions() {
   CNRFormColumnInfo* column = SelectedColumn();
-  field_properties_->setEnabled(column != nullptr && column->GetUserEnters() != 0);
+  toolbar_->UpdateButtons();
   if (column == nullptr) {
     ClearColumnOptions();
     return;
@@ -380,9 +389,7 @@ long CRecordBuilderWindow::OnDropItems() {
   if (!list_->CheckDropDataSource(drop.source)) return 0;
   if (drop.source != nullptr && model->Definition().IsEmpty()) {
     model->Definition().Assign(*drop.source);
-    if (TInsertGroupSpecification* group = Group()) {
-      ApplyDSPrefToSpecification(model->Definition(), *group);
-    }
+    BindGroupToDefinition();
   }
   // One table at a time, and always the form's.
   if (drop.GetCount() != 1) return 0;
@@ -442,7 +449,66 @@ void CRecordBuilderWindow::OnColumnsDeleted() {
   if (model != nullptr && list_->count() == 0) {
     list_->SetDataSourceName({});
     model->Definition() = CDSPref();
+    BindGroupToDefinition();
   }
+}
+
+void CRecordBuilderWindow::BindGroupToDefinition() {
+  CRecordBuilderModel* model = Model();
+  TInsertGroupSpecification* group = Group();
+  if (model == nullptr || group == nullptr) return;
+  ApplyDSPrefToSpecification(model->Definition(), *group);
+  // The action tree shows the group's data source.
+  CActionItem* item = GetActionItem();
+  if (CWinQueryDocument* file = GetAppFileDocument(); file != nullptr && item != nullptr) {
+    file->NotifyItemChanged(item);
+  }
+}
+
+namespace {
+
+// The group's text field of the columns' titles.
+constexpr int32_t kInsertTitles = 5100;
+
+}  // namespace
+
+bool CRecordBuilderWindow::GetSearchStart(CActionMatch& match, bool from_top) {
+  QList<QListWidgetItem*> selected = list_->selectedItems();
+  const bool one = !from_top && selected.size() == 1;
+  int position = 0;
+  if (one) position = title->hasSelectedText() ? title->selectionStart() : title->cursorPosition();
+  match.SetTextField(kInsertTitles, one ? list_->row(selected.front()) : 0);
+  match.SetMatch(std::max(0, position), 0);
+  return true;
+}
+
+void CRecordBuilderWindow::SelectMatch(const CActionMatch& match) {
+  const int index = match.GetTextFieldIndex();
+  if (match.GetTextFieldId() != kInsertTitles || index < 0 || index >= list_->count()) return;
+  list_->clearSelection();
+  list_->item(index)->setSelected(true);
+  list_->scrollToItem(list_->item(index));
+  ShowColumnOptions();
+  title->setFocus();
+  title->setSelection(match.GetPosition(), match.GetLength());
+}
+
+void CRecordBuilderWindow::ReplaceMatch(const CActionMatch& match, const QString& new_field_text,
+                                        const QString& replacement) {
+  (void)replacement;
+  CRecordBuilderModel* model = Model();
+  const int index = match.GetTextFieldIndex();
+  if (model == nullptr || match.GetTextFieldId() != kInsertTitles) return;
+  const std::vector<CNRFormColumnInfo*> columns = model->Form().Columns();
+  if (index < 0 || index >= static_cast<int>(columns.size())) return;
+  // The replaced title goes into its column whether or not the title edit has the focus.
+  columns[index]->SetTitle(S(new_field_text));
+  if (SelectedColumn() == columns[index]) {
+    filling_ = true;
+    title->setText(new_field_text);
+    filling_ = false;
+  }
+  SetModified();
 }
 
 void CRecordBuilderWindow::BuildActions() {

@@ -5,18 +5,18 @@
 // straight into the document's form, which moves to and from the group action.
 
 #include "editor/actions/action_window.h"
+#include "editor/builders/builder_toolbar.h"
 #include "editor/builders/record_builder.h"
 #include "editor/controls/drag_list_box.h"
 
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QMainWindow;
 class QPushButton;
 class QRadioButton;
-class QToolBar;
 
 namespace velmo {
 
@@ -52,6 +52,11 @@ class CRecordBuilderWindow : public CActionWindow {
   void SaveAction() override;
   void OnActivateView(bool activate) override;
   long HandleMessage(const WindowMessage& message) override;
+  // Find and replace in the columns' titles, by the column's place in the list.
+  bool GetSearchStart(CActionMatch& match, bool from_top) override;
+  void SelectMatch(const CActionMatch& match) override;
+  void ReplaceMatch(const CActionMatch& match, const QString& new_field_text,
+                    const QString& replacement) override;
 
   // Build Actions: the checks, then the group's new chain and the URL.
   void BuildActions();
@@ -64,6 +69,7 @@ class CRecordBuilderWindow : public CActionWindow {
 
   CRecordBuilderModel* Model() const;
   CNewRecordColsListBox* ColumnList() const { return list_; }
+  CBuilderToolBar* ToolBar() const { return toolbar_; }
 
   QLineEdit* title = nullptr;
   QRadioButton* user_enters = nullptr;
@@ -76,6 +82,8 @@ class CRecordBuilderWindow : public CActionWindow {
 
  private:
   TInsertGroupSpecification* Group() const;
+  // The group takes the builder's data source (none when it has none).
+  void BindGroupToDefinition();
   CNRFormColumnInfo* SelectedColumn() const;
   QString DefinitionName() const;
   void ReloadColumns();
@@ -88,8 +96,8 @@ class CRecordBuilderWindow : public CActionWindow {
   long OnDropItems();
   void OnColumnsDeleted();
 
-  QToolBar* toolbar_ = nullptr;
-  QAction* field_properties_ = nullptr;
+  CBuilderToolBar* toolbar_ = nullptr;
+  QMainWindow* host_ = nullptr;
   CNewRecordColsListBox* list_ = nullptr;
   bool filling_ = false;
 };

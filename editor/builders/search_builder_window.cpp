@@ -1,10 +1,10 @@
 #include "editor/builders/search_builder_window.h"
 
-#include <QHBoxLayout>
+#include <QMainWindow>
 #include <QPushButton>
-#include <QToolBar>
 #include <QVBoxLayout>
 
+#include "editor/actions/join_dialogs.h"
 #include "editor/appfile/action_tree_model.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/builders/builder_options.h"
@@ -12,6 +12,8 @@
 #include "editor/common/editor_helpers.h"
 #include "editor/common/editor_services.h"
 #include "editor/controls/property_sheet.h"
+#include "editor/datasources/data_source_dialog.h"
+#include "editor/framework/user_interface.h"
 #include "editor/framework/window_helpers.h"
 #include "model/actions/builder_groups.h"
 #include "model/find/text_match.h"
@@ -24,17 +26,14 @@ TMDIPropSheetClient::TMDIPropSheetClient(QWidget* parent) : CActionWindow(parent
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  // The command bar, with the view's main button always in sight at its end.
-  top_ = new QHBoxLayout;
-  top_->setContentsMargins(0, 0, 4, 0);
-  toolbar_ = new QToolBar(this);
-  top_->addWidget(toolbar_, 1);
-  layout->addLayout(top_);
 }
 
-void TMDIPropSheetClient::CreateSheet() {
-  sheet_ = new TPubPropertySheet(GetSheetTitle(), this, 0);
-  static_cast<QVBoxLayout*>(layout())->addWidget(sheet_, 1);
+void TMDIPropSheetClient::CreateSheet(std::initializer_list<Command> toolbar_commands) {
+  toolbar_ = new CBuilderToolBar(GetSheetTitle(), this, toolbar_commands, this);
+  sheet_ = new TPubPropertySheet(GetSheetTitle(), nullptr, 0);
+  // The bar stays at the top of the window, or floats on its own.
+  host_ = HostUnderToolBar(this, toolbar_, sheet_, Qt::TopToolBarArea);
+  layout()->addWidget(host_);
   if (!AddPages()) sheet_->hide();
 }
 
@@ -43,54 +42,47 @@ void TMDIPropSheetClient::OnInitialUpdate() {
   SizeFrame(QSize(530, large ? 420 : 400), large ? QSize(662, 500) : QSize(530, 400));
 }
 
+void TMDIPropSheetClient::OnActivateView(bool activate) {
+  CActionWindow::OnActivateView(activate);
+  if (toolbar_ != nullptr) toolbar_->UpdateFloatingToolBar(activate);
+}
+
 // --- The Search Builder's view
 
 TSrchBldrPropClient::TSrchBldrPropClient(QWidget* parent) : TMDIPropSheetClient(parent) {
-  CreateSheet();
-  toolbar_->setObjectName(QStringLiteral("Search Builder"));
-  using PageText = TSizablePropPage::PageText;
-  auto page = [this] { return dynamic_cast<TSizablePropPage*>(sheet_->currentWidget()); };
-  std::vector<std::pair<QAction*, PageText>> texts;
-  auto add_text = [&](const char* caption, PageText text) {
-    QAction* action = toolbar_->addAction(QString::fromLatin1(caption), this, [this, page, text] {
-      if (TSizablePropPage* active = page()) OpenHtmlWindow(active->HtmlKind(text));
-    });
-    texts.emplace_back(action, text);
-  };
-  add_text("Header HTML...", PageText::kHeader);
-  add_text("Footer HTML...", PageText::kFooter);
-  toolbar_->addAction(QStringLiteral("Page Format..."), this, [page] {
-    if (TSizablePropPage* active = page()) active->EditPageFormat();
-  });
-  toolbar_->addAction(QStringLiteral("Button Titles..."), this, [page] {
-    if (TSizablePropPage* active = page()) active->EditButtonTitles();
-  });
-  toolbar_->addSeparator();
-  add_text("No Results HTML", PageText::kNoResults);
-  add_text("Delete Response HTML", PageText::kDeleteResponse);
-  add_text("Update Response HTML", PageText::kUpdateResponse);
-  toolbar_->addSeparator();
-  QAction* field = toolbar_->addAction(QStringLiteral("Field Properties..."), this, [page] {
-    if (TSizablePropPage* active = page()) active->OnFieldProperties();
-  });
-  // The commands follow the page shown and its selected column.
-  auto update = [page, field, texts] {
-    TSizablePropPage* active = page();
-    field->setEnabled(active != nullptr && active->CanEditFieldProperties());
-    for (const auto& [action, text] : texts) {
-      action->setEnabled(active != nullptr && active->HtmlKind(text) != 0);
-    }
-  };
-  connect(sheet_, &QTabWidget::currentChanged, this, update);
+  using C = Command;
+  CreateSheet({C::kBuilderHeaderHtml, C::kBuilderFooterHtml, C::kBuilderPageFormat,
+               C::kBuilderButtonTitles, C::kNone, C::kBuilderNoResultsHtml,
+               C::kBuilderDeleteResponseHtml, C::kBuilderUpdateResponseHtml, C::kNone,
+               C::kBuilderFieldProperties});
+  // The Attributes commands of the pages go to the page shown.
+  Commands().AddRange(
+      C::kBuilderHeaderHtml, C::kBuilderMoveDown,
+      [this](Command id) {
+        if (TSizablePropPage* page = ActivePage()) page->RunBuilderCommand(id);
+      },
+      [this](Command id, CommandState& state) {
+        TSizablePropPage* page = ActivePage();
+        state.enabled = page != nullptr && page->CanRunBuilderCommand(id);
+      });
+  Commands().Add(
+      C::kAttrJoins, [this] { OnJoins(); },
+      [this](CommandState& state) {
+        state.enabled =
+            GetActionItem() != nullptr && Model() != nullptr && !Model()->Definition().IsEmpty();
+      });
+  Commands().Add(C::kBuilderSetUpDataSource, [this] { OnSetUpDataSource(); });
+  Commands().Add(C::kBuilderBuildActions, [this] { BuildActions(); });
   for (TSizablePropPage* each :
        std::initializer_list<TSizablePropPage*>{search_, records_, details_}) {
-    connect(each->ColumnList(), &QListWidget::itemSelectionChanged, this, update);
+    connect(each->ColumnList(), &QListWidget::itemSelectionChanged, toolbar_,
+            &CBuilderToolBar::UpdateButtons);
   }
-  update();
-  build_ = new QPushButton(QStringLiteral("Build Actions"), this);
-  build_->setMinimumWidth(IsLargeFontMode() ? 100 : 80);
-  top_->addWidget(build_);
-  connect(build_, &QPushButton::clicked, this, [this] { BuildActions(); });
+  connect(sheet_, &QTabWidget::currentChanged, toolbar_, &CBuilderToolBar::UpdateButtons);
+}
+
+TSizablePropPage* TSrchBldrPropClient::ActivePage() const {
+  return sheet_ != nullptr ? dynamic_cast<TSizablePropPage*>(sheet_->currentWidget()) : nullptr;
 }
 
 bool TSrchBldrPropClient::AddPages() {
@@ -129,6 +121,7 @@ void TSrchBldrPropClient::SetAction(CActionItem* item) {
   item->fresh = false;
   sheet_->RefreshPages();
   sheet_->SetDataSourceName(DefinitionName());
+  toolbar_->UpdateButtons();
 }
 
 void TSrchBldrPropClient::SaveAction() {
@@ -140,7 +133,7 @@ void TSrchBldrPropClient::SaveAction() {
 }
 
 void TSrchBldrPropClient::OnActivateView(bool activate) {
-  CActionWindow::OnActivateView(activate);
+  TMDIPropSheetClient::OnActivateView(activate);
   TSearchBuilderModel* model = Model();
   if (g_pApp == nullptr || model == nullptr) return;
   if (activate) {
@@ -173,29 +166,40 @@ bool TSrchBldrPropClient::GetSearchStart(CActionMatch& match, bool from_top) {
   return true;
 }
 
+namespace {
+
+using FindField = TSizablePropPage::FindField;
+
+// The page (0 Search, 1 Record List, 2 Details) and the field of a group's text field; page -1
+// for a field that no page shows.
+std::pair<int, FindField> PageField(int32_t field) {
+  if (field == kSearchTitles) return {0, FindField::kTitle};
+  if (field >= kListTitles && field <= kListTitles + 3) {
+    return {1, static_cast<FindField>(field - kListTitles)};
+  }
+  if (field >= kDetailTitles && field <= kDetailTitles + 2) {
+    return {2, static_cast<FindField>(field - kDetailTitles)};
+  }
+  return {-1, FindField::kTitle};
+}
+
+}  // namespace
+
 void TSrchBldrPropClient::SelectMatch(const CActionMatch& match) {
-  const int32_t field = match.GetTextFieldId();
-  const int page = field == kSearchTitles                                 ? 0
-                   : field >= kListTitles && field <= kListTitles + 3     ? 1
-                   : field >= kDetailTitles && field <= kDetailTitles + 2 ? 2
-                                                                          : -1;
+  const auto [page, field] = PageField(match.GetTextFieldId());
   if (page < 0) return;
   sheet_->setCurrentIndex(page);
-  // Only the titles are shown in an edit that can select the found text.
-  if (field != kSearchTitles && field != kListTitles && field != kDetailTitles) return;
   static_cast<TSizablePropPage*>(sheet_->widget(page))
-      ->SelectTitleMatch(match.GetTextFieldIndex(), match.GetPosition(), match.GetLength());
+      ->SelectFieldMatch(field, match.GetTextFieldIndex(), match.GetPosition(), match.GetLength());
 }
 
 void TSrchBldrPropClient::ReplaceMatch(const CActionMatch& match, const QString& new_field_text,
                                        const QString& replacement) {
   (void)replacement;
-  const int32_t field = match.GetTextFieldId();
-  TSizablePropPage* page = field == kSearchTitles   ? static_cast<TSizablePropPage*>(search_)
-                           : field == kListTitles   ? static_cast<TSizablePropPage*>(records_)
-                           : field == kDetailTitles ? static_cast<TSizablePropPage*>(details_)
-                                                    : nullptr;
-  if (page != nullptr) page->ReplaceTitle(match.GetTextFieldIndex(), new_field_text);
+  const auto [page, field] = PageField(match.GetTextFieldId());
+  if (page < 0) return;
+  static_cast<TSizablePropPage*>(sheet_->widget(page))
+      ->ReplaceField(field, match.GetTextFieldIndex(), new_field_text);
 }
 
 void TSrchBldrPropClient::OpenHtmlWindow(int kind) {
@@ -214,8 +218,18 @@ void TSrchBldrPropClient::AdoptDataSource(const CDSPref* definition) {
   TSearchBuilderModel* model = Model();
   if (model == nullptr || definition == nullptr || !model->Definition().IsEmpty()) return;
   model->Definition().Assign(*definition);
-  if (TSearchGroupSpecification* group = Group()) {
-    ApplyDSPrefToSpecification(model->Definition(), *group);
+  BindGroupToDefinition();
+}
+
+void TSrchBldrPropClient::BindGroupToDefinition() {
+  TSearchBuilderModel* model = Model();
+  TSearchGroupSpecification* group = Group();
+  if (model == nullptr || group == nullptr) return;
+  ApplyDSPrefToSpecification(model->Definition(), *group);
+  // The action tree shows the group's data source.
+  CActionItem* item = GetActionItem();
+  if (CWinQueryDocument* file = GetAppFileDocument(); file != nullptr && item != nullptr) {
+    file->NotifyItemChanged(item);
   }
 }
 
@@ -228,14 +242,70 @@ void TSrchBldrPropClient::JoinsChanged() {
   } else {
     item->ClearFlags(kFlagJoins);
   }
-  if (CWinQueryDocument* file = GetAppFileDocument()) file->SetModifiedFlag(true);
+  // The group's own file, whichever file is current; its tree shows the joins mark.
+  if (CWinQueryDocument* file = GetAppFileDocument()) {
+    file->NotifyItemChanged(item);
+    file->SetModifiedFlag(true);
+  }
 }
 
 void TSrchBldrPropClient::ReleaseDataSource() {
   TSearchBuilderModel* model = Model();
   if (model == nullptr) return;
   model->Definition() = CDSPref();
+  BindGroupToDefinition();
   sheet_->SetDataSourceName({});
+}
+
+JoinAnswer TSrchBldrPropClient::PromptJoin(const std::string& table, CJoinInfo& join) {
+  switch (RunJoinPrompt(table, this)) {
+    case JoinPromptAnswer::kCancel:
+      return JoinAnswer::kCancel;
+    case JoinPromptAnswer::kLater:
+      return JoinAnswer::kLater;
+    case JoinPromptAnswer::kDefine:
+      break;
+  }
+  // The new table is the first side and stays so; the other side is a table already used.
+  CJoinWindow dialog(CJoinsWindow::ConnectedTables(), this);
+  dialog.SetJoin(&join, true);
+  if (!dialog.FillTables() || RunModal(dialog) != QDialog::Accepted) return JoinAnswer::kCancel;
+  dialog.GetJoin(&join);
+  return JoinAnswer::kDefine;
+}
+
+void TSrchBldrPropClient::OnSetUpDataSource() {
+  TSearchBuilderModel* model = Model();
+  if (model == nullptr) return;
+  CDSPref chosen;
+  if (SelectDataSource(&model->Definition(), &chosen, 0, false, this) != kSelectOk) return;
+  model->Definition().Assign(chosen);
+  BindGroupToDefinition();
+  sheet_->SetDataSourceName(DefinitionName());
+  if (g_pApp != nullptr) {
+    g_pApp->SetCurrentDataSource(&model->Definition());
+    g_pApp->SetDataSourceStatusText(DefinitionName());
+  }
+  SetModified();
+}
+
+void TSrchBldrPropClient::OnJoins() {
+  TSearchBuilderModel* model = Model();
+  if (model == nullptr) return;
+  CJoinsWindow dialog(this);
+  dialog.SetJoins(model->Joins());
+  if (RunModal(dialog) != QDialog::Accepted) return;
+  model->Joins().DeleteAll();
+  const CObList& chosen = dialog.GetJoins();
+  for (uint32_t i = 0; i < chosen.GetCount(); ++i) {
+    if (auto* join = dynamic_cast<const CJoinInfo*>(chosen.GetObjectAt(i))) {
+      model->Joins().AppendObject(std::make_unique<CJoinInfo>(join));
+    }
+  }
+  model->AddJoinTables();
+  model->PruneTables();
+  JoinsChanged();
+  if (model->ResetIfEmpty()) ReleaseDataSource();
 }
 
 void TSrchBldrPropClient::ShowDataSourceName(const QString& name) {

@@ -5,13 +5,13 @@
 
 #include "editor/actions/action_window.h"
 #include "editor/builders/builder_pages.h"
+#include "editor/builders/builder_toolbar.h"
 #include "editor/builders/search_builder.h"
 #include "editor/common/template_ids.h"
 #include "editor/framework/doc_template.h"
 
-class QHBoxLayout;
+class QMainWindow;
 class QPushButton;
-class QToolBar;
 
 namespace velmo {
 
@@ -37,20 +37,21 @@ class TMDIPropSheetClient : public CActionWindow {
   explicit TMDIPropSheetClient(QWidget* parent = nullptr);
 
   TPubPropertySheet* Sheet() const { return sheet_; }
-  QToolBar* ToolBar() const { return toolbar_; }
+  CBuilderToolBar* ToolBar() const { return toolbar_; }
 
   void OnInitialUpdate() override;
+  void OnActivateView(bool activate) override;
 
  protected:
   virtual QString GetSheetTitle() const { return QStringLiteral("Unknown"); }
   // Adds the pages; false makes the window useless.
   virtual bool AddPages() { return false; }
-  // Made once the view knows its document.
-  void CreateSheet();
+  // The sheet and its pages under a toolbar of the commands given (kNone: a separator).
+  void CreateSheet(std::initializer_list<Command> toolbar_commands);
 
   TPubPropertySheet* sheet_ = nullptr;
-  QToolBar* toolbar_ = nullptr;
-  QHBoxLayout* top_ = nullptr;
+  CBuilderToolBar* toolbar_ = nullptr;
+  QMainWindow* host_ = nullptr;
 };
 
 class TSrchBldrPropClient : public TMDIPropSheetClient, public IBuilderPageHost {
@@ -69,13 +70,16 @@ class TSrchBldrPropClient : public TMDIPropSheetClient, public IBuilderPageHost 
 
   // Build Actions: the checks, then the group's new chain and the URL.
   void BuildActions();
-  // Brings up the HTML window of one of the group's page texts, opening it when needed.
-  void OpenHtmlWindow(int kind);
+  // The page texts' HTML windows, the data source and the joins.
+  void OnSetUpDataSource();
+  void OnJoins();
 
   TSearchPropPage* SearchPage() const { return search_; }
   TRecordsPropPage* RecordsPage() const { return records_; }
   TDetailsPropPage* DetailsPage() const { return details_; }
-  QPushButton* BuildButton() const { return build_; }
+  QPushButton* BuildButton() const { return toolbar_->BuildButton(); }
+  // The page shown; null before the pages are made.
+  TSizablePropPage* ActivePage() const;
 
   // IBuilderPageHost
   TSearchBuilderModel* Model() const override;
@@ -84,6 +88,9 @@ class TSrchBldrPropClient : public TMDIPropSheetClient, public IBuilderPageHost 
   void JoinsChanged() override;
   void ReleaseDataSource() override;
   void ShowDataSourceName(const QString& name) override;
+  // Brings up the HTML window of one of the group's page texts, opening it when needed.
+  void OpenHtmlWindow(int kind) override;
+  JoinAnswer PromptJoin(const std::string& table, CJoinInfo& join) override;
 
  protected:
   QString GetSheetTitle() const override { return QStringLiteral("Search Builder"); }
@@ -92,11 +99,12 @@ class TSrchBldrPropClient : public TMDIPropSheetClient, public IBuilderPageHost 
  private:
   TSearchGroupSpecification* Group() const;
   QString DefinitionName() const;
+  // The group takes the builder's data source (none when it has none).
+  void BindGroupToDefinition();
 
   TSearchPropPage* search_ = nullptr;
   TRecordsPropPage* records_ = nullptr;
   TDetailsPropPage* details_ = nullptr;
-  QPushButton* build_ = nullptr;
 };
 
 // The document templates of the builders.

@@ -89,6 +89,16 @@ constexpr std::array<std::string_view, static_cast<size_t>(Icon::kCount)> kIconN
     "mark-joins",
     "mark-push",
     "mark-modified",
+    "header-html",
+    "footer-html",
+    "page-format",
+    "button-titles",
+    "delete-response-html",
+    "update-response-html",
+    "field-properties",
+    "new-record-response-html",
+    "sort-ascending",
+    "sort-descending",
 };
 
 // Reads its picture only when it is first drawn, so that building menus, toolbars and trees at

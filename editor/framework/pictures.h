@@ -95,6 +95,17 @@ enum class Icon : int {
   kMarkJoins,
   kMarkPush,
   kMarkModified,
+  // The builders' toolbars and the Order By directions
+  kHeaderHtml,
+  kFooterHtml,
+  kPageFormat,
+  kButtonTitles,
+  kDeleteResponseHtml,
+  kUpdateResponseHtml,
+  kFieldProperties,
+  kNewRecordResponseHtml,
+  kSortAscending,
+  kSortDescending,
   kCount
 };
 

@@ -12,17 +12,20 @@
 #include <QToolBar>
 
 #include "editor/actions/action_editors.h"
+#include "editor/actions/join_dialogs.h"
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/builders/builder_dialogs.h"
 #include "editor/builders/record_builder_window.h"
 #include "editor/builders/search_builder_window.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/common/table_drag_list.h"
 #include "editor/controls/owner_drawn_list_boxes.h"
 #include "editor/controls/property_sheet.h"
 #include "model/actions/builder_groups.h"
 #include "model/find/text_match.h"
 #include "tests/support/editor/editor_fixture.h"
+#include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 
 namespace velmo::test {
@@ -126,6 +129,8 @@ class BuilderWindowsTest : public EditorTest {
         App().OpenActionEditor(static_cast<int>(TemplateId::kSearchBuilder), item));
     EXPECT_NE(view, nullptr);
     if (view != nullptr) EXPECT_TRUE(QTest::qWaitForWindowExposed(view));
+    // The window lays its content out once it is shown.
+    QApplication::processEvents();
     return view;
   }
 
@@ -134,6 +139,8 @@ class BuilderWindowsTest : public EditorTest {
         App().OpenActionEditor(static_cast<int>(TemplateId::kRecordBuilder), item));
     EXPECT_NE(view, nullptr);
     if (view != nullptr) EXPECT_TRUE(QTest::qWaitForWindowExposed(view));
+    // The window lays its content out once it is shown.
+    QApplication::processEvents();
     return view;
   }
 
@@ -199,12 +206,31 @@ TEST_F(BuilderWindowsTest, DroppedColumnsFillTheThreePagesAndComeBackFromTheGrou
   TRecordsPropPage* records = view->RecordsPage();
   Drop(records->ColumnList(), "customers", {{"id", "long"_cc, 1}, {"name", "vcha"_cc, 0}},
        &source_);
-  // A column is shown once.
-  Drop(records->ColumnList(), "customers", {{"name", "vcha"_cc, 0}}, &source_);
   EXPECT_EQ(Items(records->ColumnList()), QStringList({"customers.id", "customers.name"}));
+  // Order By takes display columns, each once; others are refused with one message per drop.
   Drop(records->order_by, "customers", {{"name", "vcha"_cc, 0}}, &source_);
   EXPECT_EQ(Items(records->order_by), QStringList({"customers.name"}));
+  CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  Drop(records->order_by, "customers", {{"name", "vcha"_cc, 0}}, &source_);
+  EXPECT_TRUE(CScriptedUi::Get().Messages().back().text.contains(QStringLiteral("unique")));
+  CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  Drop(records->order_by, "customers", {{"zip", "vcha"_cc, 0}, {"city", "vcha"_cc, 0}}, &source_);
+  EXPECT_TRUE(CScriptedUi::Get().Messages().back().text.contains(QStringLiteral("already be")));
+  // Dropped on the entry, a column goes in front of it.
+  Drop(records->order_by, "customers", {{"id", "long"_cc, 1}}, &source_, {5, 3});
+  EXPECT_EQ(Items(records->order_by), QStringList({"customers.id", "customers.name"}));
+  records->order_by->item(0)->setSelected(true);
+  records->order_by->setFocus();
+  CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  records->order_by->OnDeleteSelection(0);
   ASSERT_EQ(model.Records().sort.size(), 1u);
+  // Display columns dragged onto Order By come from the builder's own data source.
+  Select(records->ColumnList(), 1);
+  const CTableDragList* dragged = records->ColumnList()->BuildDropPayload(QPoint(), false);
+  ASSERT_NE(dragged, nullptr);
+  EXPECT_EQ(dragged->source, &model.Definition());
+  ASSERT_EQ(dragged->GetCount(), 1);
+  EXPECT_EQ(dragged->GetAt(0)->Columns().GetObjectAt(0)->GetName(), "name");
   records->order_by->ToggleDirection(0);
   EXPECT_EQ(model.Records().sort[0].direction, 2);
   Select(records->ColumnList(), 0);
@@ -350,6 +376,29 @@ TEST_F(BuilderWindowsTest, ChoosingAFieldTypeOpensItsWizardAndCountsAsAnEdit) {
   EXPECT_EQ(shown, QStringLiteral("Field Properties"));
   EXPECT_EQ(view->Model()->Search().Columns()[0]->input_kind, kInputRadios);
   EXPECT_TRUE(document_->IsModified());
+
+  // A detail field shows the record's value: no item is preselected, no default typed.
+  view->Sheet()->setCurrentIndex(2);
+  TDetailsPropPage* details = view->DetailsPage();
+  Drop(details->ColumnList(), "customers", {{"city", "vcha"_cc, 0}}, &source_);
+  Select(details->ColumnList(), 0);
+  details->allow_update->click();
+  bool selected_hidden = false;
+  CScriptedUi::Get().QueueDialog([&selected_hidden](QDialog& dialog) {
+    selected_hidden = dynamic_cast<CListWizardDlg&>(dialog).selected->isHidden();
+    return static_cast<int>(QDialog::Rejected);
+  });
+  details->field_type->setCurrentIndex(kInputPopup);
+  emit details->field_type->activated(kInputPopup);
+  EXPECT_TRUE(selected_hidden);
+  bool default_hidden = false;
+  CScriptedUi::Get().QueueDialog([&default_hidden](QDialog& dialog) {
+    default_hidden = dynamic_cast<CEditWizardDlg&>(dialog).default_value->isHidden();
+    return static_cast<int>(QDialog::Rejected);
+  });
+  details->field_type->setCurrentIndex(kInputText);
+  emit details->field_type->activated(kInputText);
+  EXPECT_TRUE(default_hidden);
 }
 
 TEST_F(BuilderWindowsTest, FindShowsAndReplaceStoresAColumnTitle) {
@@ -381,6 +430,24 @@ TEST_F(BuilderWindowsTest, FindShowsAndReplaceStoresAColumnTitle) {
   search_title.SetTextField(5003, 0);
   view->ReplaceMatch(search_title, QStringLiteral("Town"), QStringLiteral("Town"));
   EXPECT_EQ(view->Model()->Search().Columns()[0]->title, "Town");
+
+  // Image paths, decimals and the maximum are found and replaced in their own edits.
+  TColumnInfo* city = view->Model()->Records().Columns()[1];
+  city->display_format = kShowImageFile;
+  city->image_path = "/img/old";
+  CActionMatch path;
+  path.SetTextField(5014, 1);
+  path.SetMatch(5, 3);
+  view->SelectMatch(path);
+  EXPECT_EQ(view->RecordsPage()->display->image_path->selectedText(), QStringLiteral("old"));
+  view->ReplaceMatch(path, QStringLiteral("/img/new"), QStringLiteral("new"));
+  EXPECT_EQ(city->image_path, "/img/new");
+  EXPECT_EQ(view->RecordsPage()->display->image_path->text(), QStringLiteral("/img/new"));
+  CActionMatch maximum;
+  maximum.SetTextField(5016, 0);
+  view->ReplaceMatch(maximum, QStringLiteral("25"), QStringLiteral("25"));
+  EXPECT_EQ(view->Model()->Records().max_matches, 25);
+  EXPECT_EQ(view->RecordsPage()->limit_count->text(), QStringLiteral("25"));
 }
 
 TEST_F(BuilderWindowsTest, RecordBuilderBuildsItsChainIntoTheGroupAndShowsTheUrl) {
@@ -409,20 +476,25 @@ TEST_F(BuilderWindowsTest, BuildActionsWithoutColumnsSaysWhatIsMissing) {
   CActionItem* item = AddGroup();
   TSrchBldrPropClient* view = Open(item);
   ASSERT_NE(view, nullptr);
-  // The page texts on the toolbar follow the page shown.
-  auto action = [view](const char* text) {
-    for (QAction* each : view->findChild<QToolBar*>()->actions()) {
-      if (each->text() == QLatin1String(text)) return each;
-    }
-    return static_cast<QAction*>(nullptr);
-  };
-  ASSERT_NE(action("No Results HTML"), nullptr);
-  EXPECT_TRUE(action("No Results HTML")->isEnabled());
-  EXPECT_FALSE(action("Delete Response HTML")->isEnabled());
+  // The page texts on the toolbar follow the page shown; every button has its picture.
+  CBuilderToolBar* bar = view->ToolBar();
+  auto action = [bar](Command id) { return bar->CommandAction(id); };
+  for (Command id : {Command::kBuilderHeaderHtml, Command::kBuilderFooterHtml,
+                     Command::kBuilderPageFormat, Command::kBuilderButtonTitles,
+                     Command::kBuilderNoResultsHtml, Command::kBuilderDeleteResponseHtml,
+                     Command::kBuilderUpdateResponseHtml, Command::kBuilderFieldProperties}) {
+    ASSERT_NE(action(id), nullptr);
+    EXPECT_FALSE(action(id)->icon().isNull());
+  }
+  EXPECT_TRUE(action(Command::kBuilderNoResultsHtml)->isEnabled());
+  EXPECT_FALSE(action(Command::kBuilderDeleteResponseHtml)->isEnabled());
+  view->Sheet()->setCurrentIndex(1);
+  // The record list has no buttons of its own.
+  EXPECT_FALSE(action(Command::kBuilderButtonTitles)->isEnabled());
   view->Sheet()->setCurrentIndex(2);
-  EXPECT_FALSE(action("No Results HTML")->isEnabled());
-  EXPECT_TRUE(action("Delete Response HTML")->isEnabled());
-  EXPECT_FALSE(action("Field Properties...")->isEnabled());
+  EXPECT_FALSE(action(Command::kBuilderNoResultsHtml)->isEnabled());
+  EXPECT_TRUE(action(Command::kBuilderDeleteResponseHtml)->isEnabled());
+  EXPECT_FALSE(action(Command::kBuilderFieldProperties)->isEnabled());
   Shot(view->window(), "search_builder_toolbar.png");
 
   CScriptedUi::Get().QueueAnswer(Answer::kOk);
@@ -492,6 +564,203 @@ TEST_F(BuilderWindowsTest, RecordBuilderTakesOneTableOnceAndKeepsItsFormInTheGro
   EXPECT_EQ(again->ColumnList()->count(), 0);
   EXPECT_TRUE(again->Model()->Definition().IsEmpty());
   EXPECT_TRUE(again->Model()->Form().Columns().empty());
+  // The group forgets it too, so reopening brings no data source back.
+  auto* group = dynamic_cast<TInsertGroupSpecification*>(item->Specification());
+  ASSERT_NE(group, nullptr);
+  std::unique_ptr<CDSPref> kept = MakeDSPrefFromSpecification(*group);
+  EXPECT_TRUE(kept == nullptr || kept->IsEmpty());
+}
+
+TEST_F(BuilderWindowsTest, DisplayAndFormatChoicesFollowEachOtherAndMarkTheFileModified) {
+  CActionItem* item = AddGroup();
+  TSrchBldrPropClient* view = Open(item);
+  ASSERT_NE(view, nullptr);
+  view->Sheet()->setCurrentIndex(1);
+  TRecordsPropPage* records = view->RecordsPage();
+  Drop(records->ColumnList(), "orders", {{"total", "mone"_cc, 0}}, &source_);
+  Select(records->ColumnList(), 0);
+  TColumnInfo* total = view->Model()->Records().Columns()[0];
+  TDisplayOptions* display = records->display;
+  auto choose = [](QComboBox* box, const char* text) {
+    const int index = box->findText(QLatin1String(text));
+    ASSERT_GE(index, 0) << text;
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+  };
+  // Each choice is an edit of the file.
+  document_->SetModifiedFlag(false);
+  choose(display->format, "Currency with Commas");
+  EXPECT_EQ(total->decimals, "2");
+  EXPECT_TRUE(display->decimals->isEnabled());
+  EXPECT_FALSE(display->line_breaks->isEnabled());
+  EXPECT_TRUE(document_->IsModified());
+  // Money keeps the places the user typed.
+  display->decimals->setText(QStringLiteral("3"));
+  emit display->decimals->textEdited(QStringLiteral("3"));
+  choose(display->format, "Currency with No Commas");
+  EXPECT_EQ(total->decimals, "3");
+  // A link to the detail still formats its value; an image shows none.
+  choose(display->display, "Link to Detail");
+  EXPECT_TRUE(display->format->isEnabled());
+  EXPECT_EQ(total->value_format, "cnco"_cc);
+  document_->SetModifiedFlag(false);
+  choose(display->display, "Image: File Name Stored in Column");
+  EXPECT_FALSE(display->format->isEnabled());
+  EXPECT_TRUE(display->image_path->isEnabled());
+  EXPECT_EQ(total->value_format, FourCC());
+  EXPECT_TRUE(document_->IsModified());
+  choose(display->display, "Normal Text");
+  document_->SetModifiedFlag(false);
+  display->line_breaks->click();
+  EXPECT_EQ(total->multi_line_encoding, 1);
+  EXPECT_TRUE(document_->IsModified());
+
+  // On the detail page an updatable column is a form field, not a display.
+  view->Sheet()->setCurrentIndex(2);
+  TDetailsPropPage* details = view->DetailsPage();
+  Drop(details->ColumnList(), "orders", {{"total", "mone"_cc, 0}}, &source_);
+  Select(details->ColumnList(), 0);
+  choose(details->display->format, "Number with Commas");
+  details->allow_update->click();
+  TColumnInfo* shown = view->Model()->Details().Columns()[0];
+  EXPECT_EQ(shown->value_format, FourCC());
+  EXPECT_FALSE(details->display->display->isEnabled());
+  EXPECT_TRUE(details->field_type->isEnabled());
+}
+
+// Answers the join prompt with one of its buttons.
+void AnswerJoinPrompt(const char* button) {
+  CScriptedUi::Get().QueueDialog([button](QDialog& dialog) {
+    EXPECT_TRUE(ClickButton(&dialog, QString::fromLatin1(button)));
+    return dialog.result();
+  });
+}
+
+TEST_F(BuilderWindowsTest, ASecondTableIsJoinedLaterOrRefusedAndTheJoinsCommandEditsTheJoins) {
+  CActionItem* item = AddGroup();
+  TSrchBldrPropClient* view = Open(item);
+  ASSERT_NE(view, nullptr);
+  TSearchBuilderModel& model = *view->Model();
+  QListWidget* list = view->SearchPage()->ColumnList();
+  Drop(list, "customers", {{"id", "long"_cc, 1}}, &source_);
+  document_->SetModifiedFlag(false);
+  // Cancelled, the table's columns stay out and nothing changed.
+  AnswerJoinPrompt("Cancel");
+  Drop(list, "orders", {{"total", "mone"_cc, 0}}, &source_);
+  EXPECT_EQ(Items(list), QStringList({"customers.id"}));
+  EXPECT_FALSE(document_->IsModified());
+  // Joined later: the columns come, and the table is listed for the join check.
+  AnswerJoinPrompt("Later");
+  Drop(list, "orders", {{"total", "mone"_cc, 0}}, &source_);
+  EXPECT_EQ(Items(list), QStringList({"customers.id", "orders.total"}));
+  EXPECT_EQ(model.Tables(), (std::vector<std::string>{"customers", "orders"}));
+  // A table already listed asks nothing.
+  Drop(list, "ORDERS", {{"qty", "long"_cc, 0}}, &source_);
+  EXPECT_EQ(list->count(), 3);
+
+  // Joins: the dialog's joins replace the builder's, and the action's mark follows.
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    auto& joins = dynamic_cast<CJoinsWindow&>(dialog);
+    auto join = std::make_unique<CJoinInfo>();
+    join->table1 = "orders";
+    join->column1 = "customer";
+    join->table2 = "customers";
+    join->column2 = "id";
+    joins.GetJoins().AppendObject(std::move(join));
+    return static_cast<int>(QDialog::Accepted);
+  });
+  EXPECT_TRUE(view->RunCommand(Command::kAttrJoins));
+  ASSERT_EQ(model.Joins().GetCount(), 1u);
+  EXPECT_NE(item->Flags() & kFlagJoins, 0);
+  EXPECT_TRUE(document_->IsModified());
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    dynamic_cast<CJoinsWindow&>(dialog).GetJoins().DeleteAll();
+    return static_cast<int>(QDialog::Accepted);
+  });
+  EXPECT_TRUE(view->RunCommand(Command::kAttrJoins));
+  EXPECT_EQ(model.Joins().GetCount(), 0u);
+  EXPECT_EQ(item->Flags() & kFlagJoins, 0);
+  // The columns still use both tables, so the builder keeps its data source.
+  EXPECT_EQ(model.Definition().GetName(), "shop");
+}
+
+TEST_F(BuilderWindowsTest, MoveUpAndDownMoveTheSelectedColumnsOfTheFocusedList) {
+  CActionItem* item = AddGroup();
+  TSrchBldrPropClient* view = Open(item);
+  ASSERT_NE(view, nullptr);
+  TSearchPropPage* search = view->SearchPage();
+  Drop(search->ColumnList(), "customers",
+       {{"id", "long"_cc, 1}, {"name", "vcha"_cc, 0}, {"city", "vcha"_cc, 0}}, &source_);
+  Select(search->ColumnList(), 0);
+  search->ColumnList()->setFocus();
+  EXPECT_FALSE(search->CanRunBuilderCommand(Command::kBuilderMoveUp));
+  document_->SetModifiedFlag(false);
+  // Through the main window's menu command, as the user reaches it.
+  EXPECT_TRUE(Run(Command::kBuilderMoveDown));
+  EXPECT_EQ(Items(search->ColumnList()),
+            QStringList({"customers.name", "customers.id", "customers.city"}));
+  EXPECT_EQ(view->Model()->Search().Columns()[1]->name, "id");
+  EXPECT_TRUE(document_->IsModified());
+  Select(search->ColumnList(), 2);
+  EXPECT_FALSE(search->CanRunBuilderCommand(Command::kBuilderMoveDown));
+  EXPECT_TRUE(view->RunCommand(Command::kBuilderMoveUp));
+  EXPECT_EQ(view->Model()->Search().Columns()[1]->name, "city");
+  EXPECT_EQ(search->ColumnList()->SelectedKey(),
+            static_cast<int32_t>(search->ColumnList()->ItemData(1)));
+}
+
+TEST_F(BuilderWindowsTest, TheDetailsPageRefusesAColumnTwiceAndKeepsTheDropPlaceForTheRest) {
+  CActionItem* item = AddGroup();
+  TSrchBldrPropClient* view = Open(item);
+  ASSERT_NE(view, nullptr);
+  view->Sheet()->setCurrentIndex(2);
+  TDetailsPropPage* details = view->DetailsPage();
+  Drop(details->ColumnList(), "customers", {{"id", "long"_cc, 1}, {"name", "vcha"_cc, 0}},
+       &source_);
+  CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  Drop(details->ColumnList(), "customers", {{"name", "vcha"_cc, 0}, {"city", "vcha"_cc, 0}},
+       &source_, {5, 3});
+  EXPECT_TRUE(CScriptedUi::Get().Messages().back().text.contains(QStringLiteral("unique")));
+  EXPECT_EQ(Items(details->ColumnList()),
+            QStringList({"customers.city", "customers.id", "customers.name"}));
+  EXPECT_EQ(details->delete_table->count(), 1);
+  // On this page showing a column counts as an edit.
+  document_->SetModifiedFlag(false);
+  Select(details->ColumnList(), 1);
+  EXPECT_TRUE(document_->IsModified());
+}
+
+TEST_F(BuilderWindowsTest, RecordBuilderFindShowsAndReplaceStoresAColumnTitle) {
+  CActionItem* item = AddGroup(kActionInsertGroup);
+  CRecordBuilderWindow* view = OpenRecordBuilder(item);
+  ASSERT_NE(view, nullptr);
+  Drop(view->ColumnList(), "people", {{"id", "long"_cc, 1}, {"city", "vcha"_cc, 0}}, &source_);
+  CActionMatch match;
+  match.SetTextField(5100, 1);
+  match.SetMatch(1, 2);
+  view->SelectMatch(match);
+  ASSERT_EQ(view->ColumnList()->selectedItems().size(), 1);
+  EXPECT_EQ(view->ColumnList()->row(view->ColumnList()->selectedItems().front()), 1);
+  EXPECT_EQ(view->title->selectedText(), QStringLiteral("it"));
+  CActionMatch start;
+  ASSERT_TRUE(view->GetSearchStart(start, false));
+  EXPECT_EQ(start.GetTextFieldId(), 5100);
+  EXPECT_EQ(start.GetTextFieldIndex(), 1);
+  EXPECT_EQ(start.GetPosition(), 1);
+  // A replaced title is stored whichever column is shown and wherever the focus is.
+  view->ColumnList()->setFocus();
+  CActionMatch other;
+  other.SetTextField(5100, 0);
+  view->ReplaceMatch(other, QStringLiteral("Number"), QStringLiteral("Number"));
+  EXPECT_EQ(view->Model()->Form().Columns()[0]->GetTitle(), "Number");
+  view->ReplaceMatch(match, QStringLiteral("Town"), QStringLiteral("Town"));
+  EXPECT_EQ(view->title->text(), QStringLiteral("Town"));
+  view->SaveAction();
+  auto* group = dynamic_cast<TInsertGroupSpecification*>(item->Specification());
+  ASSERT_NE(group, nullptr);
+  CText title;
+  ASSERT_EQ(group->GetTextField(title, 5100, 1), 0);
+  EXPECT_STREQ(title.GetString(), "Number");
 }
 
 }  // namespace

@@ -35,7 +35,9 @@ def main(program, folder):
                     editor.choose_file("Create a Project File",
                                        [os.path.join(folder, "bookshop.vep")])
                     editor.menu("f", "d")  # File > Add Files to Project...
-                    editor.choose_file("Add Files into Project", ["authors.vaf", "catalogue.vaf"])
+                    editor.choose_file("Add Files into Project",
+                                       [os.path.join(folder, name)
+                                        for name in ("authors.vaf", "catalogue.vaf")])
                     editor.menu("f", "r")  # File > Save Project
                     code = editor.exit()
                 except BaseException:

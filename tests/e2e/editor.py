@@ -13,6 +13,7 @@ import time
 from desktop import Failure, wait_for
 
 HIGHLIGHT = (48, 140, 198)
+LEAK_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "leaks.supp")
 MAIN_TITLE = "^Velmo Editor"
 
 # The palette's tools, one under another; kind i of the action kinds is tool i.
@@ -36,7 +37,10 @@ class Editor:
 
     def __init__(self, desktop, program, environment, arguments=(), log=None):
         self.desktop = desktop
-        self.process = subprocess.Popen([program, *arguments], env={**desktop.env, **environment},
+        # A sanitized editor reports leaks as it ends; the system's own are not ours to mend.
+        leaks = {"LSAN_OPTIONS": "suppressions=%s:print_suppressions=0" % LEAK_SUPPRESSIONS}
+        self.process = subprocess.Popen([program, *arguments],
+                                        env={**desktop.env, **leaks, **environment},
                                         stdout=log, stderr=subprocess.STDOUT if log else None)
         # The splash bears the program's name too; the main window is the large one.
         self.window = wait_for("the main window", self._find_main_window)

@@ -53,7 +53,8 @@ class EditorTest(unittest.TestCase):
                 raise
             finally:
                 editor.kill()
-        self.assertEqual(code, 0)
+        with open(log_path) as written:
+            self.assertEqual(code, 0, written.read()[-6000:])
         self.assertGreater(os.path.getmtime(self.file), before)
 
         # The file keeps its Search of the authors, and the builder's chain answers below it.

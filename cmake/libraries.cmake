@@ -47,7 +47,8 @@ function(velmo_library name)
 
   add_library(${target} STATIC ${sources} layers.checked)
   set_target_properties(${target} PROPERTIES VELMO_LAYERS "${layers}" LINKER_LANGUAGE CXX)
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+                                              $<INSTALL_INTERFACE:include/velmo>)
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   if(ARG_QT)
     # moc reruns only for the files it saw last time, so a header added to a folder (or the first

@@ -1,6 +1,9 @@
 #include "editor/framework/child_frame.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QKeySequence>
+#include <QMenu>
 
 #include "editor/framework/doc_template.h"
 #include "editor/framework/document.h"
@@ -8,7 +11,18 @@
 
 namespace velmo {
 
-CMDIChildWnd::CMDIChildWnd() { setAttribute(Qt::WA_DeleteOnClose); }
+CMDIChildWnd::CMDIChildWnd() {
+  setAttribute(Qt::WA_DeleteOnClose);
+  // Qt gives the window menu's Close the platform's close keys, Ctrl+W among them, which is
+  // File > Close's; a key with two owners runs neither, so the window menu lets it go.
+  if (QMenu* menu = systemMenu()) {
+    const QKeySequence file_close(Qt::CTRL | Qt::Key_W);
+    for (QAction* action : menu->actions()) {
+      QList<QKeySequence> keys = action->shortcuts();
+      if (keys.removeAll(file_close) > 0) action->setShortcuts(keys);
+    }
+  }
+}
 
 CMDIChildWnd::~CMDIChildWnd() = default;
 

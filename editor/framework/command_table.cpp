@@ -276,7 +276,13 @@ CCommandTable::CCommandTable(QWidget* window) : QObject(window), window_(window)
   for (const CommandInfo& info : kCommands) MakeAction(info);
   for (const CommandInfo& info : kHelpLinks) MakeAction(info)->setVisible(false);
 
-  connect(qApp, &QApplication::focusChanged, this, [this] { UpdateAll(); });
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now != nullptr && qobject_cast<QMenuBar*>(now) == nullptr &&
+        qobject_cast<QMenu*>(now) == nullptr) {
+      last_focus_ = now;
+    }
+    UpdateAll();
+  });
   refresh_.setInterval(250);
   connect(&refresh_, &QTimer::timeout, this, [this] { UpdateAll(); });
   refresh_.start();
@@ -358,13 +364,21 @@ void CCommandTable::FillToolbar(QToolBar* toolbar, std::span<const ToolbarLine> 
   }
 }
 
+QWidget* CCommandTable::RoutedFocus() const {
+  QWidget* focus = QApplication::focusWidget();
+  if (qobject_cast<QMenuBar*>(focus) != nullptr || qobject_cast<QMenu*>(focus) != nullptr) {
+    return last_focus_;
+  }
+  return focus;
+}
+
 std::vector<CCommandTarget*> CCommandTable::Chain() const {
   std::vector<CCommandTarget*> chain;
   std::unordered_set<CCommandTarget*> seen;
   auto add = [&](CCommandTarget* target) {
     if (target != nullptr && seen.insert(target).second) chain.push_back(target);
   };
-  QWidget* focus = QApplication::focusWidget();
+  QWidget* focus = RoutedFocus();
   // A focus outside this window (another top-level window that it does not own) is not routed.
   bool inside = false;
   for (QWidget* w = focus; w != nullptr; w = w->parentWidget()) {

@@ -88,7 +88,12 @@ class CCommandTable : public QObject {
  private:
   QAction* MakeAction(const CommandInfo& info);
 
+  // The widget that had the focus before a menu bar or a menu took it: Alt and a menu's letter
+  // move the focus into the menu bar, and its commands still belong to that widget.
+  QWidget* RoutedFocus() const;
+
   QPointer<QWidget> window_;
+  QPointer<QWidget> last_focus_;
   std::map<Command, QAction*> actions_;
   std::vector<QPointer<QMenu>> submenus_;
   ExtraTargets extra_targets_;

@@ -87,6 +87,20 @@ TEST_F(CommandsTest, CommandGoesToTheFocusedControlFirstThenItsParents) {
   EXPECT_EQ(panel->copies, 1);
 }
 
+// Alt and a menu's letter give the focus to the menu bar; the menu still serves the control that
+// had it, when the menu opens and when its item is chosen.
+TEST_F(CommandsTest, MenuOpenedFromTheKeyboardServesTheControlThatHadTheFocus) {
+  edit->setFocus();
+  QApplication::processEvents();
+  window.menuBar()->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), window.menuBar());
+  window.CommandTable().UpdateAll();
+  EXPECT_TRUE(Action(Command::kEditCopy)->isEnabled());
+  Action(Command::kEditCopy)->trigger();
+  EXPECT_EQ(edit->copies, 1);
+}
+
 TEST_F(CommandsTest, HandlerThatGreysTheCommandStopsTheRoute) {
   edit->allowed = false;
   edit->setFocus();

@@ -102,6 +102,20 @@ TEST_F(DocumentsTest, ClosingAModifiedDocumentAsksAndCancelKeepsItOpen) {
   EXPECT_EQ(TextView::closed_texts, std::vector<QString>{QStringLiteral("typed")});
 }
 
+// Ctrl+W is File > Close, also with the focus inside a document window, whose own window menu
+// has a Close of its own.
+TEST_F(DocumentsTest, CtrlWClosesTheActiveWindow) {
+  Template().OpenDocumentFile({});
+  Template().OpenDocumentFile({});
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+  ActiveView()->edit->setFocus();
+  QApplication::processEvents();
+  frame.CommandTable().UpdateAll();
+  QTest::keyClick(ActiveView()->edit, Qt::Key_W, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(Template().Documents().size(), 1u);
+}
+
 TEST_F(DocumentsTest, SaveWithoutAPathAsksForOneAndTheFileJoinsTheRecentList) {
   CDocument* document = Template().OpenDocumentFile({});
   document->SetModifiedFlag();

@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""The editor end to end, as a user works in it: on a headless display, it opens the example file
+named on its command line, a Search Builder is made in it from columns dragged out of the data
+source, its actions are built, the file is saved and the editor left with File > Exit. The saved
+file then serves its pages from the database in the test host.
+
+usage: editor_test.py build/bin/velmo-editor build/bin/velmo-testhost
+"""
+
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+import desktop
+import sample
+import scenarios
+
+EDITOR = TESTHOST = None
+
+
+class EditorTest(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="velmo-e2e-")
+        self.environment = sample.make_profile(os.path.join(self.work, "profile"))
+        self.file = os.path.join(self.work, "profile", "project", "authors.vaf")
+        self.screen = desktop.Desktop()
+
+    def tearDown(self):
+        self.screen.close()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def run_page(self, query="", post=None):
+        page, errors = sample.run_file(TESTHOST, self.environment, self.file, query, post)
+        self.assertEqual(errors, "")
+        return page
+
+    def test_a_search_builder_made_in_the_editor_serves_its_pages(self):
+        before = os.path.getmtime(self.file)
+        log_path = os.path.join(self.work, "editor.log")
+        with open(log_path, "w") as log:
+            editor = scenarios.start(self.screen, EDITOR, self.environment, [self.file], log,
+                                     "authors.vaf")
+            try:
+                scenarios.book_catalogue(editor)
+                editor.save()
+                code = editor.exit()
+            except BaseException:
+                editor.keep_evidence("editor-e2e-failure.png")
+                with open(log_path) as written:
+                    sys.stderr.write(written.read())
+                raise
+            finally:
+                editor.kill()
+        with open(log_path) as written:
+            self.assertEqual(code, 0, written.read()[-6000:])
+        self.assertGreater(os.path.getmtime(self.file), before)
+
+        # The file keeps its Search of the authors, and the builder's chain answers below it.
+        form = self.run_page()
+        self.assertIn('<INPUT NAME="title"', form)
+
+        listed = self.run_page("_function=list")
+        self.assertIn("Herman Melville", listed)
+        self.assertEqual(listed.count("_function=detail&books_uid1="), 10)
+
+        found = self.run_page("_function=list", "title=Moby-Dick")
+        self.assertIn(">Moby-Dick</A>", found)
+        self.assertEqual(found.count("_function=detail&books_uid1="), 1)
+
+        detail = self.run_page("_function=detail&books_uid1=10")
+        for value in ("Moby-Dick", "1851", "9.99"):
+            self.assertIn(value, detail)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit(__doc__.strip())
+    TESTHOST = os.path.abspath(sys.argv.pop())
+    EDITOR = os.path.abspath(sys.argv.pop())
+    unittest.main(verbosity=2)

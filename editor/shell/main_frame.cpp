@@ -509,7 +509,7 @@ void CMainFrame::AddTreeCommands() {
         state.visible = false;
       });
   auto [data_run, data_update] = forward(CWorkspaceWnd::Tree::kDataSources, true);
-  Commands().AddRange(Command::kDataSourceNewDal, Command::kDataSourcePrimaryKey, data_run,
+  Commands().AddRange(Command::kDataSourceNewOdbc, Command::kDataSourcePrimaryKey, data_run,
                       data_update);
   auto [snippet_run, snippet_update] = forward(CWorkspaceWnd::Tree::kSnippets, false);
   Commands().AddRange(Command::kEditNewSnippet, Command::kEditNewSnippetFolder, snippet_run,

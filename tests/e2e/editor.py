@@ -25,7 +25,6 @@ ROOT_ROW = (150, 77)
 FIRST_WINDOW_TITLE = (250, 61)
 BUILDER_TABS = {"Search": (64, 92), "Record List": (143, 92), "Record Detail": (241, 92)}
 BUILDER_COLUMN_LIST = (190, 400)
-BUILD_ACTIONS = (869, 64)
 
 
 def near(colour, wanted, slack=12):
@@ -164,7 +163,12 @@ class Editor:
             time.sleep(0.1)
 
     def build_search_builder(self, url_title="URL"):
-        self.click(BUILD_ACTIONS)
+        """Attributes > Search Builder > Build Actions, then the URL it shows."""
+        self.key("alt+a")
+        time.sleep(0.3)  # the menu opens on the next event round
+        self.desktop.key("b")
+        time.sleep(0.3)
+        self.desktop.key("b")
         self.answer("^%s$" % url_title, "Return")
         self.desktop.wait_gone("^%s$" % url_title, pid=self.process.pid)
 

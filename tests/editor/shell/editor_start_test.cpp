@@ -35,6 +35,17 @@ TEST_F(EditorStartTest, CommandsOfWindowsNotYetMadeAreGreyedAndSqlQueryHasCtrlQ)
   EXPECT_TRUE(Frame().WorkspaceBar()->isVisible());
 }
 
+TEST_F(EditorStartTest, NewDataSourceOffersOdbcAndOracleButNeverDal) {
+  for (bool workspace_shown : {false, true}) {
+    SCOPED_TRACE(workspace_shown);
+    if (workspace_shown) EXPECT_TRUE(Run(Command::kViewWorkspace));
+    Frame().CommandTable().UpdateAll();
+    EXPECT_FALSE(Frame().CommandTable().Action(Command::kDataSourceNewDal)->isVisible());
+    EXPECT_TRUE(Frame().CommandTable().Action(Command::kDataSourceNewOdbc)->isVisible());
+    EXPECT_TRUE(Frame().CommandTable().Action(Command::kDataSourceNewOracle)->isVisible());
+  }
+}
+
 TEST_F(EditorStartTest, WindowsReachTheMainFrameThroughTheApplication) {
   ASSERT_NE(g_pApp, nullptr);
   IMainFrameServices* frame = g_pApp->GetMainFrame();

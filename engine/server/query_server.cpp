@@ -140,7 +140,8 @@ std::shared_ptr<TQueryDocument> TQueryServer::GetDocument(const CText& path,
 // --- Include texts -------------------------------------------------------------------------------
 
 Status TQueryServer::ReadInclude(const CText& path, CText& out, TRequestContext* request) {
-  if (path.IsEmpty()) return Status::InvalidValue;
+  // An empty path names no file, as one whose name is only quotes or slashes does.
+  if (path.IsEmpty()) return Status::NotFound;
   CText key(path);
   key.Unquote();
   // The file to open: the host confines it to its root.

@@ -128,8 +128,8 @@ class TQueryServer : public TDataServer {
   // The cached document of the path, when its file has not changed since; a stale entry leaves.
   std::shared_ptr<TQueryDocument> FindCachedDocument(TRequestContext& request, const CText& path,
                                                      const CText& translatedPath);
-  // The text of an include file: Ok, NotFound when it cannot be read, NoMemory when no room can
-  // be made, InvalidValue for an empty path.
+  // The text of an include file: Ok, NotFound when it cannot be read (an empty path among
+  // them), NoMemory when no room can be made.
   Status ReadInclude(const CText& path, CText& out, TRequestContext* request);
   void FlushDocumentCache(TRequestContext* request);
   void FlushIncludeCache(TRequestContext* request);

@@ -1,6 +1,5 @@
 #include "engine/tags/format_tags.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <ctime>
 #include <limits>
@@ -58,10 +57,11 @@ bool ToGreenwich(const DateTimeRecord& record, std::tm& out) {
   std::tm local{};
   if (!DateTimeToTm(local, record)) return false;
   local.tm_isdst = -1;
-  errno = 0;
+  // -1 is also the second before 1970 in Greenwich, and errno may hold what reading the zone left
+  // there: only a weekday that mktime never wrote tells a failure apart.
+  local.tm_wday = -1;
   const std::time_t moment = std::mktime(&local);
-  // -1 is also the second before 1970 in Greenwich; only errno tells the failure apart.
-  if (moment == static_cast<std::time_t>(-1) && errno != 0) return false;
+  if (moment == static_cast<std::time_t>(-1) && local.tm_wday == -1) return false;
   return gmtime_r(&moment, &out) != nullptr;
 }
 

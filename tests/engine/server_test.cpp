@@ -111,7 +111,9 @@ TEST_F(ServerCacheTest, IncludeTextsAreCachedUntilTheirFileChanges) {
   EXPECT_EQ(server.GetCachedBytes(), 3);
 
   EXPECT_EQ(server.ReadInclude("missing.html", out, &request), Status::NotFound);
-  EXPECT_EQ(server.ReadInclude("", out, &request), Status::InvalidValue);
+  for (const char* path : {"", "''", "\"\""}) {
+    EXPECT_EQ(server.ReadInclude(path, out, &request), Status::NotFound) << path;
+  }
 }
 
 TEST(ServerStatisticsTest, StatisticsAreFoundByNameIgnoringCase) {

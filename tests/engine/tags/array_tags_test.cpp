@@ -7,7 +7,6 @@
 namespace velmo::test {
 namespace {
 
-using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 class ArrayTagsTest : public VariableTagTest {
@@ -42,9 +41,12 @@ TEST_F(ArrayTagsTest, TransposeSwapsRowsAndColumns) {
   EXPECT_EQ(Substitute("<@TRANSPOSE a>|<@TRANSPOSE NAME=one SCOPE=user>", false, 1),
             "[(1)(4)][(2)(5)][(3)(6)]|[(x)(y)]");
   EXPECT_EQ(Show("a"), "[(1)(2)(3)][(4)(5)(6)]");
-  for (const char* page : {"<@TRANSPOSE s>", "<@TRANSPOSE none>", "<@TRANSPOSE a SCOPE=local>"}) {
-    EXPECT_EQ(Page(page), page);
-    EXPECT_THAT(TakeErrors(), ElementsAre(ErrorNumber(Status::ArrayExpected))) << page;
+  // A reference or a subscript names an array too.
+  EXPECT_EQ(Substitute("<@TRANSPOSE <@TOKENIZE 'x y' ' '>>|<@TRANSPOSE a[2,*]>", false, 1),
+            "[(x)][(y)]|[(4)][(5)][(6)]");
+  for (const char* page :
+       {"<@TRANSPOSE s>", "<@TRANSPOSE none>", "<@TRANSPOSE a SCOPE=local>", "<@TRANSPOSE>"}) {
+    EXPECT_EQ(PageWithError(page, Status::ArrayExpected, "In @TRANSPOSE, NAME parameter."), page);
   }
 }
 

@@ -64,6 +64,24 @@ TEST_F(DateTagsTest, ReadAndWriteTheConfiguredFormats) {
   for (const PageCase& c : cases) EXPECT_EQ(Substitute(c.page), c.expected) << c.page;
 }
 
+TEST_F(DateTagsTest, AFormatThatReadsTheWholeValueDecides) {
+  SetSystem("dateFormat", "%Y-%m-%d %H:%M");
+  SetSystem("timeFormat", "%Y-%m-%d %H:%M:%S");
+  SetSystem("timestampFormat", "%H:%M:%S");
+  const PageCase cases[] = {
+      // A date format with a time reads timestamps as dates; ISDATE does not ask for the time.
+      {"<@DATEDIFF '2024-03-01 10:00' 2024-02-28>|<@ISDATE '2024-03-01 10:00'>|"
+       "<@DATETOSECS '1970-01-02 10:00'>",
+       "2|1|86400"},
+      // TIMETOSECS takes what the time format reads, ISTIME only a time alone.
+      {"<@TIMETOSECS '2024-01-01 01:00:30'>|<@ISTIME '2024-01-01 01:00:30'>", "3630|0"},
+      // A timestamp format without a date reads no timestamp that has seconds since 1970.
+      {"<@TSTOSECS 01:00:30>|<@ISTIMESTAMP 01:00:30>", "Invalid timestamp!|0"},
+  };
+  for (const PageCase& c : cases) EXPECT_EQ(Substitute(c.page), c.expected) << c.page;
+  EXPECT_TRUE(request.GetErrors().empty()) << request.ErrorLines();
+}
+
 TEST_F(DateTagsTest, GiveTheLocalTimeNow) {
   ScopedTimeZone zone("TST-2");
   // 2024-06-01 10:00:00 in Greenwich, a Saturday.
@@ -80,6 +98,10 @@ TEST_F(DateTagsTest, GiveTheLocalTimeNow) {
   for (const PageCase& c : cases) EXPECT_EQ(Substitute(c.page), c.expected) << c.page;
   SetSystem("timestampFormat", "%Y%m%d%H%M%S");
   EXPECT_EQ(Substitute("<@CURRENTTIMESTAMP>"), "20240601120000");
+  // The zone's name is left out of the time, and FORMAT reads the time back without it.
+  SetSystem("timestampFormat", "%Y-%m-%d %H:%M:%S %Z");
+  EXPECT_EQ(Substitute("[<@CURRENTTIMESTAMP>]|<@CURRENTTIMESTAMP FORMAT='%d.%m. %H'>"),
+            "[2024-06-01 12:00:00 ]|01.06. 12");
 }
 
 TEST_F(DateTagsTest, ArgumentsAreData) {

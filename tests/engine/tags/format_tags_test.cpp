@@ -81,6 +81,14 @@ TEST_F(FormatTagsTest, ToGmtWritesTheSameMomentInGreenwich) {
   for (const PageCase& c : cases) EXPECT_EQ(Substitute(c.page), c.expected) << c.page;
 }
 
+TEST_F(FormatTagsTest, ToGmtPlacesTheSecondBefore1970) {
+  ScopedTimeZone restore("UTC0");
+  // A zone that is not installed counts as Greenwich. The first conversion after TZ changed
+  // reads the zone and leaves errno set, which says nothing about mktime's answer.
+  setenv("TZ", "Velmo/NoSuchZone", 1);
+  EXPECT_EQ(Substitute("<@TOGMT '1969-12-31 23:59:59'>"), "1969-12-31 23:59:59");
+}
+
 TEST_F(FormatTagsTest, ArgumentsAreData) {
   ScopedTimeZone zone("TST-2");
   for (const std::string& value : HostileValues()) {

@@ -110,6 +110,7 @@ class CActionWindow : public CView,
 
   // IActionItemWindow
   void CommitEdits() override { SaveAction(); }
+  void CommitForSave() override { CommitEdits(); }
   void RefreshFromAction() override {}
   void UpdateTitle() override;
   void CloseFrame() override;

@@ -270,6 +270,7 @@ class CSearchActionWindow : public CActionWindow {
                     const QString& replacement) override;
   void OnActivateView(bool activate) override;
   void OnCloseView() override;
+  void CommitForSave() override;
   long HandleMessage(const WindowMessage& message) override;
 
   void OnJoins();
@@ -285,11 +286,11 @@ class CSearchActionWindow : public CActionWindow {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void Report(bool closing);
+  // Shows the tables that no join reaches and the unknown column references.
+  void Report();
 
   CSearchEditState state_;
   CSearchActionSheet* sheet_;
-  QString last_report_;
 };
 
 }  // namespace velmo

@@ -86,8 +86,9 @@ class CWinQueryDocument : public CDocument {
   void SetFormText(const std::string& text) { form_text_ = text; }
 
   // Every open window stores its edits and the tree goes to the model (before a save and before
-  // Find walks the file); false when the tree cannot be made into one.
-  bool StoreActions();
+  // Find walks the file); false when the tree cannot be made into one. Saving, the windows may
+  // report what they found.
+  bool StoreActions(bool saving = false);
 
  signals:
   // A file was opened into the tree: every item is new, the old ones are gone.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -116,6 +117,45 @@ TEST_F(SearchEditorTest, OpeningClosingAndSavingLeavesTheFileByteForByte) {
     QByteArray after = SaveAndRead("after.vaf");
     EXPECT_EQ(after, before) << "pass " << pass;
   }
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+}
+
+TEST_F(SearchEditorTest, ReportsComeOncePerSaveAndCloseButNeverFromFind) {
+  Fill(Spec());
+  CSearchActionWindow* editor = Open();
+  ASSERT_NE(editor, nullptr);
+  int reports = 0;
+  auto expect_report = [&] {
+    CScriptedUi::Get().QueueDialog([&](QDialog& dialog) {
+      if (dialog.findChild<QAbstractButton*>("findNext") == nullptr) ++reports;
+      return int(QDialog::Accepted);
+    });
+  };
+  // Find stores the editor before every search; none of those stores reports.
+  editor->setFocus();
+  CScriptedUi::Get().QueueDialog([&](QDialog& dialog) {
+    auto* text = dialog.findChild<QLineEdit*>("findText");
+    auto* next = dialog.findChild<QAbstractButton*>("findNext");
+    if (text == nullptr || next == nullptr) return int(QDialog::Rejected);
+    QTest::keyClicks(text, "<@ARG");
+    for (int i = 0; i < 2; ++i) {
+      if (i > 0) CScriptedUi::Get().QueueAnswer(Answer::kOk);  // "Finished searching"
+      QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
+    }
+    return int(QDialog::Rejected);
+  });
+  ASSERT_TRUE(Run(Command::kEditFind));
+  EXPECT_EQ(reports, 0);
+  EXPECT_EQ(CScriptedUi::Get().Messages().size(), 1u);
+  // Each save reports again, though nothing changed; so does closing.
+  for (int save = 0; save < 2; ++save) {
+    expect_report();
+    (void)SaveAndRead("saved.vaf");
+    EXPECT_EQ(reports, save + 1);
+  }
+  expect_report();
+  editor->CloseFrame();
+  EXPECT_EQ(reports, 3);
   EXPECT_TRUE(CScriptedUi::Get().Done());
 }
 

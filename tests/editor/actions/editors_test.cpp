@@ -318,6 +318,8 @@ TEST_F(ActionEditorsTest, ChangeEditorsLeaveTheirActionsByteForByte) {
     EXPECT_EQ(editor->GetTableLabel(), QString::fromUtf8("caf\xC3\xA9").left(3) + QChar(0xE9));
     editor->CloseFrame();
     Open<CInsertActionWindow>(TemplateId::kInsert, insert)->CloseFrame();
+    // Without a data source the Direct DBMS editor asks for one; cancelled, nothing changes.
+    CScriptedUi::Get().QueueDialog([](QDialog&) { return int(QDialog::Rejected); });
     auto* sql_editor = Open<CCustomSQLActionWindow>(TemplateId::kDirectDbms, custom);
     EXPECT_EQ(sql_editor->StartEdit()->text(), "1");
     EXPECT_TRUE(sql_editor->NoMaximum()->isChecked());

@@ -16,6 +16,7 @@
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/ds_pref.h"
 #include "editor/common/table_drag_list.h"
+#include "editor/controls/cell_editors.h"
 #include "editor/controls/drag_protocol.h"
 #include "model/actions/search_specification.h"
 #include "tests/editor/actions/action_editor_fixture.h"
@@ -220,11 +221,19 @@ TEST_F(SearchEditorTest, ASummaryTypeGivesMaxAndDisablesTheRowStart) {
   page->ChooseSelectType(SelectType::kAllRows);
   EXPECT_TRUE(page->SummaryGrid()->isVisible());
   EXPECT_FALSE(page->ColumnList()->isVisible());
+  // The second function is chosen and left open while another page is shown.
+  ASSERT_TRUE(page->SummaryGrid()->BeginEdit(1, 0));
+  CHitsComboList& function = page->SummaryGrid()->ComboEditor();
+  int sum = function.findText("SUM");
+  ASSERT_GE(sum, 0);
+  function.setCurrentIndex(sum);
+  emit function.activated(sum);
   editor->Sheet()->setCurrentWidget(editor->Sheet()->GetResultsPage());
   EXPECT_FALSE(editor->Sheet()->GetResultsPage()->StartRow()->isEnabled());
   (void)SaveAndRead("summary.vaf");
   Spec().GetSelectColumns(select);
   EXPECT_EQ(select[0].column.View(), "MAX(orders.total)");
+  EXPECT_EQ(select[1].column.View(), "SUM(orders.id)");
   editor->CloseFrame();
 }
 

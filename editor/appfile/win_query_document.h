@@ -38,6 +38,7 @@ class CWinQueryDocument : public CDocument {
   // Marks the ancestors of the current action as changed when setting.
   void SetModified(bool modified);
   QString GetPlainTitle() const { return plain_title_; }
+  QString SuggestedFileName() const override { return plain_title_; }
 
   TQueryDocument* GetQueryDocument() const { return model_.get(); }
   CActionTreeModel& Tree() { return tree_; }

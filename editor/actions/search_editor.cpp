@@ -818,6 +818,11 @@ CCriteriaPage::CCriteriaPage(CSearchActionSheet* sheet, CSearchEditState& state)
 
 void CCriteriaPage::Reload() { grid_->ReloadRows(); }
 
+void CCriteriaPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayoutControls();
+}
+
 void CCriteriaPage::LayoutControls() {
   bool large = IsLargeFontMode();
   int m = large ? 11 : 9, right = large ? 13 : 11;

@@ -169,6 +169,9 @@ class CCriteriaPage : public QWidget, public ISizablePage, public CMessageTarget
   void SetDataSourceName(const QString& name) override { grid_->SetDataSourceName(name); }
   long HandleMessage(const WindowMessage& message) override;
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   CSearchActionSheet* sheet_;
   CSearchEditState& state_;

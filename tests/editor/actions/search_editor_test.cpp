@@ -207,6 +207,27 @@ TEST_F(SearchEditorTest, DroppedColumnsBecomeRowsAndSaveKeepsAnOpenCellEdit) {
   editor->CloseFrame();
 }
 
+TEST_F(SearchEditorTest, EveryPageFillsTheEnlargedWindow) {
+  CSearchActionWindow* editor = Open();
+  ASSERT_NE(editor, nullptr);
+  QWidget* frame = editor->parentWidget();
+  CSearchActionSheet* sheet = editor->Sheet();
+  for (QWidget* page : {static_cast<QWidget*>(sheet->GetSelectionPage()),
+                        static_cast<QWidget*>(sheet->GetCriteriaPage())}) {
+    sheet->setCurrentWidget(page);
+    QCoreApplication::processEvents();
+    frame->resize(frame->width() + 200, frame->height() + 150);
+    QCoreApplication::processEvents();
+    QRect used;
+    for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (child->isVisible()) used |= child->geometry();
+    }
+    EXPECT_GT(used.right(), page->width() - 20) << page->metaObject()->className();
+    EXPECT_GT(used.bottom(), page->height() - 20) << page->metaObject()->className();
+  }
+  editor->CloseFrame();
+}
+
 TEST_F(SearchEditorTest, ASummaryTypeGivesMaxAndDisablesTheRowStart) {
   CSearchColumnArray select(2);
   select[0].column = "total";

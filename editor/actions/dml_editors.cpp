@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "core/text.h"
+#include "editor/common/ds_pref.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/framework/text_codec.h"
 #include "editor/framework/window_helpers.h"
@@ -31,6 +32,19 @@ void SizeColumns(QHeaderView* header, const std::vector<int>& bounds) {
   }
 }
 
+// A grid of these editors: drops go to the window's data-source rule.
+template <typename Grid>
+class DmlGrid final : public Grid {
+ public:
+  explicit DmlGrid(CDmlActionWindow* window) : Grid(window), window_(window) {}
+  void AdoptDroppedDataSource(const CDSPref* source, bool grid_was_empty) override {
+    window_->AdoptDroppedDataSource(source, grid_was_empty);
+  }
+
+ private:
+  CDmlActionWindow* window_;
+};
+
 }  // namespace
 
 CDmlActionWindow::CDmlActionWindow(bool criteria, bool values) : table_label_(new QLabel(this)) {
@@ -39,11 +53,11 @@ CDmlActionWindow::CDmlActionWindow(bool criteria, bool values) : table_label_(ne
   layout->setContentsMargins(margin, margin, margin, margin);
   table_label_->setObjectName("tableLabel");
   if (criteria) {
-    criteria_grid_ = new CCriteriaGridListCtrl(this);
+    criteria_grid_ = new DmlGrid<CCriteriaGridListCtrl>(this);
     criteria_grid_->bound_list = &rows_.Criteria();
   }
   if (values) {
-    value_grid_ = new CValueGridListCtrl(this);
+    value_grid_ = new DmlGrid<CValueGridListCtrl>(this);
     value_grid_->bound_list = &rows_.Values();
   }
   setFocusProxy(criteria_grid_ != nullptr ? static_cast<QWidget*>(criteria_grid_) : value_grid_);
@@ -62,6 +76,17 @@ void CDmlActionWindow::SetTableName(const QString& name) {
   if (criteria_grid_ != nullptr) criteria_grid_->SetTableName(name);
   if (value_grid_ != nullptr) value_grid_->SetTableName(name);
   table_label_->setText(name);
+}
+
+void CDmlActionWindow::AdoptDroppedDataSource(const CDSPref* source, bool grid_was_empty) {
+  CActionItem* item = GetActionItem();
+  TSourceSpecification* spec = SourceSpecification();
+  if (item == nullptr || spec == nullptr || source == nullptr) return;
+  if (!grid_was_empty && !MakeDSPrefFromSpecification(*spec)->IsEmpty()) return;
+  item->SetDataSource(const_cast<CDSPref*>(source));
+  SetModified();
+  ShowDataSource();
+  UpdatePropertiesBar();
 }
 
 void CDmlActionWindow::SetAction(CActionItem* item) {

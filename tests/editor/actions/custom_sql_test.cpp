@@ -83,12 +83,6 @@ TEST(CustomSql, ADoubleClickSelectsOneSqlWordOrOneOtherCharacter) {
 class CustomSqlWindowTest : public ActionEditorTest {
  protected:
   void SetUp() override {
-    OdbcTestEnvironment& environment = OdbcTestEnvironment::Get();
-    std::filesystem::remove(environment.SqliteFile());
-    for (const char* sql : {"CREATE TABLE orders (id INTEGER, total INTEGER)",
-                            "CREATE TABLE customers (id INTEGER, name VARCHAR(20))"}) {
-      ASSERT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kSqliteDsn, "", "", sql), "");
-    }
     ActionEditorTest::SetUp();
     item_ = Add(kActionCustom);
     Set(Spec(), "SELECT ab\rFROM t", "", "");
@@ -147,16 +141,9 @@ TEST_F(CustomSqlWindowTest, InsertSwitchesToOverwritingAndEnterThenKeepsTheLines
 }
 
 TEST_F(CustomSqlWindowTest, DraggedTablesGoInWhereTheyAreDroppedAndBindTheDataSource) {
-  Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
-  CDataSourceView* view = App().GetDataSourceView();
-  ASSERT_NE(view, nullptr);
-  QTreeWidgetItem* node = view->FindNode(OdbcTestEnvironment::kSqliteDsn, kOdbcSource);
+  QTreeWidgetItem* node = ShowSqliteTables();
   ASSERT_NE(node, nullptr);
-  view->NodeInfo(node)->SetLoginPrompt(false);
-  node->setExpanded(true);
-  QCoreApplication::processEvents();
-  ASSERT_EQ(node->childCount(), 2);
-
+  CDataSourceView* view = App().GetDataSourceView();
   CCustomSQLActionWindow* editor = Open();
   ASSERT_NE(editor, nullptr);
   CSQLEdit* edit = editor->SqlEdit();
@@ -167,11 +154,7 @@ TEST_F(CustomSqlWindowTest, DraggedTablesGoInWhereTheyAreDroppedAndBindTheDataSo
   QTextCursor at(edit->document()->findBlockByNumber(1));
   at.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 5);
   QPoint drop = edit->cursorRect(at).center() + QPoint(1, 0);
-  view->scrollToItem(node->child(1));
-  QCoreApplication::processEvents();
-  QRect place = view->visualItemRect(node->child(1));
-  DragWithMouse(view->viewport(), place.center(), edit->viewport(), drop);
-  QTest::qWait(50);
+  DragFromTree(node->child(1), edit->viewport(), drop);
   EXPECT_EQ(edit->toPlainText(), "SELECT ab\nFROM customers,orderst");
   std::unique_ptr<CDSPref> bound =
       MakeDSPrefFromSpecification(*dynamic_cast<TSourceSpecification*>(&Spec()));
@@ -180,8 +163,7 @@ TEST_F(CustomSqlWindowTest, DraggedTablesGoInWhereTheyAreDroppedAndBindTheDataSo
 
   // On the Results page the names go nowhere; the source is still taken.
   editor->Sheet()->setCurrentIndex(1);
-  DragWithMouse(view->viewport(), place.center(), editor->Sheet(), QPoint(40, 40));
-  QTest::qWait(50);
+  DragFromTree(node->child(1), editor->Sheet(), QPoint(40, 40));
   EXPECT_EQ(edit->toPlainText(), "SELECT ab\nFROM customers,orderst");
   editor->CloseFrame();
 }

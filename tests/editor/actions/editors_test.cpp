@@ -21,9 +21,12 @@
 #include "editor/actions/transaction_editors.h"
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/win_query_document.h"
+#include "editor/common/ds_pref.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/controls/smart_edit.h"
 #include "model/actions/change_actions.h"
 #include "model/actions/custom_specification.h"
+#include "model/actions/source_specification.h"
 #include "model/actions/transaction_actions.h"
 #include "tests/editor/actions/action_editor_fixture.h"
 #include "tests/support/editor/editor_fixture.h"
@@ -329,6 +332,33 @@ TEST_F(ActionEditorsTest, ChangeEditorsLeaveTheirActionsByteForByte) {
     update_editor->CloseFrame();
     EXPECT_EQ(SaveAndRead("after.vaf"), before) << "pass " << pass;
   }
+}
+
+TEST_F(ActionEditorsTest, AColumnDraggedOnAnEmptyGridBindsTheActionAndASecondTableIsRefused) {
+  QTreeWidgetItem* node = ShowSqliteTables();
+  ASSERT_NE(node, nullptr);
+  CActionItem* insert = Add(kActionInsert);
+  auto* editor = Open<CInsertActionWindow>(TemplateId::kInsert, insert);
+  ASSERT_NE(editor, nullptr);
+  CValueGridListCtrl* grid = editor->ValueGrid();
+  QTreeWidgetItem* customers = node->child(0);
+  customers->setExpanded(true);
+  DragFromTree(customers->child(1), grid->viewport(), QPoint(20, 20));
+  ASSERT_EQ(grid->RowCount(), 1);
+  EXPECT_EQ(editor->GetTableLabel(), "customers");
+  std::unique_ptr<CDSPref> bound =
+      MakeDSPrefFromSpecification(*dynamic_cast<TSourceSpecification*>(insert->Specification()));
+  EXPECT_EQ(bound->GetHost(), OdbcTestEnvironment::kSqliteDsn);
+
+  QTreeWidgetItem* orders = node->child(1);
+  orders->setExpanded(true);
+  CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  DragFromTree(orders->child(1), grid->viewport(), QPoint(20, 20));
+  EXPECT_EQ(grid->RowCount(), 1);
+  ASSERT_EQ(CScriptedUi::Get().Messages().size(), 1u);
+  EXPECT_EQ(CScriptedUi::Get().Messages()[0].text,
+            "This action may be performed on only one table at a time.");
+  editor->CloseFrame();
 }
 
 TEST_F(ActionEditorsTest, SavingDuringACellEditKeepsTheTypedValue) {

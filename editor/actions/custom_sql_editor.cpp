@@ -230,9 +230,7 @@ long CCustomSQLActionWindow::HandleMessage(const WindowMessage& message) {
   if (source != nullptr && g_pApp != nullptr &&
       g_pApp->IsDataSourceOpen(const_cast<CDSPref*>(source))) {
     GetActionItem()->SetDataSource(const_cast<CDSPref*>(source));
-    SetModified();
-    ShowDataSource();
-    UpdatePropertiesBar();
+    DataSourceChanged();
   }
   CDataSourceView* view = g_pApp != nullptr ? g_pApp->GetDataSourceView() : nullptr;
   QString names = view != nullptr ? view->GetSelectedTableNames().join(u',') : QString();

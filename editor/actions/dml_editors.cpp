@@ -84,9 +84,7 @@ void CDmlActionWindow::AdoptDroppedDataSource(const CDSPref* source, bool grid_w
   if (item == nullptr || spec == nullptr || source == nullptr) return;
   if (!grid_was_empty && !MakeDSPrefFromSpecification(*spec)->IsEmpty()) return;
   item->SetDataSource(const_cast<CDSPref*>(source));
-  SetModified();
-  ShowDataSource();
-  UpdatePropertiesBar();
+  DataSourceChanged();
 }
 
 void CDmlActionWindow::SetAction(CActionItem* item) {

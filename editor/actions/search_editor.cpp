@@ -84,7 +84,7 @@ void AdoptConnectedSource(CSearchActionWindow* window, const CDSPref* source) {
     return;
   }
   ApplyDSPrefToSpecification(*source, *spec);
-  window->SetModified();
+  window->DataSourceChanged();
   window->SetDataSourceName(Q(source->GetName()));
 }
 

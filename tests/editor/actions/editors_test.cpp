@@ -19,6 +19,7 @@
 #include "editor/actions/custom_sql_editor.h"
 #include "editor/actions/dml_editors.h"
 #include "editor/actions/transaction_editors.h"
+#include "editor/appfile/action_tree_ctrl.h"
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/ds_pref.h"
@@ -349,6 +350,12 @@ TEST_F(ActionEditorsTest, AColumnDraggedOnAnEmptyGridBindsTheActionAndASecondTab
   std::unique_ptr<CDSPref> bound =
       MakeDSPrefFromSpecification(*dynamic_cast<TSourceSpecification*>(insert->Specification()));
   EXPECT_EQ(bound->GetHost(), OdbcTestEnvironment::kSqliteDsn);
+  // The actions window shows it at once.
+  auto* actions = qobject_cast<CActionsWindow*>(document_->FirstView());
+  ASSERT_NE(actions, nullptr);
+  QTreeWidgetItem* row = actions->Tree()->RowOf(insert);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->text(CActionTreeCtrl::kColumnDataSource), OdbcTestEnvironment::kSqliteDsn);
 
   QTreeWidgetItem* orders = node->child(1);
   orders->setExpanded(true);

@@ -1,6 +1,7 @@
 #include "editor/actions/dml_editors.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "core/text.h"
@@ -22,13 +23,21 @@ constexpr int32_t kValueField = 71;
 constexpr int32_t kQuoteField = 72;
 constexpr int kCriteriaColumns[] = {0, 2, 3, 4, 5};
 
-// Column boundaries in pixels; the first is the margin.
+// Column boundaries in pixels; the first is the margin. A column is never narrower than its
+// title in the font at hand.
 void SizeColumns(QHeaderView* header, const std::vector<int>& bounds) {
   if (header == nullptr) return;
   bool large = IsLargeFontMode();
   for (size_t i = 0; i + 1 < bounds.size(); ++i) {
     int width = bounds[i + 1] - bounds[i];
-    header->resizeSection(static_cast<int>(i), large ? width * 10 / 8 : width);
+    if (large) width = width * 10 / 8;
+    int section = static_cast<int>(i);
+    QString title = header->model() != nullptr
+                        ? header->model()->headerData(section, Qt::Horizontal).toString()
+                        : QString();
+    int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    int needed = header->fontMetrics().horizontalAdvance(title) + 2 * margin + 4;
+    header->resizeSection(section, std::max(width, needed));
   }
 }
 

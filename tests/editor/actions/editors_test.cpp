@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -342,6 +343,13 @@ TEST_F(ActionEditorsTest, AColumnDraggedOnAnEmptyGridBindsTheActionAndASecondTab
   auto* editor = Open<CInsertActionWindow>(TemplateId::kInsert, insert);
   ASSERT_NE(editor, nullptr);
   CValueGridListCtrl* grid = editor->ValueGrid();
+  // Every column is as wide as its title.
+  for (int i = 0; i < grid->header()->count(); ++i) {
+    QString title = grid->headerItem()->text(i);
+    EXPECT_GE(grid->header()->sectionSize(i),
+              grid->header()->fontMetrics().horizontalAdvance(title))
+        << title.toStdString();
+  }
   QTreeWidgetItem* customers = node->child(0);
   customers->setExpanded(true);
   DragFromTree(customers->child(1), grid->viewport(), QPoint(20, 20));

@@ -226,6 +226,13 @@ void CActionWindow::SetModified() {
   if (app_file_ != nullptr) app_file_->SetModifiedFlag(true);
 }
 
+void CActionWindow::DataSourceChanged() {
+  SetModified();
+  ShowDataSource();
+  UpdatePropertiesBar();
+  if (app_file_ != nullptr) app_file_->UpdateAllViews(nullptr, kHintActionChanged);
+}
+
 std::vector<QWidget*> CActionWindow::GetPropertyPages() { return pages_->Build(item_); }
 
 void CActionWindow::UpdatePropertiesBar() {

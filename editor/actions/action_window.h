@@ -100,6 +100,9 @@ class CActionWindow : public CView,
   // "file : action", or the action's name alone without a file title.
   QString Title() const;
   void SetModified();
+  // After the action took another data source: the file is modified, and the status bar, the
+  // Properties bar and the actions window show the new one.
+  void DataSourceChanged();
   // Shows the action's pages in the Properties bar while the bar is visible.
   virtual void UpdatePropertiesBar();
   std::vector<QWidget*> GetPropertyPages();
@@ -110,6 +113,7 @@ class CActionWindow : public CView,
 
   // IActionItemWindow
   void CommitEdits() override { SaveAction(); }
+  void CommitForSave() override { CommitEdits(); }
   void RefreshFromAction() override {}
   void UpdateTitle() override;
   void CloseFrame() override;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "editor/actions/edit_matches.h"
@@ -187,6 +188,8 @@ void CConditionWindow::SizeGridColumns() {
 void CConditionWindow::resizeEvent(QResizeEvent* event) {
   CActionWindow::resizeEvent(event);
   SizeGridColumns();
+  // The grid's viewport takes its new width only once the layout has run.
+  QTimer::singleShot(0, this, [this] { SizeGridColumns(); });
 }
 
 void CConditionWindow::ResizeForView(bool advanced) {

@@ -1,14 +1,19 @@
 #include "editor/actions/custom_sql_editor.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QRadioButton>
-#include <QTabWidget>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
 #include "core/text.h"
-#include "editor/controls/smart_edit.h"
+#include "editor/common/editor_services.h"
+#include "editor/common/table_drag_list.h"
+#include "editor/controls/property_sheet.h"
+#include "editor/datasources/data_source_view.h"
 #include "editor/framework/text_codec.h"
 #include "editor/framework/window_helpers.h"
 #include "model/actions/custom_specification.h"
@@ -33,6 +38,10 @@ void Store(const QString& text, TextEncoding encoding,
   CText stored;
   stored.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
   (spec.*set)(&stored);
+}
+
+bool IsSqlWordChar(QChar c) {
+  return c.unicode() >= 0x80 || c == u'_' || (c.unicode() < 0x80 && c.isLetterOrNumber());
 }
 
 }  // namespace
@@ -71,9 +80,82 @@ void StoreCustomSqlTexts(const CCustomSqlTexts& loaded, const CCustomSqlTexts& n
   }
 }
 
+std::pair<int, int> SqlWordAt(const QString& text, int position) {
+  if (position < 0 || position >= text.size()) return {position, position};
+  QChar at = text[position];
+  if (at == u'\n' || at == u'\r') return {position, position};
+  if (!IsSqlWordChar(at)) return {position, position + 1};
+  int start = position;
+  while (start > 0 && IsSqlWordChar(text[start - 1])) --start;
+  int end = position;
+  while (end < text.size() && IsSqlWordChar(text[end])) ++end;
+  return {start, end};
+}
+
+CSQLEdit::CSQLEdit(QWidget* parent) : CSmartTextEdit(parent) {}
+
+void CSQLEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Insert && !(event->modifiers() & Qt::ShiftModifier) &&
+      !(event->modifiers() & Qt::ControlModifier)) {
+    setOverwriteMode(!overwriteMode());
+    return;
+  }
+  if (overwriteMode() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      event->modifiers() == Qt::NoModifier) {
+    QTextCursor cursor = textCursor();
+    // Overwriting never splits a line: Enter goes to the next one, and only on the last line, at
+    // its end or over a selection, does it add a line.
+    if (cursor.block().next().isValid()) {
+      cursor.movePosition(QTextCursor::NextBlock);
+      setTextCursor(cursor);
+      return;
+    }
+    if (!cursor.hasSelection() && !cursor.atBlockEnd()) return;
+  }
+  CSmartTextEdit::keyPressEvent(event);
+}
+
+void CSQLEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    CSmartTextEdit::mouseDoubleClickEvent(event);
+    return;
+  }
+  QString text = document()->toPlainText();
+  auto [start, end] = SqlWordAt(text, cursorForPosition(event->position().toPoint()).position());
+  if (start == end) return;
+  QTextCursor cursor(document());
+  cursor.setPosition(start);
+  cursor.setPosition(end, QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
+  ensureCursorVisible();
+}
+
+void CSQLEdit::MoveCaretToPoint(QPoint point) {
+  setTextCursor(cursorForPosition(point));
+  ensureCursorVisible();
+}
+
+void CSQLEdit::InsertTextAtPoint(QPoint screen_point, const QString& text) {
+  QTextCursor at = cursorForPosition(viewport()->mapFromGlobal(screen_point));
+  QTextCursor current = textCursor();
+  bool inside = current.hasSelection() && at.position() >= current.selectionStart() &&
+                at.position() <= current.selectionEnd();
+  if (!inside) setTextCursor(at);
+  setFocus();
+  insertPlainText(text);
+}
+
+long CSQLEdit::HandleMessage(const WindowMessage& message) {
+  if (message.id != Msg::kDragMove) return 0;
+  // The caret shows where the dragged names will go.
+  setFocus();
+  MoveCaretToPoint(viewport()->mapFromGlobal(message.point));
+  return 0;
+}
+
 CCustomSQLActionWindow::CCustomSQLActionWindow()
-    : sheet_(new QTabWidget(this)),
-      sql_(new CSmartTextEdit()),
+    : sheet_(new TPubPropertySheet(QStringLiteral("Custom SQL"), this, 0)),
+      sql_(new CSQLEdit()),
       no_max_(new QRadioButton(QStringLiteral("&No Maximum"))),
       limit_(new QRadioButton(QStringLiteral("&Limit To:"))),
       max_(new CSmartEdit()),
@@ -127,6 +209,35 @@ CCustomSQLActionWindow::CCustomSQLActionWindow()
 void CCustomSQLActionWindow::OnInitialUpdate() {
   bool large = IsLargeFontMode();
   SizeFrame(large ? QSize(375, 206) : QSize(300, 165), large ? QSize(450, 275) : QSize(360, 220));
+  (void)sql_->InitSmartEdit();
+  sql_->LoadEditorFont();
+}
+
+QTabWidget* CCustomSQLActionWindow::Sheet() const { return sheet_; }
+
+void CCustomSQLActionWindow::OnActivateView(bool activate) {
+  // The font may have changed in the preferences meanwhile.
+  if (activate && GetActionItem() != nullptr) sql_->LoadEditorFont();
+  CActionWindow::OnActivateView(activate);
+}
+
+long CCustomSQLActionWindow::HandleMessage(const WindowMessage& message) {
+  if (message.id != Msg::kDropItems) return CActionWindow::HandleMessage(message);
+  const CTableDragList* const* payload = message.Payload<const CTableDragList*>();
+  if (payload == nullptr || *payload == nullptr || GetActionItem() == nullptr) return 0;
+  const CDSPref* source = (*payload)->source;
+  // A definition that is not connected (a row dragged from a grid) would unbind the action.
+  if (source != nullptr && g_pApp != nullptr &&
+      g_pApp->IsDataSourceOpen(const_cast<CDSPref*>(source))) {
+    GetActionItem()->SetDataSource(const_cast<CDSPref*>(source));
+    DataSourceChanged();
+  }
+  CDataSourceView* view = g_pApp != nullptr ? g_pApp->GetDataSourceView() : nullptr;
+  QString names = view != nullptr ? view->GetSelectedTableNames().join(u',') : QString();
+  if (!names.isEmpty() && sheet_->currentIndex() == 0) {
+    sql_->InsertTextAtPoint((*payload)->point, names);
+  }
+  return 0;
 }
 
 TCustomSpecification* CCustomSQLActionWindow::Spec() const {
@@ -150,6 +261,9 @@ void CCustomSQLActionWindow::SetAction(CActionItem* item) {
   start_->setText(loaded_.start_row);
   ShowLimit(!loaded_.max_matches.isEmpty());
   loading_ = false;
+  sql_->setFocus();
+  // An action without a data source asks for one as it opens; the chosen one is opened.
+  (void)item->ChooseDataSource(1);
 }
 
 CCustomSqlTexts CCustomSQLActionWindow::Shown() const {

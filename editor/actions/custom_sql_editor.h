@@ -3,7 +3,10 @@
 #include <QString>
 #include <string>
 
+#include <utility>
+
 #include "editor/actions/action_window.h"
+#include "editor/controls/smart_edit.h"
 #include "editor/framework/text_codec.h"
 
 class QRadioButton;
@@ -11,9 +14,8 @@ class QTabWidget;
 
 namespace velmo {
 
-class CSmartEdit;
-class CSmartTextEdit;
 class TCustomSpecification;
+class TPubPropertySheet;
 
 // The three texts of a Direct DBMS action as its editor shows them: the SQL with one line end
 // per CR, the maximum matches (empty: no maximum) and the start row (an empty or all-zero start
@@ -31,6 +33,32 @@ CCustomSqlTexts LoadCustomSqlTexts(const TCustomSpecification& spec);
 void StoreCustomSqlTexts(const CCustomSqlTexts& loaded, const CCustomSqlTexts& now,
                          TCustomSpecification& spec);
 
+// The start and end of what a double click at the position selects: a run of ASCII letters,
+// digits, '_' and characters beyond ASCII, or the one other character there. Nothing (start ==
+// end) at a line end or past the text.
+std::pair<int, int> SqlWordAt(const QString& text, int position);
+
+// The statement's edit. Insert switches to overwrite mode, in which a typed character replaces
+// the one after the caret and Enter goes to the start of the next line; a double click selects
+// one SQL word; the caret follows a drag of tables over the edit.
+class CSQLEdit : public CSmartTextEdit, public CMessageTarget {
+  Q_OBJECT
+
+ public:
+  explicit CSQLEdit(QWidget* parent = nullptr);
+
+  bool InsertMode() const { return !overwriteMode(); }
+  // Puts the caret at the character nearest to a point of the viewport.
+  void MoveCaretToPoint(QPoint point);
+  // Inserts the text at a screen point, in place of the selection when the point lies in it.
+  void InsertTextAtPoint(QPoint screen_point, const QString& text);
+  long HandleMessage(const WindowMessage& message) override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
 // The Direct DBMS editor: an "SQL" page with the statement and a "Results" page with the number
 // of rows to retrieve and the first match to retrieve.
 class CCustomSQLActionWindow : public CActionWindow {
@@ -39,12 +67,12 @@ class CCustomSQLActionWindow : public CActionWindow {
  public:
   CCustomSQLActionWindow();
 
-  CSmartTextEdit* SqlEdit() const { return sql_; }
+  CSQLEdit* SqlEdit() const { return sql_; }
   CSmartEdit* MaxEdit() const { return max_; }
   CSmartEdit* StartEdit() const { return start_; }
   QRadioButton* NoMaximum() const { return no_max_; }
   QRadioButton* LimitTo() const { return limit_; }
-  QTabWidget* Sheet() const { return sheet_; }
+  QTabWidget* Sheet() const;
 
   void OnInitialUpdate() override;
   void SetAction(CActionItem* item) override;
@@ -53,14 +81,16 @@ class CCustomSQLActionWindow : public CActionWindow {
   void SelectMatch(const CActionMatch& match) override;
   void ReplaceMatch(const CActionMatch& match, const QString& new_field_text,
                     const QString& replacement) override;
+  void OnActivateView(bool activate) override;
+  long HandleMessage(const WindowMessage& message) override;
 
  private:
   TCustomSpecification* Spec() const;
   CCustomSqlTexts Shown() const;
   void ShowLimit(bool limited);
 
-  QTabWidget* sheet_;
-  CSmartTextEdit* sql_;
+  TPubPropertySheet* sheet_;
+  CSQLEdit* sql_;
   QRadioButton* no_max_;
   QRadioButton* limit_;
   CSmartEdit* max_;

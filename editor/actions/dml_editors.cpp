@@ -1,9 +1,11 @@
 #include "editor/actions/dml_editors.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "core/text.h"
+#include "editor/common/ds_pref.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/framework/text_codec.h"
 #include "editor/framework/window_helpers.h"
@@ -21,15 +23,36 @@ constexpr int32_t kValueField = 71;
 constexpr int32_t kQuoteField = 72;
 constexpr int kCriteriaColumns[] = {0, 2, 3, 4, 5};
 
-// Column boundaries in pixels; the first is the margin.
+// Column boundaries in pixels; the first is the margin. A column is never narrower than its
+// title in the font at hand.
 void SizeColumns(QHeaderView* header, const std::vector<int>& bounds) {
   if (header == nullptr) return;
   bool large = IsLargeFontMode();
   for (size_t i = 0; i + 1 < bounds.size(); ++i) {
     int width = bounds[i + 1] - bounds[i];
-    header->resizeSection(static_cast<int>(i), large ? width * 10 / 8 : width);
+    if (large) width = width * 10 / 8;
+    int section = static_cast<int>(i);
+    QString title = header->model() != nullptr
+                        ? header->model()->headerData(section, Qt::Horizontal).toString()
+                        : QString();
+    int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    int needed = header->fontMetrics().horizontalAdvance(title) + 2 * margin + 4;
+    header->resizeSection(section, std::max(width, needed));
   }
 }
+
+// A grid of these editors: drops go to the window's data-source rule.
+template <typename Grid>
+class DmlGrid final : public Grid {
+ public:
+  explicit DmlGrid(CDmlActionWindow* window) : Grid(window), window_(window) {}
+  void AdoptDroppedDataSource(const CDSPref* source, bool grid_was_empty) override {
+    window_->AdoptDroppedDataSource(source, grid_was_empty);
+  }
+
+ private:
+  CDmlActionWindow* window_;
+};
 
 }  // namespace
 
@@ -39,11 +62,11 @@ CDmlActionWindow::CDmlActionWindow(bool criteria, bool values) : table_label_(ne
   layout->setContentsMargins(margin, margin, margin, margin);
   table_label_->setObjectName("tableLabel");
   if (criteria) {
-    criteria_grid_ = new CCriteriaGridListCtrl(this);
+    criteria_grid_ = new DmlGrid<CCriteriaGridListCtrl>(this);
     criteria_grid_->bound_list = &rows_.Criteria();
   }
   if (values) {
-    value_grid_ = new CValueGridListCtrl(this);
+    value_grid_ = new DmlGrid<CValueGridListCtrl>(this);
     value_grid_->bound_list = &rows_.Values();
   }
   setFocusProxy(criteria_grid_ != nullptr ? static_cast<QWidget*>(criteria_grid_) : value_grid_);
@@ -62,6 +85,15 @@ void CDmlActionWindow::SetTableName(const QString& name) {
   if (criteria_grid_ != nullptr) criteria_grid_->SetTableName(name);
   if (value_grid_ != nullptr) value_grid_->SetTableName(name);
   table_label_->setText(name);
+}
+
+void CDmlActionWindow::AdoptDroppedDataSource(const CDSPref* source, bool grid_was_empty) {
+  CActionItem* item = GetActionItem();
+  TSourceSpecification* spec = SourceSpecification();
+  if (item == nullptr || spec == nullptr || source == nullptr) return;
+  if (!grid_was_empty && !MakeDSPrefFromSpecification(*spec)->IsEmpty()) return;
+  item->SetDataSource(const_cast<CDSPref*>(source));
+  DataSourceChanged();
 }
 
 void CDmlActionWindow::SetAction(CActionItem* item) {

@@ -25,6 +25,9 @@ class CDmlActionWindow : public CActionWindow {
   CValueGridListCtrl* ValueGrid() const { return value_grid_; }
   QString GetTableLabel() const { return table_label_->text(); }
   void SetTableName(const QString& name);
+  // A connected data source dropped on a grid becomes the action's while it has none or the
+  // grid was empty.
+  void AdoptDroppedDataSource(const CDSPref* source, bool grid_was_empty);
 
   void SetAction(CActionItem* item) override;
   void RefreshFromAction() override;

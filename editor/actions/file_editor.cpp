@@ -223,7 +223,7 @@ CFileActionWindow::CFileActionWindow()
   through_->setInsertPolicy(QComboBox::NoInsert);
   through_->setLineEdit(NewEdit());
   through_->addItem(QStringLiteral("EOF"));
-  range_grid->addWidget(new QLabel(SmallEditorString(sml::kThrough)), 4, 0, Qt::AlignRight);
+  range_grid->addWidget(Label(sml::kThrough, through_), 4, 0, Qt::AlignRight);
   range_grid->addWidget(through_, 4, 1);
   range_grid->addWidget(new QLabel(SmallEditorString(sml::kOfFile)), 4, 2);
   range_grid->setColumnStretch(1, 1);

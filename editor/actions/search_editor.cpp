@@ -85,7 +85,7 @@ void AdoptConnectedSource(CSearchActionWindow* window, const CDSPref* source) {
     return;
   }
   ApplyDSPrefToSpecification(*source, *spec);
-  window->SetModified();
+  window->DataSourceChanged();
   window->SetDataSourceName(Q(source->GetName()));
 }
 
@@ -831,6 +831,11 @@ CCriteriaPage::CCriteriaPage(CSearchActionSheet* sheet, CSearchEditState& state)
 
 void CCriteriaPage::Reload() { grid_->ReloadRows(); }
 
+void CCriteriaPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayoutControls();
+}
+
 void CCriteriaPage::LayoutControls() {
   bool large = IsLargeFontMode();
   int m = large ? 11 : 9, right = large ? 13 : 11;
@@ -1150,18 +1155,18 @@ void CSearchActionWindow::SaveAction() {
   sheet_->EndCellEditing();
   sheet_->GetResultsPage()->Commit();
   state_.Store(*spec, ActionCatalog().get());
-  Report(false);
+}
+
+// The reports come once per save and once on close, never from the stores that Find, the SQL
+// Query window or an HTML window make.
+void CSearchActionWindow::CommitForSave() {
+  SaveAction();
+  Report();
 }
 
 void CSearchActionWindow::OnCloseView() {
-  if (Spec() != nullptr) {
-    sheet_->EndCellEditing();
-    sheet_->GetResultsPage()->Commit();
-    state_.Store(*Spec(), ActionCatalog().get());
-    Report(true);
-  }
-  // The base stores again: nothing changed since, so nothing is reported twice.
-  last_report_ = QStringLiteral("closed");
+  SaveAction();
+  Report();
   CActionWindow::OnCloseView();
 }
 
@@ -1201,16 +1206,11 @@ std::string CSearchActionWindow::FindUnknownColumnReference() const {
   }
 }
 
-void CSearchActionWindow::Report(bool closing) {
-  TSearchSpecification* spec = Spec();
-  if (spec == nullptr || last_report_ == QStringLiteral("closed")) return;
+void CSearchActionWindow::Report() {
+  if (Spec() == nullptr) return;
   QStringList tables;
   for (const std::string& name : state_.UsedTables()) tables << Q(name);
   std::string unknown = FindUnknownColumnReference();
-  // The same findings are reported once, not on every store that Find makes.
-  QString report = tables.join('\n') + '\x1f' + Q(unknown);
-  if (report == last_report_ && !closing) return;
-  last_report_ = report;
   if (tables.size() >= 2) (void)CheckTablesJoined(tables, &state_.joins, this);
   if (!unknown.empty()) {
     ShowMessage(SearchString(srch::kUnknownColumnReferences), MessageButtons::kOk,

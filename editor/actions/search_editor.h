@@ -169,6 +169,9 @@ class CCriteriaPage : public QWidget, public ISizablePage, public CMessageTarget
   void SetDataSourceName(const QString& name) override { grid_->SetDataSourceName(name); }
   long HandleMessage(const WindowMessage& message) override;
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   CSearchActionSheet* sheet_;
   CSearchEditState& state_;
@@ -270,6 +273,7 @@ class CSearchActionWindow : public CActionWindow {
                     const QString& replacement) override;
   void OnActivateView(bool activate) override;
   void OnCloseView() override;
+  void CommitForSave() override;
   long HandleMessage(const WindowMessage& message) override;
 
   void OnJoins();
@@ -285,11 +289,11 @@ class CSearchActionWindow : public CActionWindow {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void Report(bool closing);
+  // Shows the tables that no join reaches and the unknown column references.
+  void Report();
 
   CSearchEditState state_;
   CSearchActionSheet* sheet_;
-  QString last_report_;
 };
 
 }  // namespace velmo

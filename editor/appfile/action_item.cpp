@@ -194,6 +194,11 @@ void CActionItem::CommitEdits() {
   for (auto& [kind, window] : html_windows_) window->CommitEdits();
 }
 
+void CActionItem::CommitForSave() {
+  if (editor_ != nullptr) editor_->CommitForSave();
+  for (auto& [kind, window] : html_windows_) window->CommitForSave();
+}
+
 void CActionItem::CloseWindows() {
   if (IActionItemWindow* editor = std::exchange(editor_, nullptr)) editor->CloseFrame();
   // A closing window removes itself from the item; close from a copy of the list.

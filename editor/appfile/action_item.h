@@ -22,6 +22,8 @@ class IActionItemWindow {
   virtual ~IActionItemWindow() = default;
   // Stores the window's controls into the action.
   virtual void CommitEdits() = 0;
+  // The same, before the file is written; a window may report what the store found.
+  virtual void CommitForSave() { CommitEdits(); }
   // Reloads the window from the action.
   virtual void RefreshFromAction() = 0;
   virtual void UpdateTitle() = 0;
@@ -120,6 +122,8 @@ class CActionItem {
   void AddWindow(int html_kind, IActionItemWindow* window);
   void RemoveWindow(int html_kind);
   void CommitEdits();
+  // CommitEdits before the file is written.
+  void CommitForSave();
   void CloseWindows();
   void RefreshWindows();
   void RetitleWindows();

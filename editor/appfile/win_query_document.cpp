@@ -172,8 +172,14 @@ bool CWinQueryDocument::OnOpenDocument(const QString& path) {
   return true;
 }
 
-bool CWinQueryDocument::StoreActions() {
-  for (CActionItem* item : tree_.Items()) item->CommitEdits();
+bool CWinQueryDocument::StoreActions(bool saving) {
+  for (CActionItem* item : tree_.Items()) {
+    if (saving) {
+      item->CommitForSave();
+    } else {
+      item->CommitEdits();
+    }
+  }
   TQueryNode* root = tree_.BuildModelTree();
   if (root == nullptr) return false;
   model_->SetRootNode(root);
@@ -183,7 +189,7 @@ bool CWinQueryDocument::StoreActions() {
 
 bool CWinQueryDocument::WriteModel(const QString& path, bool run_only) {
   if (model_ == nullptr) model_ = std::make_unique<TQueryDocument>();
-  if (!StoreActions()) {
+  if (!StoreActions(true)) {
     ReportSaveFailure(path, static_cast<int>(Status::CorruptStructure));
     return false;
   }

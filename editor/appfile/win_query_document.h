@@ -38,6 +38,7 @@ class CWinQueryDocument : public CDocument {
   // Marks the ancestors of the current action as changed when setting.
   void SetModified(bool modified);
   QString GetPlainTitle() const { return plain_title_; }
+  QString SuggestedFileName() const override { return plain_title_; }
 
   TQueryDocument* GetQueryDocument() const { return model_.get(); }
   CActionTreeModel& Tree() { return tree_; }
@@ -86,8 +87,9 @@ class CWinQueryDocument : public CDocument {
   void SetFormText(const std::string& text) { form_text_ = text; }
 
   // Every open window stores its edits and the tree goes to the model (before a save and before
-  // Find walks the file); false when the tree cannot be made into one.
-  bool StoreActions();
+  // Find walks the file); false when the tree cannot be made into one. Saving, the windows may
+  // report what they found.
+  bool StoreActions(bool saving = false);
 
  signals:
   // A file was opened into the tree: every item is new, the old ones are gone.

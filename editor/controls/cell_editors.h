@@ -27,7 +27,8 @@ class CHitsEditor : public CSmartEdit {
   void CreateEditor(QWidget* parent, const QRect& cell, const QString& text);
   // Hides the editor; the object lives on for the next cell.
   void DestroyEditor();
-  bool IsOpen() const { return isVisible(); }
+  // Shown over its cell, also while a hidden page holds the grid.
+  bool IsOpen() const { return !isHidden(); }
   QString AcceptedText() const { return accepted_; }
 
  protected:
@@ -57,7 +58,8 @@ class CHitsComboList : public CGreyItemsComboBox, public CMessageTarget {
   bool ShowEditor(bool show, bool editable, QRect cell, QWidget* grid);
   void SetText(const QString& text);
   QString GetText() const { return current_text_; }
-  bool IsOpen() const { return isVisible(); }
+  // Shown over its cell, also while a hidden page holds the grid.
+  bool IsOpen() const { return !isHidden(); }
 
   long HandleMessage(const WindowMessage& message) override;
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -41,20 +42,39 @@ class OutlineOverlay final : public QWidget {
   int count_;
 };
 
+// The frame 2 pixels around a control; it follows the control when that moves, grows or hides.
 class FocusFrameOverlay final : public QWidget {
  public:
-  explicit FocusFrameOverlay(QWidget* parent) : QWidget(parent) {
+  FocusFrameOverlay(QWidget* parent, QWidget* control) : QWidget(parent), control_(control) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
+    control->installEventFilter(this);
+  }
+  void Place() {
+    if (control_ == nullptr || parentWidget() == nullptr) return;
+    setGeometry(control_->geometry()
+                    .adjusted(-2, -2, 2, 2)
+                    .intersected(parentWidget()->rect().adjusted(1, 1, -1, -1)));
+    stackUnder(control_);
   }
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == control_) {
+      if (event->type() == QEvent::Move || event->type() == QEvent::Resize) Place();
+      if (event->type() == QEvent::Hide) hide();
+    }
+    return false;
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
   }
+
+ private:
+  QPointer<QWidget> control_;
 };
 
 }  // namespace
@@ -65,12 +85,10 @@ void ShowFocusFrame(QWidget* control, QPointer<QWidget>& frame, bool show) {
     delete frame.data();
     return;
   }
-  if (frame == nullptr) frame = new FocusFrameOverlay(parent);
-  QRect r =
-      control->geometry().adjusted(-2, -2, 2, 2).intersected(parent->rect().adjusted(1, 1, -1, -1));
-  frame->setGeometry(r);
-  frame->show();
-  frame->stackUnder(control);
+  if (frame == nullptr) frame = new FocusFrameOverlay(parent, control);
+  auto* overlay = static_cast<FocusFrameOverlay*>(frame.data());
+  overlay->Place();
+  overlay->show();
 }
 
 QWidget* WindowAt(QPoint global) {

@@ -208,9 +208,10 @@ void CSmartTextEdit::SetWordWrap(bool wrap) {
   setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
-void CSmartTextEdit::LoadEditorPreferences() {
-  CPreferencesFile file;
-  if (!file.Open()) return;
+namespace {
+
+// The face and size of the 'FntP' record; an empty face and 8 without one.
+std::pair<QString, int> ReadEditorFont(CPreferencesFile& file) {
   QString face;
   int size = 8;
   file.Rewind();
@@ -223,6 +224,23 @@ void CSmartTextEdit::LoadEditorPreferences() {
     face = DecodeText(field.substr(0, field.find('\0')));
     size = int16_t(uint8_t((*font)[62]) | (uint8_t((*font)[63]) << 8));
   }
+  return {face, size};
+}
+
+}  // namespace
+
+void CSmartTextEdit::LoadEditorFont() {
+  CPreferencesFile file;
+  if (!file.Open()) return;
+  auto [face, size] = ReadEditorFont(file);
+  file.CloseFile();
+  if (!face.isEmpty()) SetEditFont(face, size);
+}
+
+void CSmartTextEdit::LoadEditorPreferences() {
+  CPreferencesFile file;
+  if (!file.Open()) return;
+  auto [face, size] = ReadEditorFont(file);
   SetEditFont(face, size);
   if (tab_stops_from_preferences) {
     file.Rewind();

@@ -83,6 +83,8 @@ class CSmartTextEdit : public QPlainTextEdit, public CCommandTarget, public IWor
   // The font 'FntP', the tab size 'TabS' and the auto-indent switch 'Inde' of the preferences
   // file, each as its option allows. A record too short for what it holds counts as absent.
   void LoadEditorPreferences();
+  // Only the font of the preferences file, and only when it names a face.
+  void LoadEditorFont();
   // Only sizes 8 to 15 are applied; an empty face is the system font at 8 points.
   void SetEditFont(const QString& face, int size);
   int TabSize() const { return tab_size_; }

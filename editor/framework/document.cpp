@@ -101,7 +101,7 @@ bool CDocument::DoSave(const QString& path) {
   QString target = path;
   if (target.isEmpty()) {
     FileDialogOptions options;
-    options.folder = path_.isEmpty() ? title_ : path_;
+    options.folder = path_.isEmpty() ? SuggestedFileName() : path_;
     if (template_ != nullptr) {
       QString filter = template_->GetDocString(CDocTemplate::DocString::kFilterName);
       QString extension = template_->GetDocString(CDocTemplate::DocString::kFilterExt);

@@ -49,6 +49,8 @@ class CDocument : public QObject, public CCommandTarget {
   virtual bool SaveModified();
   // Saves under the path, or asks for one when it is empty.
   bool DoSave(const QString& path);
+  // The name a file chooser offers for a document that has no file yet.
+  virtual QString SuggestedFileName() const { return title_; }
   bool DoFileSave();
   // Whether the frame may close: the last frame of a modified document asks first.
   virtual bool CanCloseFrame(CMDIChildWnd* frame);

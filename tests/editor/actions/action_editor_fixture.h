@@ -5,12 +5,17 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
 
 #include "editor/actions/action_editors.h"
 #include "editor/appfile/action_kind.h"
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/win_query_document.h"
+#include "editor/datasources/data_source_view.h"
 #include "tests/support/editor/editor_fixture.h"
+#include "tests/support/gui/input.h"
+#include "tests/support/odbc_test_env.h"
 
 namespace velmo::test {
 
@@ -24,6 +29,8 @@ class ActionEditorTest : public EditorTest {
     for (auto& [id, factories] : ActionEditorTemplates()) {
       CAdminApplication::SetTemplateFactories(id, std::move(factories));
     }
+    // The test databases' data sources must be set before the editor lists data sources.
+    (void)OdbcTestEnvironment::Get();
     EditorTest::SetUp();
     ASSERT_TRUE(dir_.isValid());
     ASSERT_TRUE(Run(Command::kFileNew));
@@ -62,6 +69,35 @@ class ActionEditorTest : public EditorTest {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();
+  }
+
+  // The SQLite test database made anew with the tables customers (id, name) and orders (id,
+  // total), and its node of the data-source tree connected, loaded and shown: its children are
+  // the two tables in that order.
+  QTreeWidgetItem* ShowSqliteTables() {
+    OdbcTestEnvironment& environment = OdbcTestEnvironment::Get();
+    std::filesystem::remove(environment.SqliteFile());
+    for (const char* sql : {"CREATE TABLE orders (id INTEGER, total INTEGER)",
+                            "CREATE TABLE customers (id INTEGER, name VARCHAR(20))"}) {
+      EXPECT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kSqliteDsn, "", "", sql), "");
+    }
+    Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+    CDataSourceView* view = App().GetDataSourceView();
+    QTreeWidgetItem* node =
+        view != nullptr ? view->FindNode(OdbcTestEnvironment::kSqliteDsn, kOdbcSource) : nullptr;
+    if (node == nullptr) return nullptr;
+    view->NodeInfo(node)->SetLoginPrompt(false);
+    node->setExpanded(true);
+    QCoreApplication::processEvents();
+    return node->childCount() == 2 ? node : nullptr;
+  }
+  // Drags the item of the data-source tree with the mouse to a point of the target.
+  void DragFromTree(QTreeWidgetItem* item, QWidget* target, QPoint point) {
+    CDataSourceView* view = App().GetDataSourceView();
+    view->scrollToItem(item);
+    QCoreApplication::processEvents();
+    DragWithMouse(view->viewport(), view->visualItemRect(item).center(), target, point);
+    QTest::qWait(50);
   }
 
   QTemporaryDir dir_;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -22,11 +23,15 @@
 #include "editor/actions/custom_sql_editor.h"
 #include "editor/actions/dml_editors.h"
 #include "editor/actions/transaction_editors.h"
+#include "editor/appfile/action_tree_ctrl.h"
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/win_query_document.h"
+#include "editor/common/ds_pref.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/controls/smart_edit.h"
 #include "model/actions/change_actions.h"
 #include "model/actions/custom_specification.h"
+#include "model/actions/source_specification.h"
 #include "model/actions/transaction_actions.h"
 #include "tests/editor/actions/action_editor_fixture.h"
 #include "tests/support/editor/editor_fixture.h"
@@ -344,6 +349,8 @@ TEST_F(ActionEditorsTest, ChangeEditorsLeaveTheirActionsByteForByte) {
     EXPECT_EQ(editor->GetTableLabel(), QString::fromUtf8("caf\xC3\xA9").left(3) + QChar(0xE9));
     editor->CloseFrame();
     Open<CInsertActionWindow>(TemplateId::kInsert, insert)->CloseFrame();
+    // Without a data source the Direct DBMS editor asks for one; cancelled, nothing changes.
+    CScriptedUi::Get().QueueDialog([](QDialog&) { return int(QDialog::Rejected); });
     auto* sql_editor = Open<CCustomSQLActionWindow>(TemplateId::kDirectDbms, custom);
     EXPECT_EQ(sql_editor->StartEdit()->text(), "1");
     EXPECT_TRUE(sql_editor->NoMaximum()->isChecked());
@@ -368,6 +375,46 @@ TEST_F(ActionEditorsTest, AnActionOnTheFilesDefaultDataSourceKeepsItsBinding) {
   EXPECT_EQ(spec->GetHostType(false), kDefaultHost);
   EXPECT_FALSE(document_->IsModified());
   EXPECT_EQ(SaveAndRead("after.vaf"), before);
+}
+
+TEST_F(ActionEditorsTest, AColumnDraggedOnAnEmptyGridBindsTheActionAndASecondTableIsRefused) {
+  QTreeWidgetItem* node = ShowSqliteTables();
+  ASSERT_NE(node, nullptr);
+  CActionItem* insert = Add(kActionInsert);
+  auto* editor = Open<CInsertActionWindow>(TemplateId::kInsert, insert);
+  ASSERT_NE(editor, nullptr);
+  CValueGridListCtrl* grid = editor->ValueGrid();
+  // Every column is as wide as its title.
+  for (int i = 0; i < grid->header()->count(); ++i) {
+    QString title = grid->headerItem()->text(i);
+    EXPECT_GE(grid->header()->sectionSize(i),
+              grid->header()->fontMetrics().horizontalAdvance(title))
+        << title.toStdString();
+  }
+  QTreeWidgetItem* customers = node->child(0);
+  customers->setExpanded(true);
+  DragFromTree(customers->child(1), grid->viewport(), QPoint(20, 20));
+  ASSERT_EQ(grid->RowCount(), 1);
+  EXPECT_EQ(editor->GetTableLabel(), "customers");
+  std::unique_ptr<CDSPref> bound =
+      MakeDSPrefFromSpecification(*dynamic_cast<TSourceSpecification*>(insert->Specification()));
+  EXPECT_EQ(bound->GetHost(), OdbcTestEnvironment::kSqliteDsn);
+  // The actions window shows it at once.
+  auto* actions = qobject_cast<CActionsWindow*>(document_->FirstView());
+  ASSERT_NE(actions, nullptr);
+  QTreeWidgetItem* row = actions->Tree()->RowOf(insert);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->text(CActionTreeCtrl::kColumnDataSource), OdbcTestEnvironment::kSqliteDsn);
+
+  QTreeWidgetItem* orders = node->child(1);
+  orders->setExpanded(true);
+  CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  DragFromTree(orders->child(1), grid->viewport(), QPoint(20, 20));
+  EXPECT_EQ(grid->RowCount(), 1);
+  ASSERT_EQ(CScriptedUi::Get().Messages().size(), 1u);
+  EXPECT_EQ(CScriptedUi::Get().Messages()[0].text,
+            "This action may be performed on only one table at a time.");
+  editor->CloseFrame();
 }
 
 TEST_F(ActionEditorsTest, SavingDuringACellEditKeepsTheTypedValue) {

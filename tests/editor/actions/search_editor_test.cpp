@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/ds_pref.h"
 #include "editor/common/table_drag_list.h"
+#include "editor/controls/cell_editors.h"
 #include "editor/controls/drag_protocol.h"
 #include "model/actions/change_actions.h"
 #include "model/actions/search_specification.h"
@@ -187,6 +189,44 @@ TEST_F(ConnectedEditorTest, EditorsOnTheirDataSourceLeaveTheFileByteForByte) {
     dml->CloseFrame();
     EXPECT_EQ(SaveAndRead("after.vaf"), before) << "pass " << pass;
   }
+}
+
+TEST_F(SearchEditorTest, ReportsComeOncePerSaveAndCloseButNeverFromFind) {
+  Fill(Spec());
+  CSearchActionWindow* editor = Open();
+  ASSERT_NE(editor, nullptr);
+  int reports = 0;
+  auto expect_report = [&] {
+    CScriptedUi::Get().QueueDialog([&](QDialog& dialog) {
+      if (dialog.findChild<QAbstractButton*>("findNext") == nullptr) ++reports;
+      return int(QDialog::Accepted);
+    });
+  };
+  // Find stores the editor before every search; none of those stores reports.
+  editor->setFocus();
+  CScriptedUi::Get().QueueDialog([&](QDialog& dialog) {
+    auto* text = dialog.findChild<QLineEdit*>("findText");
+    auto* next = dialog.findChild<QAbstractButton*>("findNext");
+    if (text == nullptr || next == nullptr) return int(QDialog::Rejected);
+    QTest::keyClicks(text, "<@ARG");
+    for (int i = 0; i < 2; ++i) {
+      if (i > 0) CScriptedUi::Get().QueueAnswer(Answer::kOk);  // "Finished searching"
+      QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
+    }
+    return int(QDialog::Rejected);
+  });
+  ASSERT_TRUE(Run(Command::kEditFind));
+  EXPECT_EQ(reports, 0);
+  EXPECT_EQ(CScriptedUi::Get().Messages().size(), 1u);
+  // Each save reports again, though nothing changed; so does closing.
+  for (int save = 0; save < 2; ++save) {
+    expect_report();
+    (void)SaveAndRead("saved.vaf");
+    EXPECT_EQ(reports, save + 1);
+  }
+  expect_report();
+  editor->CloseFrame();
+  EXPECT_EQ(reports, 3);
   EXPECT_TRUE(CScriptedUi::Get().Done());
 }
 
@@ -237,6 +277,27 @@ TEST_F(SearchEditorTest, DroppedColumnsBecomeRowsAndSaveKeepsAnOpenCellEdit) {
   editor->CloseFrame();
 }
 
+TEST_F(SearchEditorTest, EveryPageFillsTheEnlargedWindow) {
+  CSearchActionWindow* editor = Open();
+  ASSERT_NE(editor, nullptr);
+  QWidget* frame = editor->parentWidget();
+  CSearchActionSheet* sheet = editor->Sheet();
+  for (QWidget* page : {static_cast<QWidget*>(sheet->GetSelectionPage()),
+                        static_cast<QWidget*>(sheet->GetCriteriaPage())}) {
+    sheet->setCurrentWidget(page);
+    QCoreApplication::processEvents();
+    frame->resize(frame->width() + 200, frame->height() + 150);
+    QCoreApplication::processEvents();
+    QRect used;
+    for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (child->isVisible()) used |= child->geometry();
+    }
+    EXPECT_GT(used.right(), page->width() - 20) << page->metaObject()->className();
+    EXPECT_GT(used.bottom(), page->height() - 20) << page->metaObject()->className();
+  }
+  editor->CloseFrame();
+}
+
 TEST_F(SearchEditorTest, ASummaryTypeGivesMaxAndDisablesTheRowStart) {
   CSearchColumnArray select(2);
   select[0].column = "total";
@@ -251,11 +312,19 @@ TEST_F(SearchEditorTest, ASummaryTypeGivesMaxAndDisablesTheRowStart) {
   page->ChooseSelectType(SelectType::kAllRows);
   EXPECT_TRUE(page->SummaryGrid()->isVisible());
   EXPECT_FALSE(page->ColumnList()->isVisible());
+  // The second function is chosen and left open while another page is shown.
+  ASSERT_TRUE(page->SummaryGrid()->BeginEdit(1, 0));
+  CHitsComboList& function = page->SummaryGrid()->ComboEditor();
+  int sum = function.findText("SUM");
+  ASSERT_GE(sum, 0);
+  function.setCurrentIndex(sum);
+  emit function.activated(sum);
   editor->Sheet()->setCurrentWidget(editor->Sheet()->GetResultsPage());
   EXPECT_FALSE(editor->Sheet()->GetResultsPage()->StartRow()->isEnabled());
   (void)SaveAndRead("summary.vaf");
   Spec().GetSelectColumns(select);
   EXPECT_EQ(select[0].column.View(), "MAX(orders.total)");
+  EXPECT_EQ(select[1].column.View(), "SUM(orders.id)");
   editor->CloseFrame();
 }
 

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -171,6 +172,22 @@ TEST_F(SmallEditorsTest, TheKindChangesToElseIfElseAndBackKeepingTheCommonFields
   CText comment;
   spec->GetComment(comment);
   EXPECT_EQ(Bytes(comment), "why");
+}
+
+TEST_F(SmallEditorsTest, TheConditionGridFillsTheWindowAfterShrinkingAndGrowing) {
+  CActionItem* item = Add(kActionWhile);
+  auto* loop = Open<CWhileLoopActionWindow>(TemplateId::kWhile, item);
+  ASSERT_NE(loop, nullptr);
+  QWidget* frame = loop->parentWidget();
+  frame->resize(frame->minimumSize());
+  QCoreApplication::processEvents();
+  frame->showMaximized();
+  QCoreApplication::processEvents();
+  QHeaderView* header = loop->Grid()->header();
+  int used = header->sectionPosition(3) + header->sectionSize(3);
+  EXPECT_GE(used, loop->Grid()->viewport()->width() - 4);
+  frame->showNormal();
+  loop->CloseFrame();
 }
 
 TEST_F(SmallEditorsTest, ExternalGoesThroughItsFourTypes) {

@@ -75,6 +75,12 @@ TEST_F(AppFileDocumentTest, TitleShowsTheModifiedMark) {
   EXPECT_EQ(document->GetPlainTitle(), QStringLiteral("Untitled1"));
   document->SetModified(false);
   EXPECT_EQ(document->Title(), QStringLiteral("Untitled1"));
+  // Saving a new file offers its name without the mark.
+  document->SetModified(true);
+  CScriptedUi::Get().QueueSaveFile(FilePath("named.vaf"));
+  ASSERT_TRUE(document->DoSave(QString()));
+  ASSERT_EQ(CScriptedUi::Get().FileChoosers().size(), 1u);
+  EXPECT_EQ(CScriptedUi::Get().FileChoosers().back().folder, QStringLiteral("Untitled1"));
 }
 
 TEST_F(AppFileDocumentTest, RunOnlyCopyIsWrittenAndRefusedWhenOpened) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QTest>
 
 #include "editor/common/ds_pref.h"
+#include "editor/controls/drag_protocol.h"
 #include "editor/controls/owner_drawn_list_boxes.h"
 #include "editor/framework/pictures.h"
 #include "tests/editor/controls/control_fixture.h"
@@ -146,6 +148,23 @@ TEST_F(ListBoxTest, FirstDropNamesTheDataSourceAndAnotherIsRefused) {
   EXPECT_EQ(CScriptedUi::Get().Messages().at(0).text,
             "Cannot make a join from the two different data sources \"Shop\" and \"Stock\".");
   EXPECT_TRUE(w.list->CheckDropDataSource(nullptr));
+}
+
+TEST_F(ListBoxTest, TheFocusFrameFollowsItsControl) {
+  QWidget parent;
+  parent.resize(300, 300);
+  auto* control = new QWidget(&parent);
+  control->setGeometry(20, 20, 100, 50);
+  parent.show();
+  QPointer<QWidget> frame;
+  ShowFocusFrame(control, frame, true);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->geometry(), QRect(18, 18, 104, 54));
+  // Laid out anew while it has the focus, as a page does when its window grows.
+  control->setGeometry(40, 30, 200, 150);
+  EXPECT_EQ(frame->geometry(), QRect(38, 28, 204, 154));
+  ShowFocusFrame(control, frame, false);
+  EXPECT_EQ(frame, nullptr);
 }
 
 TEST_F(ListBoxTest, MoveStringAndItemsByPoint) {

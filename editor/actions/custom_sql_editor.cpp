@@ -22,6 +22,17 @@
 namespace velmo {
 namespace {
 
+// The number of bytes that a shown text takes in its field.
+int ByteCount(const QString& shown) { return static_cast<int>(EncodeText(shown).size()); }
+
+// Where a match's bytes lie in the text that an edit shows.
+std::pair<int, int> ShownRange(const QString& shown, const CActionMatch& match) {
+  std::string bytes = EncodeText(shown);
+  auto start = static_cast<size_t>(std::max(match.GetPosition(), 0));
+  auto length = static_cast<size_t>(std::max(match.GetLength(), 0));
+  return {ShownPosition(bytes, start), ShownPosition(bytes, start + length)};
+}
+
 constexpr int32_t kSqlField = 140;
 constexpr int32_t kMaxField = 141;
 constexpr int32_t kStartField = 142;
@@ -286,12 +297,15 @@ void CCustomSQLActionWindow::SaveAction() {
 bool CCustomSQLActionWindow::GetSearchStart(CActionMatch& match, bool from_top) {
   if (sheet_->currentIndex() == 0) {
     match.SetTextField(kSqlField, -1);
-    match.SetMatch(from_top ? 0 : sql_->textCursor().selectionStart(), 0);
+    // Matches count the field's bytes; a line break is one character here and one CR there.
+    int start = sql_->textCursor().selectionStart();
+    match.SetMatch(from_top ? 0 : ByteCount(sql_->toPlainText().left(start)), 0);
     return true;
   }
   CSmartEdit* edit = start_->hasFocus() ? start_ : max_;
   match.SetTextField(edit == start_ ? kStartField : kMaxField, -1);
-  match.SetMatch(from_top ? 0 : std::max(edit->selectionStart(), edit->cursorPosition()), 0);
+  int start = std::max(edit->selectionStart(), edit->cursorPosition());
+  match.SetMatch(from_top ? 0 : ByteCount(edit->text().left(start)), 0);
   return true;
 }
 
@@ -299,16 +313,18 @@ void CCustomSQLActionWindow::SelectMatch(const CActionMatch& match) {
   int32_t field = match.GetTextFieldId();
   if (field == kSqlField) {
     sheet_->setCurrentIndex(0);
+    auto [from, to] = ShownRange(sql_->toPlainText(), match);
     QTextCursor cursor(sql_->document());
-    cursor.setPosition(match.GetPosition());
-    cursor.setPosition(match.GetPosition() + match.GetLength(), QTextCursor::KeepAnchor);
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
     sql_->setTextCursor(cursor);
     sql_->ensureCursorVisible();
     sql_->setFocus();
   } else if (field == kMaxField || field == kStartField) {
     sheet_->setCurrentIndex(1);
     CSmartEdit* edit = field == kMaxField ? max_ : start_;
-    edit->setSelection(match.GetPosition(), match.GetLength());
+    auto [from, to] = ShownRange(edit->text(), match);
+    edit->setSelection(from, to - from);
     edit->setFocus();
   }
 }

@@ -11,6 +11,7 @@
 #include "editor/common/editor_helpers.h"
 #include "editor/datasources/data_source_view.h"
 #include "model/actions/custom_specification.h"
+#include "model/find/text_match.h"
 #include "tests/editor/actions/action_editor_fixture.h"
 #include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
@@ -165,6 +166,30 @@ TEST_F(CustomSqlWindowTest, DraggedTablesGoInWhereTheyAreDroppedAndBindTheDataSo
   editor->Sheet()->setCurrentIndex(1);
   DragFromTree(node->child(1), editor->Sheet(), QPoint(40, 40));
   EXPECT_EQ(edit->toPlainText(), "SELECT ab\nFROM customers,orderst");
+  editor->CloseFrame();
+}
+
+// Matches count bytes; the edits count characters, so a match after "é" lies one place earlier.
+TEST_F(CustomSqlWindowTest, FindSelectsExactlyTheMatchAfterAnAccentedLetter) {
+  Set(Spec(), "SELECT 'caf\xC3\xA9'\rFROM t WHERE x", "", "<@ARG \xC3\xA9t\xC3\xA9> 5");
+  CCustomSQLActionWindow* editor = Open();
+  ASSERT_NE(editor, nullptr);
+  CActionMatch match;
+  ASSERT_TRUE(editor->GetSearchStart(match, true));
+  const std::string sql = "SELECT 'caf\xC3\xA9'\rFROM t WHERE x";
+  match.SetMatch(static_cast<int32_t>(sql.find("FROM")), 4);
+  editor->SelectMatch(match);
+  EXPECT_EQ(editor->SqlEdit()->textCursor().selectedText(), "FROM");
+  // A search from the selection starts at its first byte.
+  CActionMatch next;
+  ASSERT_TRUE(editor->GetSearchStart(next, false));
+  EXPECT_EQ(next.GetPosition(), static_cast<int32_t>(sql.find("FROM")));
+
+  CActionMatch start;
+  start.SetTextField(142, -1);  // the start row's field
+  start.SetMatch(static_cast<int32_t>(std::string("<@ARG \xC3\xA9t\xC3\xA9> ").size()), 1);
+  editor->SelectMatch(start);
+  EXPECT_EQ(editor->StartEdit()->selectedText(), "5");
   editor->CloseFrame();
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/four_cc.h"
+#include "data/drivers/catalog.h"
 #include "editor/common/row_object.h"
 
 class QWidget;
@@ -81,8 +82,8 @@ std::unique_ptr<CDSPref> MakeDSPrefFromSpecification(const TSourceSpecification&
 // the server's fields and keeps the editor's credentials.
 void ApplyDSPrefToSpecification(const CDSPref& pref, TSourceSpecification& spec);
 
-// Stands for "no type given" in AddColumnInfoRecord: a named column becomes a custom one.
-inline constexpr FourCC kNoColumnType{0xFFFFFFFFu};
+// kNoColumnType (the catalog's "no type") stands for "no type given" in AddColumnInfoRecord: a
+// named column becomes a custom one.
 // A column-info record: names without their surrounding quotes, quoted as SQL identifiers where
 // they need it; a 'rowi' column is marked as the row id.
 TColumnInfoRecord MakeColumnInfoRecord(const std::string& table, const std::string& column,

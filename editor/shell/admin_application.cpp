@@ -5,6 +5,8 @@
 #include <QMenuBar>
 #include <map>
 
+#include "data/drivers/data_source.h"
+#include "data/drivers/odbc_data_source.h"
 #include "editor/actions/action_window.h"
 #include "editor/appfile/action_item.h"
 #include "editor/appfile/action_kind.h"
@@ -246,6 +248,8 @@ bool CAdminApplication::InitInstance(const QString& command_line) {
 
   CreateTemplates();
   CPreferencesFile().ConvertOldFile();
+  // SQL that the editor shows and runs (the SQL Query window) carries its values inline.
+  g_bindParameters = false;
   // The editor parses and builds meta tags with the engine's names.
   InitEngineTables();
   StartIdleProcessing();
@@ -294,6 +298,8 @@ CDocTemplate* CAdminApplication::Template(TemplateId id) const {
 int CAdminApplication::ExitInstance() {
   splash_.Close();
   StopDataSources();
+  // The shared ODBC connection table goes; a data source still open closes its own connection.
+  ClearODBCConnectionPool();
   FreeEngineTables();
   return 0;
 }

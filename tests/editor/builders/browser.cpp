@@ -150,6 +150,7 @@ WebPage ParsePage(std::string html) {
       field.checked = tag.Has("CHECKED");
       if ((field.type == "RADIO" || field.type == "CHECKBOX") && !tag.Has("VALUE"))
         field.value = "on";
+      if (tag.Has("MAXLENGTH")) field.max_length = std::atoi(tag.Get("MAXLENGTH").c_str());
       form->fields.push_back(field);
     } else if (form != nullptr && tag.name == "SELECT") {
       WebField field{"SELECT", "", tag.Get("NAME")};
@@ -190,6 +191,8 @@ bool WebForm::Set(const std::string& name, const std::string& value) {
       field.checked = field.value == value;
       done = done || field.checked;
     } else if (field.type != "SUBMIT" && field.type != "RESET") {
+      // A browser takes no more characters than MAXLENGTH allows.
+      if (field.max_length >= 0 && value.size() > static_cast<size_t>(field.max_length)) continue;
       field.value = value;
       done = true;
     }

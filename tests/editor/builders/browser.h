@@ -18,6 +18,7 @@ struct WebField {
   std::string value;
   bool checked = false;
   int size = 1;                                       // of a SELECT
+  int max_length = -1;                                // of a text INPUT with MAXLENGTH
   std::vector<std::pair<std::string, bool>> options;  // of a SELECT: value, selected
 };
 
@@ -27,7 +28,8 @@ struct WebForm {
   std::vector<WebField> fields;
 
   // What a user does: types into a text field or area, picks an option, checks a radio button or
-  // ticks a box. False when the form has no control that can take the value.
+  // ticks a box. False when the form has no control that can take the value, as a text field
+  // whose MAXLENGTH the value is longer than.
   bool Set(const std::string& name, const std::string& value);
   // The fields that the browser sends, in order.
   std::vector<std::pair<std::string, std::string>> Submission() const;

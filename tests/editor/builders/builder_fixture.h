@@ -20,6 +20,7 @@
 #include "editor/common/catalog.h"
 #include "editor/common/editor_services.h"
 #include "editor/common/snippet.h"
+#include "editor/datasources/data_source_info.h"
 #include "editor/shell/builtin_snippets.h"
 #include "model/actions/source_specification.h"
 #include "model/query_specification.h"
@@ -148,32 +149,26 @@ class BuilderTest : public ::testing::TestWithParam<Database> {
         << sql;
   }
 
-  // Reads the table's columns from the database into the catalog; `keys` are its primary key.
+  // Reads the table's columns from the database into the catalog, as the data-source tree loads
+  // them; `keys` are its primary key.
   CTableInfo* LoadTable(const std::string& name, const std::vector<std::string>& keys) {
-    TODBCDataSource source(nullptr, GetParam().dsn, nullptr);
-    source.SetLogin(GetParam().user, GetParam().password);
-    EXPECT_EQ(source.Connect(0, 0), Status::Ok);
-    CTableCatalogEntry entry;
-    entry.SetCatalogName(name.c_str());
-    if (GetParam().postgres) entry.SetCatalogQualifier(Owner());
-    ResultVariable result;
-    result.AttachTo(source);
-    CColumnCatalogArray columns;
-    EXPECT_GT(source.ListColumns(entry, columns), 0);
-    source.SetResultVariable(nullptr);
+    CDSPref definition;
+    definition.SetTypeCode(kOdbcSource);
+    definition.SetText(DSText::kHost, GetParam().dsn);
+    definition.SetText(DSText::kUser, GetParam().user);
+    definition.SetText(DSText::kPassword, GetParam().password);
+    CDataSourceInfo source(definition);
+    EXPECT_EQ(source.Connect(), Status::Ok);
     auto table = std::make_unique<CTableInfo>();
     table->SetName(name);
     table->SetOwner(Owner());
-    for (const CColumnCatalogEntry& column : columns) {
-      auto info = std::make_unique<CColumnInfo>();
-      info->SetName(column.name);
-      info->SetTable(name);
-      info->SetDataType(static_cast<int32_t>(column.type.Value()));
-      info->SetLength(column.precision);
-      info->SetNullsAllowed(column.nullable);
+    EXPECT_EQ(source.LoadColumns(table.get()), Status::Ok);
+    EXPECT_GT(table->Columns().GetCount(), 0u);
+    (void)source.Disconnect();
+    for (const auto& column : table->Columns()) {
+      column->SetPrimaryKey(0);
       for (const std::string& key : keys)
-        info->SetPrimaryKey(info->IsPrimaryKey() || key == column.name);
-      table->Columns().AppendObject(std::move(info));
+        column->SetPrimaryKey(column->IsPrimaryKey() || key == column->GetName());
     }
     table->PropagateOwner();
     services_.tables.AppendObject(std::move(table));

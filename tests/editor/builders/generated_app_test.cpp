@@ -189,12 +189,17 @@ TEST_P(GeneratedAppTest, FormListDetailUpdateAndDeleteChangeExactlyOneRow) {
   EXPECT_EQ(update.Find("price")->value.substr(0, 4), "2.25");
 
   ASSERT_TRUE(update.Set("name", "Smithers"));
+  // The decimal's field takes a price with its cents, whatever size the driver reports for it.
+  ASSERT_TRUE(update.Set("price", "12.50")) << detail.html;
   const WebPage updated = browser.Submit(update);
   EXPECT_EQ(updated.errors, "") << updated.html;
   EXPECT_TRUE(Contains(updated.html, "Record Updated")) << updated.html;
   std::vector<std::string> expected = before;
-  expected[1] = "2|Smithers|New York|2.25";
-  EXPECT_EQ(Rows(everyone), expected);
+  std::vector<std::string> after = Rows(everyone);
+  ASSERT_EQ(after.size(), expected.size());
+  EXPECT_EQ(after[1].substr(0, 24), "2|Smithers|New York|12.5") << after[1];
+  after[1] = expected[1];
+  EXPECT_EQ(after, expected);
 
   // The record opened again is deleted by its own delete form.
   const WebPage again = browser.Open(LinkTo(list, "detail", 1));

@@ -75,7 +75,10 @@ TEST_P(RecordBuilderTest, BuildsFormChecksInsertAndReadBack) {
 
   // One name per field, the same in the form, the check and the insert.
   const std::string form = Results(*Find<TQuerySpecification>(actions, "Form"));
-  EXPECT_NE(form.find("<INPUT NAME=\"FirstName\" TYPE=TEXT SIZE=40 MAXLENGTH=40>"),
+  const int32_t longest = CatalogColumn(catalog_, "First Name")->GetLength();
+  EXPECT_GE(longest, 40);
+  EXPECT_NE(form.find("<INPUT NAME=\"FirstName\" TYPE=TEXT SIZE=40 MAXLENGTH=" +
+                      std::to_string(longest) + ">"),
             std::string::npos)
       << form;
   EXPECT_NE(form.find("<SELECT NAME=\"city\" SIZE=1><OPTION VALUE=\"Boston\">Boston"),

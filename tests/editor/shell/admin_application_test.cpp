@@ -5,6 +5,7 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include "data/drivers/odbc_data_source.h"
 #include "editor/framework/child_frame.h"
 #include "editor/framework/child_frames.h"
 #include "editor/framework/document.h"
@@ -92,6 +93,17 @@ TEST_F(AdminApplicationTest, EngineNamesLiveFromStartUpToShutdown) {
   app->ExitInstance();
   EXPECT_EQ(TagName(TagId::Col).GetCharCount(), 0u);
   app.reset();
+}
+
+TEST_F(AdminApplicationTest, SqlThatTheEditorMakesKeepsItsValuesInline) {
+  g_bindParameters = true;
+  Start({});
+  // A value that a generator would hand to the driver stays in the statement's text.
+  TODBCDataSource source(nullptr, "nowhere", nullptr);
+  CText value("'Smith'");
+  EXPECT_FALSE(source.BindParameter(value, "vcha"_cc));
+  EXPECT_EQ(std::string(value.GetString()), "'Smith'");
+  g_bindParameters = true;
 }
 
 TEST_F(AdminApplicationTest, ActionEditorsOpenByTheirTemplateOnly) {

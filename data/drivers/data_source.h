@@ -200,7 +200,6 @@ class TDataSource {
   void ClearAlive() { alive_ = false; }
   bool GetAliveFlag() const { return alive_; }
   TTransaction& Transaction() { return transaction_; }
-  char* FetchBuffer() { return fetchBuffer_.data(); }
 
   std::vector<FourCC> parameterTypes_;
   std::vector<CText> parameterValues_;

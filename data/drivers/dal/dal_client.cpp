@@ -56,7 +56,6 @@ void UnloadDALLibrary() {
   library.entry = nullptr;
 }
 
-bool IsDALLibraryLoaded() { return Loaded().entry != nullptr; }
 std::string DALLoadError() { return Loaded().error; }
 
 void CallDAL(TDALParameterBlock& block) {

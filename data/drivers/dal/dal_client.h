@@ -72,7 +72,6 @@ inline constexpr const char* kDALLibraryName = "libdal32.so";
 // not counted.
 bool LoadDALLibrary(const char* name = kDALLibraryName);
 void UnloadDALLibrary();
-bool IsDALLibraryLoaded();
 std::string DALLoadError();
 
 void CallDAL(TDALParameterBlock& block);

@@ -7,6 +7,7 @@
 
 #include "core/clock.h"
 #include "data/drivers/date_text.h"
+#include "model/actions/transaction_actions.h"
 
 namespace velmo {
 namespace {
@@ -733,13 +734,15 @@ void TODBCDataSource::ApplyTransactionMode() {
       },
       false);
   SQLUINTEGER level = 0;
-  if (Transaction().GetIsolationLevel() == 2) {
+  const int32_t isolation = Transaction().GetIsolationLevel();
+  if (isolation == TTransOpenSpecification::kReadWriteExclusive) {
     if (options & SQL_TXN_SERIALIZABLE) {
       level = SQL_TXN_SERIALIZABLE;
     } else if (options & SQL_TXN_READ_UNCOMMITTED) {
       level = SQL_TXN_READ_UNCOMMITTED;
     }
-  } else if (Transaction().GetIsolationLevel() == 1 && (options & SQL_TXN_READ_COMMITTED)) {
+  } else if (isolation == TTransOpenSpecification::kReadUncommitted &&
+             (options & SQL_TXN_READ_COMMITTED)) {
     level = SQL_TXN_READ_COMMITTED;
   }
   if (level != 0) (void)SQLSetConnectOption(connection_, SQL_TXN_ISOLATION, level);

@@ -8,6 +8,7 @@
 
 #include "core/string_table.h"
 #include "data/drivers/date_text.h"
+#include "model/actions/transaction_actions.h"
 
 namespace velmo {
 namespace {
@@ -716,7 +717,7 @@ bool TOCIDataSource::RestoreTransactionMode() {
 }
 
 void TOCIDataSource::ApplyTransactionMode() {
-  if (Transaction().GetIsolationLevel() == 2) {
+  if (Transaction().GetIsolationLevel() == TTransOpenSpecification::kReadWriteExclusive) {
     RunSetupStatement("ALTER SESSION ISOLATION_LEVEL SERIALIZABLE");
   }
 }

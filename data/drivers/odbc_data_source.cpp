@@ -27,6 +27,16 @@ struct TODBCPoolEntry {
 
 SQLHENV g_environment = SQL_NULL_HENV;
 
+// The columns that the catalog calls answer, numbered from 1 as the ODBC standard fixes them.
+constexpr uint32_t kTablesOwner = 2;       // SQLTables: TABLE_SCHEM
+constexpr uint32_t kTablesName = 3;        // TABLE_NAME
+constexpr uint32_t kTablesType = 4;        // TABLE_TYPE
+constexpr uint32_t kColumnsName = 4;       // SQLColumns: COLUMN_NAME
+constexpr uint32_t kColumnsType = 5;       // DATA_TYPE
+constexpr uint32_t kColumnsPrecision = 7;  // COLUMN_SIZE
+constexpr uint32_t kColumnsLength = 8;     // BUFFER_LENGTH
+constexpr uint32_t kColumnsNullable = 11;  // NULLABLE
+
 std::vector<TODBCPoolEntry>& Pool() {
   static std::vector<TODBCPoolEntry> pool;
   return pool;
@@ -804,7 +814,8 @@ bool TODBCDataSource::CheckConnectionState(TErrorRecord& record) {
   if (is("S1010")) return true;
   if (is("S1000")) return IsOracle() || (native == -1803 && IsInformix());
   if (is("08001")) return native == 7 && IsSQLServer();
-  if (is("NA000")) return (native == 3114 || native == 3113 || native == 12571) && IsOracle();
+  // Oracle's end of file on the channel, not connected, and packet writer failure.
+  if (is("NA000")) return (native == 3113 || native == 3114 || native == 12571) && IsOracle();
   if (is("ZZZZZ")) return native == 50 && IsSQLServer();
   if (is("24000")) ClearAlive();
   return false;
@@ -868,8 +879,9 @@ int32_t TODBCDataSource::ListTables(CTableCatalogArray& out, const char* typeFil
     (void)SetCurrentRow(static_cast<uint32_t>(i));
     CTableCatalogEntry entry;
     CText name, owner, type;
-    lastFailed = GetColumnValue(3, name) != Status::Ok || GetColumnValue(2, owner) != Status::Ok ||
-                 GetColumnValue(4, type) != Status::Ok;
+    lastFailed = GetColumnValue(kTablesName, name) != Status::Ok ||
+                 GetColumnValue(kTablesOwner, owner) != Status::Ok ||
+                 GetColumnValue(kTablesType, type) != Status::Ok;
     if (lastFailed) continue;
     entry.SetCatalogName(name.GetString());
     entry.SetCatalogQualifier(owner.GetString());
@@ -927,10 +939,11 @@ int32_t TODBCDataSource::ListColumns(CTableCatalogEntry& table, CColumnCatalogAr
     (void)SetCurrentRow(static_cast<uint32_t>(i));
     CColumnCatalogEntry entry;
     CText column, type, precision, length, nullable;
-    lastFailed = GetColumnValue(4, column) != Status::Ok || GetColumnValue(5, type) != Status::Ok ||
-                 GetColumnValue(7, precision) != Status::Ok ||
-                 GetColumnValue(8, length) != Status::Ok ||
-                 GetColumnValue(11, nullable) != Status::Ok;
+    lastFailed = GetColumnValue(kColumnsName, column) != Status::Ok ||
+                 GetColumnValue(kColumnsType, type) != Status::Ok ||
+                 GetColumnValue(kColumnsPrecision, precision) != Status::Ok ||
+                 GetColumnValue(kColumnsLength, length) != Status::Ok ||
+                 GetColumnValue(kColumnsNullable, nullable) != Status::Ok;
     if (lastFailed) continue;
     entry.SetCatalogQualifier(table.name);
     entry.SetCatalogName(column.GetString());

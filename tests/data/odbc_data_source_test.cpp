@@ -17,18 +17,9 @@ using test::FakeRequest;
 using test::OdbcTestEnvironment;
 using test::ResultVariable;
 
-struct Database {
-  const char* label;
-  const char* dsn;
-  const char* user;
-  const char* password;
-  bool postgres;
-};
-
-const Database kSqlite{"SQLite", OdbcTestEnvironment::kSqliteDsn, "", "", false};
-const Database kPostgres{"PostgreSQL", OdbcTestEnvironment::kPostgresDsn,
-                         OdbcTestEnvironment::kPostgresUser, OdbcTestEnvironment::kPostgresPassword,
-                         true};
+using Database = test::OdbcTestDatabase;
+using test::kPostgresDatabase;
+using test::kSqliteDatabase;
 
 // Each test runs on both databases, in tables of its own.
 class OdbcTest : public ::testing::TestWithParam<Database> {
@@ -82,8 +73,8 @@ class OdbcTest : public ::testing::TestWithParam<Database> {
   int tableNumber_ = 0;
 };
 
-INSTANTIATE_TEST_SUITE_P(Databases, OdbcTest, ::testing::Values(kSqlite, kPostgres),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Databases, OdbcTest, ::testing::Values(kSqliteDatabase, kPostgresDatabase),
+                         test::DatabaseLabel());
 
 TEST_P(OdbcTest, ConnectsAndNamesItsDatabase) {
   auto source = Connected();
@@ -438,8 +429,8 @@ TEST_P(OdbcTest, DataSourceNameTakesMetaTagsWhileAttached) {
 
 // PostgreSQL checks logins; SQLite takes any.
 class PostgresLoginTest : public OdbcTest {};
-INSTANTIATE_TEST_SUITE_P(Databases, PostgresLoginTest, ::testing::Values(kPostgres),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Databases, PostgresLoginTest, ::testing::Values(kPostgresDatabase),
+                         test::DatabaseLabel());
 
 TEST_P(PostgresLoginTest, WrongPasswordGivesMessageAndRetriesClearEarlierErrors) {
   TODBCDataSource source(nullptr, GetParam().dsn, nullptr);

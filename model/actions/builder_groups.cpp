@@ -7,14 +7,8 @@ namespace {
 // A builder group runs its block and then hands back to its parent. A Break does not leave it.
 TQueryNode* GroupNextNode(TQueryNode* self, TQueryNode* from) {
   if (self == nullptr) return &gNoQueryNode;
-  bool blockDone = from != nullptr && from != self && from->parent == self;
-  if (blockDone || self->firstChild == nullptr) return self->parent;
+  if (ComesFromBlock(from, self) || self->firstChild == nullptr) return self->parent;
   return self->firstChild;
-}
-
-bool HasBlock(const TQueryNode* self) {
-  return self != nullptr && self->firstChild != nullptr && self->firstChild->spec != nullptr &&
-         self->firstChild->spec->IsContainer();
 }
 
 // A field that is always empty, and storing into which changes nothing.

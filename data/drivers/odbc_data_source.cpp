@@ -873,23 +873,18 @@ int32_t TODBCDataSource::ListTables(CTableCatalogArray& out, const char* typeFil
   }
   ResetResults();
   if (FetchAllRows() != Status::Ok) return 0;
-  const int32_t n = GetResultRowCount();
-  bool lastFailed = false;
-  for (int32_t i = 1; i <= n; ++i) {
-    (void)SetCurrentRow(static_cast<uint32_t>(i));
-    CTableCatalogEntry entry;
+  return AppendCatalogRows(out, [&](CTableCatalogEntry& entry) {
     CText name, owner, type;
-    lastFailed = GetColumnValue(kTablesName, name) != Status::Ok ||
-                 GetColumnValue(kTablesOwner, owner) != Status::Ok ||
-                 GetColumnValue(kTablesType, type) != Status::Ok;
-    if (lastFailed) continue;
+    if (GetColumnValue(kTablesName, name) != Status::Ok ||
+        GetColumnValue(kTablesOwner, owner) != Status::Ok ||
+        GetColumnValue(kTablesType, type) != Status::Ok) {
+      return CatalogRow::Failed;
+    }
     entry.SetCatalogName(name.GetString());
     entry.SetCatalogQualifier(owner.GetString());
     entry.SetType(type.GetString());
-    (void)out.Append(entry);
-  }
-  if (lastFailed) return EmptyCatalogArray(out);
-  return n;
+    return CatalogRow::Entry;
+  });
 }
 
 int32_t TODBCDataSource::ListColumns(CTableCatalogEntry& table, CColumnCatalogArray& out) {
@@ -933,28 +928,23 @@ int32_t TODBCDataSource::ListColumns(CTableCatalogEntry& table, CColumnCatalogAr
   }
   ResetResults();
   if (FetchAllRows() != Status::Ok) return 0;
-  const int32_t n = GetResultRowCount();
-  bool lastFailed = false;
-  for (int32_t i = 1; i <= n; ++i) {
-    (void)SetCurrentRow(static_cast<uint32_t>(i));
-    CColumnCatalogEntry entry;
+  return AppendCatalogRows(out, [&](CColumnCatalogEntry& entry) {
     CText column, type, precision, length, nullable;
-    lastFailed = GetColumnValue(kColumnsName, column) != Status::Ok ||
-                 GetColumnValue(kColumnsType, type) != Status::Ok ||
-                 GetColumnValue(kColumnsPrecision, precision) != Status::Ok ||
-                 GetColumnValue(kColumnsLength, length) != Status::Ok ||
-                 GetColumnValue(kColumnsNullable, nullable) != Status::Ok;
-    if (lastFailed) continue;
+    if (GetColumnValue(kColumnsName, column) != Status::Ok ||
+        GetColumnValue(kColumnsType, type) != Status::Ok ||
+        GetColumnValue(kColumnsPrecision, precision) != Status::Ok ||
+        GetColumnValue(kColumnsLength, length) != Status::Ok ||
+        GetColumnValue(kColumnsNullable, nullable) != Status::Ok) {
+      return CatalogRow::Failed;
+    }
     entry.SetCatalogQualifier(table.name);
     entry.SetCatalogName(column.GetString());
     entry.type = ColumnTypeCode(type.GetString());
     entry.precision = std::atoi(precision.GetString());
     entry.length = static_cast<int32_t>(std::atol(length.GetString()));
     entry.nullable = std::strcmp(nullable.GetString(), "0") != 0 ? 1 : 0;
-    (void)out.Append(entry);
-  }
-  if (lastFailed) return EmptyCatalogArray(out);
-  return n;
+    return CatalogRow::Entry;
+  });
 }
 
 int32_t TODBCDataSource::DescribeResultColumns(CColumnCatalogArray& out) {

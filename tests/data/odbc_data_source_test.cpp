@@ -14,6 +14,7 @@ namespace {
 
 using test::DrainErrors;
 using test::FakeRequest;
+using test::FetchedRows;
 using test::OdbcTestEnvironment;
 using test::ResultVariable;
 
@@ -58,14 +59,7 @@ class OdbcTest : public ::testing::TestWithParam<Database> {
 
   // The rows of a query, fetched by a source of its own: one text per row, cells joined by "|".
   std::vector<std::string> Query(TDataSource& source, const std::string& sql) {
-    ResultVariable result;
-    result.AttachTo(source);
-    std::vector<std::string> rows;
-    EXPECT_EQ(source.Execute(sql.c_str()), Status::Ok) << sql;
-    EXPECT_EQ(source.FetchAllRows(), Status::Ok) << sql;
-    for (uint32_t r = 1; r <= result.Rows(); ++r) rows.push_back(result.Row(r));
-    source.SetResultVariable(nullptr);
-    return rows;
+    return FetchedRows(source, sql);
   }
 
  private:

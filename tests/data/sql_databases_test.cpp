@@ -70,14 +70,7 @@ class GeneratedSqlTest : public ::testing::TestWithParam<Database> {
     TODBCDataSource source(nullptr, GetParam().dsn, nullptr);
     source.SetLogin(GetParam().user, GetParam().password);
     EXPECT_EQ(source.Connect(0, 0), Status::Ok);
-    ResultVariable result;
-    result.AttachTo(source);
-    EXPECT_EQ(source.Execute(sql.c_str()), Status::Ok) << sql;
-    EXPECT_EQ(source.FetchAllRows(), Status::Ok) << sql;
-    std::vector<std::string> rows;
-    for (uint32_t r = 1; r <= result.Rows(); ++r) rows.push_back(result.Row(r));
-    source.SetResultVariable(nullptr);
-    return rows;
+    return test::FetchedRows(source, sql);
   }
 
  private:

@@ -245,7 +245,7 @@ Status TQueryDocument::Save(TDiskFile* file, bool runOnly) {
     }
     int32_t position = TQueryHead::kSize;
     CText notice;
-    LoadTypedStringResource("html"_cc, kNoticePage, notice);
+    LoadTypedStringResource(kPageTypeHtml, kNoticePage, notice);
     if (!notice.IsEmpty()) {
       int32_t size = 0;
       if (Status s = file->WriteText("blur"_cc, position, size, notice, true); s != Status::Ok) {

@@ -63,9 +63,4 @@ void CFakeClock::Advance(std::chrono::milliseconds step) {
   g_fake->uptime += step;
 }
 
-void CFakeClock::SetWall(std::chrono::system_clock::time_point wall) {
-  std::lock_guard lock(g_clockMutex);
-  g_fake->wall = wall;
-}
-
 }  // namespace velmo

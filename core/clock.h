@@ -28,7 +28,6 @@ class CFakeClock {
   CFakeClock& operator=(const CFakeClock&) = delete;
 
   void Advance(std::chrono::milliseconds step);
-  void SetWall(std::chrono::system_clock::time_point wall);
 };
 
 }  // namespace velmo

@@ -48,13 +48,11 @@ class TExWin32Exception : public TExError {
   uint32_t ExceptionCode() const { return exceptionCode_; }
   uint32_t ExceptionFlags() const { return exceptionFlags_; }
   uintptr_t ExceptionAddress() const { return exceptionAddress_; }
-  uint32_t NumberParameters() const { return numberParameters_; }
 
  private:
   uint32_t exceptionCode_;
   uint32_t exceptionFlags_ = 0;
   uintptr_t exceptionAddress_;
-  uint32_t numberParameters_ = 0;
 };
 
 // Runs body(data) so that a processor fault inside it (a bad memory access, an illegal

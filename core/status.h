@@ -108,6 +108,4 @@ enum class [[nodiscard]] Status : int16_t{
 // The error-table number of a status, as error records and logs carry it.
 constexpr int ErrorNumber(Status status) { return static_cast<int>(status); }
 
-constexpr bool Succeeded(Status status) { return status == Status::Ok; }
-
 }  // namespace velmo

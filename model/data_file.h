@@ -55,7 +55,6 @@ class TDataFile final : public TDiskFile {
 
   // The image: what was read, or what was written so far.
   std::span<const uint8_t> Bytes() const { return image_; }
-  bool IsMemoryMode() const { return memory_; }
 
   static Status Remove(const std::filesystem::path& path);
   // The file's last change in nanoseconds since the epoch, 0 when it cannot be read.

@@ -24,6 +24,30 @@ Status LoadFailure(Status status) {
 
 constexpr const char* kTopName = "_top";
 
+// Trees are stored in pre-order, each action naming its parent, so building one keeps the path
+// from the root to the node made last. A new action's parent is the nearest node on that path
+// that bears its parent's name; 0 when none does.
+size_t ParentDepth(const std::vector<TQueryNode*>& path, const TQuerySpecification& action) {
+  size_t depth = path.size();
+  while (depth > 0 && !(path[depth - 1]->spec->Name() == action.ParentName())) --depth;
+  return depth;
+}
+
+// Links a node for the action as the last child of path[depth - 1] and makes it the path's end.
+void AppendOnPath(std::vector<TQueryNode*>& path, size_t depth, TQuerySpecification* action) {
+  TQueryNode* parent = path[depth - 1];
+  auto* node = new TQueryNode(action);
+  action->SetNode(node);
+  node->parent = parent;
+  if (depth == path.size()) {
+    parent->firstChild = node;
+  } else {
+    path[depth]->nextSibling = node;
+  }
+  path.resize(depth);
+  path.push_back(node);
+}
+
 }  // namespace
 
 // The document's own sections, in the order written.
@@ -163,20 +187,9 @@ Status TQueryDocument::LoadActions(TDiskFile& file, const TQuerySpecificationSer
       }
     } else {
       if (action->ParentName().IsEmpty()) action->SetParentName(kTopName);
-      size_t depth = path.size();
-      while (depth > 0 && !(path[depth - 1]->spec->Name() == action->ParentName())) --depth;
+      const size_t depth = ParentDepth(path, *action);
       if (depth == 0) return Status::CorruptFileStructure;
-      TQueryNode* parent = path[depth - 1];
-      auto* node = new TQueryNode(action.release());
-      node->spec->SetNode(node);
-      node->parent = parent;
-      if (depth == path.size()) {
-        parent->firstChild = node;
-      } else {
-        path[depth]->nextSibling = node;
-      }
-      path.resize(depth);
-      path.push_back(node);
+      AppendOnPath(path, depth, action.release());
     }
     if (ctx != nullptr) ctx->Yield(0);
   }
@@ -232,7 +245,7 @@ Status TQueryDocument::Save(TDiskFile* file, bool runOnly) {
     }
     int32_t position = TQueryHead::kSize;
     CText notice;
-    LoadTypedStringResource("html"_cc, kNoticePage, notice);
+    LoadTypedStringResource(kPageTypeHtml, kNoticePage, notice);
     if (!notice.IsEmpty()) {
       int32_t size = 0;
       if (Status s = file->WriteText("blur"_cc, position, size, notice, true); s != Status::Ok) {
@@ -344,8 +357,7 @@ TQueryNode* BuildActionTree(std::span<TQuerySpecification* const> actions) {
   std::vector<TQueryNode*> path{root};
   for (size_t i = 1; i < actions.size(); ++i) {
     TQuerySpecification* action = actions[i];
-    size_t depth = path.size();
-    while (depth > 0 && !(path[depth - 1]->spec->Name() == action->ParentName())) --depth;
+    const size_t depth = ParentDepth(path, *action);
     if (depth == 0) {
       for (TQueryNode* node = root; node != nullptr; node = node->NextInSubtree(root)) {
         node->spec->SetNode(nullptr);
@@ -353,17 +365,7 @@ TQueryNode* BuildActionTree(std::span<TQuerySpecification* const> actions) {
       delete root;
       return nullptr;
     }
-    TQueryNode* parent = path[depth - 1];
-    auto* node = new TQueryNode(action);
-    action->SetNode(node);
-    node->parent = parent;
-    if (depth == path.size()) {
-      parent->firstChild = node;
-    } else {
-      path[depth]->nextSibling = node;
-    }
-    path.resize(depth);
-    path.push_back(node);
+    AppendOnPath(path, depth, action);
   }
   return root;
 }

@@ -479,4 +479,17 @@ void TQuerySpecification::SetAssignments(const CGlobalAssignmentArray* assignmen
   if (assignments != nullptr) assignments_ = *assignments;
 }
 
+bool HasBlock(const TQueryNode* node) {
+  return node != nullptr && node->firstChild != nullptr && node->firstChild->spec != nullptr &&
+         node->firstChild->spec->IsContainer();
+}
+
+bool IsBreak(const TQueryNode* node) {
+  return node != nullptr && node->spec != nullptr && node->spec->GetType() == "brek"_cc;
+}
+
+bool ComesFromBlock(const TQueryNode* from, const TQueryNode* self) {
+  return from != nullptr && from != self && from->parent == self;
+}
+
 }  // namespace velmo

@@ -211,4 +211,12 @@ class TQuerySpecification {
   DetachedPointer<CSearchEngine> engine_;
 };
 
+// What the walks of the actions with blocks ask of the tree.
+// Whether the node's first child exists and is a container: the action's block.
+bool HasBlock(const TQueryNode* node);
+// Whether the node holds a Break action.
+bool IsBreak(const TQueryNode* node);
+// Whether from is a child of self, so that the walk comes back out of self's block.
+bool ComesFromBlock(const TQueryNode* from, const TQueryNode* self);
+
 }  // namespace velmo

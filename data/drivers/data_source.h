@@ -200,7 +200,25 @@ class TDataSource {
   void ClearAlive() { alive_ = false; }
   bool GetAliveFlag() const { return alive_; }
   TTransaction& Transaction() { return transaction_; }
-  char* FetchBuffer() { return fetchBuffer_.data(); }
+
+  // What reading one row of a catalog answer gave.
+  enum class CatalogRow { Entry, Skipped, Failed };
+  // Turns the rows of a fetched catalog answer into entries of out: read(entry) reads the current
+  // row into a new entry. A listing whose last row could not be read is emptied and answers 0;
+  // otherwise the answer is the number of rows.
+  template <class Entry, class Read>
+  int32_t AppendCatalogRows(CDynamicArray<Entry>& out, Read read) {
+    const int32_t rows = GetResultRowCount();
+    bool lastFailed = false;
+    for (int32_t r = 1; r <= rows; ++r) {
+      (void)SetCurrentRow(static_cast<uint32_t>(r));
+      Entry entry;
+      const CatalogRow row = read(entry);
+      lastFailed = row == CatalogRow::Failed;
+      if (row == CatalogRow::Entry) (void)out.Append(entry);
+    }
+    return lastFailed ? EmptyCatalogArray(out) : rows;
+  }
 
   std::vector<FourCC> parameterTypes_;
   std::vector<CText> parameterValues_;

@@ -44,7 +44,6 @@ class TEmailDataSource : public TDataSource {
   void GetTypeName(CText& out) override;
   FourCC GetTypeCode() override;
 
-  const Lists<CText>& GetReplies() const { return replies_; }
   // The connection, for its time limit.
   Socket& GetSocket() { return socket_; }
 

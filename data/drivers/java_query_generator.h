@@ -20,8 +20,6 @@ class TJavaQueryGenerator : public TQueryGenerator {
   // DataSourceError without a built call or a Java data source.
   Status Execute() override;
 
-  const TJavaCall& GetCall() const { return call_; }
-
  private:
   TJavaQuerySpecification* javaAction_;
   TJavaCall call_;

@@ -7,6 +7,7 @@
 
 #include "core/clock.h"
 #include "data/drivers/date_text.h"
+#include "model/actions/transaction_actions.h"
 
 namespace velmo {
 namespace {
@@ -25,6 +26,16 @@ struct TODBCPoolEntry {
 };
 
 SQLHENV g_environment = SQL_NULL_HENV;
+
+// The columns that the catalog calls answer, numbered from 1 as the ODBC standard fixes them.
+constexpr uint32_t kTablesOwner = 2;       // SQLTables: TABLE_SCHEM
+constexpr uint32_t kTablesName = 3;        // TABLE_NAME
+constexpr uint32_t kTablesType = 4;        // TABLE_TYPE
+constexpr uint32_t kColumnsName = 4;       // SQLColumns: COLUMN_NAME
+constexpr uint32_t kColumnsType = 5;       // DATA_TYPE
+constexpr uint32_t kColumnsPrecision = 7;  // COLUMN_SIZE
+constexpr uint32_t kColumnsLength = 8;     // BUFFER_LENGTH
+constexpr uint32_t kColumnsNullable = 11;  // NULLABLE
 
 std::vector<TODBCPoolEntry>& Pool() {
   static std::vector<TODBCPoolEntry> pool;
@@ -102,8 +113,6 @@ bool IsNumericType(SQLSMALLINT sqlType) {
 }
 
 }  // namespace
-
-void ClearODBCConnectionPool() { Pool().clear(); }
 
 TODBCDataSource::TODBCDataSource(TDataContext* context, const char* name, const char* database)
     : TDataSource(context, name, database) {
@@ -735,13 +744,15 @@ void TODBCDataSource::ApplyTransactionMode() {
       },
       false);
   SQLUINTEGER level = 0;
-  if (Transaction().GetIsolationLevel() == 2) {
+  const int32_t isolation = Transaction().GetIsolationLevel();
+  if (isolation == TTransOpenSpecification::kReadWriteExclusive) {
     if (options & SQL_TXN_SERIALIZABLE) {
       level = SQL_TXN_SERIALIZABLE;
     } else if (options & SQL_TXN_READ_UNCOMMITTED) {
       level = SQL_TXN_READ_UNCOMMITTED;
     }
-  } else if (Transaction().GetIsolationLevel() == 1 && (options & SQL_TXN_READ_COMMITTED)) {
+  } else if (isolation == TTransOpenSpecification::kReadUncommitted &&
+             (options & SQL_TXN_READ_COMMITTED)) {
     level = SQL_TXN_READ_COMMITTED;
   }
   if (level != 0) (void)SQLSetConnectOption(connection_, SQL_TXN_ISOLATION, level);
@@ -803,7 +814,8 @@ bool TODBCDataSource::CheckConnectionState(TErrorRecord& record) {
   if (is("S1010")) return true;
   if (is("S1000")) return IsOracle() || (native == -1803 && IsInformix());
   if (is("08001")) return native == 7 && IsSQLServer();
-  if (is("NA000")) return (native == 3114 || native == 3113 || native == 12571) && IsOracle();
+  // Oracle's end of file on the channel, not connected, and packet writer failure.
+  if (is("NA000")) return (native == 3113 || native == 3114 || native == 12571) && IsOracle();
   if (is("ZZZZZ")) return native == 50 && IsSQLServer();
   if (is("24000")) ClearAlive();
   return false;
@@ -861,22 +873,18 @@ int32_t TODBCDataSource::ListTables(CTableCatalogArray& out, const char* typeFil
   }
   ResetResults();
   if (FetchAllRows() != Status::Ok) return 0;
-  const int32_t n = GetResultRowCount();
-  bool lastFailed = false;
-  for (int32_t i = 1; i <= n; ++i) {
-    (void)SetCurrentRow(static_cast<uint32_t>(i));
-    CTableCatalogEntry entry;
+  return AppendCatalogRows(out, [&](CTableCatalogEntry& entry) {
     CText name, owner, type;
-    lastFailed = GetColumnValue(3, name) != Status::Ok || GetColumnValue(2, owner) != Status::Ok ||
-                 GetColumnValue(4, type) != Status::Ok;
-    if (lastFailed) continue;
+    if (GetColumnValue(kTablesName, name) != Status::Ok ||
+        GetColumnValue(kTablesOwner, owner) != Status::Ok ||
+        GetColumnValue(kTablesType, type) != Status::Ok) {
+      return CatalogRow::Failed;
+    }
     entry.SetCatalogName(name.GetString());
     entry.SetCatalogQualifier(owner.GetString());
     entry.SetType(type.GetString());
-    (void)out.Append(entry);
-  }
-  if (lastFailed) return EmptyCatalogArray(out);
-  return n;
+    return CatalogRow::Entry;
+  });
 }
 
 int32_t TODBCDataSource::ListColumns(CTableCatalogEntry& table, CColumnCatalogArray& out) {
@@ -920,27 +928,23 @@ int32_t TODBCDataSource::ListColumns(CTableCatalogEntry& table, CColumnCatalogAr
   }
   ResetResults();
   if (FetchAllRows() != Status::Ok) return 0;
-  const int32_t n = GetResultRowCount();
-  bool lastFailed = false;
-  for (int32_t i = 1; i <= n; ++i) {
-    (void)SetCurrentRow(static_cast<uint32_t>(i));
-    CColumnCatalogEntry entry;
+  return AppendCatalogRows(out, [&](CColumnCatalogEntry& entry) {
     CText column, type, precision, length, nullable;
-    lastFailed = GetColumnValue(4, column) != Status::Ok || GetColumnValue(5, type) != Status::Ok ||
-                 GetColumnValue(7, precision) != Status::Ok ||
-                 GetColumnValue(8, length) != Status::Ok ||
-                 GetColumnValue(11, nullable) != Status::Ok;
-    if (lastFailed) continue;
+    if (GetColumnValue(kColumnsName, column) != Status::Ok ||
+        GetColumnValue(kColumnsType, type) != Status::Ok ||
+        GetColumnValue(kColumnsPrecision, precision) != Status::Ok ||
+        GetColumnValue(kColumnsLength, length) != Status::Ok ||
+        GetColumnValue(kColumnsNullable, nullable) != Status::Ok) {
+      return CatalogRow::Failed;
+    }
     entry.SetCatalogQualifier(table.name);
     entry.SetCatalogName(column.GetString());
     entry.type = ColumnTypeCode(type.GetString());
     entry.precision = std::atoi(precision.GetString());
     entry.length = static_cast<int32_t>(std::atol(length.GetString()));
     entry.nullable = std::strcmp(nullable.GetString(), "0") != 0 ? 1 : 0;
-    (void)out.Append(entry);
-  }
-  if (lastFailed) return EmptyCatalogArray(out);
-  return n;
+    return CatalogRow::Entry;
+  });
 }
 
 int32_t TODBCDataSource::DescribeResultColumns(CColumnCatalogArray& out) {

@@ -138,7 +138,4 @@ class TODBCDataSource : public TDataSource {
   std::deque<TErrorRecord> diagnostics_;
 };
 
-// Forgets the pooled connections without disconnecting them, for the end of the process.
-void ClearODBCConnectionPool();
-
 }  // namespace velmo

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -19,8 +18,9 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// A silent peer must not hold a request for ever; half a minute is long for any live server.
-std::atomic<int64_t> g_timeLimit{30000};
+// How long one socket operation waits for its peer unless told otherwise: a silent peer must not
+// hold a request for ever, and half a minute is long for any live server.
+constexpr milliseconds kDefaultTimeLimit{30000};
 
 // The port that the text begins with, as "%d" reads it; false when there is none or it is no port.
 bool ReadPort(const char* text, int* port) {
@@ -59,11 +59,7 @@ constexpr int kPeek = 4096;
 
 }  // namespace
 
-void SetSocketTimeLimit(milliseconds limit) { g_timeLimit.store(limit.count()); }
-
-milliseconds GetSocketTimeLimit() { return milliseconds(g_timeLimit.load()); }
-
-Socket::Socket() : buffer_(kBufferSize, 0), timeLimit_(GetSocketTimeLimit()) {}
+Socket::Socket() : buffer_(kBufferSize, 0), timeLimit_(kDefaultTimeLimit) {}
 
 Socket::Socket(int descriptor, const void* address, unsigned size) : Socket() {
   descriptor_ = descriptor;

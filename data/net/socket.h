@@ -9,12 +9,6 @@
 
 namespace velmo {
 
-// How long one socket operation may wait for its peer, for sockets made from now on. A connect, a
-// send, a receive or a readiness test that is still waiting when its time is up fails with errno
-// ETIMEDOUT. Set it once at start-up; it is read without a lock.
-void SetSocketTimeLimit(std::chrono::milliseconds limit);
-std::chrono::milliseconds GetSocketTimeLimit();
-
 // The program's TCP client: one stream connection that sends text or raw bytes and receives a fixed
 // number of bytes, a line up to a terminator, or everything up to the end of an HTTP header or the
 // end of the stream into a 64 KB buffer of its own.

@@ -167,7 +167,6 @@ class ConfigFile {
   [[nodiscard]] Status SaveStanza(const char* name);
 
   const std::filesystem::path& GetPath() const { return path_; }
-  const std::string& GetDirectoryName() const { return directoryName_; }
 
  private:
   std::vector<std::unique_ptr<Stanza>> stanzas_;

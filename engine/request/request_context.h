@@ -92,7 +92,6 @@ class TRequestContext : public TQueryContext, public HttpFetchHost {
   const CText& GetUserKeyTemplate() const { return userKeyTemplate_; }
   const CText& GetAltUserKeyTemplate() const { return altUserKeyTemplate_; }
   // Forgets the evaluated key, after a template changed.
-  void ForgetUserKey() { cachedUserKey_.Empty(); }
 
   const CText& GetLocalKey() const { return localKey_; }
   void SetLocalKey(const CText& key) { localKey_ = key; }
@@ -287,7 +286,6 @@ class TRequestContext : public TQueryContext, public HttpFetchHost {
   bool GetUserReferenceCookieFlag() const { return userReferenceCookie_; }
   void SetUserReferenceCookieFlag(bool set) { userReferenceCookie_ = set; }
   bool AreTagsEscaped() const { return tagsEscaped_; }
-  void SetTagsEscaped() { tagsEscaped_ = true; }
 
  private:
   class ExpressionHost : public TExpressionHost {

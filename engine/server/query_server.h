@@ -138,7 +138,6 @@ class TQueryServer : public TDataServer {
   int64_t GetCachedBytes() const { return cachedBytes_; }
   size_t GetCachedDocumentCount() const { return documentCache_.size(); }
   size_t GetCachedIncludeCount() const { return includeCache_.size(); }
-  TQuerySpecificationServer& GetLoader() { return loader_; }
 
   // The User-Agent and From texts of page fetches.
   void GetHttpClientIdentity(TRequestContext* request, CText& userAgent, CText& from);

@@ -45,6 +45,18 @@ bool Lookup(VariableStore& store, const CText& name, const CText& key,
   return store.FindSubscripted(name.GetString(), key.GetString(), out);
 }
 
+// A write first resolves its name and scope as a read does, which rewrites the scope into its
+// key; an empty name is refused.
+Status ResolveForWrite(TQueryServer& server, TRequestContext* request, CText& name, CText& scope) {
+  if (name.IsEmpty()) {
+    if (request != nullptr) request->ReportError(Status::InvalidVariableName, nullptr);
+    return Status::InvalidVariableName;
+  }
+  std::unique_ptr<Variable> found;
+  VariableStore* store = nullptr;
+  return server.FindVariable(request, name, scope, &found, &store);
+}
+
 }  // namespace
 
 bool TQueryServer::IsSystemScope(const CText& scope) {
@@ -303,16 +315,8 @@ Status TQueryServer::SetVariable(TRequestContext* request, CText& name, CText& s
                                  const CText& value,
                                  std::unique_ptr<VariableAttributes> attributes) {
   name.Unquote();
-  if (name.IsEmpty()) {
-    if (request != nullptr) request->ReportError(Status::InvalidVariableName, nullptr);
-    return Status::InvalidVariableName;
-  }
-  {
-    std::unique_ptr<Variable> found;
-    VariableStore* store = nullptr;
-    if (Status status = FindVariable(request, name, scope, &found, &store); status != Status::Ok) {
-      return status;
-    }
+  if (Status status = ResolveForWrite(*this, request, name, scope); status != Status::Ok) {
+    return status;
   }
   VariableStore* store = nullptr;
   if (scope.IsEmpty() && request != nullptr) {
@@ -419,16 +423,8 @@ Status TQueryServer::SetVariable(TRequestContext* request, CText& name, CText& s
 
 Status TQueryServer::SetVariableData(TRequestContext* request, CText& name, CText& scope,
                                      const void* data, int32_t length) {
-  if (name.IsEmpty()) {
-    if (request != nullptr) request->ReportError(Status::InvalidVariableName, nullptr);
-    return Status::InvalidVariableName;
-  }
-  {
-    std::unique_ptr<Variable> found;
-    VariableStore* store = nullptr;
-    if (Status status = FindVariable(request, name, scope, &found, &store); status != Status::Ok) {
-      return status;
-    }
+  if (Status status = ResolveForWrite(*this, request, name, scope); status != Status::Ok) {
+    return status;
   }
   VariableStore* store = nullptr;
   if (!IsSystemScope(scope) && !scope.IsEmpty()) {

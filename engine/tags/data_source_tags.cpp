@@ -87,12 +87,8 @@ bool HandleDsNum(bool prePass, CText& out, CTagIterator& tag, bool*, int*, bool*
   if (source == nullptr) return true;
   ctx->SubstituteMetaTags(out, -1, prePass, false, 0, false);
   out.Unquote();
-  CText decimal;
-  CText currency;
-  CText thousands;
-  ctx->GetDecimalChar(decimal);
-  ctx->GetCurrencyChar(currency);
-  ctx->GetThousandsChar(thousands);
+  CText decimal, currency, thousands;
+  ctx->GetNumberCharacters(decimal, currency, thousands);
   CCalculator calculator(nullptr, decimal, currency, thousands);
   if (calculator.IsNumber(out)) {
     CText dbDecimal;

@@ -258,12 +258,8 @@ bool HandleIsNum(bool prePass, CText& out, CTagIterator& tag, bool*, int*, bool*
   const CText value = Prepared(ctx, tag, AttributeId::Value, 1);
   bool number = false;
   if (!value.IsEmpty() && TextView(value).find('(') == std::string_view::npos) {
-    CText decimal;
-    CText currency;
-    CText thousands;
-    ctx->GetDecimalChar(decimal);
-    ctx->GetCurrencyChar(currency);
-    ctx->GetThousandsChar(thousands);
+    CText decimal, currency, thousands;
+    ctx->GetNumberCharacters(decimal, currency, thousands);
     CCalculator calculator(nullptr, decimal, currency, thousands);
     number = calculator.IsNumber(value);
   }

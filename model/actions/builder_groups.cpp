@@ -7,18 +7,11 @@ namespace {
 // A builder group runs its block and then hands back to its parent. A Break does not leave it.
 TQueryNode* GroupNextNode(TQueryNode* self, TQueryNode* from) {
   if (self == nullptr) return &gNoQueryNode;
-  bool blockDone = from != nullptr && from != self && from->parent == self;
-  if (blockDone || self->firstChild == nullptr) return self->parent;
+  if (ComesFromBlock(from, self) || self->firstChild == nullptr) return self->parent;
   return self->firstChild;
 }
 
-bool HasBlock(const TQueryNode* self) {
-  return self != nullptr && self->firstChild != nullptr && self->firstChild->spec != nullptr &&
-         self->firstChild->spec->IsContainer();
-}
-
-// Text fields that a builder group's field 5012 stands for: always empty, and storing changes
-// nothing.
+// A field that is always empty, and storing into which changes nothing.
 constexpr TextField EmptyField(int32_t id) {
   return {id,
           [](const TQuerySpecification&, int32_t, CText& out) {
@@ -66,24 +59,24 @@ const ActionDescription& TSearchGroupSpecification::ClassDescription() {
       TextSection<&T::deleteButton_>("dbtn"_cc),
   };
   static constexpr TextField kTextFields[] = {
-      TextOf<&T::searchHeader_>(5000),
-      TextOf<&T::searchFooter_>(5001),
-      TextOf<&T::searchNoResults_>(5002),
-      RowTextOf<&T::searchColumns_, &TSearchColumnInfoRecord::title>(5003),
-      TextOf<&T::listHeader_>(5010),
-      TextOf<&T::listFooter_>(5011),
-      EmptyField(5012),
-      RowTextOf<&T::listColumns_, &TListColumnInfoRecord::title>(5013),
-      RowTextOf<&T::listColumns_, &TListColumnInfoRecord::imagePath>(5014),
-      RowTextOf<&T::listColumns_, &TListColumnInfoRecord::decimals>(5015),
-      TextOf<&T::maxRows_>(5016),
-      TextOf<&T::detailHeader_>(5020),
-      TextOf<&T::detailFooter_>(5021),
-      TextOf<&T::deleteResponse_>(5022),
-      TextOf<&T::updateResponse_>(5023),
-      RowTextOf<&T::detailColumns_, &TDetailColumnInfoRecord::title>(5024),
-      RowTextOf<&T::detailColumns_, &TDetailColumnInfoRecord::imagePath>(5025),
-      RowTextOf<&T::detailColumns_, &TDetailColumnInfoRecord::decimals>(5026),
+      TextOf<&T::searchHeader_>(T::kSearchHeaderField),
+      TextOf<&T::searchFooter_>(T::kSearchFooterField),
+      TextOf<&T::searchNoResults_>(T::kSearchNoResultsField),
+      RowTextOf<&T::searchColumns_, &TSearchColumnInfoRecord::title>(T::kSearchColumnTitleField),
+      TextOf<&T::listHeader_>(T::kListHeaderField),
+      TextOf<&T::listFooter_>(T::kListFooterField),
+      EmptyField(T::kListSpareField),
+      RowTextOf<&T::listColumns_, &TListColumnInfoRecord::title>(T::kListColumnTitleField),
+      RowTextOf<&T::listColumns_, &TListColumnInfoRecord::imagePath>(T::kListImagePathField),
+      RowTextOf<&T::listColumns_, &TListColumnInfoRecord::decimals>(T::kListDecimalsField),
+      TextOf<&T::maxRows_>(T::kMaxRowsField),
+      TextOf<&T::detailHeader_>(T::kDetailHeaderField),
+      TextOf<&T::detailFooter_>(T::kDetailFooterField),
+      TextOf<&T::deleteResponse_>(T::kDeleteResponseField),
+      TextOf<&T::updateResponse_>(T::kUpdateResponseField),
+      RowTextOf<&T::detailColumns_, &TDetailColumnInfoRecord::title>(T::kDetailColumnTitleField),
+      RowTextOf<&T::detailColumns_, &TDetailColumnInfoRecord::imagePath>(T::kDetailImagePathField),
+      RowTextOf<&T::detailColumns_, &TDetailColumnInfoRecord::decimals>(T::kDetailDecimalsField),
   };
   static const ActionDescription kDescription{kSections, kTextFields,
                                               &TSourceSpecification::ClassDescription()};
@@ -116,10 +109,10 @@ const ActionDescription& TInsertGroupSpecification::ClassDescription() {
       TextSection<&T::resetButton_>("rbtn"_cc),
   };
   static constexpr TextField kTextFields[] = {
-      RowTextOf<&T::insertColumns_, &TInsertColumnRecord::title>(5100),
-      VisitedWhen(TextOf<&T::header_>(5101), hasColumns),
-      VisitedWhen(TextOf<&T::footer_>(5102), hasColumns),
-      VisitedWhen(TextOf<&T::response_>(5103), hasColumns),
+      RowTextOf<&T::insertColumns_, &TInsertColumnRecord::title>(T::kColumnTitleField),
+      VisitedWhen(TextOf<&T::header_>(T::kHeaderField), hasColumns),
+      VisitedWhen(TextOf<&T::footer_>(T::kFooterField), hasColumns),
+      VisitedWhen(TextOf<&T::response_>(T::kResponseField), hasColumns),
   };
   static const ActionDescription kDescription{kSections, kTextFields,
                                               &TSourceSpecification::ClassDescription()};

@@ -9,14 +9,29 @@ namespace velmo {
 // one child block, and the builder's whole form definition (a search page, a record list and a
 // record detail with update and delete) so that the builder can be opened on it again. At run
 // time it only passes control into its block and out again.
-//
-// Find walks, after the base fields: 5000-5002 the search page's header, footer and no-matches
-// HTML, 5003 each search column's title; 5010, 5011 the list's header and footer, 5012 an always
-// empty field, 5013-5015 each list column's title, image path and decimals, 5016 the maximum
-// rows; 5020-5023 the detail's header, footer, delete and update response HTML, 5024-5026 each
-// detail column's title, image path and decimals.
 class TSearchGroupSpecification : public TSourceSpecification {
  public:
+  // The fields that Find walks after the base fields, in this order, and that the HTML windows
+  // edit. The list's spare field is always empty and takes no text.
+  static constexpr int32_t kSearchHeaderField = 5000;
+  static constexpr int32_t kSearchFooterField = 5001;
+  static constexpr int32_t kSearchNoResultsField = 5002;
+  static constexpr int32_t kSearchColumnTitleField = 5003;  // one a search column
+  static constexpr int32_t kListHeaderField = 5010;
+  static constexpr int32_t kListFooterField = 5011;
+  static constexpr int32_t kListSpareField = 5012;
+  static constexpr int32_t kListColumnTitleField = 5013;  // the next three one a list column
+  static constexpr int32_t kListImagePathField = 5014;
+  static constexpr int32_t kListDecimalsField = 5015;
+  static constexpr int32_t kMaxRowsField = 5016;
+  static constexpr int32_t kDetailHeaderField = 5020;
+  static constexpr int32_t kDetailFooterField = 5021;
+  static constexpr int32_t kDeleteResponseField = 5022;
+  static constexpr int32_t kUpdateResponseField = 5023;
+  static constexpr int32_t kDetailColumnTitleField = 5024;  // the next three one a detail column
+  static constexpr int32_t kDetailImagePathField = 5025;
+  static constexpr int32_t kDetailDecimalsField = 5026;
+
   TSearchGroupSpecification();
 
   static const ActionDescription& ClassDescription();
@@ -140,11 +155,15 @@ class TSearchGroupSpecification : public TSourceSpecification {
 // one child block, and the builder's form definition (a form that adds one record: its fields and
 // their lists of choices, its page format, header, footer and response HTML and its button
 // titles). At run time it only passes control into its block and out again.
-//
-// Find walks, after the base fields, 5100 each field's title, then 5101-5103 the header, footer
-// and response HTML; a group without fields walks only the base fields.
 class TInsertGroupSpecification : public TSourceSpecification {
  public:
+  // The fields that Find walks after the base fields, in this order, and that the HTML windows
+  // edit; a group without form fields walks only the base fields.
+  static constexpr int32_t kColumnTitleField = 5100;  // one a form field
+  static constexpr int32_t kHeaderField = 5101;
+  static constexpr int32_t kFooterField = 5102;
+  static constexpr int32_t kResponseField = 5103;
+
   TInsertGroupSpecification();
 
   static const ActionDescription& ClassDescription();

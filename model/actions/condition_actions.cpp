@@ -20,32 +20,7 @@ constexpr RecordField<TExpressionRecord> kExpressionFields[] = {
 
 constinit const RecordLayout<TExpressionRecord> kExpressionLayout{512, kExpressionFields};
 
-bool HasBlock(const TQueryNode* node) {
-  return node != nullptr && node->firstChild != nullptr && node->firstChild->spec != nullptr &&
-         node->firstChild->spec->IsContainer();
-}
-
-bool IsBreak(const TQueryNode* node) {
-  return node != nullptr && node->spec != nullptr && node->spec->GetType() == "brek"_cc;
-}
-
 }  // namespace detail
-
-namespace {
-
-// The text fields of a condition's rows (one set per row, the first row's conjunction passed
-// over) and of its expression text.
-constexpr int32_t kConjunctionField = 40;
-constexpr int32_t kLeftField = 41;
-constexpr int32_t kOperatorField = 42;
-constexpr int32_t kRightField = 43;
-constexpr int32_t kExpressionField = 45;
-
-bool FromOwnBlock(const TQueryNode* from, const TQueryNode* self) {
-  return from != nullptr && from != self && from->parent == self;
-}
-
-}  // namespace
 
 bool ConditionHolds(const CText& expression, TActionContext* ctx) {
   if (ctx == nullptr) return false;
@@ -60,22 +35,11 @@ TIfSpecification::TIfSpecification(FourCC type) : TQuerySpecification(type) {
 
 const ActionDescription& TIfSpecification::ClassDescription() {
   using T = TIfSpecification;
-  using R = TExpressionRecord;
   static constexpr ActionSection kSections[] = {
       TextSection<&T::expression_>("ifex"_cc),
       RecordsSection<&T::items_, detail::kExpressionLayout, Written::Always>("ieei"_cc),
   };
-  static constexpr TextField kTextFields[] = {
-      SkippedInFirstRow(RowTextOf<&T::items_, &R::conjunction>(kConjunctionField)),
-      RowTextOf<&T::items_, &R::left>(kLeftField),
-      RowTextOf<&T::items_, &R::op>(kOperatorField),
-      RowTextOf<&T::items_, &R::right>(kRightField),
-      VisitedWhen(TextOf<&T::expression_>(kExpressionField),
-                  [](const TQuerySpecification& action) {
-                    const T& self = static_cast<const T&>(action);
-                    return !self.items_.empty() || !self.expression_.IsEmpty();
-                  }),
-  };
+  static constexpr auto kTextFields = detail::ConditionTextFields<&T::items_, &T::expression_>();
   static const ActionDescription kDescription{kSections, kTextFields,
                                               &TQuerySpecification::ClassDescription()};
   return kDescription;
@@ -85,7 +49,7 @@ TQueryNode* TIfSpecification::NextNode(TQueryNode* from, TActionContext* ctx, in
                                        CText*) {
   TQueryNode* self = GetNode();
   if (self == nullptr) return &gNoQueryNode;
-  if (FromOwnBlock(from, self)) return self->parent;
+  if (ComesFromBlock(from, self)) return self->parent;
   TQueryNode* thenBlock = self->firstChild;
   if (thenBlock != nullptr && ConditionHolds(expression_, ctx)) return thenBlock;
   // Without an else part, or with an empty one, the walk goes on after the If.
@@ -134,11 +98,11 @@ TQueryNode* TElseSpecification::NextNode(TQueryNode* from, TActionContext*, int3
                                          CText*) {
   TQueryNode* self = GetNode();
   if (self == nullptr) return &gNoQueryNode;
-  if (FromOwnBlock(from, self) || self->firstChild == nullptr) return self->parent;
+  if (ComesFromBlock(from, self) || self->firstChild == nullptr) return self->parent;
   return self->firstChild;
 }
 
-bool TElseSpecification::CheckStructure(TQueryDocument*) { return detail::HasBlock(GetNode()); }
+bool TElseSpecification::CheckStructure(TQueryDocument*) { return HasBlock(GetNode()); }
 
 void TElseSpecification::Describe(CText& label, CText& detail) const {
   label = "[Else Action] ";

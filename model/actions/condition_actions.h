@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "model/query_specification.h"
@@ -84,9 +85,30 @@ namespace detail {
 
 extern const RecordLayout<TExpressionRecord> kExpressionLayout;
 
-// Whether the node's first child exists and is a container.
-bool HasBlock(const TQueryNode* node);
-bool IsBreak(const TQueryNode* node);
+// The searchable texts of a condition, If's and While's alike: its rows (one set per row, the
+// first row's conjunction passed over), then its expression text, which is visited only when
+// there are rows or a text.
+inline constexpr int32_t kConjunctionField = 40;
+inline constexpr int32_t kLeftField = 41;
+inline constexpr int32_t kOperatorField = 42;
+inline constexpr int32_t kRightField = 43;
+inline constexpr int32_t kExpressionField = 45;
+
+template <auto Items, auto Expression>
+constexpr std::array<TextField, 5> ConditionTextFields() {
+  using R = TExpressionRecord;
+  return {
+      SkippedInFirstRow(RowTextOf<Items, &R::conjunction>(kConjunctionField)),
+      RowTextOf<Items, &R::left>(kLeftField),
+      RowTextOf<Items, &R::op>(kOperatorField),
+      RowTextOf<Items, &R::right>(kRightField),
+      VisitedWhen(TextOf<Expression>(kExpressionField),
+                  [](const TQuerySpecification& action) {
+                    return !MemberRef<Items>(action).empty() ||
+                           !MemberRef<Expression>(action).IsEmpty();
+                  }),
+  };
+}
 
 }  // namespace detail
 

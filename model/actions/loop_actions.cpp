@@ -49,22 +49,11 @@ TWhileSpecification::TWhileSpecification() : TQuerySpecification("whil"_cc) {
 
 const ActionDescription& TWhileSpecification::ClassDescription() {
   using T = TWhileSpecification;
-  using R = TExpressionRecord;
   static constexpr ActionSection kSections[] = {
       TextSection<&T::expression_>("lexp"_cc),
       RecordsSection<&T::items_, detail::kExpressionLayout, Written::Always>("weit"_cc),
   };
-  static constexpr TextField kTextFields[] = {
-      SkippedInFirstRow(RowTextOf<&T::items_, &R::conjunction>(40)),
-      RowTextOf<&T::items_, &R::left>(41),
-      RowTextOf<&T::items_, &R::op>(42),
-      RowTextOf<&T::items_, &R::right>(43),
-      VisitedWhen(TextOf<&T::expression_>(45),
-                  [](const TQuerySpecification& action) {
-                    const T& self = static_cast<const T&>(action);
-                    return !self.items_.empty() || !self.expression_.IsEmpty();
-                  }),
-  };
+  static constexpr auto kTextFields = detail::ConditionTextFields<&T::items_, &T::expression_>();
   static const ActionDescription kDescription{kSections, kTextFields,
                                               &TQuerySpecification::ClassDescription()};
   return kDescription;
@@ -74,11 +63,11 @@ TQueryNode* TWhileSpecification::NextNode(TQueryNode* from, TActionContext* ctx,
                                           CText*) {
   TQueryNode* self = GetNode();
   if (self == nullptr) return &gNoQueryNode;
-  if (detail::IsBreak(from) || self->firstChild == nullptr) return self->parent;
+  if (IsBreak(from) || self->firstChild == nullptr) return self->parent;
   return ConditionHolds(expression_, ctx) ? self->firstChild : self->parent;
 }
 
-bool TWhileSpecification::CheckStructure(TQueryDocument*) { return detail::HasBlock(GetNode()); }
+bool TWhileSpecification::CheckStructure(TQueryDocument*) { return HasBlock(GetNode()); }
 
 void TWhileSpecification::Describe(CText& label, CText& detail) const {
   label = "[While Loop Action] ";
@@ -121,12 +110,12 @@ TQueryNode* TForSpecification::NextNode(TQueryNode* from, TActionContext* ctx, i
                                         CText*) {
   TQueryNode* self = GetNode();
   if (self == nullptr) return &gNoQueryNode;
-  if (detail::IsBreak(from) || ctx == nullptr || self->firstChild == nullptr) {
+  if (IsBreak(from) || ctx == nullptr || self->firstChild == nullptr) {
     return self->parent;
   }
   CText name = Substituted(LoopVariable(), *ctx);
   int64_t current = 0;
-  if (from != nullptr && from != self && from->parent == self) {
+  if (ComesFromBlock(from, self)) {
     CText value;
     ctx->GetVariableText(name, kLocalScope, value);
     current = int64_t{LeadingNumber(value)} +
@@ -150,7 +139,7 @@ TQueryNode* TForSpecification::NextNode(TQueryNode* from, TActionContext* ctx, i
 
 bool TForSpecification::CheckStructure(TQueryDocument*) {
   LoopVariable();
-  return detail::HasBlock(GetNode());
+  return HasBlock(GetNode());
 }
 
 void TForSpecification::Describe(CText& label, CText& detail) const {

@@ -27,17 +27,11 @@ TQueryNode* TGroupSpecification::NextNode(TQueryNode* from, TActionContext*, int
                                           CText*) {
   TQueryNode* self = GetNode();
   if (self == nullptr) return &gNoQueryNode;
-  bool fromBreak = from != nullptr && from->spec != nullptr && from->spec->GetType() == "brek"_cc;
-  bool fromBlock = from != nullptr && from != self && from->parent == self;
-  if (fromBreak || fromBlock) return self->parent;
+  if (IsBreak(from) || ComesFromBlock(from, self)) return self->parent;
   return self->firstChild != nullptr ? self->firstChild : self->parent;
 }
 
-bool TGroupSpecification::CheckStructure(TQueryDocument*) {
-  TQueryNode* self = GetNode();
-  return self != nullptr && self->firstChild != nullptr && self->firstChild->spec != nullptr &&
-         self->firstChild->spec->IsContainer();
-}
+bool TGroupSpecification::CheckStructure(TQueryDocument*) { return HasBlock(GetNode()); }
 
 TBreakSpecification::TBreakSpecification() : TQuerySpecification("brek"_cc) {
   SetMemorySizeBase(sizeof(TBreakSpecification));

@@ -23,6 +23,7 @@ namespace {
 namespace standin = test::dal_standin;
 using test::DrainErrors;
 using test::FakeRequest;
+using test::FetchedRows;
 using test::ResultVariable;
 
 // Each test works in a folder of its own, whose "Hosts.Dal" names the hosts.
@@ -59,14 +60,7 @@ class DalTest : public ::testing::Test {
   }
 
   std::vector<std::string> Query(TDataSource& source, const std::string& script) {
-    ResultVariable result;
-    result.AttachTo(source);
-    EXPECT_EQ(source.Execute(script.c_str()), Status::Ok) << script;
-    EXPECT_EQ(source.FetchAllRows(), Status::Ok) << script;
-    std::vector<std::string> rows;
-    for (uint32_t r = 1; r <= result.Rows(); ++r) rows.push_back(result.Row(r));
-    source.SetResultVariable(nullptr);
-    return rows;
+    return FetchedRows(source, script);
   }
 
   static bool Called(const std::string& call) {

@@ -148,6 +148,20 @@ class ResultVariable {
   std::unique_ptr<Variable> handle_;
 };
 
+// Runs a statement on the source and fetches it into a result of its own: the rows from first on
+// (0 is the row of names), cells joined by "|". The fetch is expected to answer fetched.
+inline std::vector<std::string> FetchedRows(TDataSource& source, const std::string& statement,
+                                            uint32_t first = 1, Status fetched = Status::Ok) {
+  ResultVariable result;
+  result.AttachTo(source);
+  EXPECT_EQ(source.Execute(statement.c_str()), Status::Ok) << statement;
+  EXPECT_EQ(source.FetchAllRows(), fetched) << statement;
+  std::vector<std::string> rows;
+  for (uint32_t r = first; r <= result.Rows(); ++r) rows.push_back(result.Row(r));
+  source.SetResultVariable(nullptr);
+  return rows;
+}
+
 // Every pending error of a data source, as "state: message".
 inline std::vector<std::string> DrainErrors(TDataSource& source) {
   std::vector<std::string> errors;

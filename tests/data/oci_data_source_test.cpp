@@ -20,6 +20,7 @@ namespace {
 namespace standin = test::oci_standin;
 using test::DrainErrors;
 using test::FakeRequest;
+using test::FetchedRows;
 using test::ResultVariable;
 
 class OracleTest : public ::testing::Test {
@@ -47,14 +48,7 @@ class OracleTest : public ::testing::Test {
   // Rows of sql, cells joined by "|", row 0 (the names) first.
   std::vector<std::string> Query(TDataSource& source, const std::string& sql,
                                  Status fetched = Status::Ok) {
-    ResultVariable result;
-    result.AttachTo(source);
-    EXPECT_EQ(source.Execute(sql.c_str()), Status::Ok) << sql;
-    EXPECT_EQ(source.FetchAllRows(), fetched) << sql;
-    std::vector<std::string> rows;
-    for (uint32_t r = 0; r <= result.Rows(); ++r) rows.push_back(result.Row(r));
-    source.SetResultVariable(nullptr);
-    return rows;
+    return FetchedRows(source, sql, 0, fetched);
   }
 
   static bool Called(const std::string& call) {

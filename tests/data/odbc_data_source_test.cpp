@@ -14,21 +14,13 @@ namespace {
 
 using test::DrainErrors;
 using test::FakeRequest;
+using test::FetchedRows;
 using test::OdbcTestEnvironment;
 using test::ResultVariable;
 
-struct Database {
-  const char* label;
-  const char* dsn;
-  const char* user;
-  const char* password;
-  bool postgres;
-};
-
-const Database kSqlite{"SQLite", OdbcTestEnvironment::kSqliteDsn, "", "", false};
-const Database kPostgres{"PostgreSQL", OdbcTestEnvironment::kPostgresDsn,
-                         OdbcTestEnvironment::kPostgresUser, OdbcTestEnvironment::kPostgresPassword,
-                         true};
+using Database = test::OdbcTestDatabase;
+using test::kPostgresDatabase;
+using test::kSqliteDatabase;
 
 // Each test runs on both databases, in tables of its own.
 class OdbcTest : public ::testing::TestWithParam<Database> {
@@ -67,14 +59,7 @@ class OdbcTest : public ::testing::TestWithParam<Database> {
 
   // The rows of a query, fetched by a source of its own: one text per row, cells joined by "|".
   std::vector<std::string> Query(TDataSource& source, const std::string& sql) {
-    ResultVariable result;
-    result.AttachTo(source);
-    std::vector<std::string> rows;
-    EXPECT_EQ(source.Execute(sql.c_str()), Status::Ok) << sql;
-    EXPECT_EQ(source.FetchAllRows(), Status::Ok) << sql;
-    for (uint32_t r = 1; r <= result.Rows(); ++r) rows.push_back(result.Row(r));
-    source.SetResultVariable(nullptr);
-    return rows;
+    return FetchedRows(source, sql);
   }
 
  private:
@@ -82,8 +67,8 @@ class OdbcTest : public ::testing::TestWithParam<Database> {
   int tableNumber_ = 0;
 };
 
-INSTANTIATE_TEST_SUITE_P(Databases, OdbcTest, ::testing::Values(kSqlite, kPostgres),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Databases, OdbcTest, ::testing::Values(kSqliteDatabase, kPostgresDatabase),
+                         test::DatabaseLabel());
 
 TEST_P(OdbcTest, ConnectsAndNamesItsDatabase) {
   auto source = Connected();
@@ -438,8 +423,8 @@ TEST_P(OdbcTest, DataSourceNameTakesMetaTagsWhileAttached) {
 
 // PostgreSQL checks logins; SQLite takes any.
 class PostgresLoginTest : public OdbcTest {};
-INSTANTIATE_TEST_SUITE_P(Databases, PostgresLoginTest, ::testing::Values(kPostgres),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Databases, PostgresLoginTest, ::testing::Values(kPostgresDatabase),
+                         test::DatabaseLabel());
 
 TEST_P(PostgresLoginTest, WrongPasswordGivesMessageAndRetriesClearEarlierErrors) {
   TODBCDataSource source(nullptr, GetParam().dsn, nullptr);

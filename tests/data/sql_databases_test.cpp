@@ -24,18 +24,9 @@ using test::FakeQueryRequest;
 using test::OdbcTestEnvironment;
 using test::ResultVariable;
 
-struct Database {
-  const char* label;
-  const char* dsn;
-  const char* user;
-  const char* password;
-  bool postgres;
-};
-
-const Database kSqlite{"SQLite", OdbcTestEnvironment::kSqliteDsn, "", "", false};
-const Database kPostgres{"PostgreSQL", OdbcTestEnvironment::kPostgresDsn,
-                         OdbcTestEnvironment::kPostgresUser, OdbcTestEnvironment::kPostgresPassword,
-                         true};
+using Database = test::OdbcTestDatabase;
+using test::kPostgresDatabase;
+using test::kSqliteDatabase;
 
 // Generated statements run against both test databases, each test in tables of its own.
 class GeneratedSqlTest : public ::testing::TestWithParam<Database> {
@@ -79,14 +70,7 @@ class GeneratedSqlTest : public ::testing::TestWithParam<Database> {
     TODBCDataSource source(nullptr, GetParam().dsn, nullptr);
     source.SetLogin(GetParam().user, GetParam().password);
     EXPECT_EQ(source.Connect(0, 0), Status::Ok);
-    ResultVariable result;
-    result.AttachTo(source);
-    EXPECT_EQ(source.Execute(sql.c_str()), Status::Ok) << sql;
-    EXPECT_EQ(source.FetchAllRows(), Status::Ok) << sql;
-    std::vector<std::string> rows;
-    for (uint32_t r = 1; r <= result.Rows(); ++r) rows.push_back(result.Row(r));
-    source.SetResultVariable(nullptr);
-    return rows;
+    return test::FetchedRows(source, sql);
   }
 
  private:
@@ -94,8 +78,9 @@ class GeneratedSqlTest : public ::testing::TestWithParam<Database> {
   std::string suffix_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Databases, GeneratedSqlTest, ::testing::Values(kSqlite, kPostgres),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Databases, GeneratedSqlTest,
+                         ::testing::Values(kSqliteDatabase, kPostgresDatabase),
+                         test::DatabaseLabel());
 
 TEST_P(GeneratedSqlTest, SearchFetchesRowsAndTotal) {
   const std::string c = Table("customers"), o = Table("orders");
@@ -369,16 +354,17 @@ TEST_P(GeneratedSqlTest, StatementBuiltButNeverRunLeavesNoValuesBehind) {
 TEST(GeneratedSqlOnPostgresTest, FailedCommitOfEndTransactionIsReported) {
   OdbcTestEnvironment& environment = OdbcTestEnvironment::Get();
   ASSERT_EQ(environment.PostgresProblem(), "");
-  ASSERT_EQ(OdbcTestEnvironment::Run(kPostgres.dsn, kPostgres.user, kPostgres.password,
+  ASSERT_EQ(OdbcTestEnvironment::Run(kPostgresDatabase.dsn, kPostgresDatabase.user,
+                                     kPostgresDatabase.password,
                                      "CREATE TABLE deferred_g (id INTEGER UNIQUE DEFERRABLE "
                                      "INITIALLY DEFERRED)"),
             "");
   FakeQueryRequest request;
   TTransOpenSpecification begin;
   begin.SetHostType("odbc"_cc);
-  begin.SetHost(kPostgres.dsn);
-  begin.SetUser(kPostgres.user);
-  begin.SetPassword(kPostgres.password);
+  begin.SetHost(kPostgresDatabase.dsn);
+  begin.SetUser(kPostgresDatabase.user);
+  begin.SetPassword(kPostgresDatabase.password);
   std::unique_ptr<TDataSource> source = OpenDataSource(begin, &request);
   ASSERT_NE(source, nullptr);
   BindDataSource(begin, source.get(), &request);

@@ -15,6 +15,7 @@
 
 #include "core/engine_log.h"
 #include "core/lists.h"
+#include "tests/support/test_paths.h"
 
 namespace velmo {
 namespace {
@@ -27,10 +28,6 @@ std::vector<std::string> g_messages;
 class ConfigFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ =
-        fs::temp_directory_path() / ("velmo-config-" + std::to_string(getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(folder_);
     path_ = folder_ / "velmo.ini";
     sink_ = std::tmpfile();
     g_logDescriptor = fileno(sink_);
@@ -45,7 +42,6 @@ class ConfigFileTest : public testing::Test {
     g_engineLog.hook = nullptr;
     g_logDescriptor = STDERR_FILENO;
     std::fclose(sink_);
-    fs::remove_all(folder_);
   }
 
   void Put(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
@@ -61,7 +57,8 @@ class ConfigFileTest : public testing::Test {
     return info.st_mode & 07777;
   }
 
-  fs::path folder_;
+  test::TempFolder temp_{"velmo-config"};
+  fs::path folder_ = temp_.path();
   fs::path path_;
   std::FILE* sink_ = nullptr;
 };

@@ -13,19 +13,14 @@
 #include "model/actions/search_specification.h"
 #include "tests/engine/tags/tag_test.h"
 #include "tests/model/model_fixture.h"
+#include "tests/support/test_paths.h"
 
 namespace velmo::test {
 namespace {
 
 class DocsTest : public TagTest {
  protected:
-  DocsTest() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("velmo-docs-" + std::to_string(::getpid()) + "-" + std::to_string(count_++));
-    std::filesystem::create_directories(dir_);
-    request.root = dir_;
-  }
-  ~DocsTest() override { std::filesystem::remove_all(dir_); }
+  DocsTest() { request.root = dir_; }
 
   void Save(TQueryDocument& document, const char* name, bool runOnly = false) {
     ASSERT_EQ(document.SaveFile(dir_ / name, runOnly), Status::Ok);
@@ -35,8 +30,8 @@ class DocsTest : public TagTest {
     return dynamic_cast<T&>(*document.FindNode(CText(name))->spec);
   }
 
-  std::filesystem::path dir_;
-  static inline int count_ = 0;
+  test::TempFolder temp_{"velmo-docs"};
+  std::filesystem::path dir_ = temp_.path();
 };
 
 TEST_F(DocsTest, AFileWithoutActionsHasOnlyItsHeader) {

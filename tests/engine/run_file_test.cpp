@@ -29,13 +29,6 @@ class RunFileTest : public ::testing::Test {
               "");
   }
 
-  RunFileTest() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("velmo-run-" + std::to_string(::getpid()) + "-" + std::to_string(count_++));
-    std::filesystem::create_directories(dir_);
-  }
-  ~RunFileTest() override { std::filesystem::remove_all(dir_); }
-
   template <class T = TQuerySpecification>
   T& Action(TQueryDocument& document, const char* name) {
     return dynamic_cast<T&>(*document.FindNode(CText(name))->spec);
@@ -123,8 +116,8 @@ class RunFileTest : public ::testing::Test {
     return path;
   }
 
-  std::filesystem::path dir_;
-  static inline int count_ = 0;
+  test::TempFolder temp_{"velmo-run"};
+  std::filesystem::path dir_ = temp_.path();
 };
 
 TEST_F(RunFileTest, ASavedFileGivesItsPage) {

@@ -18,14 +18,9 @@ namespace fs = std::filesystem;
 class ServerCacheTest : public EngineTest {
  protected:
   ServerCacheTest() {
-    root = fs::temp_directory_path() /
-           ("velmo-cache-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(root);
     fs::copy_file(SourcePath("tests/data/minimal.vaf"), root / "app.vaf");
     request.root = root;
   }
-  ~ServerCacheTest() override { fs::remove_all(root); }
 
   // Gives the file a modification time of its own, as an edit would.
   void Touch(const fs::path& path, int seconds) {
@@ -33,7 +28,8 @@ class ServerCacheTest : public EngineTest {
   }
   int32_t Stat(TServerStatistics::Id id) { return server.Statistics()[id]; }
 
-  fs::path root;
+  test::TempFolder temp_{"velmo-cache"};
+  fs::path root = temp_.path();
 };
 
 TEST_F(ServerCacheTest, AnUnchangedFileComesFromTheCacheAndAnEditedOneIsReadAgain) {

@@ -8,6 +8,7 @@
 #include "data/variables/array.h"
 #include "engine/config/config_file.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/test_paths.h"
 
 namespace velmo::test {
 namespace {
@@ -136,10 +137,6 @@ TEST_F(VariablesTest, NoRequestReadsTheConfigurationPassword) {
 class ConfigurationTest : public VariablesTest {
  protected:
   ConfigurationTest() {
-    dir = fs::temp_directory_path() /
-          (std::string("velmo-config-") +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
     path = dir / "velmo.ini";
     std::ofstream(path) << "[Servers]\nMain=\nOther=\n\n[Main]\nloggingLevel=NoLogging\n"
                            "configPasswd=secret\n\n[Other]\nloggingLevel=LogLevel4\n";
@@ -151,7 +148,6 @@ class ConfigurationTest : public VariablesTest {
                 Status::Ok);
     }
   }
-  ~ConfigurationTest() override { fs::remove_all(dir); }
 
   std::string FileText() {
     std::ifstream in(path);
@@ -163,7 +159,8 @@ class ConfigurationTest : public VariablesTest {
     ASSERT_EQ(Set(who, "configPasswd", "user", password), Status::Ok);
   }
 
-  fs::path dir;
+  test::TempFolder temp_{"velmo-config"};
+  fs::path dir = temp_.path();
   fs::path path;
   std::unique_ptr<ConfigFile> file;
 };

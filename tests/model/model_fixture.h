@@ -20,29 +20,9 @@
 #include "model/query_document.h"
 #include "model/query_specification.h"
 #include "model/query_specification_server.h"
+#include "tests/support/test_paths.h"
 
 namespace velmo::test {
-
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    static int counter = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("velmo-model-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code error;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, error);
-    std::filesystem::remove_all(path_, error);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // While it lives, no file of the process may grow beyond limit bytes, as on a full disk; a write
 // past it fails (for the superuser too) instead of raising a signal.

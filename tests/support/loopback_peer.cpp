@@ -58,7 +58,7 @@ LoopbackPeer& LoopbackPeer::Send(std::string bytes) {
   return *this;
 }
 
-LoopbackPeer& LoopbackPeer::SendInPieces(std::string bytes, size_t piece,
+LoopbackPeer& LoopbackPeer::SendInPieces(const std::string& bytes, size_t piece,
                                          std::chrono::milliseconds gap) {
   for (size_t at = 0; at < bytes.size(); at += piece) {
     if (at > 0) Pause(gap);

@@ -39,7 +39,7 @@ class LoopbackPeer {
   // The steps, played in the order given.
   LoopbackPeer& Send(std::string bytes);
   // The bytes in pieces of the size, with a pause after each piece but the last.
-  LoopbackPeer& SendInPieces(std::string bytes, size_t piece, std::chrono::milliseconds gap);
+  LoopbackPeer& SendInPieces(const std::string& bytes, size_t piece, std::chrono::milliseconds gap);
   // Reads until count more bytes have arrived or the client has closed.
   LoopbackPeer& Receive(size_t count);
   // Reads until what this step received ends with the terminator, or the client closes.

@@ -53,6 +53,7 @@ void GiveTo(const fs::path& path, const ServerUser& user) {
 // Runs a program as the server user, its output appended to log; its exit status.
 int RunAs(const ServerUser& user, const std::vector<std::string>& argv, const fs::path& log) {
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   const pid_t child = fork();

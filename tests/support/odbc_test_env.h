@@ -56,4 +56,27 @@ class OdbcTestEnvironment {
   int port_ = 0;
 };
 
+// One of the two test databases, for tests that run on both.
+struct OdbcTestDatabase {
+  const char* label;  // the test name's suffix
+  const char* dsn;
+  const char* user;
+  const char* password;
+  bool postgres;
+};
+
+inline const OdbcTestDatabase kSqliteDatabase{"SQLite", OdbcTestEnvironment::kSqliteDsn, "", "",
+                                              false};
+inline const OdbcTestDatabase kPostgresDatabase{"PostgreSQL", OdbcTestEnvironment::kPostgresDsn,
+                                                OdbcTestEnvironment::kPostgresUser,
+                                                OdbcTestEnvironment::kPostgresPassword, true};
+
+// Names a parameterised test after its database.
+struct DatabaseLabel {
+  template <class Info>
+  std::string operator()(const Info& info) const {
+    return info.param.label;
+  }
+};
+
 }  // namespace velmo::test

@@ -18,6 +18,15 @@ Library& Loaded() {
   return library;
 }
 
+// A block for the operation on the session, its result one that no call has left yet.
+TDALParameterBlock Block(DALOperation operation, int32_t session) {
+  TDALParameterBlock block;
+  block.result = kDALNotCalled;
+  block.operation = operation;
+  block.session = session;
+  return block;
+}
+
 int Call(TDALParameterBlock& block) {
   CallDAL(block);
   return block.result;
@@ -56,7 +65,6 @@ void UnloadDALLibrary() {
   library.entry = nullptr;
 }
 
-bool IsDALLibraryLoaded() { return Loaded().entry != nullptr; }
 std::string DALLoadError() { return Loaded().error; }
 
 void CallDAL(TDALParameterBlock& block) {
@@ -71,10 +79,7 @@ int DALInitHandle(int32_t* session) {
 int DALLogin(int32_t* session, const char* host, const char* user, const char* password,
              unsigned char* output) {
   (void)DALInitHandle(session);
-  TDALParameterBlock block;
-  block.result = kDALNotCalled;
-  block.operation = kDALLogin;
-  block.session = *session;
+  TDALParameterBlock block = Block(kDALLogin, *session);
   block.text1 = const_cast<char*>(host);
   block.text2 = const_cast<char*>(user);
   block.text3 = const_cast<char*>(password);
@@ -85,54 +90,36 @@ int DALLogin(int32_t* session, const char* host, const char* user, const char* p
 }
 
 int DALLogout(int32_t session) {
-  TDALParameterBlock block;
-  block.result = kDALNotCalled;
-  block.operation = kDALLogout;
-  block.session = session;
+  TDALParameterBlock block = Block(kDALLogout, session);
   return Call(block);
 }
 
 int DALReset(int32_t session, uint16_t value) {
-  TDALParameterBlock block;
-  block.result = kDALNotCalled;
-  block.operation = kDALReset;
-  block.session = session;
+  TDALParameterBlock block = Block(kDALReset, session);
   block.flags = value;
   return Call(block);
 }
 
 int DALSendScript(int32_t session, const char* text, int16_t length) {
-  TDALParameterBlock block;
-  block.result = kDALNotCalled;
-  block.operation = kDALSendScript;
-  block.session = session;
+  TDALParameterBlock block = Block(kDALSendScript, session);
   block.pointer = const_cast<char*>(text);
   block.length = length;
   return Call(block);
 }
 
 int DALExecute(int32_t session) {
-  TDALParameterBlock block;
-  block.result = kDALNotCalled;
-  block.operation = kDALExecute;
-  block.session = session;
+  TDALParameterBlock block = Block(kDALExecute, session);
   return Call(block);
 }
 
 int DALStatus(int32_t session) {
-  TDALParameterBlock block;
-  block.result = kDALNotCalled;
-  block.operation = kDALStatus;
-  block.session = session;
+  TDALParameterBlock block = Block(kDALStatus, session);
   return Call(block);
 }
 
 int DALFetchValue(int32_t session, int16_t selector, int16_t* type, int16_t* length, int16_t* scale,
                   uint16_t* flags, void* buffer) {
-  TDALParameterBlock block;
-  block.result = kDALNotCalled;
-  block.operation = kDALFetchValue;
-  block.session = session;
+  TDALParameterBlock block = Block(kDALFetchValue, session);
   block.argument = -1;
   block.column = selector;
   block.valueType = type != nullptr ? *type : kDALAnyType;
@@ -150,10 +137,7 @@ int DALFetchValue(int32_t session, int16_t selector, int16_t* type, int16_t* len
 
 int DALGetError(int32_t session, int32_t* number, int32_t* subCode, char* text, char* detail,
                 char* message) {
-  TDALParameterBlock block;
-  block.result = kDALNotCalled;
-  block.operation = kDALGetError;
-  block.session = session;
+  TDALParameterBlock block = Block(kDALGetError, session);
   block.errorNumber = number != nullptr ? *number : 0;
   block.subCode = subCode != nullptr ? *subCode : 0;
   block.text1 = text;

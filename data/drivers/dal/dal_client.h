@@ -10,32 +10,6 @@
 
 namespace velmo {
 
-// The block of one call, in the caller's memory for the length of the call. Integers are in the
-// machine's byte order, pointers of the machine's size.
-struct TDALParameterBlock {
-  void* pointer = nullptr;  // 5: the script; 14: the value buffer
-  int16_t result = 0;
-  int16_t argument = 0;   // 14: -1
-  int16_t valueType = 0;  // 14: in the type asked for, out the type delivered
-  int16_t length =
-      0;              // 5: the script's length (-1: up to its NUL); 14: in the room, out the length
-  int16_t scale = 0;  // 14: out the decimal places of a packed decimal
-  uint16_t flags = 0;  // 1: the argument; 14: out the row status flags
-  int16_t operation = 0;
-  int16_t column = 0;  // 14: -1, the next value
-  unsigned char reserved1[8] = {};
-  int32_t session = 0;  // 11: out the new session's handle
-  unsigned char reserved2[8] = {};
-  int32_t zero1 = 0;
-  int32_t errorNumber = 0;  // 21: out
-  int32_t subCode = 0;      // 21: out
-  void* text1 = nullptr;    // 11: the host name; 21: a 256-byte buffer
-  void* text2 = nullptr;    // 11: the user name; 21: a 256-byte buffer for the detail
-  void* text3 = nullptr;    // 11: the password; 21: a 256-byte buffer for the message
-  void* output = nullptr;   // 11: a two-byte area
-  int32_t zero2 = 0;
-};
-
 // Operation codes.
 enum DALOperation : int16_t {
   kDALReset = 1,
@@ -48,13 +22,40 @@ enum DALOperation : int16_t {
   kDALStatus = 22,
 };
 
+// The block of one call, in the caller's memory for the length of the call. Integers are in the
+// machine's byte order, pointers of the machine's size. The comments name the operations that use
+// a field.
+struct TDALParameterBlock {
+  void* pointer = nullptr;  // send script: the script; fetch value: the value buffer
+  int16_t result = 0;
+  int16_t argument = 0;   // fetch value: -1
+  int16_t valueType = 0;  // fetch value: in the type asked for, out the type delivered
+  // Send script: the script's length (-1: up to its NUL); fetch value: in the room, out the length.
+  int16_t length = 0;
+  int16_t scale = 0;   // fetch value: out the decimal places of a packed decimal
+  uint16_t flags = 0;  // reset: the argument; fetch value: out the row status flags
+  int16_t operation = 0;
+  int16_t column = 0;  // fetch value: -1, the next value
+  unsigned char reserved1[8] = {};
+  int32_t session = 0;  // login: out the new session's handle
+  unsigned char reserved2[8] = {};
+  int32_t zero1 = 0;
+  int32_t errorNumber = 0;  // get error: out
+  int32_t subCode = 0;      // get error: out
+  void* text1 = nullptr;    // login: the host name; get error: a 256-byte buffer
+  void* text2 = nullptr;    // login: the user name; get error: a 256-byte buffer for the detail
+  void* text3 = nullptr;    // login: the password; get error: a 256-byte buffer for the message
+  void* output = nullptr;   // login: a two-byte area
+  int32_t zero2 = 0;
+};
+
 // Results besides 0 (success).
 inline constexpr int kDALNotCalled = -7;
 inline constexpr int kDALNoData = -2;
 inline constexpr int kDALStillRunning = -6;
-inline constexpr int kDALEmptyValue = 1;  // 14: the value is empty
+inline constexpr int kDALEmptyValue = 1;  // fetch value: the value is empty
 
-// Row status flags of operation 14.
+// Row status flags of fetch value.
 inline constexpr uint16_t kDALLastInRow = 0x1;
 inline constexpr uint16_t kDALContinues = 0x8;
 
@@ -72,7 +73,6 @@ inline constexpr const char* kDALLibraryName = "libdal32.so";
 // not counted.
 bool LoadDALLibrary(const char* name = kDALLibraryName);
 void UnloadDALLibrary();
-bool IsDALLibraryLoaded();
 std::string DALLoadError();
 
 void CallDAL(TDALParameterBlock& block);

@@ -548,29 +548,26 @@ int32_t TDALDataSource::ListTables(CTableCatalogArray& out, const char*) {
   }
   ResetResults();
   if (FetchAllRows() != Status::Ok) return EmptyCatalogArray(out);
-  const int32_t n = GetResultRowCount();
-  bool lastFailed = false;
-  for (int32_t r = 1; r <= n; ++r) {
-    (void)SetCurrentRow(static_cast<uint32_t>(r));
+  return AppendCatalogRows(out, [&](CTableCatalogEntry& entry) {
     CText name, type, owner;
-    lastFailed = GetColumnValue(1, name) != Status::Ok || GetColumnValue(2, type) != Status::Ok ||
-                 GetColumnValue(3, owner) != Status::Ok;
-    if (lastFailed) continue;
-    if (!type.EqualsEx(CText("T"), false) && !type.EqualsEx(CText("V"), false)) continue;
+    if (GetColumnValue(1, name) != Status::Ok || GetColumnValue(2, type) != Status::Ok ||
+        GetColumnValue(3, owner) != Status::Ok) {
+      return CatalogRow::Failed;
+    }
+    if (!type.EqualsEx(CText("T"), false) && !type.EqualsEx(CText("V"), false)) {
+      return CatalogRow::Skipped;
+    }
     const uint32_t prefix = owner.GetCharCount() + 1;
     if (!owner.IsEmpty() && name.GetCharCount() > prefix &&
         name.StartsWithNoCase(owner.GetString(), owner.GetCharCount()) &&
         name.GetString()[owner.GetCharCount()] == '.') {
       name.Mid(prefix, name.GetCharCount() - prefix);
     }
-    CTableCatalogEntry entry;
     entry.SetCatalogName(name.GetString());
     entry.SetType(type.GetString());
     entry.SetCatalogQualifier(owner.GetString());
-    (void)out.Append(entry);
-  }
-  if (lastFailed) return EmptyCatalogArray(out);
-  return n;
+    return CatalogRow::Entry;
+  });
 }
 
 int32_t TDALDataSource::ListColumns(CTableCatalogEntry& table, CColumnCatalogArray& out) {
@@ -580,17 +577,13 @@ int32_t TDALDataSource::ListColumns(CTableCatalogEntry& table, CColumnCatalogArr
   if (ExecuteStatement(script) != Status::Ok) return 0;
   ResetResults();
   if (FetchAllRows() != Status::Ok) return 0;
-  const int32_t n = GetResultRowCount();
-  bool lastFailed = false;
-  for (int32_t r = 1; r <= n; ++r) {
-    (void)SetCurrentRow(static_cast<uint32_t>(r));
+  return AppendCatalogRows(out, [&](CColumnCatalogEntry& entry) {
     CText name, type, length, precision, nullable;
-    lastFailed = GetColumnValue(3, name) != Status::Ok || GetColumnValue(4, type) != Status::Ok ||
-                 GetColumnValue(5, length) != Status::Ok ||
-                 GetColumnValue(6, precision) != Status::Ok ||
-                 GetColumnValue(7, nullable) != Status::Ok;
-    if (lastFailed) continue;
-    CColumnCatalogEntry entry;
+    if (GetColumnValue(3, name) != Status::Ok || GetColumnValue(4, type) != Status::Ok ||
+        GetColumnValue(5, length) != Status::Ok || GetColumnValue(6, precision) != Status::Ok ||
+        GetColumnValue(7, nullable) != Status::Ok) {
+      return CatalogRow::Failed;
+    }
     entry.Init();
     entry.SetCatalogQualifier(table.name);
     entry.SetCatalogName(name.GetString());
@@ -598,10 +591,8 @@ int32_t TDALDataSource::ListColumns(CTableCatalogEntry& table, CColumnCatalogArr
     entry.length = std::atoi(length.GetString());
     entry.precision = std::atoi(precision.GetString());
     entry.nullable = nullable.EqualsEx(CText("Y"), false) ? 1 : 0;
-    (void)out.Append(entry);
-  }
-  if (lastFailed) return EmptyCatalogArray(out);
-  return n;
+    return CatalogRow::Entry;
+  });
 }
 
 int32_t TDALDataSource::DescribeResultColumns(CColumnCatalogArray&) { return 0; }

@@ -97,7 +97,6 @@ class TDALDataSource : public TDataSource {
   void SetDatabaseLogin(const CText& user, const CText& password, const CText& database);
   void GetDatabaseLogin(CText& user, CText& password) const;
   const CHostListArray& GetHostList() const { return hosts_; }
-  bool HasSession() const { return session_ != 0; }
 
   // The type code of a DAL value type number; kNoColumnType outside 1 to 15.
   static FourCC DALTypeCode(const CText& typeNumber);

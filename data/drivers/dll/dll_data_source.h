@@ -138,7 +138,6 @@ class TNTDataSource : public TDataSource, public TValidator {
   int32_t GetLoadCount() const { return loadCount_; }
   // Rows fetched since the last ExecuteStatement, the one that answered no more included.
   int32_t GetRowsFetched() const { return rowsFetched_; }
-  int32_t GetResultColumnCount() const { return columnCount_; }
   const TExtEventExecutor& GetWorker() const { return worker_; }
 
  private:

@@ -8,6 +8,7 @@
 
 #include "core/string_table.h"
 #include "data/drivers/date_text.h"
+#include "model/actions/transaction_actions.h"
 
 namespace velmo {
 namespace {
@@ -716,7 +717,7 @@ bool TOCIDataSource::RestoreTransactionMode() {
 }
 
 void TOCIDataSource::ApplyTransactionMode() {
-  if (Transaction().GetIsolationLevel() == 2) {
+  if (Transaction().GetIsolationLevel() == TTransOpenSpecification::kReadWriteExclusive) {
     RunSetupStatement("ALTER SESSION ISOLATION_LEVEL SERIALIZABLE");
   }
 }
@@ -779,22 +780,17 @@ int32_t TOCIDataSource::ListTables(CTableCatalogArray& out, const char* typeFilt
   if (ExecuteSQL(sql, false) != Status::Ok) return EmptyCatalogArray(out);
   ResetResults();
   if (FetchAllRows() != Status::Ok) return EmptyCatalogArray(out);
-  const int32_t n = GetResultRowCount();
-  bool lastFailed = false;
-  for (int32_t r = 1; r <= n; ++r) {
-    (void)SetCurrentRow(static_cast<uint32_t>(r));
+  return AppendCatalogRows(out, [&](CTableCatalogEntry& entry) {
     CText name, owner, type;
-    lastFailed = GetColumnValue(1, name) != Status::Ok || GetColumnValue(2, owner) != Status::Ok ||
-                 GetColumnValue(3, type) != Status::Ok;
-    if (lastFailed) continue;
-    CTableCatalogEntry entry;
+    if (GetColumnValue(1, name) != Status::Ok || GetColumnValue(2, owner) != Status::Ok ||
+        GetColumnValue(3, type) != Status::Ok) {
+      return CatalogRow::Failed;
+    }
     entry.SetCatalogName(name.GetString());
     entry.SetCatalogQualifier(owner.GetString());
     entry.SetType(type.GetString());
-    (void)out.Append(entry);
-  }
-  if (lastFailed) return EmptyCatalogArray(out);
-  return n;
+    return CatalogRow::Entry;
+  });
 }
 
 int32_t TOCIDataSource::ListColumns(CTableCatalogEntry& table, CColumnCatalogArray& out) {
@@ -825,17 +821,13 @@ int32_t TOCIDataSource::ListColumns(CTableCatalogEntry& table, CColumnCatalogArr
   if (ExecuteSQL(sql.c_str(), false) != Status::Ok) return 0;
   ResetResults();
   if (FetchAllRows() != Status::Ok) return 0;
-  const int32_t n = GetResultRowCount();
-  bool lastFailed = false;
-  for (int32_t r = 1; r <= n; ++r) {
-    (void)SetCurrentRow(static_cast<uint32_t>(r));
+  return AppendCatalogRows(out, [&](CColumnCatalogEntry& entry) {
     CText column, type, precision, length, nullable;
-    lastFailed = GetColumnValue(1, column) != Status::Ok || GetColumnValue(2, type) != Status::Ok ||
-                 GetColumnValue(3, precision) != Status::Ok ||
-                 GetColumnValue(4, length) != Status::Ok ||
-                 GetColumnValue(5, nullable) != Status::Ok;
-    if (lastFailed) continue;
-    CColumnCatalogEntry entry;
+    if (GetColumnValue(1, column) != Status::Ok || GetColumnValue(2, type) != Status::Ok ||
+        GetColumnValue(3, precision) != Status::Ok || GetColumnValue(4, length) != Status::Ok ||
+        GetColumnValue(5, nullable) != Status::Ok) {
+      return CatalogRow::Failed;
+    }
     entry.Init();
     entry.SetCatalogQualifier(name.c_str());
     entry.SetCatalogName(column.GetString());
@@ -843,10 +835,8 @@ int32_t TOCIDataSource::ListColumns(CTableCatalogEntry& table, CColumnCatalogArr
     entry.precision = precision.IsEmpty() ? 0 : std::atoi(precision.GetString());
     entry.length = std::atoi(length.GetString());
     entry.nullable = nullable.EqualsEx(CText("Y"), false) ? 1 : 0;
-    (void)out.Append(entry);
-  }
-  if (lastFailed) return EmptyCatalogArray(out);
-  return n;
+    return CatalogRow::Entry;
+  });
 }
 
 int32_t TOCIDataSource::DescribeResultColumns(CColumnCatalogArray& out) {

@@ -8,6 +8,7 @@
 #include "data/variables/variable.h"
 #include "engine/config/config_file.h"
 #include "tests/engine/tags/variable_tag_test.h"
+#include "tests/support/test_paths.h"
 
 namespace velmo::test {
 namespace {
@@ -240,10 +241,6 @@ TEST_F(VariableTagsTest, EveryTagButCgiParamWaitsForTheLoopsPass) {
 class SystemAssignmentTest : public VariableTagTest {
  protected:
   SystemAssignmentTest() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("velmo-assign-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
     path_ = dir_ / "velmo.ini";
     std::ofstream(path_) << "[Servers]\nMain=\nOther=\n\n[Main]\nloggingLevel=LogLevel1\n"
                             "configPasswd=secret\n\n[Other]\nloggingLevel=LogLevel4\n";
@@ -253,7 +250,6 @@ class SystemAssignmentTest : public VariableTagTest {
     SetSystem("loggingLevel", "LogLevel1");
     SetSystem("configPasswd", "secret");
   }
-  ~SystemAssignmentTest() override { std::filesystem::remove_all(dir_); }
 
   std::string FileText() const {
     std::ifstream in(path_);
@@ -262,7 +258,8 @@ class SystemAssignmentTest : public VariableTagTest {
     return text.str();
   }
 
-  std::filesystem::path dir_;
+  test::TempFolder temp_{"velmo-assign"};
+  std::filesystem::path dir_ = temp_.path();
   std::filesystem::path path_;
   std::unique_ptr<ConfigFile> file_;
 };

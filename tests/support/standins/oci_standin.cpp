@@ -21,6 +21,11 @@ namespace {
 using oci::CursorArea;
 using oci::LogonArea;
 
+// The Oracle errors that the stand-in answers with.
+constexpr uint16_t kNoSuchTable = 942;    // a SELECT whose result the test did not set
+constexpr uint16_t kNotLoggedOn = 1012;   // a cursor opened on a failed logon
+constexpr uint16_t kEndOfChannel = 3113;  // the connection is lost
+
 struct Define {
   void* buffer = nullptr;
   int length = 0;
@@ -69,7 +74,7 @@ bool Intercept(const char* entry, oci::DataArea* area, int& rc) {
     return true;
   }
   if (s.lost) {
-    area->returnCode = 3113;
+    area->returnCode = kEndOfChannel;
     rc = -1;
     return true;
   }
@@ -184,7 +189,7 @@ int Execute(CursorArea* cursor) {
   cursor->rowCount = 0;
   c.row = 0;
   if (c.select && c.result == nullptr) {
-    cursor->returnCode = 942;
+    cursor->returnCode = kNoSuchTable;
     return -1;
   }
   return 0;
@@ -222,7 +227,7 @@ STANDIN_EXPORT int oopen(CursorArea* cursor, LogonArea* logon, const char*, int,
   int rc = 0;
   if (Intercept("oopen", cursor, rc)) return rc;
   if (logon->returnCode != 0) {
-    cursor->returnCode = 1012;
+    cursor->returnCode = kNotLoggedOn;
     return -1;
   }
   State().cursors[cursor] = Cursor();
@@ -269,7 +274,7 @@ STANDIN_EXPORT int odescr(CursorArea* cursor, int position, int32_t* size, int16
   if (Intercept("odescr", cursor, rc)) return rc;
   const Cursor& c = State().cursors[cursor];
   if (c.result == nullptr) {
-    cursor->returnCode = 942;
+    cursor->returnCode = kNoSuchTable;
     return -1;
   }
   if (position < 1 || static_cast<size_t>(position) > c.result->columns.size()) {
@@ -280,7 +285,7 @@ STANDIN_EXPORT int odescr(CursorArea* cursor, int position, int32_t* size, int16
   *size = column.size;
   *type = column.type;
   const size_t n = std::min(column.name.size(), static_cast<size_t>(*nameLength));
-  std::memcpy(name, column.name.data(), n);
+  std::copy_n(column.name.data(), n, name);  // a length, no terminator
   *nameLength = static_cast<int32_t>(n);
   *displaySize = column.size;
   *precision = 0;

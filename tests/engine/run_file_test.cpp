@@ -9,8 +9,10 @@
 #include "core/four_cc.h"
 #include "model/actions/assign_action.h"
 #include "model/actions/condition_actions.h"
+#include "model/actions/custom_specification.h"
 #include "model/actions/loop_actions.h"
 #include "model/actions/search_specification.h"
+#include "model/actions/transaction_actions.h"
 #include "tests/engine/tags/tag_test.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/odbc_test_env.h"
@@ -153,6 +155,49 @@ TEST_F(RunFileTest, AssignAndTheLoopCounterReachThePage) {
             "<@x>.\n"
             "none in Nothing\n");
   EXPECT_EQ(errors, "");
+}
+
+// A Direct DBMS action on the test database.
+void SetSql(TCustomSpecification& action, const char* sql) {
+  action.SetHostType("odbc"_cc);
+  action.SetHost(CText(OdbcTestEnvironment::kSqliteDsn));
+  const CText text(sql);
+  action.SetSQL(&text);
+}
+
+// The changes made between a Begin and an End Transaction are committed or rolled back at the end.
+TEST_F(RunFileTest, AnEndTransactionCommitsOrRollsBackTheChangesSinceItsBegin) {
+  ASSERT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kSqliteDsn, "", "",
+                                     "DROP TABLE IF EXISTS run_changes; "
+                                     "CREATE TABLE run_changes (n INTEGER)"),
+            "");
+  auto run = [this](int32_t end, const char* file) {
+    std::unique_ptr<TQueryDocument> document = MakeDocument({
+        {"cntr"_cc, "_top", "_top"},
+        {"bgnt"_cc, "Begin", "_top"},
+        {"cust"_cc, "Add", "_top"},
+        {"endt"_cc, "End", "_top"},
+        {"cust"_cc, "Count", "_top"},
+    });
+    for (const char* name : {"Begin", "End"}) {
+      auto& action = Action<TSourceSpecification>(*document, name);
+      action.SetHostType("odbc"_cc);
+      action.SetHost(CText(OdbcTestEnvironment::kSqliteDsn));
+    }
+    Action<TTransCloseSpecification>(*document, "End").SetEndAction(end);
+    SetSql(Action<TCustomSpecification>(*document, "Add"), "INSERT INTO run_changes VALUES (1)");
+    SetSql(Action<TCustomSpecification>(*document, "Count"), "SELECT COUNT(*) FROM run_changes");
+    SetHtml(Action(*document, "Count"), "<@ROWS><@COL 1></@ROWS>");
+    const std::filesystem::path path = dir_ / file;
+    EXPECT_EQ(document->SaveFile(path, false), Status::Ok);
+    std::string errors;
+    std::string page = RunFile(path.string(), "", "", {}, errors);
+    EXPECT_EQ(errors, "");
+    return page;
+  };
+  EXPECT_EQ(run(TTransCloseSpecification::kRollback, "rollback.vaf"), "0");
+  EXPECT_EQ(run(TTransCloseSpecification::kCommit, "commit.vaf"), "1");
+  EXPECT_EQ(run(TTransCloseSpecification::kRollback, "rollback.vaf"), "1");
 }
 
 }  // namespace

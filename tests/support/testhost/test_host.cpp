@@ -169,17 +169,28 @@ void RunAction(TestServer& server, TestRequest& request, TQuerySpecification& ac
                std::vector<std::unique_ptr<TDataSource>>& sources) {
   const size_t errorsBefore = request.GetErrors().size();
   Status status = Status::Ok;
-  std::unique_ptr<TDataSource> source = OpenDataSource(action, &request);
+  // The actions inside an open transaction run on its data source when they can, so that its end
+  // commits or rolls back their changes.
+  std::unique_ptr<TDataSource> owned;
+  TDataSource* source = request.GetTransactionDataSource();
+  if (source == nullptr || !AcceptsDataSource(action, source, &request)) {
+    owned = OpenDataSource(action, &request);
+    source = owned.get();
+  }
   if (source == nullptr && request.GetErrors().size() > errorsBefore) status = Status::NotFound;
   if (source != nullptr) {
-    BindDataSource(action, source.get(), &request);
-    status = source->Connect(0, 0);
+    BindDataSource(action, source, &request);
+    // A data source kept from an earlier action is connected already.
+    if (owned != nullptr) status = source->Connect(0, 0);
+  }
+  if (status == Status::Ok && owned != nullptr && action.GetType() == "bgnt"_cc) {
+    request.SetInTransaction(true);
+    request.SetTransactionDataSource(owned.get());
   }
   bool noRows = false;
   if (status == Status::Ok) {
-    if (std::unique_ptr<TQueryGenerator> generator =
-            CreateGenerator(action, &request, source.get())) {
-      request.SetCurrentDataSource(source.get());
+    if (std::unique_ptr<TQueryGenerator> generator = CreateGenerator(action, &request, source)) {
+      request.SetCurrentDataSource(source);
       generator->BuildQuery();
       status = generator->Execute();
       if (status == Status::Ok && generator->IsReady()) {
@@ -221,7 +232,7 @@ void RunAction(TestServer& server, TestRequest& request, TQuerySpecification& ac
   }
   request.SubstituteMetaTags(html, -1, false, false, 0, false);
   request.ResultsText().Append(html);
-  if (source != nullptr) sources.push_back(std::move(source));
+  if (owned != nullptr) sources.push_back(std::move(owned));
 }
 
 }  // namespace

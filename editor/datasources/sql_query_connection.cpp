@@ -10,6 +10,7 @@
 #include "data/variables/variable_heap_store.h"
 #include "editor/datasources/datasource_strings.h"
 #include "editor/datasources/type_managers.h"
+#include "model/actions/transaction_actions.h"
 #include "model/query_specification.h"
 
 namespace velmo {
@@ -42,7 +43,6 @@ constexpr std::array kCodeTexts{
     CodeText{-113, "Unable to connect to the specified data source."},
 };
 
-constexpr int32_t kReadCommitted = 1;
 
 // The array variable that one statement's rows are fetched into, made and deleted under the
 // store's mutex.
@@ -147,7 +147,7 @@ void CSQLQueryConnection::SetDefinition(const CDSPref& definition,
 
 Status CSQLQueryConnection::Connect(std::vector<std::string>& errors) {
   if (connected_ || source_ == nullptr) return Status::Ok;
-  (void)source_->BeginTransaction(true, kReadCommitted);
+  (void)source_->BeginTransaction(true, TTransOpenSpecification::kReadUncommitted);
   Status status = source_->Connect(0, 0);
   if (status != Status::Ok) {
     CollectErrors(status, errors);
@@ -177,7 +177,7 @@ Status CSQLQueryConnection::EndTransaction(bool commit, std::vector<std::string>
   Status status = source_->EndTransaction(commit);
   if (status == Status::NoOpenTransaction) status = Status::Ok;
   if (status != Status::Ok) CollectErrors(status, errors);
-  (void)source_->BeginTransaction(true, kReadCommitted);
+  (void)source_->BeginTransaction(true, TTransOpenSpecification::kReadUncommitted);
   source_->ApplyTransactionMode();
   return status;
 }

@@ -1181,7 +1181,8 @@ TDetailsPropPage::TDetailsPropPage(IBuilderPageHost* host, QWidget* parent)
   allow_update = new QCheckBox(QStringLiteral("Allow &Update :"), options_);
   field_type = new QComboBox(options_);
   FillFieldTypes(field_type);
-  form->addRow(allow_update, field_type);
+  form->addRow(allow_update);
+  form->addRow(QStringLiteral("Field T&ype:"), field_type);
   column->addLayout(form);
   display_owner_ = std::make_unique<TDisplayOptions>(options_, form, false);
   display = display_owner_.get();

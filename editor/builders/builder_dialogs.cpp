@@ -38,6 +38,8 @@ QComboBox* EditableBox(QWidget* parent, const QStringList& items, const std::str
   auto* box = new QComboBox(parent);
   box->setEditable(true);
   box->addItems(items);
+  // The page format is stored in a record of fixed fields.
+  box->lineEdit()->setMaxLength(kBuilderRecordTextLimit);
   // An empty value shows as the first item.
   box->setCurrentText(text.empty() ? items.front() : Q(text));
   return box;
@@ -68,6 +70,9 @@ CListWizardDlg::CListWizardDlg(CObList& values, QWidget* parent)
   auto* form = new QFormLayout;
   name = new QLineEdit(this);
   value = new QLineEdit(this);
+  // Each item is stored in a record of fixed fields.
+  name->setMaxLength(kBuilderRecordTextLimit);
+  value->setMaxLength(kBuilderRecordTextLimit);
   form->addRow(QStringLiteral("N&ame:"), name);
   form->addRow(QStringLiteral("&Value:"), value);
   left->addLayout(form);
@@ -187,6 +192,13 @@ void CListWizardDlg::OnDelete() {
   list->setFocus();
 }
 
+long CListWizardDlg::HandleMessage(const WindowMessage& message) {
+  if (message.id != Msg::kDeleteSelection) return 0;
+  if (!list->selectedItems().isEmpty()) OnDelete();
+  // The dialog's own: the window behind it deletes nothing.
+  return 1;
+}
+
 void CListWizardDlg::OnListSelChange() {
   QList<QListWidgetItem*> chosen = list->selectedItems();
   current_ = chosen.size() == 1 ? list->row(chosen.front()) : -1;
@@ -224,28 +236,33 @@ CEditWizardDlg::CEditWizardDlg(CTextOptions& options, bool hide_default_value, Q
   auto* layout = new QVBoxLayout(this);
   auto* top = new QFormLayout;
   default_value = new QLineEdit(Q(options.default_text), this);
+  default_value->setMaxLength(kBuilderRecordTextLimit);
   top->addRow(hide_default_value ? QString() : QStringLiteral("Default &Value:"), default_value);
   default_value->setVisible(!hide_default_value);
   layout->addLayout(top);
   auto* box = new QGroupBox(QStringLiteral("Text box"), this);
   auto* form = new QFormLayout(box);
-  max_length = new QSpinBox(box);
-  max_length->setRange(INT_MIN, INT_MAX);
-  max_length->setValue(options.max_length);
-  max_length->setSuffix(QStringLiteral(" characters"));
-  width = new QSpinBox(box);
-  width->setRange(1, 500);
-  width->setValue(options.GetSize());
-  width->setSuffix(QStringLiteral(" characters"));
-  height = new QSpinBox(box);
-  height->setRange(1, 100);
-  height->setValue(options.GetRows());
-  height->setSuffix(QStringLiteral(" lines"));
+  // Each number with its unit beside it, so that "1" reads "1 line" as well as "12 lines".
+  auto number = [box, form](const QString& label, const QString& unit, int low, int high,
+                            int value) {
+    auto* spin = new QSpinBox(box);
+    spin->setRange(low, high);
+    spin->setValue(value);
+    auto* row = new QHBoxLayout;
+    row->addWidget(spin, 1);
+    row->addWidget(new QLabel(unit, box));
+    auto* caption = new QLabel(label, box);
+    caption->setBuddy(spin);
+    form->addRow(caption, row);
+    return spin;
+  };
+  max_length = number(QStringLiteral("&Maximum Length:"), QStringLiteral("characters"), INT_MIN,
+                      INT_MAX, options.max_length);
+  width =
+      number(QStringLiteral("&Width:"), QStringLiteral("characters"), 1, 500, options.GetSize());
+  height = number(QStringLiteral("&Height:"), QStringLiteral("lines"), 1, 100, options.GetRows());
   scrolling = new QCheckBox(QStringLiteral("&Scrolling Field"), box);
   scrolling->setChecked(options.multi_line != 0);
-  form->addRow(QStringLiteral("&Maximum Length:"), max_length);
-  form->addRow(QStringLiteral("&Width:"), width);
-  form->addRow(QStringLiteral("&Height:"), height);
   form->addRow(scrolling);
   layout->addWidget(box);
   layout->addWidget(OkCancel(this));
@@ -274,6 +291,7 @@ CCheckboxWizardDlg::CCheckboxWizardDlg(CCheckboxValues& values, QWidget* parent)
   setWindowTitle(QStringLiteral("Field Properties"));
   auto* layout = new QFormLayout(this);
   checked_value = new QLineEdit(Q(values.checked_value), this);
+  checked_value->setMaxLength(kBuilderRecordTextLimit);
   layout->addRow(QStringLiteral("Checked &Value:"), checked_value);
   initially_checked = new QCheckBox(QStringLiteral("&Initially Checked"), this);
   initially_checked->setChecked(values.checked_by_default != 0);

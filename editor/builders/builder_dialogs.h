@@ -9,6 +9,7 @@
 
 #include "editor/builders/builder_options.h"
 #include "editor/builders/search_builder.h"
+#include "editor/framework/messages.h"
 
 class QCheckBox;
 class QComboBox;
@@ -26,7 +27,7 @@ class CBoldItemListBox;
 void ColourEdits(QWidget* area);
 
 // The items of a drop-down list, list box or radio group.
-class CListWizardDlg : public QDialog {
+class CListWizardDlg : public QDialog, public CMessageTarget {
   Q_OBJECT
 
  public:
@@ -34,6 +35,8 @@ class CListWizardDlg : public QDialog {
   CListWizardDlg(CObList& values, QWidget* parent = nullptr);
 
   void accept() override;
+  // The Delete key in the list deletes the selected items, as "&Delete" does.
+  long HandleMessage(const WindowMessage& message) override;
 
   // The item text: name, a tab, value; a name of 26 characters or more shows 25 of each and "...".
   static QString FormatItem(const CFieldValue& item);

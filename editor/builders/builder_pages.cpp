@@ -315,6 +315,13 @@ void TSizablePropPage::RefreshControls() {
   UpdateColumnOptions();
 }
 
+void TSizablePropPage::OnSetActive() {
+  filling_ = true;
+  list_->clearSelection();
+  filling_ = false;
+  UpdateColumnOptions();
+}
+
 void TSizablePropPage::SetDataSourceName(const QString& name) { list_->SetDataSourceName(name); }
 
 const CDSPref* TSizablePropPage::DataSource() const {
@@ -976,10 +983,20 @@ TRecordsPropPage::TRecordsPropPage(IBuilderPageHost* host, QWidget* parent)
   });
   display->Connect(
       this, [this] { return SelectedColumn(); }, [this] { Modified(); });
-  connect(limit, &QRadioButton::clicked, this, [this] { StoreLimit(); });
-  connect(no_maximum, &QRadioButton::clicked, this, [this] { StoreLimit(); });
-  connect(limit_count, &QLineEdit::textEdited, this, [this] { StoreLimit(); });
-  connect(multiple_pages, &QCheckBox::clicked, this, [this] { StoreLimit(); });
+  connect(limit, &QRadioButton::clicked, this, [this] { OnLimitTo(); });
+  connect(no_maximum, &QRadioButton::clicked, this, [this] { OnNoMaximum(); });
+  connect(limit_count, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (host_->Model() == nullptr) return;
+    // As typed: a text that is no number is no maximum yet.
+    host_->Model()->Records().max_matches =
+        std::max(0, static_cast<int>(std::strtol(S(text).c_str(), nullptr, 10)));
+    Modified();
+  });
+  connect(multiple_pages, &QCheckBox::clicked, this, [this](bool on) {
+    if (host_->Model() == nullptr) return;
+    host_->Model()->Records().show_multiple_pages = on ? 1 : 0;
+    Modified();
+  });
   UpdateColumnOptions();
 }
 
@@ -1000,12 +1017,13 @@ void TRecordsPropPage::RefreshControls() {
   if (model == nullptr) return;
   filling_ = true;
   const TRecordsInfo& records = model->Records();
-  limit->setChecked(records.max_matches != 0);
-  no_maximum->setChecked(records.max_matches == 0);
-  limit_count->setText(records.max_matches != 0 ? QString::number(records.max_matches) : QString());
-  limit_count->setEnabled(records.max_matches != 0);
-  multiple_pages->setChecked(records.show_multiple_pages != 0);
-  multiple_pages->setEnabled(records.max_matches != 0);
+  const bool limited = records.max_matches > 0;
+  limit->setChecked(limited);
+  no_maximum->setChecked(!limited);
+  limit_count->setText(limited ? QString::number(records.max_matches) : QString());
+  limit_count->setEnabled(limited);
+  multiple_pages->setChecked(limited && records.show_multiple_pages != 0);
+  multiple_pages->setEnabled(limited);
   filling_ = false;
 }
 
@@ -1035,25 +1053,41 @@ void TRecordsPropPage::UpdateColumnOptions() {
   filling_ = false;
 }
 
-void TRecordsPropPage::StoreLimit() {
-  if (filling_ || host_->Model() == nullptr) return;
-  TRecordsInfo& records = host_->Model()->Records();
-  if (no_maximum->isChecked()) {
-    records.max_matches = 0;
-  } else {
-    bool number = false;
-    const int count = limit_count->text().toInt(&number);
-    records.max_matches = number && count > 0 ? count : 1;
-    if (limit_count->text().isEmpty()) {
-      filling_ = true;
-      limit_count->setText(QString::number(records.max_matches));
-      filling_ = false;
-    }
-  }
-  limit_count->setEnabled(records.max_matches != 0);
-  multiple_pages->setEnabled(records.max_matches != 0);
-  records.show_multiple_pages = multiple_pages->isChecked() ? 1 : 0;
+void TRecordsPropPage::OnLimitTo() {
+  if (host_->Model() == nullptr) return;
+  limit_count->setEnabled(true);
+  multiple_pages->setEnabled(true);
+  limit_count->setFocus();
+  limit_count->selectAll();
   Modified();
+}
+
+void TRecordsPropPage::OnNoMaximum() {
+  if (host_->Model() == nullptr) return;
+  TRecordsInfo& records = host_->Model()->Records();
+  records.max_matches = 0;
+  records.show_multiple_pages = 0;
+  ShowNoMaximum();
+  Modified();
+}
+
+void TRecordsPropPage::ShowNoMaximum() {
+  filling_ = true;
+  no_maximum->setChecked(true);
+  limit_count->clear();
+  limit_count->setEnabled(false);
+  multiple_pages->setChecked(false);
+  multiple_pages->setEnabled(false);
+  filling_ = false;
+}
+
+void TRecordsPropPage::OnKillActive() {
+  // A limit that was chosen but never given is no limit.
+  TSearchBuilderModel* model = host_->Model();
+  if (model != nullptr && model->Records().max_matches <= 0 && limit->isChecked()) {
+    model->Records().show_multiple_pages = 0;
+    ShowNoMaximum();
+  }
 }
 
 QLineEdit* TRecordsPropPage::FindEdit(FindField field) const {
@@ -1147,7 +1181,8 @@ TDetailsPropPage::TDetailsPropPage(IBuilderPageHost* host, QWidget* parent)
   allow_update = new QCheckBox(QStringLiteral("Allow &Update :"), options_);
   field_type = new QComboBox(options_);
   FillFieldTypes(field_type);
-  form->addRow(allow_update, field_type);
+  form->addRow(allow_update);
+  form->addRow(QStringLiteral("Field T&ype:"), field_type);
   column->addLayout(form);
   display_owner_ = std::make_unique<TDisplayOptions>(options_, form, false);
   display = display_owner_.get();
@@ -1249,6 +1284,8 @@ bool TDetailsPropPage::AddColumn(const CColumnInfo& column, int index) {
 }
 
 bool TDetailsPropPage::DeleteColumn(int32_t key) {
+  if (host_->Model() == nullptr) return false;
+  host_->Model()->Details().input_fields.erase(key);
   const bool removed = TSizablePropPage::DeleteColumn(key);
   FillDeleteTables();
   return removed;

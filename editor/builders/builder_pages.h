@@ -159,6 +159,10 @@ class TSizablePropPage : public QWidget, public ISizablePage, public CMessageTar
     return field == FindField::kTitle ? TitleEdit() : nullptr;
   }
 
+  // The page comes into view with no column selected; leaving it settles what it left open.
+  void OnSetActive();
+  virtual void OnKillActive() {}
+
   // ISizablePage
   void LayoutControls() override {}
   void RefreshControls() override;
@@ -282,6 +286,7 @@ class TRecordsPropPage : public TSizablePropPage {
   }
   void RefreshControls() override;
   void SetDataSourceName(const QString& name) override;
+  void OnKillActive() override;
 
   COrderbyListBox* order_by = nullptr;
   QLineEdit* title = nullptr;
@@ -297,7 +302,9 @@ class TRecordsPropPage : public TSizablePropPage {
   CDragandDropListBox* MovingList() const override;
 
  private:
-  void StoreLimit();
+  void OnLimitTo();
+  void OnNoMaximum();
+  void ShowNoMaximum();
   std::unique_ptr<TDisplayOptions> display_owner_;
 };
 

@@ -78,7 +78,14 @@ TSrchBldrPropClient::TSrchBldrPropClient(QWidget* parent) : TMDIPropSheetClient(
     connect(each->ColumnList(), &QListWidget::itemSelectionChanged, toolbar_,
             &CBuilderToolBar::UpdateButtons);
   }
-  connect(sheet_, &QTabWidget::currentChanged, toolbar_, &CBuilderToolBar::UpdateButtons);
+  connect(sheet_, &QTabWidget::currentChanged, this, [this](int index) {
+    if (auto* left = dynamic_cast<TSizablePropPage*>(sheet_->widget(shown_page_))) {
+      left->OnKillActive();
+    }
+    shown_page_ = index;
+    if (TSizablePropPage* page = ActivePage()) page->OnSetActive();
+    toolbar_->UpdateButtons();
+  });
 }
 
 TSizablePropPage* TSrchBldrPropClient::ActivePage() const {

@@ -105,6 +105,8 @@ class TSrchBldrPropClient : public TMDIPropSheetClient, public IBuilderPageHost 
   TSearchPropPage* search_ = nullptr;
   TRecordsPropPage* records_ = nullptr;
   TDetailsPropPage* details_ = nullptr;
+  // The page shown until the sheet changes it.
+  int shown_page_ = 0;
 };
 
 // The document templates of the builders.

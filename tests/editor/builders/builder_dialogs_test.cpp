@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include "editor/controls/owner_drawn_list_boxes.h"
 #include "tests/support/gui/scripted_ui.h"
@@ -77,6 +78,52 @@ TEST_F(BuilderDialogsTest, ListWizardAsksBeforeDeleting) {
   EXPECT_EQ(dialog.list->count(), 0);
   dialog.accept();
   EXPECT_EQ(values.GetCount(), 0u);
+}
+
+TEST_F(BuilderDialogsTest, TheDeleteKeyInTheListWizardDeletesItsItems) {
+  CObList values;
+  values.AppendObject(std::make_unique<CFieldValue>("a", "1"));
+  values.AppendObject(std::make_unique<CFieldValue>("b", "2"));
+  QWidget behind;
+  CListWizardDlg dialog(values, &behind);
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  dialog.list->setFocus();
+  dialog.list->item(0)->setSelected(true);
+  CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  QTest::keyClick(dialog.list, Qt::Key_Delete);
+  ASSERT_EQ(dialog.list->count(), 1);
+  EXPECT_EQ(dialog.list->item(0)->text(), QStringLiteral("b\t2"));
+  dialog.accept();
+  EXPECT_EQ(values.GetCount(), 1u);
+}
+
+TEST_F(BuilderDialogsTest, TheWizardsTakeNoMoreThanTheirRecordsHold) {
+  CObList values;
+  CListWizardDlg list(values);
+  list.OnNew();
+  CTextOptions text;
+  CEditWizardDlg edit(text, false);
+  CCheckboxValues box;
+  CCheckboxWizardDlg check(box);
+  CPageFormat format;
+  CPageFormatDlg page(format);
+  const QString typed(200, QLatin1Char('x'));
+  for (QLineEdit* field : {list.name, list.value, edit.default_value, check.checked_value,
+                           page.border->lineEdit(), page.background->lineEdit()}) {
+    field->clear();
+    QTest::keyClicks(field, typed);
+    EXPECT_EQ(field->text().size(), 127);
+  }
+  list.accept();
+  edit.accept();
+  check.accept();
+  page.accept();
+  EXPECT_EQ(dynamic_cast<const CFieldValue*>(values.GetObjectAt(0))->name.size(), 127u);
+  EXPECT_EQ(text.default_text.size(), 127u);
+  EXPECT_EQ(box.checked_value.size(), 127u);
+  EXPECT_EQ(format.border.size(), 127u);
 }
 
 TEST_F(BuilderDialogsTest, TextCheckBoxPageAndButtonDialogsWriteOnOk) {

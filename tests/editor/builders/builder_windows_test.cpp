@@ -571,6 +571,64 @@ TEST_F(BuilderWindowsTest, RecordBuilderTakesOneTableOnceAndKeepsItsFormInTheGro
   EXPECT_TRUE(kept == nullptr || kept->IsEmpty());
 }
 
+TEST_F(BuilderWindowsTest, TheLimitIsTypedAsAnyNumberAndAnEmptyOneEndsAsNoMaximum) {
+  CActionItem* item = AddGroup();
+  TSrchBldrPropClient* view = Open(item);
+  ASSERT_NE(view, nullptr);
+  view->Sheet()->setCurrentIndex(1);
+  TRecordsPropPage* records = view->RecordsPage();
+  TRecordsInfo& model = view->Model()->Records();
+  ASSERT_TRUE(records->limit->isChecked());
+  // Erased to nothing and typed again, the edit holds what was typed.
+  records->limit_count->setFocus();
+  records->limit_count->end(false);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(records->limit_count, Qt::Key_Backspace);
+  EXPECT_EQ(records->limit_count->text(), QString());
+  EXPECT_EQ(model.max_matches, 0);
+  QTest::keyClicks(records->limit_count, QStringLiteral("25"));
+  EXPECT_EQ(records->limit_count->text(), QStringLiteral("25"));
+  EXPECT_EQ(model.max_matches, 25);
+  records->multiple_pages->click();
+  EXPECT_EQ(model.show_multiple_pages, 1);
+
+  records->no_maximum->click();
+  EXPECT_EQ(model.max_matches, 0);
+  EXPECT_EQ(model.show_multiple_pages, 0);
+  EXPECT_FALSE(records->limit_count->isEnabled());
+  EXPECT_FALSE(records->multiple_pages->isEnabled());
+  // A limit chosen but never given is no limit once the page is left.
+  records->limit->click();
+  EXPECT_TRUE(records->limit_count->isEnabled());
+  EXPECT_TRUE(records->multiple_pages->isEnabled());
+  view->Sheet()->setCurrentIndex(2);
+  EXPECT_TRUE(records->no_maximum->isChecked());
+  EXPECT_FALSE(records->limit_count->isEnabled());
+  EXPECT_EQ(model.max_matches, 0);
+}
+
+TEST_F(BuilderWindowsTest, APageComesIntoViewWithNoColumnSelected) {
+  CActionItem* item = AddGroup();
+  TSrchBldrPropClient* view = Open(item);
+  ASSERT_NE(view, nullptr);
+  TSearchPropPage* search = view->SearchPage();
+  Drop(search->ColumnList(), "customers", {{"city", "vcha"_cc, 0}}, &source_);
+  Select(search->ColumnList(), 0);
+  ASSERT_TRUE(search->title->isEnabled());
+  view->Sheet()->setCurrentIndex(1);
+  view->Sheet()->setCurrentIndex(0);
+  EXPECT_TRUE(search->ColumnList()->selectedItems().isEmpty());
+  EXPECT_FALSE(search->title->isEnabled());
+  EXPECT_EQ(search->title->text(), QString());
+  // Find still shows its match on the page it opens.
+  CActionMatch match;
+  match.SetTextField(5003, 0);
+  match.SetMatch(0, 2);
+  view->Sheet()->setCurrentIndex(2);
+  view->SelectMatch(match);
+  EXPECT_EQ(view->Sheet()->currentIndex(), 0);
+  EXPECT_EQ(search->title->selectedText(), QStringLiteral("Ci"));
+}
+
 TEST_F(BuilderWindowsTest, DisplayAndFormatChoicesFollowEachOtherAndMarkTheFileModified) {
   CActionItem* item = AddGroup();
   TSrchBldrPropClient* view = Open(item);

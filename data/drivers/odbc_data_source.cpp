@@ -114,6 +114,8 @@ bool IsNumericType(SQLSMALLINT sqlType) {
 
 }  // namespace
 
+void ClearODBCConnectionPool() { Pool().clear(); }
+
 TODBCDataSource::TODBCDataSource(TDataContext* context, const char* name, const char* database)
     : TDataSource(context, name, database) {
   if (g_environment == SQL_NULL_HENV) (void)SQLAllocEnv(&g_environment);

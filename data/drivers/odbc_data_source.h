@@ -138,4 +138,7 @@ class TODBCDataSource : public TDataSource {
   std::deque<TErrorRecord> diagnostics_;
 };
 
+// Forgets the pooled connections without disconnecting them, for the end of the process.
+void ClearODBCConnectionPool();
+
 }  // namespace velmo

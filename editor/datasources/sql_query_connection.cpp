@@ -43,7 +43,6 @@ constexpr std::array kCodeTexts{
     CodeText{-113, "Unable to connect to the specified data source."},
 };
 
-
 // The array variable that one statement's rows are fetched into, made and deleted under the
 // store's mutex.
 class FetchTarget {

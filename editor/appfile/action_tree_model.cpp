@@ -248,7 +248,17 @@ void CActionTreeModel::LoadFromModel(const TQueryDocument& document, const std::
     owners[node] = item.get();
     Adopt(std::move(item), parent, parent->children_.size());
   }
-  AddContainers(*root_);
+  // The root keeps the file's top container, name and all, so that saving what was loaded writes
+  // the same file again.
+  if (top != nullptr && top->spec != nullptr && top->spec->GetType() == "cntr"_cc &&
+      !top->spec->Name().IsEmpty()) {
+    auto copy = top->spec->Clone();
+    copy->SetDocument(document_);
+    container_number_ = std::max(container_number_, ContainerNumberOf(copy->Name().GetString()));
+    root_->AddContainer(std::move(copy));
+  } else {
+    AddContainers(*root_);
+  }
 }
 
 TQueryNode* CActionTreeModel::BuildModelTree() {

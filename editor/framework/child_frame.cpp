@@ -4,13 +4,16 @@
 
 #include "editor/framework/doc_template.h"
 #include "editor/framework/document.h"
+#include "editor/framework/mdi_frame.h"
 #include "editor/framework/view.h"
 
 namespace velmo {
 
 CMDIChildWnd::CMDIChildWnd() { setAttribute(Qt::WA_DeleteOnClose); }
 
-CMDIChildWnd::~CMDIChildWnd() = default;
+CMDIChildWnd::~CMDIChildWnd() {
+  if (auto* frame = qobject_cast<CMDIFrameWnd*>(window())) frame->ForgetChild(this);
+}
 
 CDocument* CMDIChildWnd::Document() const { return view_ == nullptr ? nullptr : view_->Document(); }
 

@@ -5,6 +5,7 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include "editor/appfile/win_query_document.h"
 #include "editor/framework/child_frame.h"
 #include "editor/framework/child_frames.h"
 #include "editor/framework/document.h"
@@ -74,6 +75,15 @@ TEST_F(AdminApplicationTest, KeyPressClosesTheSplashAndTheCommandLineFileOpensOn
   app->OnIdle(1);
   EXPECT_EQ(RecordingDocument::opened, QStringList{QStringLiteral("/tmp/My Files/a.vaf")});
   EXPECT_FALSE(app->OnIdle(2));
+}
+
+TEST_F(AdminApplicationTest, CurrentApplicationFileIsForgottenWhenItGoes) {
+  Start({});
+  auto* document = new CWinQueryDocument;
+  app->SetCurrentQueryDocument(document);
+  EXPECT_EQ(app->GetCurrentQueryDocument(), document);
+  delete document;
+  EXPECT_EQ(app->GetCurrentQueryDocument(), nullptr);
 }
 
 TEST_F(AdminApplicationTest, EmptyCommandLineOpensNothing) {

@@ -76,7 +76,7 @@ std::string Output(const std::string& command) {
   return text;
 }
 
-// A file of many actions with long result HTML, written by the model.
+// A file of many actions with long result HTML.
 void MakeLargeFile(const fs::path& path) {
   std::vector<TQuerySpecification*> actions;
   auto* top = new TContainerSpecification;
@@ -95,6 +95,9 @@ void MakeLargeFile(const fs::path& path) {
   TQueryDocument document;
   document.SetRootNode(BuildActionTree(actions));
   ASSERT_EQ(document.SaveFile(path, false), Status::Ok);
+  // Bytes after the last section, which a reader passes over and a save drops: the new file
+  // differs from the old one.
+  std::ofstream(path, std::ios::binary | std::ios::app) << std::string(4096, '\0');
 }
 
 class KillDuringSaveTest : public testing::Test {
@@ -132,8 +135,9 @@ class KillDuringSaveTest : public testing::Test {
       Wait(xvfb_);
     }
     if (display_pipe_ >= 0) ::close(display_pipe_);
+    // A failure keeps the folder, with the editor's output, for a look.
     std::error_code error;
-    fs::remove_all(root_, error);
+    if (!HasFailure()) fs::remove_all(root_, error);
   }
 
   // Starts the editor on the file with fresh settings, and waits until the file is open (it is

@@ -1,7 +1,11 @@
 #include "editor/framework/child_frame.h"
 
 #include <QCloseEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <algorithm>
 
+#include "editor/framework/command_table.h"
 #include "editor/framework/doc_template.h"
 #include "editor/framework/document.h"
 #include "editor/framework/mdi_frame.h"
@@ -9,7 +13,28 @@
 
 namespace velmo {
 
-CMDIChildWnd::CMDIChildWnd() { setAttribute(Qt::WA_DeleteOnClose); }
+namespace {
+
+bool IsCommandKey(const QKeySequence& key) {
+  return std::any_of(CommandInfos().begin(), CommandInfos().end(), [&](const CommandInfo& info) {
+    return *info.keys != '\0' && QKeySequence(QString::fromLatin1(info.keys)) == key;
+  });
+}
+
+}  // namespace
+
+CMDIChildWnd::CMDIChildWnd() {
+  setAttribute(Qt::WA_DeleteOnClose);
+  // The keys are the commands': Qt gives the frame's own Close the platform's close key (Ctrl+W
+  // here), and a key that two actions claim triggers neither.
+  if (QMenu* menu = systemMenu()) {
+    for (QAction* action : menu->actions()) {
+      QList<QKeySequence> keys = action->shortcuts();
+      keys.removeIf(IsCommandKey);
+      action->setShortcuts(keys);
+    }
+  }
+}
 
 CMDIChildWnd::~CMDIChildWnd() {
   if (auto* frame = qobject_cast<CMDIFrameWnd*>(window())) frame->ForgetChild(this);

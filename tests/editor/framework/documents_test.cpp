@@ -195,6 +195,17 @@ TEST_F(DocumentsTest, ActiveFrameThatIsDeletedIsNeverToldItStoppedBeingActive) {
   EXPECT_NE(frame.MDIGetActive(), doomed);
 }
 
+TEST_F(DocumentsTest, CtrlWInsideAFrameClosesItsDocument) {
+  Template().OpenDocumentFile({});
+  Template().OpenDocumentFile({});
+  QApplication::setActiveWindow(&frame);
+  ActiveView()->edit->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), ActiveView()->edit);
+  QTest::keyClick(ActiveView()->edit, Qt::Key_W, Qt::ControlModifier);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Template().Documents().size(), 1u);
+}
+
 TEST_F(DocumentsTest, FrameKeepsItsMinimumTrackingSize) {
   Template().OpenDocumentFile({});
   CMDIChildWnd* child = frame.MDIGetActive();

@@ -67,6 +67,7 @@ void CActionTreeModel::Reset(const std::string& title) {
   deleted_.clear();
   undo_ = kUndoNone;
   container_number_ = 0;
+  ++reset_count_;
   root_ = std::make_unique<CActionItem>(kActionRoot, std::string());
   SetRootTitle(title);
 }

@@ -638,7 +638,13 @@ void CActionTreeCtrl::DropActions(const CActionDragList& payload) {
   std::vector<CActionItem*> made = model->Drop(payload, place.parent, place.index, &to_open);
   if (made.empty()) return;
   setFocus(Qt::OtherFocusReason);
-  for (CActionItem* item : to_open) RequestOpen(item);
+  // An opened editor may have the file reloaded (it was changed on disk), which frees every item:
+  // the others stay closed then.
+  const uint64_t resets = model->ResetCount();
+  for (CActionItem* item : to_open) {
+    if (model->ResetCount() != resets) break;
+    RequestOpen(item);
+  }
 }
 
 void CActionTreeCtrl::DropWithin(QPoint client) {

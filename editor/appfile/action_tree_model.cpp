@@ -70,6 +70,7 @@ void CActionTreeModel::Reset(const std::string& title) {
   deleted_.clear();
   undo_ = kUndoNone;
   container_number_ = 0;
+  ++reset_count_;
   root_ = std::make_unique<CActionItem>(kActionRoot, std::string());
   SetRootTitle(title);
 }
@@ -251,7 +252,17 @@ void CActionTreeModel::LoadFromModel(const TQueryDocument& document, const std::
     owners[node] = item.get();
     Adopt(std::move(item), parent, parent->children_.size());
   }
-  AddContainers(*root_);
+  // The root keeps the file's top container, name and all, so that saving what was loaded writes
+  // the same file again.
+  if (top != nullptr && top->spec != nullptr && top->spec->GetType() == "cntr"_cc &&
+      !top->spec->Name().IsEmpty()) {
+    auto copy = top->spec->Clone();
+    copy->SetDocument(document_);
+    container_number_ = std::max(container_number_, ContainerNumberOf(copy->Name().GetString()));
+    root_->AddContainer(std::move(copy));
+  } else {
+    AddContainers(*root_);
+  }
 }
 
 TQueryNode* CActionTreeModel::BuildModelTree() {

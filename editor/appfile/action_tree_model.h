@@ -44,6 +44,8 @@ class CActionTreeModel {
 
   // An empty tree whose root is named after the title; the container numbering starts again.
   void Reset(const std::string& title);
+  // How often the tree was emptied; an item taken before a change of this count is gone.
+  uint64_t ResetCount() const { return reset_count_; }
   // The items of the file's tree, with copies of its actions (the model keeps its own). Container
   // numbers continue after the highest one loaded.
   void LoadFromModel(const TQueryDocument& document, const std::string& title);
@@ -185,6 +187,7 @@ class CActionTreeModel {
   std::vector<CActionItem*> selection_;
   TQueryDocument* document_ = nullptr;
   int container_number_ = 0;
+  uint64_t reset_count_ = 0;
   UndoCode undo_ = kUndoNone;
 };
 

@@ -4,27 +4,42 @@
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <algorithm>
 
+#include "editor/framework/command_table.h"
 #include "editor/framework/doc_template.h"
 #include "editor/framework/document.h"
+#include "editor/framework/mdi_frame.h"
 #include "editor/framework/view.h"
 
 namespace velmo {
 
+namespace {
+
+bool IsCommandKey(const QKeySequence& key) {
+  return std::any_of(CommandInfos().begin(), CommandInfos().end(), [&](const CommandInfo& info) {
+    return *info.keys != '\0' && QKeySequence(QString::fromLatin1(info.keys)) == key;
+  });
+}
+
+}  // namespace
+
 CMDIChildWnd::CMDIChildWnd() {
   setAttribute(Qt::WA_DeleteOnClose);
-  // Qt gives the window menu's Close the platform's close keys, Ctrl+W among them, which is
-  // File > Close's; a key with two owners runs neither, so the window menu lets it go.
+  // The keys are the commands': Qt gives the frame's own Close the platform's close key (Ctrl+W
+  // here), and a key that two actions claim triggers neither.
   if (QMenu* menu = systemMenu()) {
-    const QKeySequence file_close(Qt::CTRL | Qt::Key_W);
     for (QAction* action : menu->actions()) {
       QList<QKeySequence> keys = action->shortcuts();
-      if (keys.removeAll(file_close) > 0) action->setShortcuts(keys);
+      keys.removeIf(IsCommandKey);
+      action->setShortcuts(keys);
     }
   }
 }
 
-CMDIChildWnd::~CMDIChildWnd() = default;
+CMDIChildWnd::~CMDIChildWnd() {
+  if (auto* frame = qobject_cast<CMDIFrameWnd*>(window())) frame->ForgetChild(this);
+}
 
 CDocument* CMDIChildWnd::Document() const { return view_ == nullptr ? nullptr : view_->Document(); }
 

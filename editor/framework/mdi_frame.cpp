@@ -102,6 +102,10 @@ void CMDIFrameWnd::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
+void CMDIFrameWnd::ForgetChild(CMDIChildWnd* child) {
+  if (last_active_ == child) last_active_ = nullptr;
+}
+
 void CMDIFrameWnd::ActiveChildChanged(QMdiSubWindow* window) {
   auto* active = qobject_cast<CMDIChildWnd*>(window);
   if (active == last_active_) return;

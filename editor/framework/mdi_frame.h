@@ -38,6 +38,9 @@ class CMDIFrameWnd : public QMainWindow, public CCommandTarget {
 
   // Closes the editor's window: documents are asked to save first. False when the user cancelled.
   virtual bool OnClose();
+  // A child frame's destructor calls this before Qt's part of the frame goes, which may still
+  // announce a change of the active window: a frame being destroyed is told nothing more.
+  void ForgetChild(CMDIChildWnd* child);
 
  signals:
   // After a child frame became the active one or stopped being it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -122,7 +123,8 @@ class CAdminApplication : public CWinApp, public IEditorServices {
   std::unique_ptr<CDocTemplate> sql_template_;
   CSplashDialog splash_;
   CHelpLinks help_links_;
-  CWinQueryDocument* current_document_ = nullptr;
+  // A document that goes is current no longer.
+  QPointer<CWinQueryDocument> current_document_;
   QString command_line_;
   bool splash_pending_ = true;
   int convert_answer_ = -1;

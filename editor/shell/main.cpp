@@ -1,17 +1,10 @@
 #include <QApplication>
 #include <QStringList>
 
-#include "editor/actions/action_editors.h"
-#include "editor/appfile/actions_palette.h"
-#include "editor/appfile/actions_window.h"
-#include "editor/appfile/html_window.h"
-#include "editor/appfile/pages/project_file_pages.h"
-#include "editor/builders/search_builder_window.h"
-#include "editor/datasources/sql_query_window.h"
 #include "editor/framework/pictures.h"
 #include "editor/shell/admin_application.h"
 #include "editor/shell/crash_report.h"
-#include "editor/shell/toolbars.h"
+#include "editor/shell/editor_parts.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -24,22 +17,7 @@ int main(int argc, char** argv) {
     return velmo::RunCrashReporter(arguments[2].toInt(), arguments[3].toULongLong());
   }
 
-  velmo::CAdminApplication::SetTemplateFactories(velmo::TemplateId::kApplicationFile,
-                                                 velmo::ApplicationFileFactories());
-  velmo::CAdminApplication::SetTemplateFactories(velmo::TemplateId::kHtmlWindow,
-                                                 velmo::HtmlWindowFactories());
-  velmo::InstallFilePropertyPages();
-  velmo::CToolBarManager::SetActionsFactory([](const QString& title, QWidget* parent) {
-    return new velmo::CActionsPalette(title, parent);
-  });
-  for (auto& [id, factories] : velmo::ActionEditorTemplates()) {
-    velmo::CAdminApplication::SetTemplateFactories(id, std::move(factories));
-  }
-  for (auto& [id, factories] : velmo::BuilderEditorTemplates()) {
-    velmo::CAdminApplication::SetTemplateFactories(id, std::move(factories));
-  }
-  velmo::CAdminApplication::SetTemplateFactories(velmo::TemplateId::kSqlQuery,
-                                                 velmo::SqlQueryFactories());
+  velmo::RegisterEditorParts();
   velmo::CAdminApplication editor;
   arguments.removeFirst();
   if (!editor.InitInstance(arguments.join(QLatin1Char(' ')))) return 1;

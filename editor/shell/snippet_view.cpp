@@ -768,6 +768,13 @@ void CSnippetView::DropItem(QTreeWidgetItem* item) {
     it = it->second == snippet_item->Snippet() && !snippet_item->IsFolder() ? builder_map_.erase(it)
                                                                             : std::next(it);
   }
+  // Out of the tree before it is destroyed: a removal may move the focus (from a label being
+  // edited), and the command states that follow read the selection.
+  if (QTreeWidgetItem* parent = item->parent()) {
+    parent->removeChild(item);
+  } else {
+    takeTopLevelItem(indexOfTopLevelItem(item));
+  }
   delete item;
 }
 

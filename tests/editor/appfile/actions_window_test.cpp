@@ -159,6 +159,25 @@ class ActionsWindowTest : public EditorTest {
   CActionTreeCtrl* tree_ = nullptr;
 };
 
+TEST_F(ActionsWindowTest, DroppedActionsStayClosedOnceOpeningOneReloadedTheFile) {
+  ASSERT_NE(NewFile(), nullptr);
+  CActionDragList payload;
+  payload.AddTool(kActionSearch, "Search");
+  payload.AddTool(kActionAssign, "Assign");
+  payload.open = true;
+  QPoint drop = Viewport()->mapToGlobal(Below(1));
+  payload.x = drop.x();
+  payload.y = drop.y();
+  // The first editor's activation finds the file changed on disk and the user has it reloaded.
+  int opened = 0;
+  tree_->on_open = [&](CActionItem*) {
+    ++opened;
+    Model().Reset("Untitled1");
+  };
+  tree_->DropActions(payload);
+  EXPECT_EQ(opened, 1);
+}
+
 TEST_F(ActionsWindowTest, PaletteBuildsConditionsLoopsAndGroupsThatSaveAndReopen) {
   ASSERT_NE(NewFile(), nullptr);
   ASSERT_NE(Palette(), nullptr);

@@ -68,6 +68,22 @@ TEST_F(AppFileDocumentTest, SampleKeepsEveryTextByteForByte) {
   EXPECT_EQ(Shape(reopened->Tree().Root()), Shape(original.Tree().Root()));
 }
 
+TEST_F(AppFileDocumentTest, SavingWhatWasLoadedWritesTheSameBytes) {
+  // The root's container is numbered before the loop's, which a reload must not renumber.
+  auto made = NewDocument();
+  Add(made->Tree(), kActionSearch, Add(made->Tree(), kActionWhile));
+  ASSERT_TRUE(made->OnSaveDocument(FilePath("new.vaf")));
+  CWinQueryDocument sample;
+  ASSERT_TRUE(sample.OnOpenDocument(Sample("sample.vaf")));
+  ASSERT_TRUE(sample.OnSaveDocument(FilePath("sample.vaf")));
+  for (const char* name : {"new.vaf", "sample.vaf"}) {
+    CWinQueryDocument loaded;
+    ASSERT_TRUE(loaded.OnOpenDocument(FilePath(name)));
+    ASSERT_TRUE(loaded.OnSaveDocument(FilePath("again.vaf")));
+    EXPECT_EQ(ReadAll(FilePath("again.vaf")), ReadAll(FilePath(name))) << name;
+  }
+}
+
 TEST_F(AppFileDocumentTest, TitleShowsTheModifiedMark) {
   auto document = NewDocument();
   document->SetModified(true);
@@ -204,7 +220,7 @@ TEST_F(AppFileDocumentTest, FilesWithoutTopContainerOrWithShortContainerNamesOpe
   CWinQueryDocument document;
   ASSERT_TRUE(document.OnOpenDocument(path));
   EXPECT_EQ(Shape(document.Tree().Root()), "Outer(Inner)");
-  EXPECT_EQ(document.Tree().ContainerNumber(), 1);  // only the root's own container
+  EXPECT_EQ(document.Tree().ContainerNumber(), 0);  // no name of the file reads as a number
   auto reopened = SaveAndReopen(document, FilePath("again.vaf"));
   EXPECT_EQ(Shape(reopened->Tree().Root()), "Outer(Inner)");
 }

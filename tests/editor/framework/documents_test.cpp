@@ -178,6 +178,48 @@ TEST_F(DocumentsTest, SwitchingFramesTellsTheOldOneFirstThenTheNewOne) {
   EXPECT_EQ(changes.count(), 2);  // the same window again is no change
 }
 
+// A frame that notes when its destruction has begun, before any of Qt's parts go.
+class DyingFrame : public CMDIChildWnd {
+ public:
+  explicit DyingFrame(bool& dying) : dying_(dying) {}
+  ~DyingFrame() override { dying_ = true; }
+
+ private:
+  bool& dying_;
+};
+
+TEST_F(DocumentsTest, ActiveFrameThatIsDeletedIsNeverToldItStoppedBeingActive) {
+  Template().OpenDocumentFile({});
+  bool dying = false;
+  auto* doomed = new DyingFrame(dying);
+  frame.MdiArea()->addSubWindow(doomed);
+  doomed->show();
+  frame.MdiArea()->setActiveSubWindow(doomed);
+  ASSERT_EQ(frame.MDIGetActive(), doomed);
+  QWidget other;
+  other.show();
+  QApplication::setActiveWindow(&other);
+  int told_while_dying = 0;
+  QObject::connect(&frame, &CMDIFrameWnd::childActivationChanged, [&](CMDIChildWnd* child, bool) {
+    told_while_dying += dying && child == doomed;
+  });
+  doomed->hide();
+  delete doomed;
+  EXPECT_EQ(told_while_dying, 0);
+  EXPECT_NE(frame.MDIGetActive(), doomed);
+}
+
+TEST_F(DocumentsTest, CtrlWInsideAFrameClosesItsDocument) {
+  Template().OpenDocumentFile({});
+  Template().OpenDocumentFile({});
+  QApplication::setActiveWindow(&frame);
+  ActiveView()->edit->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), ActiveView()->edit);
+  QTest::keyClick(ActiveView()->edit, Qt::Key_W, Qt::ControlModifier);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Template().Documents().size(), 1u);
+}
+
 TEST_F(DocumentsTest, FrameKeepsItsMinimumTrackingSize) {
   Template().OpenDocumentFile({});
   CMDIChildWnd* child = frame.MDIGetActive();

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "data/drivers/odbc_data_source.h"
+#include "editor/appfile/win_query_document.h"
 #include "editor/framework/child_frame.h"
 #include "editor/framework/child_frames.h"
 #include "editor/framework/document.h"
@@ -75,6 +76,15 @@ TEST_F(AdminApplicationTest, KeyPressClosesTheSplashAndTheCommandLineFileOpensOn
   app->OnIdle(1);
   EXPECT_EQ(RecordingDocument::opened, QStringList{QStringLiteral("/tmp/My Files/a.vaf")});
   EXPECT_FALSE(app->OnIdle(2));
+}
+
+TEST_F(AdminApplicationTest, CurrentApplicationFileIsForgottenWhenItGoes) {
+  Start({});
+  auto* document = new CWinQueryDocument;
+  app->SetCurrentQueryDocument(document);
+  EXPECT_EQ(app->GetCurrentQueryDocument(), document);
+  delete document;
+  EXPECT_EQ(app->GetCurrentQueryDocument(), nullptr);
 }
 
 TEST_F(AdminApplicationTest, EmptyCommandLineOpensNothing) {

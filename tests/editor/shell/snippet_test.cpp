@@ -458,6 +458,27 @@ TEST_F(SnippetTreeTest, DeletingAFolderAsksAndRemovesWhatItHolds) {
   EXPECT_EQ(Child(MyFolder(), QStringLiteral("old")), nullptr);
 }
 
+TEST_F(SnippetTreeTest, DeletingAFolderWhileALabelInItIsEditedLeavesNoItemHalfGone) {
+  WriteBytes(Mine() + "old/keep.txt", "snippet");
+  Restart();
+  CSnippetItem* old = Child(MyFolder(), QStringLiteral("old"));
+  ASSERT_NE(old, nullptr);
+  CSnippetItem* keep = Child(old, QStringLiteral("keep"));
+  Select({keep});
+  // The open label editor goes with its row; the focus moves and the commands are updated,
+  // reading the selection while the items are removed.
+  QApplication::setActiveWindow(&Frame());
+  Tree().setFocus();
+  ASSERT_TRUE(Run(Command::kEditRename));
+  ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+  old->setSelected(true);
+  test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  Tree().DeleteSelection();
+  EXPECT_FALSE(fs::exists(Mine() + "old"));
+  EXPECT_EQ(Child(MyFolder(), QStringLiteral("old")), nullptr);
+  EXPECT_TRUE(Run(Command::kFileNew));
+}
+
 TEST_F(SnippetTreeTest, LinksAreNeitherListedNorFollowed) {
   fs::path outside = fs::path(Mine()).parent_path().parent_path() / "outside";
   WriteBytes(outside / "secret.txt", "outside");

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 
@@ -21,14 +22,18 @@ void Send(QWidget* receiver, QEvent::Type type, QPoint global, Qt::MouseButton b
 
 void DragWithMouse(QWidget* source, QPoint start, QWidget* target, QPoint end, int steps,
                    Qt::KeyboardModifiers modifiers) {
+  // The target is aimed at before the press, which may close it (an open cell editor); a source
+  // that a step of the drag closes gets no more events.
   QPoint from = source->mapToGlobal(start);
-  Send(source, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, modifiers);
   QPoint to = target->mapToGlobal(end);
-  for (int i = 1; i <= steps; ++i) {
+  QPointer<QWidget> alive(source);
+  Send(source, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, modifiers);
+  for (int i = 1; i <= steps && alive != nullptr; ++i) {
     QPoint at = from + (to - from) * i / steps;
     QCursor::setPos(at);
     Send(source, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, modifiers);
   }
+  if (alive == nullptr) return;
   Send(source, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, modifiers);
 }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/four_cc.h"
 #include "core/status.h"
@@ -131,6 +132,8 @@ class CDataSourceView : public CDragTreeCtrl,
   // Unbinds the pages from the node and removes it from the tree and the node list.
   void RemoveNode(QTreeWidgetItem* item);
   void UnbindPages();
+  // Binds the pages of an item (none for a root or no item), which the bar shows under `title`.
+  std::vector<QWidget*> BindPages(QTreeWidgetItem* item, QString& title);
   CDSInfo* FindDataSourceNode(const CDSPref& definition) const;
   void SetLabel(QTreeWidgetItem* item, const QString& label);
   void ShowCurrentInBold(bool bold);

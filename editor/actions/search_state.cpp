@@ -183,6 +183,61 @@ bool ParseAggregateColumn(const std::string& text, std::string& function, std::s
   return true;
 }
 
+namespace {
+
+// A stored column with its table, or as written when it names none.
+void LoadColumn(CColumnBaseInfo& row, std::string_view column, std::string_view table) {
+  if (table.empty()) {
+    row.SetNameAsWritten(std::string(column));
+  } else {
+    row.SetName(std::string(column));
+    row.SetTable(std::string(table));
+  }
+}
+
+// A stored SELECT or HAVING column: without a table it may be an aggregate over a column, whose
+// function goes to `function`. True for an aggregate.
+bool LoadAggregateColumn(CColumnBaseInfo& row, std::string& function, std::string_view column,
+                         std::string_view table) {
+  std::string owner, table_name, column_name;
+  if (table.empty() &&
+      ParseAggregateColumn(std::string(column), function, owner, table_name, column_name)) {
+    row.SetName(column_name);
+    row.SetOwner(owner);
+    row.SetTable(table_name);
+    return true;
+  }
+  LoadColumn(row, column, table);
+  return false;
+}
+
+void LoadCriterionFields(const TCriteriaRecord& record, CCriteriaInfo& row) {
+  row.conjunction = record.conjunction.IsEmpty() ? "and " : std::string(record.conjunction.View());
+  row.op = std::string(record.op.View());
+  row.value = std::string(record.value.View());
+  row.extra_text = std::string(record.nullFlag.View());
+  row.include_empty = std::string(record.includeEmpty.View());
+  row.quote_value = std::string(record.quote.View());
+}
+
+// A HAVING or WHERE record of a row whose column texts are made already.
+TCriteriaRecord CriterionRecord(const CCriteriaInfo& row, bool first, const std::string& column,
+                                const std::string& table) {
+  TCriteriaRecord record;
+  // The first criterion and one after a separator have no conjunction, whatever the grid shows.
+  record.conjunction.Assign(first ? std::string() : row.conjunction);
+  record.op.Assign(row.op);
+  record.column.Assign(column);
+  record.table.Assign(table);
+  record.value.Assign(row.value);
+  record.nullFlag.Assign(row.extra_text);
+  record.includeEmpty.Assign(row.include_empty);
+  record.quote.Assign(row.quote_value);
+  return record;
+}
+
+}  // namespace
+
 void CSearchEditState::Load(const TSearchSpecification& spec, const IActionCatalog* catalog) {
   // Selected columns.
   CSearchColumnArray select;
@@ -190,19 +245,8 @@ void CSearchEditState::Load(const TSearchSpecification& spec, const IActionCatal
   bool has_functions = false;
   for (const TSearchColumnRecord& record : select) {
     auto row = std::make_unique<CSearchColumnInfo>();
-    std::string function, owner, table, column;
-    std::string text(record.column.View());
-    if (record.table.IsEmpty() && ParseAggregateColumn(text, function, owner, table, column)) {
-      row->SetName(column);
-      row->SetOwner(owner);
-      row->SetTable(table);
-      row->function = function;
+    if (LoadAggregateColumn(*row, row->function, record.column.View(), record.table.View())) {
       has_functions = true;
-    } else if (record.table.IsEmpty()) {
-      row->SetNameAsWritten(text);
-    } else {
-      row->SetName(text);
-      row->SetTable(std::string(record.table.View()));
     }
     row->alias = std::string(record.suffix.View());
     columns.AppendObject(std::move(row));
@@ -249,12 +293,7 @@ void CSearchEditState::Load(const TSearchSpecification& spec, const IActionCatal
   spec.GetGroupBy(groups);
   for (const TColumnReferenceRecord& record : groups) {
     auto row = std::make_unique<CColumnBaseInfo>();
-    if (record.table.IsEmpty()) {
-      row->SetNameAsWritten(std::string(record.column.View()));
-    } else {
-      row->SetName(std::string(record.column.View()));
-      row->SetTable(std::string(record.table.View()));
-    }
+    LoadColumn(*row, record.column.View(), record.table.View());
     row->SetDataType(row->PseudoType());
     for (CSearchColumnInfo* column : selected) {
       if (SameNoCase(column->GetName(), row->GetName()) &&
@@ -274,26 +313,8 @@ void CSearchEditState::Load(const TSearchSpecification& spec, const IActionCatal
   spec.GetHaving(havings);
   for (const TCriteriaRecord& record : havings) {
     auto row = std::make_unique<CGroupCriteriaInfo>();
-    row->conjunction =
-        record.conjunction.IsEmpty() ? "and " : std::string(record.conjunction.View());
-    row->op = std::string(record.op.View());
-    row->value = std::string(record.value.View());
-    row->extra_text = std::string(record.nullFlag.View());
-    row->include_empty = std::string(record.includeEmpty.View());
-    row->quote_value = std::string(record.quote.View());
-    std::string function, owner, table, column;
-    std::string text(record.column.View());
-    if (record.table.IsEmpty() && ParseAggregateColumn(text, function, owner, table, column)) {
-      row->SetName(column);
-      row->SetOwner(owner);
-      row->SetTable(table);
-      row->function = function;
-    } else if (record.table.IsEmpty()) {
-      row->SetNameAsWritten(text);
-    } else {
-      row->SetName(text);
-      row->SetTable(std::string(record.table.View()));
-    }
+    LoadCriterionFields(record, *row);
+    LoadAggregateColumn(*row, row->function, record.column.View(), record.table.View());
     const CColumnInfo* found = catalog != nullptr && !row->GetTable().empty()
                                    ? catalog->FindColumn(row->GetQualifiedTable(), row->GetName())
                                    : nullptr;
@@ -309,19 +330,8 @@ void CSearchEditState::Load(const TSearchSpecification& spec, const IActionCatal
   spec.GetCriteria(wheres);
   for (const TCriteriaRecord& record : wheres) {
     auto row = std::make_unique<CCriteriaInfo>();
-    if (record.table.IsEmpty()) {
-      row->SetNameAsWritten(std::string(record.column.View()));
-    } else {
-      row->SetName(std::string(record.column.View()));
-      row->SetTable(std::string(record.table.View()));
-    }
-    row->conjunction =
-        record.conjunction.IsEmpty() ? "and " : std::string(record.conjunction.View());
-    row->op = std::string(record.op.View());
-    row->value = std::string(record.value.View());
-    row->extra_text = std::string(record.nullFlag.View());
-    row->include_empty = std::string(record.includeEmpty.View());
-    row->quote_value = std::string(record.quote.View());
+    LoadColumn(*row, record.column.View(), record.table.View());
+    LoadCriterionFields(record, *row);
     criteria.AppendObject(std::move(row));
   }
   ResolveColumns(&spec, criteria, catalog);
@@ -515,34 +525,15 @@ TColumnReferenceRecord CSearchEditState::BuildGroup(const CColumnBaseInfo& row) 
 
 TCriteriaRecord CSearchEditState::BuildHaving(const CGroupCriteriaInfo& row, bool first,
                                               const IActionCatalog* catalog) const {
-  TCriteriaRecord record;
   std::string column, table;
   ColumnTexts(row, row.function, catalog, column, table);
-  // The first criterion and one after a separator have no conjunction, whatever the grid shows.
-  record.conjunction.Assign(first ? std::string() : row.conjunction);
-  record.op.Assign(row.op);
-  record.column.Assign(column);
-  record.table.Assign(table);
-  record.value.Assign(row.value);
-  record.nullFlag.Assign(row.extra_text);
-  record.includeEmpty.Assign(row.include_empty);
-  record.quote.Assign(row.quote_value);
-  return record;
+  return CriterionRecord(row, first, column, table);
 }
 
 TCriteriaRecord CSearchEditState::BuildCriterion(const CCriteriaInfo& row, bool first) const {
-  TCriteriaRecord record;
   std::string column, table;
   ColumnTexts(row, {}, nullptr, column, table);
-  record.conjunction.Assign(first ? std::string() : row.conjunction);
-  record.op.Assign(row.op);
-  record.column.Assign(column);
-  record.table.Assign(table);
-  record.value.Assign(row.value);
-  record.nullFlag.Assign(row.extra_text);
-  record.includeEmpty.Assign(row.include_empty);
-  record.quote.Assign(row.quote_value);
-  return record;
+  return CriterionRecord(row, first, column, table);
 }
 
 TJoinCriteriaRecord CSearchEditState::BuildJoin(const CJoinInfo& join) const {

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/text.h"
+#include "editor/actions/action_strings.h"
 #include "editor/common/ds_pref.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/framework/text_codec.h"
@@ -220,14 +221,21 @@ void CDmlActionWindow::ReplaceMatch(const CActionMatch& match, const QString& ne
   SetModified();
 }
 
-CDeleteActionWindow::CDeleteActionWindow() : CDmlActionWindow(true, false) {
-  auto* box = static_cast<QVBoxLayout*>(layout());
-  auto* title = new QLabel(QStringLiteral("Delete rows matching these criteria from table:"), this);
+namespace {
+
+// The title and, beside it, the table the rows go to.
+void AddTitleRow(QWidget* window, const QString& title) {
   auto* row = new QHBoxLayout();
-  row->addWidget(title);
-  row->addWidget(findChild<QLabel*>("tableLabel"), 1);
-  box->addLayout(row);
-  box->addWidget(CriteriaGrid(), 1);
+  row->addWidget(new QLabel(title, window));
+  row->addWidget(window->findChild<QLabel*>("tableLabel"), 1);
+  static_cast<QVBoxLayout*>(window->layout())->addLayout(row);
+}
+
+}  // namespace
+
+CDeleteActionWindow::CDeleteActionWindow() : CDmlActionWindow(true, false) {
+  AddTitleRow(this, ActionString(act::kDeleteFromTable));
+  static_cast<QVBoxLayout*>(layout())->addWidget(CriteriaGrid(), 1);
 }
 
 void CDeleteActionWindow::OnInitialUpdate() {
@@ -235,13 +243,8 @@ void CDeleteActionWindow::OnInitialUpdate() {
 }
 
 CInsertActionWindow::CInsertActionWindow() : CDmlActionWindow(false, true) {
-  auto* box = static_cast<QVBoxLayout*>(layout());
-  auto* title = new QLabel(QStringLiteral("Insert the following rows into the table:"), this);
-  auto* row = new QHBoxLayout();
-  row->addWidget(title);
-  row->addWidget(findChild<QLabel*>("tableLabel"), 1);
-  box->addLayout(row);
-  box->addWidget(ValueGrid(), 1);
+  AddTitleRow(this, ActionString(act::kInsertIntoTable));
+  static_cast<QVBoxLayout*>(layout())->addWidget(ValueGrid(), 1);
 }
 
 void CInsertActionWindow::OnInitialUpdate() {
@@ -249,16 +252,13 @@ void CInsertActionWindow::OnInitialUpdate() {
 }
 
 CUpdateActionWindow::CUpdateActionWindow() : CDmlActionWindow(true, true) {
+  AddTitleRow(this, ActionString(act::kUpdateTable));
   auto* box = static_cast<QVBoxLayout*>(layout());
-  auto* row = new QHBoxLayout();
-  row->addWidget(new QLabel(QStringLiteral("Update the table:"), this));
-  row->addWidget(findChild<QLabel*>("tableLabel"), 1);
-  box->addLayout(row);
   box->addSpacing(6);
-  box->addWidget(new QLabel(QStringLiteral("Select rows matching these criteria:"), this));
+  box->addWidget(new QLabel(ActionString(act::kUpdateCriteria), this));
   box->addWidget(CriteriaGrid(), 1);
   box->addSpacing(11);
-  box->addWidget(new QLabel(QStringLiteral("Update them with these values:"), this));
+  box->addWidget(new QLabel(ActionString(act::kUpdateValues), this));
   box->addWidget(ValueGrid(), 1);
 }
 

@@ -33,7 +33,6 @@ class CAssignGeneralPropertyPage : public CPropertyPage {
   CAssignItem* Item() const { return item_; }
 
   QLineEdit* NameEdit() const { return name_; }
-  CSmartTextEdit* ValueEdit() const { return value_; }
   QComboBox* ScopeList() const { return scope_; }
 
  protected:
@@ -66,12 +65,7 @@ class CAssignCookiePropertyPage : public CPropertyPage {
   QLineEdit* Number() const { return number_; }
   QComboBox* Unit() const { return unit_; }
   QRadioButton* ServerRoot() const { return root_; }
-  QRadioButton* OtherPath() const { return other_path_; }
-  QLineEdit* PathEdit() const { return path_; }
   QCheckBox* Secure() const { return secure_; }
-  QRadioButton* CurrentServer() const { return current_server_; }
-  QRadioButton* OtherDomain() const { return other_domain_; }
-  QLineEdit* DomainEdit() const { return domain_; }
 
  protected:
   void OnSetActive() override;

@@ -63,7 +63,6 @@ class CExternalActionWindow : public CActionWindow {
   QLineEdit* EventEdit(bool code) const;
   QLineEdit* ServerEdit() const;
   QLineEdit* PortEdit() const;
-  QRadioButton* BeanButton() const { return bean_; }
 
  private:
   void ReadFromPane();

@@ -31,7 +31,6 @@ class CNewSnippetDialog : public QDialog {
   const std::string& GetFolderPath() const { return folder_path_; }
   QString Name() const;
   QLineEdit* NameEdit() const { return name_edit_; }
-  QTreeWidget* FolderTree() const { return folders_; }
 
   void accept() override;
 

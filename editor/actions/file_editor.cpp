@@ -355,10 +355,6 @@ QLineEdit* CFileActionWindow::VariableEdit() const {
   return qobject_cast<QLineEdit*>(variable_->Edit());
 }
 
-QLineEdit* CFileActionWindow::NameVariableEdit() const {
-  return qobject_cast<QLineEdit*>(name_variable_->Edit());
-}
-
 TFileQuerySpecification* CFileActionWindow::Spec() const {
   return dynamic_cast<TFileQuerySpecification*>(Specification());
 }

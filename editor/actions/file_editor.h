@@ -69,7 +69,6 @@ class CFileActionWindow : public CActionWindow {
   QWidget* WriteControls() const;
   CSmartTextEdit* DataEdit() const { return data_edit_; }
   QLineEdit* VariableEdit() const;
-  QLineEdit* NameVariableEdit() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -55,7 +55,6 @@ class CSnippetProperties : public QWidget {
   explicit CSnippetProperties(QWidget* parent = nullptr);
   void SetSnippet(const CSnippet* snippet);
   QString NameText() const;
-  QString SizeText() const;
   QString LocationText() const;
 
  private:

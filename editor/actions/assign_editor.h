@@ -138,6 +138,9 @@ class CAssignGridListCtrl : public CGridListCtrl {
   void SelectionChanged();
   bool ParseDrop(const QMimeData* data, std::string& name, std::string& value,
                  std::string& scope) const;
+  // Takes a drag or drop that carries an assignment as a copy and parses it; ignores any other.
+  bool AcceptAssignmentDrop(QDropEvent* event, std::string& name, std::string& value,
+                            std::string& scope);
   void AddRow(std::unique_ptr<CAssignItem> item);
 
   CSmartTextEdit* value_editor_;

@@ -31,15 +31,6 @@ bool IsPseudo(int32_t type) {
          type == TypeCode(kMetaTagColumn);
 }
 
-bool SameNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 // Gives a loaded row its name and kind. A stored column that is quoted, or plain, names a column
 // of the action's table; anything else was typed by the user and keeps its bytes and no table.
 void FillName(CColumnBaseInfo& row, const std::string& stored, bool has_table,
@@ -211,7 +202,7 @@ CValueArray CDmlRows::BuildValues() const {
 }
 
 bool CDmlRows::TableUnchanged(const std::string& first) const {
-  return SameNoCase(first, loaded_first_);
+  return EqualsNoCase(first, loaded_first_);
 }
 
 void CDmlRows::Store(TSearchSpecification& spec, const IActionCatalog* catalog) {

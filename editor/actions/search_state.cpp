@@ -11,13 +11,6 @@
 namespace velmo {
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
 bool IsPseudoType(int32_t type) {
   return type == TypeCode(kSeparatorColumn) || type == TypeCode(kCustomColumn) ||
          type == TypeCode(kMetaTagColumn);
@@ -296,10 +289,10 @@ void CSearchEditState::Load(const TSearchSpecification& spec, const IActionCatal
     LoadColumn(*row, record.column.View(), record.table.View());
     row->SetDataType(row->PseudoType());
     for (CSearchColumnInfo* column : selected) {
-      if (SameNoCase(column->GetName(), row->GetName()) &&
-          SameNoCase(column->GetTable(), row->GetTable()) &&
+      if (EqualsNoCase(column->GetName(), row->GetName()) &&
+          EqualsNoCase(column->GetTable(), row->GetTable()) &&
           (row->GetOwner().empty() || column->GetOwner().empty() ||
-           SameNoCase(column->GetOwner(), row->GetOwner()))) {
+           EqualsNoCase(column->GetOwner(), row->GetOwner()))) {
         row->SetDataType(column->GetDataType());
         if (row->GetOwner().empty()) row->SetOwner(column->GetOwner());
         break;
@@ -447,8 +440,8 @@ void CSearchEditState::ChangeSelectType(SelectType type) {
   // Order rows linked to a selected column follow its function.
   for (COrderInfo* row : Rows<COrderInfo>(order)) {
     for (CSearchColumnInfo* column : selected) {
-      if (column->ordered && SameNoCase(column->GetName(), row->GetName()) &&
-          SameNoCase(column->GetTable(), row->GetTable())) {
+      if (column->ordered && EqualsNoCase(column->GetName(), row->GetName()) &&
+          EqualsNoCase(column->GetTable(), row->GetTable())) {
         row->function = column->function;
       }
     }
@@ -465,7 +458,7 @@ std::vector<std::string> CSearchEditState::UsedTables() const {
   auto add = [&](const std::string& name) {
     if (name.empty()) return;
     if (std::none_of(names.begin(), names.end(),
-                     [&](const std::string& n) { return SameNoCase(n, name); })) {
+                     [&](const std::string& n) { return EqualsNoCase(n, name); })) {
       names.push_back(name);
     }
   };
@@ -491,9 +484,9 @@ TOrderInfoRecord CSearchEditState::BuildOrder(const COrderInfo& row) const {
   size_t position = 0;
   if (!IsPseudoRow(row) || row.PseudoType() == TypeCode(kCustomColumn)) {
     for (size_t i = 0; i < selected.size() && position == 0; ++i) {
-      if (SameNoCase(selected[i]->GetName(), row.GetName()) &&
-          SameNoCase(selected[i]->GetTable(), row.GetTable()) &&
-          SameNoCase(selected[i]->function, row.function)) {
+      if (EqualsNoCase(selected[i]->GetName(), row.GetName()) &&
+          EqualsNoCase(selected[i]->GetTable(), row.GetTable()) &&
+          EqualsNoCase(selected[i]->function, row.function)) {
         position = i + 1;
       }
     }
@@ -546,7 +539,7 @@ TJoinCriteriaRecord CSearchEditState::BuildJoin(const CJoinInfo& join) const {
   record.op = join.op;
   // The outer-join text follows the operator, whatever the flag says.
   record.outerJoin = join.op == kLeftOuterJoin || join.op == kRightOuterJoin ? "true" : "false";
-  record.sameTable = SameNoCase(table1, table2) ? 1 : 0;
+  record.sameTable = EqualsNoCase(table1, table2) ? 1 : 0;
   return record;
 }
 
@@ -649,7 +642,7 @@ void CSearchEditState::StoreTables(TSearchSpecification& spec,
   for (const CJoinInfo* join : Rows<CJoinInfo>(joins)) {
     for (const std::string* table : {&join->table1, &join->table2}) {
       if (!table->empty() && std::none_of(names.begin(), names.end(), [&](const std::string& n) {
-            return SameNoCase(n, *table);
+            return EqualsNoCase(n, *table);
           })) {
         names.push_back(*table);
       }

@@ -43,6 +43,22 @@ bool SameNoCase(const std::string& a, const std::string& b) {
   return Q(a).compare(Q(b), Qt::CaseInsensitive) == 0;
 }
 
+// A custom or meta-tag row of a list's class, and the column it stands for.
+template <typename Row>
+std::unique_ptr<Row> SpecialRow(const std::string& name, int32_t type) {
+  auto row = std::make_unique<Row>();
+  row->SetNameAsWritten(name);
+  row->SetDataType(type);
+  return row;
+}
+
+CColumnInfo SpecialColumn(const std::string& name, int32_t type) {
+  CColumnInfo column;
+  column.SetName(name);
+  column.SetDataType(type);
+  return column;
+}
+
 bool CtrlHeld() { return QGuiApplication::keyboardModifiers() & Qt::ControlModifier; }
 
 void Inform(Str text, QWidget* parent) {
@@ -285,10 +301,7 @@ long CSelColumnsListBox::OnDropColumns(CTableDragList* payload) {
 
 std::unique_ptr<CColumnBaseInfo> CSelColumnsListBox::MakeSpecialRow(const std::string& name,
                                                                     int32_t type) {
-  auto row = std::make_unique<CSearchColumnInfo>();
-  row->SetNameAsWritten(name);
-  row->SetDataType(type);
-  return row;
+  return SpecialRow<CSearchColumnInfo>(name, type);
 }
 
 const CTableDragList* CSelColumnsListBox::BuildDropPayload(QPoint screen_point, bool) {
@@ -379,9 +392,7 @@ long CSelOrderbyListBox::OnDropColumns(CTableDragList* payload) {
 
 std::unique_ptr<CColumnBaseInfo> CSelOrderbyListBox::MakeSpecialRow(const std::string& name,
                                                                     int32_t type) {
-  CColumnInfo column;
-  column.SetName(name);
-  column.SetDataType(type);
+  CColumnInfo column = SpecialColumn(name, type);
   if (!UniqueIn(column)) {
     Inform(srch::kOrderUnique, this);
     return nullptr;
@@ -391,9 +402,7 @@ std::unique_ptr<CColumnBaseInfo> CSelOrderbyListBox::MakeSpecialRow(const std::s
     Inform(srch::kOrderNeedsSelected, this);
     return nullptr;
   }
-  auto row = std::make_unique<COrderInfo>();
-  row->SetNameAsWritten(name);
-  row->SetDataType(type);
+  auto row = SpecialRow<COrderInfo>(name, type);
   page_->LinkOrderRow(*row);
   return row;
 }
@@ -456,18 +465,13 @@ long CSelGroupbyListBox::OnDropColumns(CTableDragList* payload) {
 
 std::unique_ptr<CColumnBaseInfo> CSelGroupbyListBox::MakeSpecialRow(const std::string& name,
                                                                     int32_t type) {
-  CColumnInfo column;
-  column.SetName(name);
-  column.SetDataType(type);
+  CColumnInfo column = SpecialColumn(name, type);
   if (!UniqueIn(column)) {
     Inform(srch::kGroupUnique, this);
     return nullptr;
   }
   page_->EnsureSelectedForGroup(column);
-  auto row = std::make_unique<CColumnBaseInfo>();
-  row->SetNameAsWritten(name);
-  row->SetDataType(type);
-  return row;
+  return SpecialRow<CColumnBaseInfo>(name, type);
 }
 
 long CSelGroupbyListBox::OnDeleteSelection(int) {

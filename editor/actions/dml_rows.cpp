@@ -1,5 +1,6 @@
 #include "editor/actions/dml_rows.h"
 
+#include "editor/actions/criterion_records.h"
 #include "editor/common/catalog.h"
 #include "editor/common/editor_helpers.h"
 #include "model/actions/change_actions.h"
@@ -54,18 +55,9 @@ std::string StoredName(const CColumnBaseInfo& row) {
 }
 
 TCriteriaRecord MakeCriterion(const CCriteriaInfo& row, bool first) {
-  TCriteriaRecord record;
-  record.conjunction.Assign(first ? std::string() : row.conjunction);
-  record.op.Assign(row.op);
-  record.column.Assign(StoredName(row));
   std::string table = IsPseudo(row.GetDataType()) ? std::string() : row.GetQualifiedTable();
   QuoteSQLIdentifier(table);
-  record.table.Assign(table);
-  record.value.Assign(row.value);
-  record.nullFlag.Assign(row.extra_text);
-  record.includeEmpty.Assign(row.include_empty);
-  record.quote.Assign(row.quote_value);
-  return record;
+  return CriterionRecord(row, first, StoredName(row), table);
 }
 
 TValueRecord MakeValue(const CValueInfo& row, const TValueRecord* original) {
@@ -125,15 +117,9 @@ void CDmlRows::Load(const TSearchSpecification& spec, const IActionCatalog* cata
   spec.GetCriteria(criteria);
   for (const TCriteriaRecord& record : criteria) {
     auto row = std::make_unique<CCriteriaInfo>();
-    std::string conjunction = Text(record.conjunction.View());
-    row->conjunction = conjunction.empty() ? "and " : conjunction;
-    row->op = Text(record.op.View());
+    LoadCriterionFields(record, *row);
     FillName(*row, Text(record.column.View()), !record.table.View().empty() && !table.empty(),
              table, owner);
-    row->value = Text(record.value.View());
-    row->extra_text = Text(record.nullFlag.View());
-    row->include_empty = Text(record.includeEmpty.View());
-    row->quote_value = Text(record.quote.View());
     criteria_origins_.push_back({row.get(), {}, record});
     criteria_.AppendObject(std::move(row));
   }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "editor/actions/column_binding.h"
+#include "editor/actions/criterion_records.h"
 #include "editor/common/catalog.h"
 #include "editor/common/editor_helpers.h"
 #include "model/actions/search_specification.h"
@@ -202,31 +203,6 @@ bool LoadAggregateColumn(CColumnBaseInfo& row, std::string& function, std::strin
   }
   LoadColumn(row, column, table);
   return false;
-}
-
-void LoadCriterionFields(const TCriteriaRecord& record, CCriteriaInfo& row) {
-  row.conjunction = record.conjunction.IsEmpty() ? "and " : std::string(record.conjunction.View());
-  row.op = std::string(record.op.View());
-  row.value = std::string(record.value.View());
-  row.extra_text = std::string(record.nullFlag.View());
-  row.include_empty = std::string(record.includeEmpty.View());
-  row.quote_value = std::string(record.quote.View());
-}
-
-// A HAVING or WHERE record of a row whose column texts are made already.
-TCriteriaRecord CriterionRecord(const CCriteriaInfo& row, bool first, const std::string& column,
-                                const std::string& table) {
-  TCriteriaRecord record;
-  // The first criterion and one after a separator have no conjunction, whatever the grid shows.
-  record.conjunction.Assign(first ? std::string() : row.conjunction);
-  record.op.Assign(row.op);
-  record.column.Assign(column);
-  record.table.Assign(table);
-  record.value.Assign(row.value);
-  record.nullFlag.Assign(row.extra_text);
-  record.includeEmpty.Assign(row.include_empty);
-  record.quote.Assign(row.quote_value);
-  return record;
 }
 
 }  // namespace

@@ -2,6 +2,13 @@
 
 namespace velmo {
 
+int CriteriaFieldColumn(int32_t field) {
+  // The grid's column 1 is the criterion's column, which Find does not search.
+  constexpr int kColumns[] = {0, 2, 3, 4, 5};
+  if (field < kFirstCriteriaField || field > kLastCriteriaField) return kColumns[4];
+  return kColumns[field - kFirstCriteriaField];
+}
+
 void LoadCriterionFields(const TCriteriaRecord& record, CCriteriaInfo& row) {
   row.conjunction = record.conjunction.IsEmpty() ? "and " : std::string(record.conjunction.View());
   row.op = std::string(record.op.View());

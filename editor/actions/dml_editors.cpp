@@ -6,6 +6,7 @@
 
 #include "core/text.h"
 #include "editor/actions/action_strings.h"
+#include "editor/actions/criterion_records.h"
 #include "editor/common/ds_pref.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/framework/text_codec.h"
@@ -16,13 +17,9 @@
 namespace velmo {
 namespace {
 
-// The criteria's text fields: conjunction, operator, value, include empty, quote value; and the
-// values': value, quote value.
-constexpr int32_t kFirstCriteriaField = 50;
-constexpr int32_t kLastCriteriaField = 54;
+// The values' text fields: value and quote value.
 constexpr int32_t kValueField = 71;
 constexpr int32_t kQuoteField = 72;
-constexpr int kCriteriaColumns[] = {0, 2, 3, 4, 5};
 
 // Column boundaries in pixels; the first is the margin. A column is never narrower than its
 // title in the font at hand.
@@ -182,7 +179,7 @@ long CDmlActionWindow::HandleMessage(const WindowMessage& message) {
 
 CGridListCtrl* CDmlActionWindow::CellOfField(int32_t field, int* column) const {
   if (field >= kFirstCriteriaField && field <= kLastCriteriaField && criteria_grid_ != nullptr) {
-    *column = kCriteriaColumns[field - kFirstCriteriaField];
+    *column = CriteriaFieldColumn(field);
     return criteria_grid_;
   }
   if ((field == kValueField || field == kQuoteField) && value_grid_ != nullptr) {

@@ -57,6 +57,11 @@ constexpr StringEntry kActionStrings[] = {
     {act::kEndTransactionUsing, "End transaction using"},
     {act::kCommit, "&Commit"},
     {act::kRollback, "&Rollback"},
+    {act::kDeleteFromTable, "Delete rows matching these criteria from table:"},
+    {act::kInsertIntoTable, "Insert the following rows into the table:"},
+    {act::kUpdateTable, "Update the table:"},
+    {act::kUpdateCriteria, "Select rows matching these criteria:"},
+    {act::kUpdateValues, "Update them with these values:"},
 };
 
 }  // namespace

@@ -60,6 +60,11 @@ inline constexpr Str kReadWriteExclusive{65413};
 inline constexpr Str kEndTransactionUsing{65414};
 inline constexpr Str kCommit{65415};
 inline constexpr Str kRollback{65416};
+inline constexpr Str kDeleteFromTable{65417};
+inline constexpr Str kInsertIntoTable{65418};
+inline constexpr Str kUpdateTable{65419};
+inline constexpr Str kUpdateCriteria{65420};
+inline constexpr Str kUpdateValues{65421};
 }  // namespace act
 
 // The text of an id, with the action editors' and the controls' tables added on first use.

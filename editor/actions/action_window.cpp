@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLayout>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTimer>
@@ -20,43 +19,12 @@
 #include "editor/controls/context_menu.h"
 #include "editor/framework/child_frame.h"
 #include "editor/framework/text_codec.h"
+#include "editor/framework/window_helpers.h"
 #include "model/actions/source_specification.h"
 #include "model/query_specification.h"
 
 namespace velmo {
 namespace {
-
-struct KindCommands {
-  bool results, no_results, error, push;
-};
-
-KindCommands CommandsOfKind(int kind) {
-  switch (kind) {
-    case kActionSearch:
-    case kActionCustom:
-    case kActionScript:
-    case kActionExternal:
-      return {true, true, true, true};
-    case kActionInsert:
-    case kActionUpdate:
-    case kActionDelete:
-    case kActionResults:
-    case kActionEmail:
-      return {true, false, true, true};
-    case kActionTransOpen:
-    case kActionTransClose:
-    case kActionFile:
-    case kActionAssign:
-    case kActionIf:
-    case kActionElseif:
-    case kActionWhile:
-    case kActionFor:
-    case kActionBranch:
-      return {false, false, true, false};
-    default:
-      return {false, false, false, false};
-  }
-}
 
 IMainFrameServices* MainFrame() { return g_pApp != nullptr ? g_pApp->GetMainFrame() : nullptr; }
 
@@ -111,7 +79,7 @@ CActionWindowDoc::CActionWindowDoc() {
 }
 
 void CActionWindowDoc::SetActionType(int kind) {
-  KindCommands commands = CommandsOfKind(kind);
+  CWinQueryDocument::CommandStates commands = CWinQueryDocument::StatesOfKind(kind);
   results_ = commands.results;
   no_results_ = commands.no_results;
   error_ = commands.error;
@@ -329,23 +297,9 @@ void CActionWindow::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
 }
 
-void CActionWindow::CloseFrame() {
-  if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-    frame->close();
-  } else {
-    close();
-  }
-}
+void CActionWindow::CloseFrame() { CloseViewFrame(this); }
 
-void CActionWindow::ShowAndActivate() {
-  QWidget* frame = parentWidget() != nullptr ? parentWidget() : this;
-  if (frame->isMinimized()) frame->showNormal();
-  frame->show();
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub != nullptr && sub->mdiArea()) {
-    sub->mdiArea()->setActiveSubWindow(sub);
-  }
-  frame->activateWindow();
-}
+void CActionWindow::ShowAndActivate() { ActivateViewFrame(this); }
 
 void CActionWindow::OnActivateView(bool activate) {
   if (!activate) return;

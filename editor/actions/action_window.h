@@ -34,14 +34,9 @@ class CActionWindowDoc : public CDocument {
   void SetAction(CActionItem* item) { item_ = item; }
   CActionItem* Item() const { return item_; }
   void SetAppFileDocument(CWinQueryDocument* document) { app_file_ = document; }
-  CWinQueryDocument* AppFileDocument() const { return app_file_; }
 
   // Sets the four command flags by kind (all cleared first).
   void SetActionType(int kind);
-  bool ResultsEnabled() const { return results_; }
-  bool NoResultsEnabled() const { return no_results_; }
-  bool ErrorEnabled() const { return error_; }
-  bool PushEnabled() const { return push_; }
 
   bool SaveModified() override { return true; }
   bool CanCloseFrame(CMDIChildWnd*) override { return true; }

@@ -589,35 +589,30 @@ bool CAssignGridListCtrl::ParseDrop(const QMimeData* data, std::string& name, st
   return false;
 }
 
+bool CAssignGridListCtrl::AcceptAssignmentDrop(QDropEvent* event, std::string& name,
+                                               std::string& value, std::string& scope) {
+  if (!ParseDrop(event->mimeData(), name, value, scope)) {
+    event->ignore();
+    return false;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  return true;
+}
+
 void CAssignGridListCtrl::dragEnterEvent(QDragEnterEvent* event) {
   std::string name, value, scope;
-  if (ParseDrop(event->mimeData(), name, value, scope)) {
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-  } else {
-    event->ignore();
-  }
+  AcceptAssignmentDrop(event, name, value, scope);
 }
 
 void CAssignGridListCtrl::dragMoveEvent(QDragMoveEvent* event) {
   std::string name, value, scope;
-  if (ParseDrop(event->mimeData(), name, value, scope)) {
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-  } else {
-    event->ignore();
-  }
+  AcceptAssignmentDrop(event, name, value, scope);
 }
 
 void CAssignGridListCtrl::dropEvent(QDropEvent* event) {
   std::string name, value, scope;
-  if (!ParseDrop(event->mimeData(), name, value, scope)) {
-    event->ignore();
-    return;
-  }
-  event->setDropAction(Qt::CopyAction);
-  event->accept();
-  AddAssignment(name, value, scope);
+  if (AcceptAssignmentDrop(event, name, value, scope)) AddAssignment(name, value, scope);
 }
 
 // --- Window --------------------------------------------------------------------------------------

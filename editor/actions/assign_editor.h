@@ -33,7 +33,6 @@ class CAssignGeneralPropertyPage : public CPropertyPage {
   CAssignItem* Item() const { return item_; }
 
   QLineEdit* NameEdit() const { return name_; }
-  CSmartTextEdit* ValueEdit() const { return value_; }
   QComboBox* ScopeList() const { return scope_; }
 
  protected:
@@ -66,12 +65,7 @@ class CAssignCookiePropertyPage : public CPropertyPage {
   QLineEdit* Number() const { return number_; }
   QComboBox* Unit() const { return unit_; }
   QRadioButton* ServerRoot() const { return root_; }
-  QRadioButton* OtherPath() const { return other_path_; }
-  QLineEdit* PathEdit() const { return path_; }
   QCheckBox* Secure() const { return secure_; }
-  QRadioButton* CurrentServer() const { return current_server_; }
-  QRadioButton* OtherDomain() const { return other_domain_; }
-  QLineEdit* DomainEdit() const { return domain_; }
 
  protected:
   void OnSetActive() override;
@@ -144,6 +138,9 @@ class CAssignGridListCtrl : public CGridListCtrl {
   void SelectionChanged();
   bool ParseDrop(const QMimeData* data, std::string& name, std::string& value,
                  std::string& scope) const;
+  // Takes a drag or drop that carries an assignment as a copy and parses it; ignores any other.
+  bool AcceptAssignmentDrop(QDropEvent* event, std::string& name, std::string& value,
+                            std::string& scope);
   void AddRow(std::unique_ptr<CAssignItem> item);
 
   CSmartTextEdit* value_editor_;

@@ -75,7 +75,6 @@ class CBranchActionWindow : public CActionWindow {
   QRadioButton* SameButton() const { return same_; }
   QRadioButton* OtherButton() const { return other_; }
   QLineEdit* PrefixEdit() const;
-  QCheckBox* ReturnBox() const { return return_; }
   // The name the tree shows as chosen: the selected valid item's, else the remembered one.
   QString GetDestinationName() const;
   bool SelectDestination(const QString& name);

@@ -10,15 +10,6 @@
 namespace velmo {
 namespace {
 
-bool SameNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 bool IsPseudoType(int32_t type) {
   return type == TypeCode(kSeparatorColumn) || type == TypeCode(kCustomColumn) ||
          type == TypeCode(kMetaTagColumn);
@@ -56,7 +47,7 @@ std::unique_ptr<IActionCatalog> CatalogOfAction(const TSourceSpecification& acti
   if (current == nullptr || current->Tables() == nullptr) return nullptr;
   std::string own = NameOf(action);
   std::string name = current->GetName().empty() ? current->GetHost() : current->GetName();
-  if (own.empty() || !SameNoCase(own, name)) return nullptr;
+  if (own.empty() || !EqualsNoCase(own, name)) return nullptr;
   return std::make_unique<CurrentCatalog>();
 }
 
@@ -101,10 +92,10 @@ void ResolveColumns(const TSearchSpecification* spec, CObList& rows,
       StripQuotes(column);
       std::string owner;
       SplitQualifiedName(table, owner);
-      if (!SameNoCase(column, row->GetName())) continue;
-      if (!row->GetTable().empty() && !table.empty() && !SameNoCase(table, row->GetTable()))
+      if (!EqualsNoCase(column, row->GetName())) continue;
+      if (!row->GetTable().empty() && !table.empty() && !EqualsNoCase(table, row->GetTable()))
         continue;
-      if (!row->GetOwner().empty() && !owner.empty() && !SameNoCase(owner, row->GetOwner()))
+      if (!row->GetOwner().empty() && !owner.empty() && !EqualsNoCase(owner, row->GetOwner()))
         continue;
       auto type = static_cast<int32_t>(record.dataType.Value());
       if (IsPseudoType(type)) {

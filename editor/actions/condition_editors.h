@@ -48,9 +48,6 @@ class CConditionWindow : public CActionWindow {
 
  public:
   CExpressionGridListCtrl* Grid() const { return grid_; }
-  CSmartTextEdit* ExpressionEdit() const { return edit_; }
-  QPushButton* AdvancedButton() const { return advanced_button_; }
-  bool IsAdvanced() const { return advanced_; }
 
   bool GetSearchStart(CActionMatch& match, bool from_top) override;
   void SelectMatch(const CActionMatch& match) override;
@@ -134,7 +131,6 @@ class CForLoopActionWindow : public CActionWindow {
   void SelectMatch(const CActionMatch& match) override;
   void ReplaceMatch(const CActionMatch& match, const QString& new_field_text,
                     const QString& replacement) override;
-  QComboBox* DirectionList() const { return direction_; }
   QLineEdit* Edit(int field) const;
 
  private:

@@ -68,7 +68,6 @@ class CCustomSQLActionWindow : public CActionWindow {
   CCustomSQLActionWindow();
 
   CSQLEdit* SqlEdit() const { return sql_; }
-  CSmartEdit* MaxEdit() const { return max_; }
   CSmartEdit* StartEdit() const { return start_; }
   QRadioButton* NoMaximum() const { return no_max_; }
   QRadioButton* LimitTo() const { return limit_; }

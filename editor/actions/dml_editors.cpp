@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 
 #include "core/text.h"
+#include "editor/actions/action_strings.h"
+#include "editor/actions/criterion_records.h"
 #include "editor/common/ds_pref.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/framework/text_codec.h"
@@ -15,13 +17,9 @@
 namespace velmo {
 namespace {
 
-// The criteria's text fields: conjunction, operator, value, include empty, quote value; and the
-// values': value, quote value.
-constexpr int32_t kFirstCriteriaField = 50;
-constexpr int32_t kLastCriteriaField = 54;
+// The values' text fields: value and quote value.
 constexpr int32_t kValueField = 71;
 constexpr int32_t kQuoteField = 72;
-constexpr int kCriteriaColumns[] = {0, 2, 3, 4, 5};
 
 // Column boundaries in pixels; the first is the margin. A column is never narrower than its
 // title in the font at hand.
@@ -181,7 +179,7 @@ long CDmlActionWindow::HandleMessage(const WindowMessage& message) {
 
 CGridListCtrl* CDmlActionWindow::CellOfField(int32_t field, int* column) const {
   if (field >= kFirstCriteriaField && field <= kLastCriteriaField && criteria_grid_ != nullptr) {
-    *column = kCriteriaColumns[field - kFirstCriteriaField];
+    *column = CriteriaFieldColumn(field);
     return criteria_grid_;
   }
   if ((field == kValueField || field == kQuoteField) && value_grid_ != nullptr) {
@@ -220,14 +218,21 @@ void CDmlActionWindow::ReplaceMatch(const CActionMatch& match, const QString& ne
   SetModified();
 }
 
-CDeleteActionWindow::CDeleteActionWindow() : CDmlActionWindow(true, false) {
-  auto* box = static_cast<QVBoxLayout*>(layout());
-  auto* title = new QLabel(QStringLiteral("Delete rows matching these criteria from table:"), this);
+namespace {
+
+// The title and, beside it, the table the rows go to.
+void AddTitleRow(QWidget* window, const QString& title) {
   auto* row = new QHBoxLayout();
-  row->addWidget(title);
-  row->addWidget(findChild<QLabel*>("tableLabel"), 1);
-  box->addLayout(row);
-  box->addWidget(CriteriaGrid(), 1);
+  row->addWidget(new QLabel(title, window));
+  row->addWidget(window->findChild<QLabel*>("tableLabel"), 1);
+  static_cast<QVBoxLayout*>(window->layout())->addLayout(row);
+}
+
+}  // namespace
+
+CDeleteActionWindow::CDeleteActionWindow() : CDmlActionWindow(true, false) {
+  AddTitleRow(this, ActionString(act::kDeleteFromTable));
+  static_cast<QVBoxLayout*>(layout())->addWidget(CriteriaGrid(), 1);
 }
 
 void CDeleteActionWindow::OnInitialUpdate() {
@@ -235,13 +240,8 @@ void CDeleteActionWindow::OnInitialUpdate() {
 }
 
 CInsertActionWindow::CInsertActionWindow() : CDmlActionWindow(false, true) {
-  auto* box = static_cast<QVBoxLayout*>(layout());
-  auto* title = new QLabel(QStringLiteral("Insert the following rows into the table:"), this);
-  auto* row = new QHBoxLayout();
-  row->addWidget(title);
-  row->addWidget(findChild<QLabel*>("tableLabel"), 1);
-  box->addLayout(row);
-  box->addWidget(ValueGrid(), 1);
+  AddTitleRow(this, ActionString(act::kInsertIntoTable));
+  static_cast<QVBoxLayout*>(layout())->addWidget(ValueGrid(), 1);
 }
 
 void CInsertActionWindow::OnInitialUpdate() {
@@ -249,16 +249,13 @@ void CInsertActionWindow::OnInitialUpdate() {
 }
 
 CUpdateActionWindow::CUpdateActionWindow() : CDmlActionWindow(true, true) {
+  AddTitleRow(this, ActionString(act::kUpdateTable));
   auto* box = static_cast<QVBoxLayout*>(layout());
-  auto* row = new QHBoxLayout();
-  row->addWidget(new QLabel(QStringLiteral("Update the table:"), this));
-  row->addWidget(findChild<QLabel*>("tableLabel"), 1);
-  box->addLayout(row);
   box->addSpacing(6);
-  box->addWidget(new QLabel(QStringLiteral("Select rows matching these criteria:"), this));
+  box->addWidget(new QLabel(ActionString(act::kUpdateCriteria), this));
   box->addWidget(CriteriaGrid(), 1);
   box->addSpacing(11);
-  box->addWidget(new QLabel(QStringLiteral("Update them with these values:"), this));
+  box->addWidget(new QLabel(ActionString(act::kUpdateValues), this));
   box->addWidget(ValueGrid(), 1);
 }
 

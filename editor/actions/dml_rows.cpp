@@ -1,5 +1,6 @@
 #include "editor/actions/dml_rows.h"
 
+#include "editor/actions/criterion_records.h"
 #include "editor/common/catalog.h"
 #include "editor/common/editor_helpers.h"
 #include "model/actions/change_actions.h"
@@ -31,15 +32,6 @@ bool IsPseudo(int32_t type) {
          type == TypeCode(kMetaTagColumn);
 }
 
-bool SameNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 // Gives a loaded row its name and kind. A stored column that is quoted, or plain, names a column
 // of the action's table; anything else was typed by the user and keeps its bytes and no table.
 void FillName(CColumnBaseInfo& row, const std::string& stored, bool has_table,
@@ -63,18 +55,9 @@ std::string StoredName(const CColumnBaseInfo& row) {
 }
 
 TCriteriaRecord MakeCriterion(const CCriteriaInfo& row, bool first) {
-  TCriteriaRecord record;
-  record.conjunction.Assign(first ? std::string() : row.conjunction);
-  record.op.Assign(row.op);
-  record.column.Assign(StoredName(row));
   std::string table = IsPseudo(row.GetDataType()) ? std::string() : row.GetQualifiedTable();
   QuoteSQLIdentifier(table);
-  record.table.Assign(table);
-  record.value.Assign(row.value);
-  record.nullFlag.Assign(row.extra_text);
-  record.includeEmpty.Assign(row.include_empty);
-  record.quote.Assign(row.quote_value);
-  return record;
+  return CriterionRecord(row, first, StoredName(row), table);
 }
 
 TValueRecord MakeValue(const CValueInfo& row, const TValueRecord* original) {
@@ -134,15 +117,9 @@ void CDmlRows::Load(const TSearchSpecification& spec, const IActionCatalog* cata
   spec.GetCriteria(criteria);
   for (const TCriteriaRecord& record : criteria) {
     auto row = std::make_unique<CCriteriaInfo>();
-    std::string conjunction = Text(record.conjunction.View());
-    row->conjunction = conjunction.empty() ? "and " : conjunction;
-    row->op = Text(record.op.View());
+    LoadCriterionFields(record, *row);
     FillName(*row, Text(record.column.View()), !record.table.View().empty() && !table.empty(),
              table, owner);
-    row->value = Text(record.value.View());
-    row->extra_text = Text(record.nullFlag.View());
-    row->include_empty = Text(record.includeEmpty.View());
-    row->quote_value = Text(record.quote.View());
     criteria_origins_.push_back({row.get(), {}, record});
     criteria_.AppendObject(std::move(row));
   }
@@ -211,7 +188,7 @@ CValueArray CDmlRows::BuildValues() const {
 }
 
 bool CDmlRows::TableUnchanged(const std::string& first) const {
-  return SameNoCase(first, loaded_first_);
+  return EqualsNoCase(first, loaded_first_);
 }
 
 void CDmlRows::Store(TSearchSpecification& spec, const IActionCatalog* catalog) {

@@ -275,15 +275,6 @@ void CExternalActionWindow::OnInitialUpdate() {
 QLineEdit* CExternalActionWindow::TargetEdit(int type) const {
   return type >= 0 && type < 4 ? qobject_cast<QLineEdit*>(targets_[type]->Edit()) : nullptr;
 }
-QLineEdit* CExternalActionWindow::EventEdit(bool code) const {
-  return qobject_cast<QLineEdit*>((code ? event_code_ : event_class_)->Edit());
-}
-QLineEdit* CExternalActionWindow::ServerEdit() const {
-  return qobject_cast<QLineEdit*>(server_->Edit());
-}
-QLineEdit* CExternalActionWindow::PortEdit() const {
-  return qobject_cast<QLineEdit*>(port_->Edit());
-}
 
 void CExternalActionWindow::LoadRows() {
   rows_.DeleteAll();

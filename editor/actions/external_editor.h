@@ -60,10 +60,6 @@ class CExternalActionWindow : public CActionWindow {
   QComboBox* TypeList() const { return type_; }
   CExternalActionListCtrl* Grid(int type) const { return grids_[type]; }
   QLineEdit* TargetEdit(int type) const;
-  QLineEdit* EventEdit(bool code) const;
-  QLineEdit* ServerEdit() const;
-  QLineEdit* PortEdit() const;
-  QRadioButton* BeanButton() const { return bean_; }
 
  private:
   void ReadFromPane();

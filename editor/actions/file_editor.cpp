@@ -29,6 +29,8 @@
 namespace velmo {
 namespace {
 
+// The action's text fields as Find numbers them; a search from no field starts before them all.
+constexpr int kNoField = 0;
 constexpr int kFileNameField = 210;
 constexpr int kContentField = 211;
 constexpr int kMacTypeField = 212;
@@ -355,10 +357,6 @@ QLineEdit* CFileActionWindow::VariableEdit() const {
   return qobject_cast<QLineEdit*>(variable_->Edit());
 }
 
-QLineEdit* CFileActionWindow::NameVariableEdit() const {
-  return qobject_cast<QLineEdit*>(name_variable_->Edit());
-}
-
 TFileQuerySpecification* CFileActionWindow::Spec() const {
   return dynamic_cast<TFileQuerySpecification*>(Specification());
 }
@@ -485,7 +483,7 @@ bool CFileActionWindow::GetSearchStart(CActionMatch& match, bool from_top) {
                    0);
     return true;
   }
-  match.SetTextField(0, -1);
+  match.SetTextField(kNoField, -1);
   match.SetMatch(0, 0);
   return true;
 }

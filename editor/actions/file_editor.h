@@ -65,12 +65,10 @@ class CFileActionWindow : public CActionWindow {
   QRadioButton* RangeButton(int range) const;
   QRadioButton* IfExistsButton(int choice) const;
   QLineEdit* RangeEdit(int range) const;
-  QComboBox* ThroughList() const { return through_; }
   QWidget* ReadControls() const;
   QWidget* WriteControls() const;
   CSmartTextEdit* DataEdit() const { return data_edit_; }
   QLineEdit* VariableEdit() const;
-  QLineEdit* NameVariableEdit() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

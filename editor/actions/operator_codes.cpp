@@ -5,6 +5,7 @@
 #include "core/four_cc.h"
 #include "editor/actions/action_strings.h"
 #include "editor/common/column_rows.h"
+#include "editor/controls/control_strings.h"
 
 namespace velmo {
 namespace {
@@ -16,13 +17,20 @@ struct Operator {
 
 // In the order in which a text is looked up.
 constexpr std::array kOperators{
-    Operator{"iseq", Str{63521}},    Operator{"isnt", Str{63522}},
-    Operator{"lthn", Str{63523}},    Operator{"gthn", Str{63524}},
-    Operator{"lteq", Str{63525}},    Operator{"gteq", Str{63526}},
-    Operator{"cont", Str{63527}},    Operator{"swth", Str{63528}},
-    Operator{"ewth", Str{63529}},    Operator{"isin", Str{63535}},
-    Operator{"inul", Str{63531}},    Operator{"nnul", Str{63532}},
-    Operator{"iemp", act::kIsEmpty}, Operator{"nemp", act::kIsNotEmpty},
+    Operator{"iseq", ctl::kOperatorEquals},
+    Operator{"isnt", ctl::kOperatorNotEquals},
+    Operator{"lthn", ctl::kOperatorLess},
+    Operator{"gthn", ctl::kOperatorGreater},
+    Operator{"lteq", ctl::kOperatorLessOrEqual},
+    Operator{"gteq", ctl::kOperatorGreaterOrEqual},
+    Operator{"cont", ctl::kOperatorContains},
+    Operator{"swth", ctl::kOperatorBeginsWith},
+    Operator{"ewth", ctl::kOperatorEndsWith},
+    Operator{"isin", ctl::kOperatorIsIn},
+    Operator{"inul", ctl::kOperatorIsNull},
+    Operator{"nnul", ctl::kOperatorIsNotNull},
+    Operator{"iemp", act::kIsEmpty},
+    Operator{"nemp", act::kIsNotEmpty},
 };
 
 bool OneOf(int32_t type, std::initializer_list<FourCC> codes) {

@@ -14,6 +14,7 @@
 
 #include "editor/actions/action_strings.h"
 #include "editor/actions/column_binding.h"
+#include "editor/actions/criterion_records.h"
 #include "editor/actions/join_dialogs.h"
 #include "editor/actions/search_strings.h"
 #include "editor/appfile/win_query_document.h"
@@ -41,6 +42,26 @@ std::string B(const QString& text) { return text.toUtf8().toStdString(); }
 
 bool SameNoCase(const std::string& a, const std::string& b) {
   return Q(a).compare(Q(b), Qt::CaseInsensitive) == 0;
+}
+
+// The Results page's text fields as Find numbers them.
+constexpr int32_t kMaxMatchesField = 150;
+constexpr int32_t kStartRowField = 151;
+
+// A custom or meta-tag row of a list's class, and the column it stands for.
+template <typename Row>
+std::unique_ptr<Row> SpecialRow(const std::string& name, int32_t type) {
+  auto row = std::make_unique<Row>();
+  row->SetNameAsWritten(name);
+  row->SetDataType(type);
+  return row;
+}
+
+CColumnInfo SpecialColumn(const std::string& name, int32_t type) {
+  CColumnInfo column;
+  column.SetName(name);
+  column.SetDataType(type);
+  return column;
 }
 
 bool CtrlHeld() { return QGuiApplication::keyboardModifiers() & Qt::ControlModifier; }
@@ -285,10 +306,7 @@ long CSelColumnsListBox::OnDropColumns(CTableDragList* payload) {
 
 std::unique_ptr<CColumnBaseInfo> CSelColumnsListBox::MakeSpecialRow(const std::string& name,
                                                                     int32_t type) {
-  auto row = std::make_unique<CSearchColumnInfo>();
-  row->SetNameAsWritten(name);
-  row->SetDataType(type);
-  return row;
+  return SpecialRow<CSearchColumnInfo>(name, type);
 }
 
 const CTableDragList* CSelColumnsListBox::BuildDropPayload(QPoint screen_point, bool) {
@@ -379,9 +397,7 @@ long CSelOrderbyListBox::OnDropColumns(CTableDragList* payload) {
 
 std::unique_ptr<CColumnBaseInfo> CSelOrderbyListBox::MakeSpecialRow(const std::string& name,
                                                                     int32_t type) {
-  CColumnInfo column;
-  column.SetName(name);
-  column.SetDataType(type);
+  CColumnInfo column = SpecialColumn(name, type);
   if (!UniqueIn(column)) {
     Inform(srch::kOrderUnique, this);
     return nullptr;
@@ -391,9 +407,7 @@ std::unique_ptr<CColumnBaseInfo> CSelOrderbyListBox::MakeSpecialRow(const std::s
     Inform(srch::kOrderNeedsSelected, this);
     return nullptr;
   }
-  auto row = std::make_unique<COrderInfo>();
-  row->SetNameAsWritten(name);
-  row->SetDataType(type);
+  auto row = SpecialRow<COrderInfo>(name, type);
   page_->LinkOrderRow(*row);
   return row;
 }
@@ -456,18 +470,13 @@ long CSelGroupbyListBox::OnDropColumns(CTableDragList* payload) {
 
 std::unique_ptr<CColumnBaseInfo> CSelGroupbyListBox::MakeSpecialRow(const std::string& name,
                                                                     int32_t type) {
-  CColumnInfo column;
-  column.SetName(name);
-  column.SetDataType(type);
+  CColumnInfo column = SpecialColumn(name, type);
   if (!UniqueIn(column)) {
     Inform(srch::kGroupUnique, this);
     return nullptr;
   }
   page_->EnsureSelectedForGroup(column);
-  auto row = std::make_unique<CColumnBaseInfo>();
-  row->SetNameAsWritten(name);
-  row->SetDataType(type);
-  return row;
+  return SpecialRow<CColumnBaseInfo>(name, type);
 }
 
 long CSelGroupbyListBox::OnDeleteSelection(int) {
@@ -1265,13 +1274,12 @@ long CSearchActionWindow::HandleMessage(const WindowMessage& message) {
   }
 }
 
-// Find and Replace: 50-54 the criteria's texts, 150 the maximum, 151 the start row.
 bool CSearchActionWindow::GetSearchStart(CActionMatch& match, bool from_top) {
   if (sheet_->currentWidget() == sheet_->GetResultsPage()) {
     bool start = !from_top && sheet_->GetResultsPage()->StartRow()->hasFocus();
     QLineEdit* edit =
         start ? sheet_->GetResultsPage()->StartRow() : sheet_->GetResultsPage()->Maximum();
-    match.SetTextField(start ? 151 : 150, -1);
+    match.SetTextField(start ? kStartRowField : kMaxMatchesField, -1);
     int at = edit->selectionStart() < 0 ? edit->cursorPosition() : edit->selectionStart();
     match.SetMatch(from_top ? 0 : static_cast<int32_t>(B(edit->text().left(at)).size()), 0);
     return true;
@@ -1280,39 +1288,41 @@ bool CSearchActionWindow::GetSearchStart(CActionMatch& match, bool from_top) {
   if (!from_top && sheet_->currentWidget() == sheet_->GetCriteriaPage()) {
     index = std::max(0, sheet_->GetCriteriaPage()->Grid()->CurrentRow());
   }
-  match.SetTextField(50, index);
+  match.SetTextField(kFirstCriteriaField, index);
   return true;
 }
 
 void CSearchActionWindow::SelectMatch(const CActionMatch& match) {
   int field = match.GetTextFieldId();
-  if (field == 150 || field == 151) {
+  if (field == kMaxMatchesField || field == kStartRowField) {
     sheet_->setCurrentWidget(sheet_->GetResultsPage());
-    QLineEdit* edit =
-        field == 150 ? sheet_->GetResultsPage()->Maximum() : sheet_->GetResultsPage()->StartRow();
+    QLineEdit* edit = field == kMaxMatchesField ? sheet_->GetResultsPage()->Maximum()
+                                                : sheet_->GetResultsPage()->StartRow();
     edit->setFocus();
     SelectBytes(*edit, match);
     return;
   }
   sheet_->setCurrentWidget(sheet_->GetCriteriaPage());
-  int column = field == 50 ? 0 : field == 51 ? 2 : field == 52 ? 3 : field == 53 ? 4 : 5;
+  int column = CriteriaFieldColumn(field);
   sheet_->GetCriteriaPage()->Grid()->SelectCell(match.GetTextFieldIndex(), column);
 }
 
 void CSearchActionWindow::ReplaceMatch(const CActionMatch& match, const QString& new_field_text,
                                        const QString& replacement) {
   int field = match.GetTextFieldId();
-  if (sheet_->currentWidget() == sheet_->GetResultsPage() && (field == 150 || field == 151)) {
-    QLineEdit* edit =
-        field == 150 ? sheet_->GetResultsPage()->Maximum() : sheet_->GetResultsPage()->StartRow();
+  if (sheet_->currentWidget() == sheet_->GetResultsPage() &&
+      (field == kMaxMatchesField || field == kStartRowField)) {
+    QLineEdit* edit = field == kMaxMatchesField ? sheet_->GetResultsPage()->Maximum()
+                                                : sheet_->GetResultsPage()->StartRow();
     SelectBytes(*edit, match);
     edit->insert(replacement);
     sheet_->GetResultsPage()->Commit();
     return;
   }
-  if (sheet_->currentWidget() == sheet_->GetCriteriaPage() && field >= 50 && field <= 54) {
+  if (sheet_->currentWidget() == sheet_->GetCriteriaPage() && field >= kFirstCriteriaField &&
+      field <= kLastCriteriaField) {
     // A conjunction's match goes into the conjunction cell, column 0.
-    int column = field == 50 ? 0 : field == 51 ? 2 : field == 52 ? 3 : field == 53 ? 4 : 5;
+    int column = CriteriaFieldColumn(field);
     sheet_->GetCriteriaPage()->Grid()->SetCellText(match.GetTextFieldIndex(), column,
                                                    new_field_text);
   }

@@ -117,11 +117,7 @@ class CSelectionPage : public QWidget,
   CSearchEditState& State() { return state_; }
   QComboBox* SelectTypeCombo() const { return type_; }
   CSelColumnsListBox* ColumnList() const { return columns_; }
-  CSelOrderbyListBox* OrderList() const { return order_; }
-  CSelGroupbyListBox* GroupList() const { return group_; }
   CSelSumColumnListCtrl* SummaryGrid() const { return summary_; }
-  CSelSumCriteriaListCtrl* HavingGrid() const { return having_; }
-  QPushButton* GroupCriteriaButton() const { return toggle_; }
 
   // ISizablePage
   void LayoutControls() override;
@@ -196,7 +192,6 @@ class CResultsPage : public QWidget, public ISizablePage {
   QRadioButton* LimitTo() const { return limit_to_; }
   QLineEdit* Maximum() const { return maximum_; }
   QLineEdit* StartRow() const { return start_; }
-  QCheckBox* Distinct() const { return distinct_; }
   QCheckBox* TotalRows() const { return total_; }
 
  protected:

@@ -4,19 +4,13 @@
 #include <cstdio>
 
 #include "editor/actions/column_binding.h"
+#include "editor/actions/criterion_records.h"
 #include "editor/common/catalog.h"
 #include "editor/common/editor_helpers.h"
 #include "model/actions/search_specification.h"
 
 namespace velmo {
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Lower(x) == Lower(y); });
-}
 
 bool IsPseudoType(int32_t type) {
   return type == TypeCode(kSeparatorColumn) || type == TypeCode(kCustomColumn) ||
@@ -183,6 +177,36 @@ bool ParseAggregateColumn(const std::string& text, std::string& function, std::s
   return true;
 }
 
+namespace {
+
+// A stored column with its table, or as written when it names none.
+void LoadColumn(CColumnBaseInfo& row, std::string_view column, std::string_view table) {
+  if (table.empty()) {
+    row.SetNameAsWritten(std::string(column));
+  } else {
+    row.SetName(std::string(column));
+    row.SetTable(std::string(table));
+  }
+}
+
+// A stored SELECT or HAVING column: without a table it may be an aggregate over a column, whose
+// function goes to `function`. True for an aggregate.
+bool LoadAggregateColumn(CColumnBaseInfo& row, std::string& function, std::string_view column,
+                         std::string_view table) {
+  std::string owner, table_name, column_name;
+  if (table.empty() &&
+      ParseAggregateColumn(std::string(column), function, owner, table_name, column_name)) {
+    row.SetName(column_name);
+    row.SetOwner(owner);
+    row.SetTable(table_name);
+    return true;
+  }
+  LoadColumn(row, column, table);
+  return false;
+}
+
+}  // namespace
+
 void CSearchEditState::Load(const TSearchSpecification& spec, const IActionCatalog* catalog) {
   // Selected columns.
   CSearchColumnArray select;
@@ -190,19 +214,8 @@ void CSearchEditState::Load(const TSearchSpecification& spec, const IActionCatal
   bool has_functions = false;
   for (const TSearchColumnRecord& record : select) {
     auto row = std::make_unique<CSearchColumnInfo>();
-    std::string function, owner, table, column;
-    std::string text(record.column.View());
-    if (record.table.IsEmpty() && ParseAggregateColumn(text, function, owner, table, column)) {
-      row->SetName(column);
-      row->SetOwner(owner);
-      row->SetTable(table);
-      row->function = function;
+    if (LoadAggregateColumn(*row, row->function, record.column.View(), record.table.View())) {
       has_functions = true;
-    } else if (record.table.IsEmpty()) {
-      row->SetNameAsWritten(text);
-    } else {
-      row->SetName(text);
-      row->SetTable(std::string(record.table.View()));
     }
     row->alias = std::string(record.suffix.View());
     columns.AppendObject(std::move(row));
@@ -249,18 +262,13 @@ void CSearchEditState::Load(const TSearchSpecification& spec, const IActionCatal
   spec.GetGroupBy(groups);
   for (const TColumnReferenceRecord& record : groups) {
     auto row = std::make_unique<CColumnBaseInfo>();
-    if (record.table.IsEmpty()) {
-      row->SetNameAsWritten(std::string(record.column.View()));
-    } else {
-      row->SetName(std::string(record.column.View()));
-      row->SetTable(std::string(record.table.View()));
-    }
+    LoadColumn(*row, record.column.View(), record.table.View());
     row->SetDataType(row->PseudoType());
     for (CSearchColumnInfo* column : selected) {
-      if (SameNoCase(column->GetName(), row->GetName()) &&
-          SameNoCase(column->GetTable(), row->GetTable()) &&
+      if (EqualsNoCase(column->GetName(), row->GetName()) &&
+          EqualsNoCase(column->GetTable(), row->GetTable()) &&
           (row->GetOwner().empty() || column->GetOwner().empty() ||
-           SameNoCase(column->GetOwner(), row->GetOwner()))) {
+           EqualsNoCase(column->GetOwner(), row->GetOwner()))) {
         row->SetDataType(column->GetDataType());
         if (row->GetOwner().empty()) row->SetOwner(column->GetOwner());
         break;
@@ -274,26 +282,8 @@ void CSearchEditState::Load(const TSearchSpecification& spec, const IActionCatal
   spec.GetHaving(havings);
   for (const TCriteriaRecord& record : havings) {
     auto row = std::make_unique<CGroupCriteriaInfo>();
-    row->conjunction =
-        record.conjunction.IsEmpty() ? "and " : std::string(record.conjunction.View());
-    row->op = std::string(record.op.View());
-    row->value = std::string(record.value.View());
-    row->extra_text = std::string(record.nullFlag.View());
-    row->include_empty = std::string(record.includeEmpty.View());
-    row->quote_value = std::string(record.quote.View());
-    std::string function, owner, table, column;
-    std::string text(record.column.View());
-    if (record.table.IsEmpty() && ParseAggregateColumn(text, function, owner, table, column)) {
-      row->SetName(column);
-      row->SetOwner(owner);
-      row->SetTable(table);
-      row->function = function;
-    } else if (record.table.IsEmpty()) {
-      row->SetNameAsWritten(text);
-    } else {
-      row->SetName(text);
-      row->SetTable(std::string(record.table.View()));
-    }
+    LoadCriterionFields(record, *row);
+    LoadAggregateColumn(*row, row->function, record.column.View(), record.table.View());
     const CColumnInfo* found = catalog != nullptr && !row->GetTable().empty()
                                    ? catalog->FindColumn(row->GetQualifiedTable(), row->GetName())
                                    : nullptr;
@@ -309,19 +299,8 @@ void CSearchEditState::Load(const TSearchSpecification& spec, const IActionCatal
   spec.GetCriteria(wheres);
   for (const TCriteriaRecord& record : wheres) {
     auto row = std::make_unique<CCriteriaInfo>();
-    if (record.table.IsEmpty()) {
-      row->SetNameAsWritten(std::string(record.column.View()));
-    } else {
-      row->SetName(std::string(record.column.View()));
-      row->SetTable(std::string(record.table.View()));
-    }
-    row->conjunction =
-        record.conjunction.IsEmpty() ? "and " : std::string(record.conjunction.View());
-    row->op = std::string(record.op.View());
-    row->value = std::string(record.value.View());
-    row->extra_text = std::string(record.nullFlag.View());
-    row->include_empty = std::string(record.includeEmpty.View());
-    row->quote_value = std::string(record.quote.View());
+    LoadColumn(*row, record.column.View(), record.table.View());
+    LoadCriterionFields(record, *row);
     criteria.AppendObject(std::move(row));
   }
   ResolveColumns(&spec, criteria, catalog);
@@ -437,8 +416,8 @@ void CSearchEditState::ChangeSelectType(SelectType type) {
   // Order rows linked to a selected column follow its function.
   for (COrderInfo* row : Rows<COrderInfo>(order)) {
     for (CSearchColumnInfo* column : selected) {
-      if (column->ordered && SameNoCase(column->GetName(), row->GetName()) &&
-          SameNoCase(column->GetTable(), row->GetTable())) {
+      if (column->ordered && EqualsNoCase(column->GetName(), row->GetName()) &&
+          EqualsNoCase(column->GetTable(), row->GetTable())) {
         row->function = column->function;
       }
     }
@@ -455,7 +434,7 @@ std::vector<std::string> CSearchEditState::UsedTables() const {
   auto add = [&](const std::string& name) {
     if (name.empty()) return;
     if (std::none_of(names.begin(), names.end(),
-                     [&](const std::string& n) { return SameNoCase(n, name); })) {
+                     [&](const std::string& n) { return EqualsNoCase(n, name); })) {
       names.push_back(name);
     }
   };
@@ -481,9 +460,9 @@ TOrderInfoRecord CSearchEditState::BuildOrder(const COrderInfo& row) const {
   size_t position = 0;
   if (!IsPseudoRow(row) || row.PseudoType() == TypeCode(kCustomColumn)) {
     for (size_t i = 0; i < selected.size() && position == 0; ++i) {
-      if (SameNoCase(selected[i]->GetName(), row.GetName()) &&
-          SameNoCase(selected[i]->GetTable(), row.GetTable()) &&
-          SameNoCase(selected[i]->function, row.function)) {
+      if (EqualsNoCase(selected[i]->GetName(), row.GetName()) &&
+          EqualsNoCase(selected[i]->GetTable(), row.GetTable()) &&
+          EqualsNoCase(selected[i]->function, row.function)) {
         position = i + 1;
       }
     }
@@ -515,34 +494,15 @@ TColumnReferenceRecord CSearchEditState::BuildGroup(const CColumnBaseInfo& row) 
 
 TCriteriaRecord CSearchEditState::BuildHaving(const CGroupCriteriaInfo& row, bool first,
                                               const IActionCatalog* catalog) const {
-  TCriteriaRecord record;
   std::string column, table;
   ColumnTexts(row, row.function, catalog, column, table);
-  // The first criterion and one after a separator have no conjunction, whatever the grid shows.
-  record.conjunction.Assign(first ? std::string() : row.conjunction);
-  record.op.Assign(row.op);
-  record.column.Assign(column);
-  record.table.Assign(table);
-  record.value.Assign(row.value);
-  record.nullFlag.Assign(row.extra_text);
-  record.includeEmpty.Assign(row.include_empty);
-  record.quote.Assign(row.quote_value);
-  return record;
+  return CriterionRecord(row, first, column, table);
 }
 
 TCriteriaRecord CSearchEditState::BuildCriterion(const CCriteriaInfo& row, bool first) const {
-  TCriteriaRecord record;
   std::string column, table;
   ColumnTexts(row, {}, nullptr, column, table);
-  record.conjunction.Assign(first ? std::string() : row.conjunction);
-  record.op.Assign(row.op);
-  record.column.Assign(column);
-  record.table.Assign(table);
-  record.value.Assign(row.value);
-  record.nullFlag.Assign(row.extra_text);
-  record.includeEmpty.Assign(row.include_empty);
-  record.quote.Assign(row.quote_value);
-  return record;
+  return CriterionRecord(row, first, column, table);
 }
 
 TJoinCriteriaRecord CSearchEditState::BuildJoin(const CJoinInfo& join) const {
@@ -555,7 +515,7 @@ TJoinCriteriaRecord CSearchEditState::BuildJoin(const CJoinInfo& join) const {
   record.op = join.op;
   // The outer-join text follows the operator, whatever the flag says.
   record.outerJoin = join.op == kLeftOuterJoin || join.op == kRightOuterJoin ? "true" : "false";
-  record.sameTable = SameNoCase(table1, table2) ? 1 : 0;
+  record.sameTable = EqualsNoCase(table1, table2) ? 1 : 0;
   return record;
 }
 
@@ -658,7 +618,7 @@ void CSearchEditState::StoreTables(TSearchSpecification& spec,
   for (const CJoinInfo* join : Rows<CJoinInfo>(joins)) {
     for (const std::string* table : {&join->table1, &join->table2}) {
       if (!table->empty() && std::none_of(names.begin(), names.end(), [&](const std::string& n) {
-            return SameNoCase(n, *table);
+            return EqualsNoCase(n, *table);
           })) {
         names.push_back(*table);
       }

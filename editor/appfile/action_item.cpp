@@ -54,10 +54,6 @@ void CActionItem::RemoveLastContainer() {
   if (!containers_.empty()) containers_.pop_back();
 }
 
-std::string CActionItem::ChildParentName() const {
-  return containers_.empty() ? name_ : containers_.front()->Name().GetString();
-}
-
 void CActionItem::SetDocument(TQueryDocument* document) {
   if (spec_ != nullptr) spec_->SetDocument(document);
   for (auto& container : containers_) container->SetDocument(document);
@@ -156,13 +152,6 @@ int CActionItem::IsDataSourceEmpty() const {
   if (!UsesDataSource() || source == nullptr) return 1;
   std::unique_ptr<CDSPref> definition = MakeDSPrefFromSpecification(*source);
   return definition == nullptr || definition->IsEmpty() ? 1 : 0;
-}
-
-CActionItem* CActionItem::PrevSibling() const {
-  if (parent_ == nullptr) return nullptr;
-  auto& siblings = parent_->children_;
-  auto it = std::find(siblings.begin(), siblings.end(), this);
-  return it == siblings.begin() || it == siblings.end() ? nullptr : *(it - 1);
 }
 
 bool CActionItem::IsAncestorOf(const CActionItem* item) const {

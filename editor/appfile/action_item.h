@@ -73,8 +73,6 @@ class CActionItem {
   TQuerySpecification* Container(size_t index) const;
   void AddContainer(std::unique_ptr<TQuerySpecification> container);
   void RemoveLastContainer();
-  // The model's parent name of the item's children: its first container's name, else its own.
-  std::string ChildParentName() const;
   // Gives the specification and every container the owner document.
   void SetDocument(TQueryDocument* document);
 
@@ -105,8 +103,6 @@ class CActionItem {
   // The tree links; the action tree model keeps them.
   CActionItem* Parent() const { return parent_; }
   const std::vector<CActionItem*>& Children() const { return children_; }
-  // The item before this one among its parent's children, or null.
-  CActionItem* PrevSibling() const;
   bool IsAncestorOf(const CActionItem* item) const;
 
   bool changed = false;   // an action below was edited since a builder built this group

@@ -40,17 +40,15 @@ enum TActionKind : int {
   kActionInsertGroup = 24,
 };
 
-// What the editor knows of a kind: its display name, the type code of a new action, the document
-// template of its editor (0: none; the Results action opens its HTML window instead), its tree
-// image and the palette tool that makes it.
+// What the editor knows of a kind: its display name, the type code of a new action and the
+// document template of its editor (0: none; the Results action opens its HTML window instead).
+// Tree images and palette tools follow the kinds' order (`Icon::kKindSearch`,
+// `Command::kActionToolFirst`).
 struct ActionKindInfo {
   TActionKind kind;
-  int name_id;  // string table
   const char* name;
-  FourCC type;  // of a new action
-  int editor;   // template id, 0 for none
-  int image;
-  int tool;        // command id
+  FourCC type;     // of a new action
+  int editor;      // a TemplateId, 0 for none
   int containers;  // block containers of a new action
 };
 

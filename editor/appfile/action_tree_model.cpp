@@ -177,14 +177,7 @@ std::unique_ptr<CActionItem> CActionTreeModel::CreateItemForSpec(
 void CActionTreeModel::AddContainers(CActionItem& item) {
   const ActionKindInfo* info = FindActionKind(item.kind_);
   int count = item.kind_ == kActionRoot ? 1 : info != nullptr ? info->containers : 0;
-  for (int i = 0; i < count; ++i) {
-    std::unique_ptr<TQuerySpecification> container =
-        TQuerySpecificationServer().CreateSpecification("cntr"_cc);
-    container->SetDocument(document_);
-    container->SetName(CText(ContainerName(NextContainerNumber()).c_str()));
-    container->SetParentName(CText(item.name_.c_str()));
-    item.AddContainer(std::move(container));
-  }
+  for (int i = 0; i < count; ++i) AddBlockContainer(item);
 }
 
 void CActionTreeModel::AddBlockContainer(CActionItem& item) {

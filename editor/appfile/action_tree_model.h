@@ -104,7 +104,6 @@ class CActionTreeModel {
   // it. Open windows of the selected actions store their edits first and reload afterwards. False
   // when the first action's source was not changed.
   bool SetDataSourceOfSelection();
-  UndoCode GetUndoCode() const { return undo_; }
   bool CanUndo() const { return undo_ != kUndoNone; }
 
   // Edit > Delete: asks first unless told not to; false when nothing was deleted.

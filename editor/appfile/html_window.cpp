@@ -16,6 +16,7 @@
 #include "editor/common/snippet.h"
 #include "editor/controls/smart_edit.h"
 #include "editor/framework/child_frame.h"
+#include "editor/framework/window_helpers.h"
 #include "model/actions/builder_groups.h"
 #include "model/actions/search_specification.h"
 #include "model/find/text_match.h"
@@ -316,22 +317,10 @@ void CHTMLWindow::OnTextChanged() {
   }
 }
 
-void CHTMLWindow::CloseFrame() {
-  if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-    frame->close();
-  } else {
-    close();
-  }
-}
+void CHTMLWindow::CloseFrame() { CloseViewFrame(this); }
 
 void CHTMLWindow::ShowAndActivate() {
-  QWidget* frame = parentWidget() != nullptr ? parentWidget() : this;
-  if (frame->isMinimized()) frame->showNormal();
-  frame->show();
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub != nullptr && sub->mdiArea()) {
-    sub->mdiArea()->setActiveSubWindow(sub);
-  }
-  frame->activateWindow();
+  ActivateViewFrame(this);
   edit_->setFocus();
 }
 

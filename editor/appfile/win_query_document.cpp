@@ -30,8 +30,14 @@ std::filesystem::path ToPath(const QString& path) { return path.toStdString(); }
 
 std::string ToBytes(const QString& text) { return text.toStdString(); }
 
+bool ProjectFile(const QString& path) {
+  return path.endsWith(QStringLiteral(".vep"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
 // The command states of each kind: results, no results, error, push, builder, data source.
-CWinQueryDocument::CommandStates StatesOf(int kind) {
+CWinQueryDocument::CommandStates CWinQueryDocument::StatesOfKind(int kind) {
   switch (kind) {
     case kActionSearch:
       return {true, true, true, true, true, true};
@@ -64,12 +70,6 @@ CWinQueryDocument::CommandStates StatesOf(int kind) {
       return {};
   }
 }
-
-bool ProjectFile(const QString& path) {
-  return path.endsWith(QStringLiteral(".vep"), Qt::CaseInsensitive);
-}
-
-}  // namespace
 
 CWinQueryDocument::CWinQueryDocument() {
   AddAppFileStrings();
@@ -299,7 +299,7 @@ void CWinQueryDocument::SetModified(bool modified) {
 
 void CWinQueryDocument::SetCurrentAction(CActionItem* item) {
   current_ = item;
-  states_ = item != nullptr ? StatesOf(item->Kind()) : CommandStates{};
+  states_ = item != nullptr ? StatesOfKind(item->Kind()) : CommandStates{};
 }
 
 void CWinQueryDocument::TogglePush() {

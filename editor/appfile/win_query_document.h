@@ -59,6 +59,8 @@ class CWinQueryDocument : public CDocument {
     bool results = false, no_results = false, error = false, push = false, builder = false,
          data_source = false;
   };
+  // The states an action of the kind gives the commands while it is current.
+  static CommandStates StatesOfKind(int kind);
   const CommandStates& States() const { return states_; }
   void TogglePush();
   // Brings the current action's HTML window of the kind forward, or opens one.

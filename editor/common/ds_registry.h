@@ -51,8 +51,6 @@ class TDSrcRegistry {
   // typeName is "ODBC", "Oracle" or "DAL"; the store is the user's unless another is given.
   explicit TDSrcRegistry(std::string typeName, CRegistry* store = nullptr);
 
-  const std::string& TypeName() const { return typeName_; }
-
   // Fills the definition from the stored values. Texts that are missing become empty, except the
   // host and the database, which keep the definition's; the type code and the host are taken only
   // when HostType is stored, each flag only when its value is. kOk when a stored definition exists

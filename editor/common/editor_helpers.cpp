@@ -1,5 +1,7 @@
 #include "editor/common/editor_helpers.h"
 
+#include <algorithm>
+
 #include <QString>
 #include <cstdio>
 
@@ -97,6 +99,12 @@ void QuoteTagValueString(std::string& text) {
   value.AssignBytes(text.data(), static_cast<uint32_t>(text.size()));
   QuoteTagValue(value);
   text.assign(value.GetString(), value.GetCharCount());
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 void QuoteSQLIdentifier(std::string& name) {

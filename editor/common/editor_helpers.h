@@ -62,6 +62,9 @@ void QuoteTagValueString(std::string& text);
 // reference) stays as it is.
 void QuoteSQLIdentifier(std::string& name);
 
+// Equal but for the case of ASCII letters, as the catalogs compare names.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
 // An exact match first, then one without regard to ASCII case.
 bool StringListContainsNoCase(const QStringList& list, const QString& text);
 

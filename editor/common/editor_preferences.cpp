@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "editor/common/preferences_file.h"
 
@@ -76,6 +77,15 @@ PreferenceRecord Dword(FourCC key, int32_t value) {
 
 }  // namespace
 
+std::optional<EditorFont> ReadEditorFont(CPreferencesFile& file) {
+  // Short records would be read past their end; they count as missing.
+  std::optional<std::string> font = FindType1(file, kFont);
+  if (!font || font->size() < kFontSize) return std::nullopt;
+  auto byte = [&](size_t at) { return static_cast<unsigned char>((*font)[at]); };
+  return EditorFont{FieldText(*font, 0, kFontSizeOffset),
+                    static_cast<int16_t>(byte(kFontSizeOffset) | byte(kFontSizeOffset + 1) << 8)};
+}
+
 bool ReadEditorPreferences(EditorPreferences& preferences) {
   CPreferencesFile file;
   if (!file.Open()) return false;
@@ -88,10 +98,9 @@ bool ReadEditorPreferences(EditorPreferences& preferences) {
     preferences.display_url = Little32(*call, 0) != 0;
     preferences.cgi_path = FieldText(*call, 4, kCallSize - 4);
   }
-  if (auto font = FindType1(file, kFont); font && font->size() >= kFontSize) {
-    preferences.font_face = FieldText(*font, 0, kFontSizeOffset);
-    preferences.font_size = static_cast<int16_t>(static_cast<unsigned char>((*font)[62]) |
-                                                 static_cast<unsigned char>((*font)[63]) << 8);
+  if (std::optional<EditorFont> font = ReadEditorFont(file)) {
+    preferences.font_face = std::move(font->face);
+    preferences.font_size = font->size;
   }
   preferences.tab_size = FindType1Dword(file, kTabSize).value_or(4);
   preferences.auto_indent = FindType1Dword(file, kAutoIndent).value_or(0) != 0;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace velmo {
+
+class CPreferencesFile;
 
 // The settings of the Preferences dialog as the preferences file keeps them: 'SrvA' (the web
 // server's address), 'Call' (whether builders show the URL, and the CGI path; an empty path is
@@ -18,6 +21,17 @@ struct EditorPreferences {
   bool auto_indent = false;
   bool include_system_tables = false;
 };
+
+// The editors' font as its 'FntP' record holds it: a NUL-terminated face in a 62-byte field and
+// a 16-bit size in points.
+struct EditorFont {
+  std::string face;
+  int size = 0;
+};
+
+// The first 'FntP' record of an open file, searched from its start; none when it is missing, of
+// another type than 1 or too short for both fields.
+std::optional<EditorFont> ReadEditorFont(CPreferencesFile& file);
 
 // Reads the six records, each the first of its key and of type 1; a record that is missing, of
 // another type or too short for its fields leaves the default. False when the file could not be

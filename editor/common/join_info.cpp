@@ -4,19 +4,11 @@
 
 #include "editor/common/archive.h"
 #include "editor/common/catalog.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/common/editor_services.h"
 
 namespace velmo {
 namespace {
-
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 void Qualify(std::string& table, const std::string& column) {
   size_t dot = table.find('.');

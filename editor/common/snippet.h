@@ -49,7 +49,6 @@ class CSnippet : public CObject {
   // The second text of the column snippets; empty without one.
   void SetTextBlock(const std::string& text) { text_block_ = text; }
   std::string GetTextBlock() const { return text_block_.value_or(std::string()); }
-  bool HasTextBlock() const { return text_block_.has_value(); }
 
   // The window that edits this snippet; it is closed with the snippet.
   void SetEditorWindow(QObject* window) { editor_window_ = window; }

@@ -29,7 +29,6 @@ class CHitsEditor : public CSmartEdit {
   void DestroyEditor();
   // Shown over its cell, also while a hidden page holds the grid.
   bool IsOpen() const { return !isHidden(); }
-  QString AcceptedText() const { return accepted_; }
 
  protected:
   void focusOutEvent(QFocusEvent* event) override;

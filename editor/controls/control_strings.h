@@ -25,6 +25,19 @@ inline constexpr Str kMenuCopy{65107};
 inline constexpr Str kMenuPaste{65108};
 inline constexpr Str kMenuSelectAll{65109};
 inline constexpr Str kMenuInsertMetaTag{65110};
+// The comparison operators as the grids show them.
+inline constexpr Str kOperatorEquals{63521};
+inline constexpr Str kOperatorNotEquals{63522};
+inline constexpr Str kOperatorLess{63523};
+inline constexpr Str kOperatorGreater{63524};
+inline constexpr Str kOperatorLessOrEqual{63525};
+inline constexpr Str kOperatorGreaterOrEqual{63526};
+inline constexpr Str kOperatorContains{63527};
+inline constexpr Str kOperatorBeginsWith{63528};
+inline constexpr Str kOperatorEndsWith{63529};
+inline constexpr Str kOperatorIsNull{63531};
+inline constexpr Str kOperatorIsNotNull{63532};
+inline constexpr Str kOperatorIsIn{63535};
 }  // namespace ctl
 
 // The text of an id, with the controls' table added on first use.

@@ -111,22 +111,7 @@ int CDragandDropListBox::GetDropIndex(QPoint screen_point) const {
 }
 
 bool CDragandDropListBox::CheckDropDataSource(const CDSPref* dropped) {
-  if (dropped != nullptr) {
-    QString name = QString::fromStdString(dropped->GetName());
-    if (data_source_name_.isEmpty()) {
-      data_source_name_ = name;
-    } else if (data_source_name_.compare(name, Qt::CaseInsensitive) != 0) {
-      ShowMessage(ControlString(ctl::kJoinTwoDataSources).arg(data_source_name_, name),
-                  MessageButtons::kOk, MessageIcon::kError, this);
-      return false;
-    }
-  }
-  if (g_pApp != nullptr) {
-    CDSPref current;
-    current.CopyFrom(dropped);
-    g_pApp->SetCurrentDataSource(&current);
-  }
-  return true;
+  return AcceptDropDataSource(data_source_name_, dropped, this);
 }
 
 void CDragandDropListBox::ReloadItems(int top_index) {

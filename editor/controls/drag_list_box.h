@@ -51,7 +51,6 @@ class CDragandDropListBox : public QListWidget, public CMessageTarget, public CC
   int ItemRectFromPoint(QPoint client_point, QRect* item_rect) const;
   // The item under a screen point (a payload's drop point); -1 when none.
   int GetDropIndex(QPoint screen_point) const;
-  int LastDropIndex() const { return drag_item_; }
   // The first drop remembers its data source; a drop from another is refused with a message.
   bool CheckDropDataSource(const CDSPref* dropped);
   QString GetDataSourceName() const { return data_source_name_; }
@@ -92,7 +91,6 @@ class CDragandDropListBox : public QListWidget, public CMessageTarget, public CC
  private:
   QRect InsertionLine(QPoint client_point) const;
   void SetLine(std::optional<QPoint> point);
-  void UpdateFocusFrame();
 
   QPoint last_point_;  // screen
   QPoint press_point_;

@@ -61,7 +61,6 @@ class CDragListCtrl : public QTreeWidget, public CMessageTarget, public CCommand
   virtual long OnDragMove(QPoint screen_point);
   // Starts a row drag at a viewport point; false when dragging is not allowed.
   bool BeginRowDrag(int row, QPoint viewport_point);
-  bool IsDraggingRows() const { return dragging_; }
   // The row a press armed for dragging; -1 when none.
   int drag_candidate_ = -1;
   QPoint press_point_;

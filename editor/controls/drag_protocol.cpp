@@ -6,8 +6,12 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "editor/common/ds_pref.h"
+#include "editor/common/editor_services.h"
 #include "editor/common/table_drag_list.h"
+#include "editor/controls/control_strings.h"
 #include "editor/framework/messages.h"
+#include "editor/framework/user_interface.h"
 
 namespace velmo {
 namespace {
@@ -176,6 +180,25 @@ void CDragFocusRect::Place() {
   int extra = several ? 6 : 0;
   QPoint top_left = host->mapFromGlobal(owner_->mapToGlobal(rectangle.topLeft()));
   overlay_->setGeometry(QRect(top_left - QPoint(0, extra), rectangle.size() + QSize(extra, extra)));
+}
+
+bool AcceptDropDataSource(QString& list_source, const CDSPref* dropped, QWidget* owner) {
+  if (dropped != nullptr) {
+    QString name = QString::fromStdString(dropped->GetName());
+    if (list_source.isEmpty()) {
+      list_source = name;
+    } else if (list_source.compare(name, Qt::CaseInsensitive) != 0) {
+      ShowMessage(ControlString(ctl::kJoinTwoDataSources).arg(list_source, name),
+                  MessageButtons::kOk, MessageIcon::kError, owner);
+      return false;
+    }
+  }
+  if (g_pApp != nullptr) {
+    CDSPref current;
+    current.CopyFrom(dropped);
+    g_pApp->SetCurrentDataSource(&current);
+  }
+  return true;
 }
 
 }  // namespace velmo

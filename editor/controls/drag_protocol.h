@@ -3,11 +3,13 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QString>
 
 class QWidget;
 
 namespace velmo {
 
+class CDSPref;
 class CTableDragList;
 
 // The editor's own drag protocol between its windows. A source never calls a target: while the
@@ -27,6 +29,10 @@ bool DragMoveTarget(QPoint global);
 // Posts WM_DROP_ITEMS with the payload to the target and every ancestor; a null payload is
 // posted as none. Nothing without a target.
 void DropOnTarget(QWidget* target, const CTableDragList* payload);
+
+// The data source of a list or grid that takes drops: the first drop names it, a drop from
+// another is refused with a message over `owner`. An accepted one becomes the current data source.
+bool AcceptDropDataSource(QString& list_source, const CDSPref* dropped, QWidget* owner);
 
 // Where a drag step stands against the window under the cursor. Every source follows the same
 // rule: enter and leave when the window changes, move while it stays. Returns the window.

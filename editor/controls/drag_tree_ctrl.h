@@ -31,7 +31,6 @@ class CDragTreeCtrl : public QTreeWidget {
   // A plain press on an unselected item makes it the only selected item and the caret.
   void SelectItemAtPoint(QPoint point, Qt::KeyboardModifiers modifiers);
   bool IsDragging() const { return dragging_; }
-  QTreeWidgetItem* DragCandidate() const { return candidate_; }
   // The item whose tip is shown: hovering an item whose label the tree cuts off, or that has a
   // tool tip of its own, shows the whole label (or that tip) over it.
   QTreeWidgetItem* TipItem() const { return itemFromIndex(tip_index_); }

@@ -29,7 +29,6 @@ class TPubPropertySheet : public QTabWidget {
   void SetDataSourceName(const QString& name);
   // Data into the controls of every page.
   void RefreshPages();
-  int FirstPage() const { return first_page_; }
 
  protected:
   bool event(QEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <utility>
 
+#include "editor/common/editor_preferences.h"
 #include "editor/common/editor_services.h"
 #include "editor/common/preferences_file.h"
 #include "editor/controls/context_menu.h"
@@ -210,21 +211,11 @@ void CSmartTextEdit::SetWordWrap(bool wrap) {
 
 namespace {
 
-// The face and size of the 'FntP' record; an empty face and 8 without one.
-std::pair<QString, int> ReadEditorFont(CPreferencesFile& file) {
-  QString face;
-  int size = 8;
-  file.Rewind();
-  int16_t type = 0;
-  // The face is a NUL-terminated text at 0 and the 16-bit size stands at 62; a shorter record
-  // cannot hold both and is passed over.
-  if (std::optional<std::string> font = file.FindBlob("FntP"_cc, &type);
-      font && type == 1 && font->size() >= 64) {
-    std::string_view field(font->data(), 62);
-    face = DecodeText(field.substr(0, field.find('\0')));
-    size = int16_t(uint8_t((*font)[62]) | (uint8_t((*font)[63]) << 8));
-  }
-  return {face, size};
+// The face and size of the preferences' font; an empty face and 8 without one.
+std::pair<QString, int> ReadFaceAndSize(CPreferencesFile& file) {
+  std::optional<EditorFont> font = ReadEditorFont(file);
+  if (!font) return {QString(), 8};
+  return {DecodeText(font->face), font->size};
 }
 
 }  // namespace
@@ -232,7 +223,7 @@ std::pair<QString, int> ReadEditorFont(CPreferencesFile& file) {
 void CSmartTextEdit::LoadEditorFont() {
   CPreferencesFile file;
   if (!file.Open()) return;
-  auto [face, size] = ReadEditorFont(file);
+  auto [face, size] = ReadFaceAndSize(file);
   file.CloseFile();
   if (!face.isEmpty()) SetEditFont(face, size);
 }
@@ -240,7 +231,7 @@ void CSmartTextEdit::LoadEditorFont() {
 void CSmartTextEdit::LoadEditorPreferences() {
   CPreferencesFile file;
   if (!file.Open()) return;
-  auto [face, size] = ReadEditorFont(file);
+  auto [face, size] = ReadFaceAndSize(file);
   SetEditFont(face, size);
   if (tab_stops_from_preferences) {
     file.Rewind();

@@ -135,7 +135,6 @@ class CGreyItemsComboBox : public CSmartComboBox {
   int SetItemGrey(const QString& text, bool grey);
   bool IsItemGrey(int index) const;
   void AddItemFromId(Str id, bool grey);
-  int PreviousChoice() const { return previous_; }
 
  protected:
   virtual void OnItemChosen(int index);

@@ -12,6 +12,7 @@
 #include "core/error_table.h"
 #include "data/drivers/data_source.h"
 #include "editor/common/catalog.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/common/editor_services.h"
 #include "editor/common/main_frame_services.h"
 #include "editor/common/table_drag_list.h"
@@ -28,15 +29,6 @@ namespace velmo {
 namespace {
 
 constexpr int kObjectRole = Qt::UserRole + 1;
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 template <typename T>
 T* ObjectOf(const QTreeWidgetItem* item) {
@@ -495,8 +487,8 @@ CTableInfo* CDataSourceView::FindTable(const std::string& name) const {
   SplitQualifiedName(table, owner);
   for (const auto& object : *tables) {
     auto* entry = static_cast<CTableInfo*>(object.get());
-    if (SameNoCase(entry->GetName(), table) &&
-        (owner.empty() || SameNoCase(entry->GetOwner(), owner))) {
+    if (EqualsNoCase(entry->GetName(), table) &&
+        (owner.empty() || EqualsNoCase(entry->GetOwner(), owner))) {
       return entry;
     }
   }
@@ -508,7 +500,7 @@ CColumnInfo* CDataSourceView::FindColumn(const std::string& table,
   CTableInfo* found = FindTable(table);
   if (found == nullptr) return nullptr;
   for (const auto& entry : found->Columns()) {
-    if (SameNoCase(entry->GetName(), column)) return entry.get();
+    if (EqualsNoCase(entry->GetName(), column)) return entry.get();
   }
   return nullptr;
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/four_cc.h"
 #include "core/status.h"
@@ -96,7 +97,6 @@ class CDataSourceView : public CDragTreeCtrl,
   CTableInfo* TableOf(const QTreeWidgetItem* item) const;
   CColumnInfo* ColumnOf(const QTreeWidgetItem* item) const;
   QTreeWidgetItem* SelectedItem() const;
-  size_t NodeCount() const { return nodes_.GetCount(); }
 
   // Loads a node's tables (asking for the login when its definition says so); false when that
   // failed or the data source has no tables.
@@ -105,10 +105,7 @@ class CDataSourceView : public CDragTreeCtrl,
   const CTableDragList* BuildDragPayload(QPoint screen);
 
   // The Properties pages the view shows.
-  CPropertyDataSourcePage1* DataSourcePage1() const { return page1_.get(); }
   CPropertyDataSourcePage2* DataSourcePage2() const { return page2_.get(); }
-  CPropertyDataSourcePage3* DataSourcePage3() const { return page3_.get(); }
-  CPropertyTablePage* TablePage() const { return table_page_.get(); }
   CPropertyColumnPage* ColumnPage() const { return column_page_.get(); }
 
  protected:
@@ -131,6 +128,8 @@ class CDataSourceView : public CDragTreeCtrl,
   // Unbinds the pages from the node and removes it from the tree and the node list.
   void RemoveNode(QTreeWidgetItem* item);
   void UnbindPages();
+  // Binds the pages of an item (none for a root or no item), which the bar shows under `title`.
+  std::vector<QWidget*> BindPages(QTreeWidgetItem* item, QString& title);
   CDSInfo* FindDataSourceNode(const CDSPref& definition) const;
   void SetLabel(QTreeWidgetItem* item, const QString& label);
   void ShowCurrentInBold(bool bold);

@@ -302,32 +302,41 @@ void CDataSourceView::BuildContextMenu(QMenu* popup) {
 
 // The Properties bar.
 
-void CDataSourceView::ShowProperties() {
-  IMainFrameServices* frame = Frame();
-  if (frame == nullptr || !frame->IsPropertiesBarVisible() || SelectedCount() != 1) return;
-  QTreeWidgetItem* item = SelectedItem();
-  QWidget* focus = QApplication::focusWidget();
+std::vector<QWidget*> CDataSourceView::BindPages(QTreeWidgetItem* item, QString& title) {
   switch (LevelOf(item)) {
     case Level::kDataSource: {
       CDSInfo* node = NodeInfo(item);
       page1_->SetDataSource(node, this);
       page2_->SetDataSource(node);
       page3_->SetDataSource(node);
-      frame->ShowPropertiesPages({page1_.get(), page2_.get(), page3_.get()},
-                                 LoadString(kStrDataSourceProperties));
-      break;
+      title = LoadString(kStrDataSourceProperties);
+      return {page1_.get(), page2_.get(), page3_.get()};
     }
     case Level::kTable:
       table_page_->SetTable(TableOf(item));
-      frame->ShowPropertiesPage(table_page_.get(), LoadString(kStrTableProperties));
-      break;
+      title = LoadString(kStrTableProperties);
+      return {table_page_.get()};
     case Level::kColumn:
       column_page_->SetColumn(this, ColumnOf(item));
-      frame->ShowPropertiesPage(column_page_.get(), LoadString(kStrColumnProperties));
-      break;
+      title = LoadString(kStrColumnProperties);
+      return {column_page_.get()};
     default:
-      frame->ClearPropertiesBar();
-      break;
+      return {};
+  }
+}
+
+void CDataSourceView::ShowProperties() {
+  IMainFrameServices* frame = Frame();
+  if (frame == nullptr || !frame->IsPropertiesBarVisible() || SelectedCount() != 1) return;
+  QWidget* focus = QApplication::focusWidget();
+  QString title;
+  std::vector<QWidget*> pages = BindPages(SelectedItem(), title);
+  if (pages.empty()) {
+    frame->ClearPropertiesBar();
+  } else if (pages.size() == 1) {
+    frame->ShowPropertiesPage(pages.front(), title);
+  } else {
+    frame->ShowPropertiesPages(pages, title);
   }
   if (focus == this) setFocus();
 }
@@ -335,28 +344,14 @@ void CDataSourceView::ShowProperties() {
 void CDataSourceView::OnPropertiesCommand() {
   IMainFrameServices* frame = Frame();
   if (frame == nullptr) return;
-  QTreeWidgetItem* item = SelectedCount() == 1 ? SelectedItem() : nullptr;
-  switch (LevelOf(item)) {
-    case Level::kDataSource: {
-      CDSInfo* node = NodeInfo(item);
-      page1_->SetDataSource(node, this);
-      page2_->SetDataSource(node);
-      page3_->SetDataSource(node);
-      frame->TogglePropertiesPages({page1_.get(), page2_.get(), page3_.get()},
-                                   LoadString(kStrDataSourceProperties));
-      break;
-    }
-    case Level::kTable:
-      table_page_->SetTable(TableOf(item));
-      frame->TogglePropertiesPage(table_page_.get(), LoadString(kStrTableProperties));
-      break;
-    case Level::kColumn:
-      column_page_->SetColumn(this, ColumnOf(item));
-      frame->TogglePropertiesPage(column_page_.get(), LoadString(kStrColumnProperties));
-      break;
-    default:
-      frame->ToggleProperties();
-      break;
+  QString title;
+  std::vector<QWidget*> pages = BindPages(SelectedCount() == 1 ? SelectedItem() : nullptr, title);
+  if (pages.empty()) {
+    frame->ToggleProperties();
+  } else if (pages.size() == 1) {
+    frame->TogglePropertiesPage(pages.front(), title);
+  } else {
+    frame->TogglePropertiesPages(pages, title);
   }
 }
 

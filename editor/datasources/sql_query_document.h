@@ -69,7 +69,6 @@ class CSQLQueryDocument : public CDocument {
   const CSQLQueryLogs& Log() const { return log_; }
   const CSQLResultSet& ResultSet() const { return results_; }
   const std::vector<std::string>& ColumnNames() const { return columns_; }
-  const std::string& SqlText() const { return sql_; }
   const std::string& ActionName() const { return actionName_; }
 
   // Disconnects and takes the definition's data source (dropped data-source items).

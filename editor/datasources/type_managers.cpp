@@ -8,6 +8,7 @@
 #include "data/drivers/odbc_data_source.h"
 #include "data/drivers/oracle/oci_data_source.h"
 #include "editor/common/ds_pref.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/datasources/dal_browser.h"
 #include "editor/datasources/datasource_dialogs.h"
 #include "editor/datasources/datasource_strings.h"
@@ -18,15 +19,6 @@
 
 namespace velmo {
 namespace {
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 // Every data source that the driver manager lists: name and driver description.
 std::vector<std::pair<std::string, std::string>> ListOdbcDataSources() {
@@ -185,14 +177,14 @@ std::string TDSrcTypeManager::GetDriverName(const std::string&) { return {}; }
 Status TDSrcTypeManager::ReplaceDefinition(const std::string& oldName, const std::string& newName,
                                            const CDSPref& definition) {
   // Names are keys without regard to case: a new spelling of the old name replaces it in place.
-  if (SameNoCase(oldName, newName) && oldName != newName) {
+  if (EqualsNoCase(oldName, newName) && oldName != newName) {
     if (Status status = TDSrcTypeManager::RemoveDataSource(oldName); status != Status::Ok) {
       return status;
     }
   }
   // Otherwise the new name is stored before the old one goes, so a failure loses nothing.
   if (Status status = SaveDefinition(newName, definition); status != Status::Ok) return status;
-  if (SameNoCase(oldName, newName)) return Status::Ok;
+  if (EqualsNoCase(oldName, newName)) return Status::Ok;
   return TDSrcTypeManager::RemoveDataSource(oldName);
 }
 
@@ -367,7 +359,7 @@ TDSrcTypeManager* TDSrcTypeManagerList::FindByType(FourCC code) const {
 
 TDSrcTypeManager* TDSrcTypeManagerList::FindByName(std::string_view name) const {
   for (const auto& manager : managers_) {
-    if (SameNoCase(manager->DisplayName(), name)) return manager.get();
+    if (EqualsNoCase(manager->DisplayName(), name)) return manager.get();
   }
   return nullptr;
 }

@@ -26,8 +26,6 @@ class CMDIChildWnd : public QMdiSubWindow, public CCommandTarget {
 
   void SetMinTrackSize(int width, int height);
   void SetMaxTrackSize(int width, int height);
-  QSize MinTrackSize() const { return {min_width_, min_height_}; }
-  QSize MaxTrackSize() const { return {max_width_, max_height_}; }
 
   // The rectangle (in MDI-area coordinates) at which the frame starts; none for the default place.
   virtual std::optional<QRect> InitialGeometry() const { return std::nullopt; }

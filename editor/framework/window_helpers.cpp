@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace velmo {
 
@@ -57,6 +59,24 @@ bool WrapTextToWindow(const QWidget* window, QString& text) {
   }
   text = result;
   return broke;
+}
+
+void CloseViewFrame(QWidget* view) {
+  if (auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget())) {
+    frame->close();
+  } else {
+    view->close();
+  }
+}
+
+void ActivateViewFrame(QWidget* view) {
+  QWidget* frame = view->parentWidget() != nullptr ? view->parentWidget() : view;
+  if (frame->isMinimized()) frame->showNormal();
+  frame->show();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub != nullptr && sub->mdiArea()) {
+    sub->mdiArea()->setActiveSubWindow(sub);
+  }
+  frame->activateWindow();
 }
 
 }  // namespace velmo

@@ -21,6 +21,11 @@ T* FindParentOfType(QWidget* window) {
   return nullptr;
 }
 
+// The MDI frame that holds a view, or the view itself outside one: closed, or restored when
+// minimised, shown and made the active window.
+void CloseViewFrame(QWidget* view);
+void ActivateViewFrame(QWidget* view);
+
 // Shortens the text with "..." so that it fits 13/10 of the window's width less the margin.
 void ElideTextToWindow(const QWidget* window, QString& text, int margin);
 // Breaks a text wider than 5/4 of the window's width into lines, after the last character of

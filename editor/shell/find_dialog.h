@@ -54,7 +54,6 @@ class CFindDialog : public QDialog {
 
   int GetScope() const { return scope_; }
   bool IsNewSearch() const { return new_search_; }
-  bool IsFound() const { return found_; }
 
  protected:
   virtual void InitDialog();

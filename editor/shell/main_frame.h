@@ -61,8 +61,6 @@ class CMainFrame : public CMDIFrameWnd, public IMainFrameServices {
                       CActionsWindow* file_window);
   void ShowReplaceDialog(const QString& file_title, CActionWindow* editor, QWidget* edit,
                          CActionsWindow* file_window);
-  CFindDialog* FindDialog() const { return find_dialog_; }
-  CReplaceDialog* ReplaceDialog() const { return replace_dialog_; }
 
   CWorkspaceWnd* WorkspaceBar() const { return workspace_; }
   // The trees of the workspace bar; null before LoadFrame.

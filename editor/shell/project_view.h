@@ -64,8 +64,6 @@ class CProjectView : public CDragTreeCtrl, public CCommandTarget, public CMessag
   ~CProjectView() override;
 
   bool IsOpen() const { return !name_.isEmpty(); }
-  const QString& ProjectName() const { return name_; }
-  const QString& ProjectPath() const { return path_; }
   const std::vector<std::unique_ptr<CProjectItem>>& Items() const { return items_; }
   bool IsModified() const { return modified_; }
   // True while the tree has the application open one of its files.
@@ -102,7 +100,6 @@ class CProjectView : public CDragTreeCtrl, public CCommandTarget, public CMessag
   bool IsSingleFileSelected() const;
   CProjectItem* ItemOf(QTreeWidgetItem* item) const;
   QTreeWidgetItem* RootItem() const { return root_; }
-  IFilePropertyPages* FilePages() const { return pages_.get(); }
 
   long HandleMessage(const WindowMessage& message) override;
 

@@ -154,7 +154,6 @@ void CSnippetProperties::SetSnippet(const CSnippet* snippet) {
 }
 
 QString CSnippetProperties::NameText() const { return name_->text(); }
-QString CSnippetProperties::SizeText() const { return size_->text(); }
 QString CSnippetProperties::LocationText() const { return location_->text(); }
 
 CSnippetFolderProperties::CSnippetFolderProperties(QWidget* parent)

@@ -31,7 +31,6 @@ class CNewSnippetDialog : public QDialog {
   const std::string& GetFolderPath() const { return folder_path_; }
   QString Name() const;
   QLineEdit* NameEdit() const { return name_edit_; }
-  QTreeWidget* FolderTree() const { return folders_; }
 
   void accept() override;
 
@@ -56,7 +55,6 @@ class CSnippetProperties : public QWidget {
   explicit CSnippetProperties(QWidget* parent = nullptr);
   void SetSnippet(const CSnippet* snippet);
   QString NameText() const;
-  QString SizeText() const;
   QString LocationText() const;
 
  private:

@@ -59,7 +59,6 @@ class CSnippetView : public CTreeCtrlEx, public CCommandTarget, public CMessageT
   explicit CSnippetView(QWidget* parent = nullptr, std::filesystem::path profile = {});
   ~CSnippetView() override;
 
-  const std::filesystem::path& ProfileDirectory() const { return profile_; }
   std::string MySnippetsPath() const;
 
   CSnippetItem* ColumnSnippetsFolder() const { return column_folder_; }

@@ -3,6 +3,7 @@
 #include "editor/actions/action_strings.h"
 #include "editor/actions/operator_codes.h"
 #include "editor/common/catalog.h"
+#include "editor/controls/control_strings.h"
 #include "editor/framework/text_codec.h"
 
 namespace velmo {
@@ -130,7 +131,7 @@ bool CCriteriaGridListCtrl::IsCellDisabled(int row, int column) const {
 void CCriteriaGridListCtrl::AdjustComboItems(int row, int column) {
   const CCriteriaInfo* info = RowAt(row);
   if (info == nullptr || column != OperatorColumn() || IsTextLikeType(info->PseudoType())) return;
-  for (Str like : {Str{63527}, Str{63528}, Str{63529}}) {
+  for (Str like : {ctl::kOperatorContains, ctl::kOperatorBeginsWith, ctl::kOperatorEndsWith}) {
     (void)ComboEditor().SetItemGrey(ActionString(like), true);
   }
 }

@@ -1,6 +1,7 @@
 #include "editor/actions/grids/grid_support.h"
 
 #include "editor/actions/action_strings.h"
+#include "editor/controls/control_strings.h"
 #include "editor/framework/text_codec.h"
 
 namespace velmo::grid {
@@ -11,16 +12,19 @@ const std::vector<Str>& Conjunctions() {
 }
 
 const std::vector<Str>& CriteriaOperators() {
-  static const std::vector<Str> ids{Str{63521}, Str{63522}, Str{63523}, Str{63524},
-                                    Str{63525}, Str{63526}, Str{63527}, Str{63528},
-                                    Str{63529}, Str{63535}, Str{63531}, Str{63532}};
+  static const std::vector<Str> ids{
+      ctl::kOperatorEquals,   ctl::kOperatorNotEquals,   ctl::kOperatorLess,
+      ctl::kOperatorGreater,  ctl::kOperatorLessOrEqual, ctl::kOperatorGreaterOrEqual,
+      ctl::kOperatorContains, ctl::kOperatorBeginsWith,  ctl::kOperatorEndsWith,
+      ctl::kOperatorIsIn,     ctl::kOperatorIsNull,      ctl::kOperatorIsNotNull};
   return ids;
 }
 
 const std::vector<Str>& ExpressionOperators() {
-  static const std::vector<Str> ids{Str{63521}, Str{63522}, Str{63533} /* Is empty */,
-                                    Str{63534}, Str{63523}, Str{63524},
-                                    Str{63525}, Str{63526}};
+  static const std::vector<Str> ids{
+      ctl::kOperatorEquals,      ctl::kOperatorNotEquals,     act::kIsEmpty,
+      act::kIsNotEmpty,          ctl::kOperatorLess,          ctl::kOperatorGreater,
+      ctl::kOperatorLessOrEqual, ctl::kOperatorGreaterOrEqual};
   return ids;
 }
 

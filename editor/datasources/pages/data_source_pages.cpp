@@ -23,6 +23,25 @@ namespace {
 constexpr Str kStrTrue{63756};
 constexpr Str kStrFalse{63757};
 constexpr Str kStrDefaultType{63591};
+constexpr Str kStrTypeBoolean{63572};
+constexpr Str kStrTypeShortInteger{63573};
+constexpr Str kStrTypeInteger{63574};
+constexpr Str kStrTypeShortFloat{63575};
+constexpr Str kStrTypeFloat{63576};
+constexpr Str kStrTypeDate{63577};
+constexpr Str kStrTypeTime{63578};
+constexpr Str kStrTypeTimestamp{63579};
+constexpr Str kStrTypeChar{63580};
+constexpr Str kStrTypeDecimal{63581};
+constexpr Str kStrTypeMoney{63582};
+constexpr Str kStrTypeVarchar{63583};
+constexpr Str kStrTypeVarbin{63584};
+constexpr Str kStrTypeLongchar{63585};
+constexpr Str kStrTypePicture{63586};
+constexpr Str kStrTypeSound{63587};
+constexpr Str kStrTypeIcon{63588};
+constexpr Str kStrTypeMovie{63589};
+constexpr Str kStrTypeDocument{63590};
 
 // A column's type code and the string that names it.
 struct ColumnType {
@@ -30,31 +49,42 @@ struct ColumnType {
   Str name;
 };
 constexpr std::array kColumnTypes{
-    ColumnType{"bool"_cc, Str{63572}}, ColumnType{"shor"_cc, Str{63573}},
-    ColumnType{"long"_cc, Str{63574}}, ColumnType{"rowi"_cc, Str{63574}},
-    ColumnType{"floa"_cc, Str{63575}}, ColumnType{"dobl"_cc, Str{63576}},
-    ColumnType{"date"_cc, Str{63577}}, ColumnType{"time"_cc, Str{63578}},
-    ColumnType{"tims"_cc, Str{63579}}, ColumnType{"text"_cc, Str{63580}},
-    ColumnType{"deci"_cc, Str{63581}}, ColumnType{"mone"_cc, Str{63582}},
-    ColumnType{"vcha"_cc, Str{63583}}, ColumnType{"vbin"_cc, Str{63584}},
-    ColumnType{"lcha"_cc, Str{63585}}, ColumnType{"pict"_cc, Str{63586}},
-    ColumnType{"snd "_cc, Str{63587}}, ColumnType{"icon"_cc, Str{63588}},
-    ColumnType{"moov"_cc, Str{63589}}, ColumnType{"docu"_cc, Str{63590}},
+    ColumnType{"bool"_cc, kStrTypeBoolean},    ColumnType{"shor"_cc, kStrTypeShortInteger},
+    ColumnType{"long"_cc, kStrTypeInteger},    ColumnType{"rowi"_cc, kStrTypeInteger},
+    ColumnType{"floa"_cc, kStrTypeShortFloat}, ColumnType{"dobl"_cc, kStrTypeFloat},
+    ColumnType{"date"_cc, kStrTypeDate},       ColumnType{"time"_cc, kStrTypeTime},
+    ColumnType{"tims"_cc, kStrTypeTimestamp},  ColumnType{"text"_cc, kStrTypeChar},
+    ColumnType{"deci"_cc, kStrTypeDecimal},    ColumnType{"mone"_cc, kStrTypeMoney},
+    ColumnType{"vcha"_cc, kStrTypeVarchar},    ColumnType{"vbin"_cc, kStrTypeVarbin},
+    ColumnType{"lcha"_cc, kStrTypeLongchar},   ColumnType{"pict"_cc, kStrTypePicture},
+    ColumnType{"snd "_cc, kStrTypeSound},      ColumnType{"icon"_cc, kStrTypeIcon},
+    ColumnType{"moov"_cc, kStrTypeMovie},      ColumnType{"docu"_cc, kStrTypeDocument},
 };
 
 void AddPageStrings() {
   static constexpr std::array kTexts{
-      StringEntry{Str{63572}, "Boolean"},  StringEntry{Str{63573}, "Short Integer"},
-      StringEntry{Str{63574}, "Integer"},  StringEntry{Str{63575}, "Short Float"},
-      StringEntry{Str{63576}, "Float"},    StringEntry{Str{63577}, "Date"},
-      StringEntry{Str{63578}, "Time"},     StringEntry{Str{63579}, "Timestamp"},
-      StringEntry{Str{63580}, "Char"},     StringEntry{Str{63581}, "Decimal"},
-      StringEntry{Str{63582}, "Money"},    StringEntry{Str{63583}, "Varchar"},
-      StringEntry{Str{63584}, "Varbin"},   StringEntry{Str{63585}, "Longchar"},
-      StringEntry{Str{63586}, "Picture"},  StringEntry{Str{63587}, "Sound"},
-      StringEntry{Str{63588}, "Icon"},     StringEntry{Str{63589}, "Movie"},
-      StringEntry{Str{63590}, "Document"}, StringEntry{kStrDefaultType, "Default Type"},
-      StringEntry{kStrTrue, "True"},       StringEntry{kStrFalse, "False"},
+      StringEntry{kStrTypeBoolean, "Boolean"},
+      StringEntry{kStrTypeShortInteger, "Short Integer"},
+      StringEntry{kStrTypeInteger, "Integer"},
+      StringEntry{kStrTypeShortFloat, "Short Float"},
+      StringEntry{kStrTypeFloat, "Float"},
+      StringEntry{kStrTypeDate, "Date"},
+      StringEntry{kStrTypeTime, "Time"},
+      StringEntry{kStrTypeTimestamp, "Timestamp"},
+      StringEntry{kStrTypeChar, "Char"},
+      StringEntry{kStrTypeDecimal, "Decimal"},
+      StringEntry{kStrTypeMoney, "Money"},
+      StringEntry{kStrTypeVarchar, "Varchar"},
+      StringEntry{kStrTypeVarbin, "Varbin"},
+      StringEntry{kStrTypeLongchar, "Longchar"},
+      StringEntry{kStrTypePicture, "Picture"},
+      StringEntry{kStrTypeSound, "Sound"},
+      StringEntry{kStrTypeIcon, "Icon"},
+      StringEntry{kStrTypeMovie, "Movie"},
+      StringEntry{kStrTypeDocument, "Document"},
+      StringEntry{kStrDefaultType, "Default Type"},
+      StringEntry{kStrTrue, "True"},
+      StringEntry{kStrFalse, "False"},
   };
   AddStrings(kTexts);
 }

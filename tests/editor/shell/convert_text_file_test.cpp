@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "editor/shell/convert_text_file.h"
+#include "tests/editor/shell/file_bytes.h"
 #include "tests/support/gui/scripted_ui.h"
 
 namespace velmo {
@@ -12,15 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 class ConvertTextFileTest : public testing::Test {
  protected:

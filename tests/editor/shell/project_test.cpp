@@ -18,6 +18,7 @@
 #include "model/data_file.h"
 #include "model/query_document.h"
 #include "model/query_specification_server.h"
+#include "tests/editor/shell/file_bytes.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/scripted_ui.h"
 #include "tests/support/test_paths.h"
@@ -27,15 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
 

@@ -25,6 +25,7 @@
 #include "metatags/engine_tables.h"
 #include "metatags/tag_iterator.h"
 #include "metatags/tag_trie.h"
+#include "tests/editor/shell/file_bytes.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/scripted_ui.h"
 #include "tests/support/testhost/test_host.h"
@@ -34,15 +35,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 // What the engine makes of a tag name: a handler of its own acts on it, or the handler of the
 // block it belongs to (an IF's ELSE, a closing tag's opening one). Names bound to the reserved-name

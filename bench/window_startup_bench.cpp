@@ -1,7 +1,8 @@
 // How long the editor takes to show its main window, and how much memory it holds then, against
-// an empty Qt main window started the same way. Each iteration starts both programs on a clean
-// profile and waits for the first top-level window that the program maps. It needs an X server
-// without a window manager (a window manager reparents windows out of the root's sight).
+// an empty Qt main window started the same way. Each iteration starts both programs on the same
+// profile and environment and waits for the first normal top-level window that the program maps
+// (tool windows and splashes do not count). It needs an X server without a window manager (a
+// window manager reparents windows out of the root's sight).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
@@ -76,8 +77,33 @@ double ResidentMib(pid_t pid) {
   return 0;
 }
 
-// Starts the program and waits until one of its top-level windows is mapped; false on a time-out
-// or if the program could not start.
+// A main window, as against a tool window, a menu or a splash: a window manager would give it a
+// frame and a place in the task bar.
+bool IsNormalWindow(Display* display, Window window) {
+  Atom type_atom = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+  Atom normal = XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.override_redirect) {
+    return false;
+  }
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  // A window that names no type is a normal one.
+  bool is_normal = true;
+  if (XGetWindowProperty(display, window, type_atom, 0, 1, False, XA_ATOM, &type, &format, &count,
+                         &after, &data) == Success &&
+      data != nullptr) {
+    if (count == 1 && format == 32) is_normal = *reinterpret_cast<Atom*>(data) == normal;
+    XFree(data);
+  }
+  return is_normal;
+}
+
+// Starts the program and waits until its main window is mapped; false on a time-out or if the
+// program could not start.
 bool StartProgram(Display* display, const std::string& program,
                   const std::filesystem::path& profile, Start& start) {
   std::vector<std::string> variables = CleanEnvironment(profile);
@@ -103,7 +129,10 @@ bool StartProgram(Display* display, const std::string& program,
     }
     XEvent event;
     XNextEvent(display, &event);
-    if (event.type == MapNotify && WindowPid(display, event.xmap.window) == pid) shown = true;
+    if (event.type == MapNotify && WindowPid(display, event.xmap.window) == pid &&
+        IsNormalWindow(display, event.xmap.window)) {
+      shown = true;
+    }
   }
   start.seconds = std::chrono::duration<double>(Clock::now() - began).count();
   // Let the first paint and the start-up work queued behind it settle before reading memory.

@@ -107,8 +107,6 @@ CMainFrame::CMainFrame() : toolbars_(this) {
   MdiArea()->setAcceptDrops(true);
   MdiArea()->viewport()->setAcceptDrops(true);
   MdiArea()->viewport()->installEventFilter(this);
-  find_dialog_ = new CFindDialog(this);
-  replace_dialog_ = new CReplaceDialog(this);
   AddEditCommands();
   AddViewCommands();
   AddTreeCommands();
@@ -168,8 +166,9 @@ bool CMainFrame::LoadFrame() {
   properties_ = new CPropertyDlg(this);
   properties_->SetTitle(LoadString(Str::kProperties));
   addDockWidget(Qt::RightDockWidgetArea, properties_);
-  properties_->setFloating(true);
+  // Hidden before it floats: a floating bar that is not hidden is put on the screen at once.
   properties_->hide();
+  properties_->setFloating(true);
 
   ReadWordWrap();
   // The first start fills most of the screen; later starts restore the user's layout.
@@ -317,14 +316,24 @@ bool CMainFrame::PrepareFind(CFindDialog* dialog, const QString& file_title, CAc
   return true;
 }
 
+CFindDialog* CMainFrame::FindDialog() {
+  if (find_dialog_ == nullptr) find_dialog_ = new CFindDialog(this);
+  return find_dialog_;
+}
+
+CReplaceDialog* CMainFrame::ReplaceDialog() {
+  if (replace_dialog_ == nullptr) replace_dialog_ = new CReplaceDialog(this);
+  return replace_dialog_;
+}
+
 void CMainFrame::ShowFindDialog(const QString& file_title, CActionWindow* editor, QWidget* edit,
                                 CActionsWindow* file_window) {
-  if (PrepareFind(find_dialog_, file_title, editor, edit, file_window)) (void)find_dialog_->Run();
+  if (PrepareFind(FindDialog(), file_title, editor, edit, file_window)) (void)find_dialog_->Run();
 }
 
 void CMainFrame::ShowReplaceDialog(const QString& file_title, CActionWindow* editor, QWidget* edit,
                                    CActionsWindow* file_window) {
-  if (PrepareFind(replace_dialog_, file_title, editor, edit, file_window)) {
+  if (PrepareFind(ReplaceDialog(), file_title, editor, edit, file_window)) {
     (void)replace_dialog_->Run();
   }
 }

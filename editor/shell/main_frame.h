@@ -61,6 +61,9 @@ class CMainFrame : public CMDIFrameWnd, public IMainFrameServices {
                       CActionsWindow* file_window);
   void ShowReplaceDialog(const QString& file_title, CActionWindow* editor, QWidget* edit,
                          CActionsWindow* file_window);
+  // Each dialog is made when first asked for and then kept.
+  CFindDialog* FindDialog();
+  CReplaceDialog* ReplaceDialog();
 
   CWorkspaceWnd* WorkspaceBar() const { return workspace_; }
   // The trees of the workspace bar; null before LoadFrame.
@@ -130,7 +133,7 @@ class CMainFrame : public CMDIFrameWnd, public IMainFrameServices {
   CToolBarManager toolbars_;
   QString find_text_;
   QString replace_text_;
-  // Made with the frame and kept, so that the options and the search carry over between runs.
+  // Made on first use and kept, so that the options and the search carry over between runs.
   CFindDialog* find_dialog_ = nullptr;
   CReplaceDialog* replace_dialog_ = nullptr;
   bool ProjectHoldsFiles() const;

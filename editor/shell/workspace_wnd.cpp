@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTreeWidget>
 
 #include "editor/controls/context_menu.h"
 #include "editor/framework/pictures.h"
@@ -51,13 +50,13 @@ CWorkspaceWnd::CWorkspaceWnd(QWidget* parent)
           [this] { emit activeTreeChanged(ActiveTree()); });
 }
 
+// The editor installs its real trees at once; a plain empty page holds each tab until then, so
+// that no tree is built only to be thrown away.
 QWidget* CWorkspaceWnd::MakePlaceholderTree(const QString& name) {
-  auto* tree = new QTreeWidget(this);
-  tree->setObjectName(name);
-  tree->setHeaderHidden(true);
-  tree->setIndentation(16);
-  tree->hide();
-  return tree;
+  auto* placeholder = new QWidget(this);
+  placeholder->setObjectName(name);
+  placeholder->hide();
+  return placeholder;
 }
 
 void CWorkspaceWnd::FitTabs() { setMinimumWidth(tabs_->tabBar()->sizeHint().width() + 8); }

@@ -16,6 +16,7 @@
 
 #include "editor/framework/messages.h"
 #include "editor/framework/registry.h"
+#include "editor/shell/find_dialog.h"
 #include "editor/shell/main_frame.h"
 #include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
@@ -165,6 +166,40 @@ TEST_F(MainFrameTest, DamagedLayoutLeavesTheDefaultOne) {
   Restart();
   EXPECT_TRUE(frame->FindToolbar(ToolbarKind::kActions)->isVisible());
   EXPECT_FALSE(frame->WorkspaceBar()->isVisible());
+}
+
+// Records every top-level window that is shown.
+class WindowShowRecorder : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Show && widget != nullptr && widget->isWindow()) {
+      shown.push_back(widget);
+    }
+    return false;
+  }
+  std::vector<QWidget*> shown;
+};
+
+TEST_F(MainFrameTest, StartingShowsTheFrameAloneAndMakesTheFindDialogsWhenFirstUsed) {
+  ASSERT_TRUE(frame->close());
+  frame.reset();
+  WindowShowRecorder recorder;
+  qApp->installEventFilter(&recorder);
+  Open();
+  qApp->removeEventFilter(&recorder);
+  // The floating Properties bar never flashes onto the screen as the frame is made.
+  EXPECT_EQ(recorder.shown, std::vector<QWidget*>{frame.get()});
+  EXPECT_TRUE(frame->findChildren<CFindDialog*>().isEmpty());
+
+  CFindDialog* find = frame->FindDialog();
+  CReplaceDialog* replace = frame->ReplaceDialog();
+  ASSERT_NE(find, nullptr);
+  ASSERT_NE(replace, nullptr);
+  EXPECT_NE(find, replace);
+  EXPECT_EQ(frame->FindDialog(), find);
+  EXPECT_EQ(frame->ReplaceDialog(), replace);
+  EXPECT_EQ(find->parent(), frame.get());
 }
 
 TEST_F(MainFrameTest, PropertiesTogglesWhenTheFocusedControlDoesNotShowItsOwn) {

@@ -119,12 +119,14 @@ class KillDuringSaveTest : public testing::Test {
       ::_exit(127);
     }
     ::close(pipe_ends[1]);
-    char number[16] = {};
-    // Xvfb ends when it cannot write there any more: the reading end stays open.
+    // Xvfb ends when it cannot write there any more: the reading end stays open. The number may
+    // come in more than one piece; the line ends it.
     display_pipe_ = pipe_ends[0];
-    ssize_t got = ::read(display_pipe_, number, sizeof number - 1);
-    ASSERT_GT(got, 0) << "Xvfb did not start (package xvfb)";
-    display_ = ":" + std::string(number, static_cast<size_t>(got - 1));
+    std::string number;
+    char c = 0;
+    while (::read(display_pipe_, &c, 1) == 1 && c != '\n') number += c;
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start (package xvfb)";
+    display_ = ":" + number;
     file_ = root_ / "large.vaf";
     MakeLargeFile(file_);
   }

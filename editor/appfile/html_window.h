@@ -10,6 +10,7 @@
 #include "editor/framework/document.h"
 #include "editor/framework/text_codec.h"
 #include "editor/framework/view.h"
+#include "model/actions/builder_groups.h"
 
 namespace velmo {
 
@@ -24,18 +25,18 @@ class CWinQueryDocument;
 // action's results, no-results and error HTML (3 to 5), and the page texts of the builders.
 enum HtmlTextKind : int {
   kHtmlSnippet = 0,
-  kHtmlSearchHeader = 5000,
-  kHtmlSearchFooter = 5001,
-  kHtmlSearchNoResults = 5002,
-  kHtmlListHeader = 5010,
-  kHtmlListFooter = 5011,
-  kHtmlDetailHeader = 5020,
-  kHtmlDetailFooter = 5021,
-  kHtmlDeleteResponse = 5022,
-  kHtmlUpdateResponse = 5023,
-  kHtmlFormHeader = 5101,
-  kHtmlFormFooter = 5102,
-  kHtmlNewRecordResponse = 5103,
+  kHtmlSearchHeader = TSearchGroupSpecification::kSearchHeaderField,
+  kHtmlSearchFooter = TSearchGroupSpecification::kSearchFooterField,
+  kHtmlSearchNoResults = TSearchGroupSpecification::kSearchNoResultsField,
+  kHtmlListHeader = TSearchGroupSpecification::kListHeaderField,
+  kHtmlListFooter = TSearchGroupSpecification::kListFooterField,
+  kHtmlDetailHeader = TSearchGroupSpecification::kDetailHeaderField,
+  kHtmlDetailFooter = TSearchGroupSpecification::kDetailFooterField,
+  kHtmlDeleteResponse = TSearchGroupSpecification::kDeleteResponseField,
+  kHtmlUpdateResponse = TSearchGroupSpecification::kUpdateResponseField,
+  kHtmlFormHeader = TInsertGroupSpecification::kHeaderField,
+  kHtmlFormFooter = TInsertGroupSpecification::kFooterField,
+  kHtmlNewRecordResponse = TInsertGroupSpecification::kResponseField,
 };
 
 // The stored form of one of an action's texts (bare CR line ends, no terminator); false when the

@@ -566,4 +566,52 @@ void ShowBuilderURL(const std::string& file_name, const std::string& /*function_
   (void)file.ReplaceKeys(keys, records);
 }
 
+bool DefaultTextField(uint32_t type, int32_t length, TextFieldDefaults& field) {
+  const auto set = [&field](int16_t size, int32_t max_length) {
+    field = TextFieldDefaults{size, max_length, false, false};
+    return true;
+  };
+  switch (type) {
+    case "date"_cc.Value():
+      return set(10, 20);
+    case "deci"_cc.Value():
+    case "dobl"_cc.Value():
+    case "floa"_cc.Value():
+    case "mone"_cc.Value():
+    case "long"_cc.Value():
+    case "shor"_cc.Value():
+      return set(10, 30);
+    case "time"_cc.Value():
+      return set(12, 15);
+    case "tims"_cc.Value():
+      return set(23, 36);
+    case "text"_cc.Value():
+    case "vcha"_cc.Value():
+    case "lcha"_cc.Value():
+      set(static_cast<int16_t>(length >= 1 && length <= 40 ? length : 40),
+          length == 0 ? 2147483647 : length);
+      field.multi_line = type == "lcha"_cc.Value();
+      field.text = true;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsUnquotedType(uint32_t type) {
+  switch (type) {
+    case "bool"_cc.Value():
+    case "deci"_cc.Value():
+    case "dobl"_cc.Value():
+    case "floa"_cc.Value():
+    case "long"_cc.Value():
+    case "mone"_cc.Value():
+    case "rowi"_cc.Value():
+    case "shor"_cc.Value():
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace velmo

@@ -235,4 +235,18 @@ std::string MakeBuilderURL(const std::string& file_name, const std::string& serv
 // remembers that choice in the preferences ('Call'). The function text is not used.
 void ShowBuilderURL(const std::string& file_name, const std::string& function_text);
 
+// The text field that both builders give a column of a type by default: its size and longest
+// input, and whether it is an area of several lines; `text` for the character types. False for a
+// type that gets no text field by default (bool, or a type that neither builder knows).
+struct TextFieldDefaults {
+  int16_t size = 0;
+  int32_t max_length = 0;
+  bool multi_line = false;
+  bool text = false;
+};
+bool DefaultTextField(uint32_t type, int32_t length, TextFieldDefaults& field);
+
+// Numbers and booleans, whose values SQL takes without quotes.
+bool IsUnquotedType(uint32_t type);
+
 }  // namespace velmo

@@ -92,67 +92,27 @@ CNRFormColumnInfo::CNRFormColumnInfo(const CColumnInfo& column) {
 }
 
 bool CNRFormColumnInfo::IsNumeric() const {
-  switch (static_cast<uint32_t>(GetDataType())) {
-    case "bool"_cc.Value():
-    case "deci"_cc.Value():
-    case "dobl"_cc.Value():
-    case "floa"_cc.Value():
-    case "long"_cc.Value():
-    case "mone"_cc.Value():
-    case "rowi"_cc.Value():
-    case "shor"_cc.Value():
-      return true;
-    default:
-      return false;
-  }
+  return IsUnquotedType(static_cast<uint32_t>(GetDataType()));
 }
 
 void CNRFormColumnInfo::ApplyTypeDefaults() {
   GetFieldTitle(GetTable(), GetName(), title_);
-  const auto text_field = [this](int16_t size, int32_t max_length) {
-    field_type_ = kFieldText;
-    text_.SetSize(size);
-    text_.max_length = max_length;
-  };
-  const int32_t column_size = size_;
-  const int16_t wide =
-      static_cast<int16_t>(column_size >= 1 && column_size <= 40 ? column_size : 40);
-  const int32_t longest = column_size == 0 ? 2147483647 : column_size;
-  switch (static_cast<uint32_t>(GetDataType())) {
-    case "bool"_cc.Value():
-      field_type_ = kFieldRadios;
-      values_.DeleteAll();
-      values_.AppendObject(std::make_unique<CFieldValue>("true", "1"));
-      values_.AppendObject(std::make_unique<CFieldValue>("false", "0"));
-      break;
-    case "date"_cc.Value():
-      text_field(10, 20);
-      break;
-    case "deci"_cc.Value():
-    case "dobl"_cc.Value():
-    case "floa"_cc.Value():
-    case "mone"_cc.Value():
-    case "long"_cc.Value():
-    case "shor"_cc.Value():
-      text_field(10, 30);
-      break;
-    case "time"_cc.Value():
-      text_field(12, 15);
-      break;
-    case "tims"_cc.Value():
-      text_field(23, 36);
-      break;
-    case "text"_cc.Value():
-    case "vcha"_cc.Value():
-      text_field(wide, longest);
-      break;
-    case "lcha"_cc.Value():
-      text_field(wide, longest);
-      text_.SetRows(3);
-      text_.multi_line = 1;
-      break;
-    default:
-      break;
+  const auto type = static_cast<uint32_t>(GetDataType());
+  if (type == "bool"_cc.Value()) {
+    field_type_ = kFieldRadios;
+    values_.DeleteAll();
+    values_.AppendObject(std::make_unique<CFieldValue>("true", "1"));
+    values_.AppendObject(std::make_unique<CFieldValue>("false", "0"));
+    return;
+  }
+  TextFieldDefaults field;
+  if (!DefaultTextField(type, size_, field)) return;
+  field_type_ = kFieldText;
+  text_.SetSize(field.size);
+  text_.max_length = field.max_length;
+  if (field.multi_line) {
+    text_.SetRows(3);
+    text_.multi_line = 1;
   }
 }
 

@@ -109,69 +109,27 @@ TColumnInfo& TColumnInfo::operator=(const TColumnInfo& other) {
 
 void TColumnInfo::ApplyTypeDefaults() {
   GetFieldTitle(table, name, title);
-  const auto text_field = [this](int16_t size, int32_t max_length) {
-    input_kind = kInputText;
-    text.SetSize(size);
-    text.max_length = max_length;
-  };
-  const int16_t wide = static_cast<int16_t>(length >= 1 && length <= 40 ? length : 40);
-  const int32_t longest = length == 0 ? 2147483647 : length;
-  switch (data_type.Value()) {
-    case "bool"_cc.Value():
-      input_kind = kInputRadios;
-      values.DeleteAll();
-      values.AppendObject(std::make_unique<CFieldValue>("True", "1"));
-      values.AppendObject(std::make_unique<CFieldValue>("False", "0"));
-      values.AppendObject(std::make_unique<CFieldValue>("Ignore", ""));
-      break;
-    case "date"_cc.Value():
-      text_field(10, 20);
-      break;
-    case "dobl"_cc.Value():
-    case "deci"_cc.Value():
-    case "floa"_cc.Value():
-    case "mone"_cc.Value():
-    case "long"_cc.Value():
-    case "shor"_cc.Value():
-      text_field(10, 30);
-      break;
-    case "time"_cc.Value():
-      text_field(12, 15);
-      break;
-    case "tims"_cc.Value():
-      text_field(23, 36);
-      break;
-    case "lcha"_cc.Value():
-      text_field(wide, longest);
-      text.SetRows(3);
-      text.multi_line = 1;
-      op = "swth"_cc;
-      break;
-    case "vcha"_cc.Value():
-    case "text"_cc.Value():
-      text_field(wide, longest);
-      op = "swth"_cc;
-      break;
-    default:
-      break;
+  if (data_type == "bool"_cc) {
+    input_kind = kInputRadios;
+    values.DeleteAll();
+    values.AppendObject(std::make_unique<CFieldValue>("True", "1"));
+    values.AppendObject(std::make_unique<CFieldValue>("False", "0"));
+    values.AppendObject(std::make_unique<CFieldValue>("Ignore", ""));
+    return;
   }
+  TextFieldDefaults field;
+  if (!DefaultTextField(data_type.Value(), length, field)) return;
+  input_kind = kInputText;
+  text.SetSize(field.size);
+  text.max_length = field.max_length;
+  if (field.multi_line) {
+    text.SetRows(3);
+    text.multi_line = 1;
+  }
+  if (field.text) op = "swth"_cc;
 }
 
-bool TColumnInfo::IsQuotedType() const {
-  switch (data_type.Value()) {
-    case "bool"_cc.Value():
-    case "deci"_cc.Value():
-    case "dobl"_cc.Value():
-    case "floa"_cc.Value():
-    case "long"_cc.Value():
-    case "mone"_cc.Value():
-    case "rowi"_cc.Value():
-    case "shor"_cc.Value():
-      return false;
-    default:
-      return true;
-  }
-}
+bool TColumnInfo::IsQuotedType() const { return !IsUnquotedType(data_type.Value()); }
 
 std::string TColumnInfo::GetQualifiedTable() const {
   return owner.empty() ? table : owner + "." + table;

@@ -32,9 +32,11 @@ namespace {
 constexpr int kColumnWidth = 90;
 constexpr int kMaxMatchChoices[] = {1, 10, 25, 50, 100};
 
+constexpr QSize kFirstWindowSize(370, 300);
+
 // The size of the last SQL Query window, for the next one in this process.
 QSize& RememberedSize() {
-  static QSize size(370, 300);
+  static QSize size = kFirstWindowSize;
   return size;
 }
 
@@ -264,8 +266,10 @@ void CSQLQueryView::OnInitialUpdate() {
     document->SetWindow(this);
     ShowDataSourceName(DecodeText(document->Definition().GetName()));
   }
-  // The window opens wide enough for every toolbar button; none starts hidden in the overflow.
-  if (CMDIChildWnd* frame = ParentFrame(); frame != nullptr) {
+  // The first window opens wide enough for every toolbar button, so that none starts hidden in
+  // the overflow; later ones keep the size the user gave the last one.
+  if (CMDIChildWnd* frame = ParentFrame();
+      frame != nullptr && RememberedSize() == kFirstWindowSize) {
     const int missing = toolbar_->sizeHint().width() - toolbar_->width();
     if (missing > 0) frame->resize(frame->width() + missing, frame->height());
   }
@@ -459,7 +463,9 @@ long CSQLQueryView::HandleMessage(const WindowMessage& message) {
 
 // The frame.
 
-CSQLQueryWindow::CSQLQueryWindow() { SetMinTrackSize(370, 300); }
+CSQLQueryWindow::CSQLQueryWindow() {
+  SetMinTrackSize(kFirstWindowSize.width(), kFirstWindowSize.height());
+}
 
 std::optional<QRect> CSQLQueryWindow::InitialGeometry() const {
   return QRect(QPoint(0, 0), RememberedSize());

@@ -102,6 +102,29 @@ TEST_F(SqlQueryWindowTest, TheToolbarFitsTheWindowAsItFirstOpens) {
   EXPECT_GE(toolbar->width(), toolbar->sizeHint().width());
 }
 
+TEST_F(SqlQueryWindowTest, ANewWindowTakesTheSizeTheLastOneWasGiven) {
+  auto frame = [this] {
+    CSQLQueryWindow* found = nullptr;
+    for (CMDIChildWnd* child : Frame().ChildFrames()) {
+      if (auto* window = dynamic_cast<CSQLQueryWindow*>(child)) found = window;
+    }
+    return found;
+  };
+  ASSERT_NE(frame(), nullptr);
+  frame()->resize(520, 410);
+  QApplication::processEvents();
+  App().CloseSqlQueryWindow();
+  QApplication::processEvents();
+  ASSERT_FALSE(App().IsSqlQueryWindowOpen());
+  view = nullptr;
+
+  App().OpenSqlQueryWindow();
+  QApplication::processEvents();
+  ASSERT_NE(frame(), nullptr);
+  EXPECT_EQ(frame()->size(), QSize(520, 410));
+  frame()->resize(370, 300);  // what the process remembers before any window was sized
+}
+
 TEST_F(SqlQueryWindowTest, ChangesShowOutsideOnlyAfterCommit) {
   ASSERT_EQ(OdbcTestEnvironment::Get().PostgresProblem(), "");
   const std::string table = "window_tx";

@@ -230,19 +230,24 @@ TEST_P(GeneratedSqlTest, HostileValuesChangeNoOtherRow) {
   remove.SetColumnInfo(&info);
   std::unique_ptr<TDataSource> source = Open(remove, request);
   ASSERT_NE(source, nullptr);
-  for (const Case& c : cases) {
-    std::string value = c.value;
-    if (value.ends_with("FROM ")) value += t;
-    request.args["x"] = value;
-    const CCriteriaArray criteria{Criterion(c.column, c.op, "<@ARG x>", c.quote, "")};
-    remove.SetCriteria(&criteria);
-    std::unique_ptr<TQueryGenerator> generator = CreateGenerator(remove, &request, source.get());
-    generator->BuildQuery();
-    (void)generator->Execute();  // the database may refuse the value; it must change nothing
-    EXPECT_EQ(Rows("SELECT id FROM " + t + " ORDER BY id"),
-              (std::vector<std::string>{"1", "2", "3"}))
-        << c.column << " " << value;
+  // Bound, and written into the statement as the editor has it.
+  for (const bool bind : {true, false}) {
+    g_bindParameters = bind;
+    for (const Case& c : cases) {
+      std::string value = c.value;
+      if (value.ends_with("FROM ")) value += t;
+      request.args["x"] = value;
+      const CCriteriaArray criteria{Criterion(c.column, c.op, "<@ARG x>", c.quote, "")};
+      remove.SetCriteria(&criteria);
+      std::unique_ptr<TQueryGenerator> generator = CreateGenerator(remove, &request, source.get());
+      generator->BuildQuery();
+      (void)generator->Execute();  // the database may refuse the value; it must change nothing
+      EXPECT_EQ(Rows("SELECT id FROM " + t + " ORDER BY id"),
+                (std::vector<std::string>{"1", "2", "3"}))
+          << c.column << " " << value << (bind ? " bound" : "");
+    }
   }
+  g_bindParameters = true;
   // A value that is what it seems does its work.
   request.args["x"] = "2";
   const CCriteriaArray criteria{Criterion("id", "iseq", "<@ARG x>", "false", "")};
@@ -318,6 +323,69 @@ TEST_P(GeneratedSqlTest, ChangesInTransactionRollBackThenCommit) {
     source.reset();
     EXPECT_EQ(Rows(query), end == TTransCloseSpecification::kCommit ? after : before);
   }
+}
+
+// What a request sends is stored as sent, whether the data source binds values or writes them
+// into the statement, as the editor has it.
+TEST_P(GeneratedSqlTest, HostileValuesAreInsertedAndUpdatedAsSent) {
+  const std::string t = Table("t");
+  Run("CREATE TABLE " + t +
+      " (id INTEGER, price DECIMAL(8,2), name VARCHAR(40), note VARCHAR(40), born DATE)");
+  Run("INSERT INTO " + t + " VALUES (1, 1.5, 'one', 'x', '2026-01-01')");
+  const auto value = [](const char* column, const char* text, const char* quote) {
+    TValueRecord record;
+    record.column = column;
+    record.value = text;
+    record.quote = quote;
+    record.nullFlag = "false";
+    return record;
+  };
+  const std::vector<CText> tables{t.c_str()};
+  // "note" has no column info, so it is written as text without a type of its own.
+  const CColumnInfoArray info{ColumnInfo("", "id", "long"_cc), ColumnInfo("", "price", "deci"_cc),
+                              ColumnInfo("", "name", "vcha"_cc), ColumnInfo("", "born", "date"_cc)};
+  const std::string hostile = "a'); DELETE FROM " + t + "; --";
+  const std::string query = "SELECT id, name, note FROM " + t + " ORDER BY id";
+  const std::vector<std::string> expected{"1|one|x", "2|" + hostile + "|" + hostile};
+  for (const bool bind : {true, false}) {
+    SCOPED_TRACE(bind ? "bound" : "in the statement");
+    g_bindParameters = bind;
+    Run("DELETE FROM " + t + " WHERE id <> 1");
+    FakeQueryRequest request;
+    request.args = {
+        {"id", "2"}, {"price", "3) --"}, {"name", hostile}, {"note", hostile}, {"born", "x'); --"}};
+    TInsertSpecification insert;
+    Describe(insert);
+    insert.SetTables(&tables);
+    insert.SetColumnInfo(&info);
+    const CValueArray inserted{value("id", "<@ARG id>", "false"),
+                               value("name", "<@ARG name>", "true"),
+                               value("note", "<@ARG note>", "true")};
+    insert.SetValues(&inserted);
+    std::unique_ptr<TDataSource> source = Open(insert, request);
+    ASSERT_NE(source, nullptr);
+    std::unique_ptr<TQueryGenerator> generator = CreateGenerator(insert, &request, source.get());
+    generator->BuildQuery();
+    EXPECT_EQ(generator->Execute(), Status::Ok) << ::testing::PrintToString(request.errors);
+    EXPECT_EQ(Rows(query), expected);
+
+    // A value that is not what its column holds is refused or stored as text (SQLite), and
+    // changes nothing else.
+    TUpdateSpecification update;
+    Describe(update);
+    update.SetTables(&tables);
+    update.SetColumnInfo(&info);
+    const CValueArray updated{value("price", "<@ARG price>", "false"),
+                              value("born", "<@ARG born>", "true")};
+    update.SetValues(&updated);
+    const CCriteriaArray two{Criterion("id", "iseq", "<@ARG id>", "false", "")};
+    update.SetCriteria(&two);
+    generator = CreateGenerator(update, &request, source.get());
+    generator->BuildQuery();
+    (void)generator->Execute();
+    EXPECT_EQ(Rows(query), expected);
+  }
+  g_bindParameters = true;
 }
 
 TEST_P(GeneratedSqlTest, StatementBuiltButNeverRunLeavesNoValuesBehind) {

@@ -156,6 +156,72 @@ TEST_P(GeneratedSqlTest, SearchFetchesRowsAndTotal) {
   EXPECT_TRUE(request.errors.empty()) << ::testing::PrintToString(request.errors);
 }
 
+// Nested outer joins and a key of two columns, written in the escape syntax, run as written.
+TEST_P(GeneratedSqlTest, NestedOuterJoinsKeepEveryPreservedRow) {
+  const std::string a = Table("a"), b = Table("b"), c = Table("c"), d = Table("d");
+  Run("CREATE TABLE " + a + " (id INTEGER, k2 INTEGER)");
+  Run("INSERT INTO " + a + " VALUES (1, 1), (2, 1), (3, 1)");
+  Run("CREATE TABLE " + b + " (a_id INTEGER, k2 INTEGER, v VARCHAR(10))");
+  Run("INSERT INTO " + b + " VALUES (1, 1, 'b1'), (2, 2, 'b2')");
+  Run("CREATE TABLE " + c + " (a_id INTEGER, id INTEGER)");
+  Run("INSERT INTO " + c + " VALUES (1, 10), (3, 30)");
+  Run("CREATE TABLE " + d + " (c_id INTEGER, v VARCHAR(10))");
+  Run("INSERT INTO " + d + " VALUES (30, 'd30')");
+
+  FakeQueryRequest request;
+  TSearchSpecification search;
+  Describe(search);
+  const std::vector<CText> tables{a.c_str(), b.c_str(), c.c_str(), d.c_str()};
+  search.SetTables(&tables);
+  const auto column = [](const std::string& table, const char* name) {
+    TSearchColumnRecord record;
+    record.column = name;
+    record.table = table.c_str();
+    return record;
+  };
+  const CSearchColumnArray select{column(a, "id"), column(b, "v"), column(c, "id"), column(d, "v")};
+  search.SetSelectColumns(&select);
+  const auto join = [](const std::string& left, const char* leftColumn, FourCC op,
+                       const std::string& right, const char* rightColumn) {
+    TJoinCriteriaRecord record;
+    record.leftTable = left.c_str();
+    record.leftColumn = leftColumn;
+    record.op = op;
+    record.rightTable = right.c_str();
+    record.rightColumn = rightColumn;
+    return record;
+  };
+  const CJoinCriteriaArray joins{
+      join(a, "id", " *= "_cc, b, "a_id"), join(a, "k2", " *= "_cc, b, "k2"),
+      join(a, "id", " *= "_cc, c, "a_id"), join(d, "c_id", " =* "_cc, c, "id")};
+  search.SetJoins(&joins);
+  TOrderInfoRecord byId;
+  byId.column = "id";
+  byId.table = a.c_str();
+  byId.ascending = "true";
+  const COrderInfoArray orderBy{byId};
+  search.SetOrderBy(&orderBy);
+
+  std::unique_ptr<TDataSource> source = Open(search, request);
+  ASSERT_NE(source, nullptr);
+  std::unique_ptr<TQueryGenerator> generator = CreateGenerator(search, &request, source.get());
+  generator->BuildQuery();
+  CText sql;
+  generator->Describe(sql);
+  EXPECT_EQ(std::string(sql.GetString()),
+            "SELECT a1.id,b2.v,c3.id,d4.v FROM {oj (" + a + " a1 LEFT OUTER JOIN (" + c +
+                " c3 LEFT OUTER JOIN " + d + " d4 ON (c3.id=d4.c_id)) ON (a1.id=c3.a_id)) " +
+                "LEFT OUTER JOIN " + b + " b2 ON (a1.id=b2.a_id AND a1.k2=b2.k2)} " +
+                "ORDER BY a1.id ASC");
+  ASSERT_EQ(generator->Execute(), Status::Ok) << ::testing::PrintToString(request.errors);
+  ResultVariable result;
+  ASSERT_NE(generator->FetchInto(result.Get()), nullptr);
+  ASSERT_EQ(result.Rows(), 3u);
+  EXPECT_EQ(result.Row(1), "1|b1|10|");
+  EXPECT_EQ(result.Row(2), "2|||");
+  EXPECT_EQ(result.Row(3), "3||30|d30");
+}
+
 TEST_P(GeneratedSqlTest, TotalOfGroupedSearchWithBoundHaving) {
   const std::string c = Table("customers");
   Run("CREATE TABLE " + c + " (id INTEGER, name VARCHAR(40))");

@@ -143,8 +143,9 @@ bool ReadRowLimits(TQueryContext* context, CText& start, CText& max) {
     if (!start.IsEmpty()) context->SubstituteMetaTags(start, -1, false, false, 1, false);
     if (!max.IsEmpty()) context->SubstituteMetaTags(max, -1, false, false, 1, false);
   }
-  if (start.ToUnsigned() == 0) start = "1";
-  const bool negative = (max.ToUnsigned() & 0x80000000u) != 0;
+  constexpr uint32_t kSignBit = 0x80000000u;
+  if (const uint32_t first = start.ToUnsigned(); first == 0 || (first & kSignBit) != 0) start = "1";
+  const bool negative = (max.ToUnsigned() & kSignBit) != 0;
   if (negative) max.Empty();
   return negative;
 }

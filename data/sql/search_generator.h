@@ -128,8 +128,9 @@ class TSQLSearchGenerator : public TSQLQueryGenerator {
 };
 
 // Reads the row limits of an action: start (substituted unless empty) becomes "1" unless it is a
-// positive number, and a negative max (substituted unless empty) becomes empty, answering true so
-// that the caller empties the action's text for good.
+// positive number (a negative one read as unsigned has its top bit set), and a negative max
+// (substituted unless empty) becomes empty, answering true so that the caller empties the action's
+// text for good.
 bool ReadRowLimits(TQueryContext* context, CText& start, CText& max);
 
 // The statement text of a flag: true when it begins with "true" in any letter case.

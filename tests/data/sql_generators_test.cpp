@@ -263,7 +263,8 @@ TEST(SelectGeneratorTest, SearchWithEverythingGivesExactStatementsAndLimits) {
 }
 
 TEST(SelectGeneratorTest, RowLimitsFallBackAndNegativeMaximumIsForgotten) {
-  for (const char* start : {"", "0", "abc"}) {
+  // A negative start is no more a row than "abc": it would skip some four thousand million rows.
+  for (const char* start : {"", "0", "abc", "-5", "-1"}) {
     TSearchSpecification search = CustomersAndOrders("iseq"_cc);
     const CText startRow(start), max("-1");
     search.SetStartRow(&startRow);

@@ -284,6 +284,7 @@ TEST_P(GeneratedSqlTest, HostileValuesChangeNoOtherRow) {
       {"id", "isin", "false", "1) OR (1=1"},
       {"name", "cont", "false", "' OR '1'='1"},
       {"name", "isin", "true", "x') OR ('1'='1"},
+      {"name", "iseq", "true", "x\\' OR 1=1 OR name='"},
       {"born", "iseq", "true", "2026-01-01' OR '1'='1"},
   };
   FakeQueryRequest request;

@@ -29,6 +29,8 @@ void TSQLSelectGenerator::BuildQuery() {
     CText start;
     search->GetStartRow(start);
     Substitute(start);
+    // The row the fetch starts at, so that pages count their rows from where the rows begin.
+    NormaliseStartRow(start);
     context->SetStartRow(start);
   }
 

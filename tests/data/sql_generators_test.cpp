@@ -269,8 +269,11 @@ TEST(SelectGeneratorTest, RowLimitsFallBackAndNegativeMaximumIsForgotten) {
     const CText startRow(start), max("-1");
     search.SetStartRow(&startRow);
     search.SetMaxMatches(&max);
+    FakeQueryRequest request;
     FakeSource source;
-    TSQLSelectGenerator generator(nullptr, &search, &source);
+    TSQLSelectGenerator generator(&request, &search, &source);
+    generator.BuildQuery();
+    EXPECT_EQ(request.startRow, "1") << start;  // where the page's rows begin
     generator.ApplyRowLimits();
     EXPECT_EQ(source.startRow, "1") << start;
     EXPECT_EQ(source.maxRows, "");

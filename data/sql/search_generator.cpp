@@ -13,6 +13,8 @@ namespace velmo {
 namespace {
 
 constexpr FourCC kNoType{};
+// A count read as unsigned with this bit set was written negative.
+constexpr uint32_t kSignBit = 0x80000000u;
 
 bool IsOneOf(FourCC code, std::initializer_list<FourCC> codes) {
   for (FourCC c : codes) {
@@ -138,13 +140,17 @@ bool IsRequestArgumentTag(const CText& text) {
   return name == "@ARG" || name == "@POSTARG" || name == "@SEARCHARG";
 }
 
+void NormaliseStartRow(CText& start) {
+  if (const uint32_t first = start.ToUnsigned(); first == 0 || (first & kSignBit) != 0) start = "1";
+}
+
 bool ReadRowLimits(TQueryContext* context, CText& start, CText& max) {
   if (context != nullptr) {
     if (!start.IsEmpty()) context->SubstituteMetaTags(start, -1, false, false, 1, false);
     if (!max.IsEmpty()) context->SubstituteMetaTags(max, -1, false, false, 1, false);
   }
-  if (start.ToUnsigned() == 0) start = "1";
-  const bool negative = (max.ToUnsigned() & 0x80000000u) != 0;
+  NormaliseStartRow(start);
+  const bool negative = (max.ToUnsigned() & kSignBit) != 0;
   if (negative) max.Empty();
   return negative;
 }

@@ -127,9 +127,12 @@ class TSQLSearchGenerator : public TSQLQueryGenerator {
   TSearchSpecification* search_;
 };
 
-// Reads the row limits of an action: start (substituted unless empty) becomes "1" unless it is a
-// positive number, and a negative max (substituted unless empty) becomes empty, answering true so
-// that the caller empties the action's text for good.
+// A start row that is not a positive number becomes "1" (a negative one read as unsigned has its
+// top bit set).
+void NormaliseStartRow(CText& start);
+// Reads the row limits of an action: start (substituted unless empty) normalised, and a negative
+// max (substituted unless empty) made empty, answering true so that the caller empties the
+// action's text for good.
 bool ReadRowLimits(TQueryContext* context, CText& start, CText& max);
 
 // The statement text of a flag: true when it begins with "true" in any letter case.

@@ -29,6 +29,8 @@ void TSQLSelectGenerator::BuildQuery() {
     CText start;
     search->GetStartRow(start);
     Substitute(start);
+    // The row the fetch starts at, so that pages count their rows from where the rows begin.
+    NormaliseStartRow(start);
     context->SetStartRow(start);
   }
 
@@ -308,10 +310,10 @@ void TDALSelectGenerator::BuildQuery() {
     return;
   }
   Substitute(start);
+  NormaliseStartRow(start);
   // The script takes the start row as a number, so that no request value becomes script.
-  const uint32_t row = start.ToUnsigned();
   sql_.AppendString(" INTEGER i = 1, n = ");
-  sql_.AppendULong(row == 0 || row > 0x7fffffffu ? 1 : row);
+  sql_.AppendULong(start.ToUnsigned());
   sql_.AppendString(
       "; WHILE ($true) { FETCH NEXT; IF ($sqlcode != 0) BREAK; IF (i >= n) PRINTROW; i++; }");
 }

@@ -335,13 +335,13 @@ TEST_F(OracleTest, TransactionsCommitRollBackAndReportAFailedCommit) {
   auto source = Connected(&request);
   ASSERT_TRUE(source->BeginTransaction(true, 2));
   source->ApplyTransactionMode();
-  EXPECT_TRUE(Called("oparse ALTER SESSION ISOLATION_LEVEL SERIALIZABLE"));
+  EXPECT_TRUE(Called("oparse ALTER SESSION SET ISOLATION_LEVEL = SERIALIZABLE"));
   EXPECT_EQ(source->Commit(false), Status::Ok);
   EXPECT_FALSE(Called("ocom"));
   EXPECT_EQ(source->EndTransaction(false), Status::Ok);
   EXPECT_TRUE(Called("orol"));
   EXPECT_FALSE(Called("ocom"));
-  EXPECT_TRUE(Called("oparse ALTER SESSION ISOLATION_LEVEL READ COMMITTED"));
+  EXPECT_TRUE(Called("oparse ALTER SESSION SET ISOLATION_LEVEL = READ COMMITTED"));
 
   ASSERT_TRUE(source->BeginTransaction(true, 1));
   standin::FailNext("ocom", 2091);

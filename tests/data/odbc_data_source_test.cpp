@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "model/actions/transaction_actions.h"
 #include "tests/data/data_source_fixture.h"
 #include "tests/support/odbc_test_env.h"
 
@@ -532,6 +533,30 @@ TEST_P(PostgresLoginTest, LostConnectionInATransactionClosesOnce) {
   EXPECT_TRUE(request.HasError(ErrorNumber(Status::ConnectionLost)));
   EXPECT_FALSE(source->InTransaction());
   EXPECT_FALSE(source->IsAlive());
+}
+
+// The isolation level asked for is the one the database runs the transaction at, and the
+// connection's own comes back after it.
+TEST(OdbcPostgresTest, TransactionsRunAtTheirIsolationLevel) {
+  OdbcTestEnvironment& environment = OdbcTestEnvironment::Get();
+  ASSERT_EQ(environment.PostgresProblem(), "");
+  TODBCDataSource source(nullptr, kPostgresDatabase.dsn, nullptr);
+  source.SetLogin(kPostgresDatabase.user, kPostgresDatabase.password);
+  ASSERT_EQ(source.Connect(0, 0), Status::Ok);
+  const std::string show = "SHOW transaction_isolation";
+  EXPECT_EQ(FetchedRows(source, show), std::vector<std::string>{"read committed"});
+  const struct {
+    int32_t level;
+    const char* runs;
+  } cases[] = {{TTransOpenSpecification::kReadWriteExclusive, "serializable"},
+               {TTransOpenSpecification::kReadUncommitted, "read committed"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(source.BeginTransaction(true, c.level));
+    source.ApplyTransactionMode();
+    EXPECT_EQ(FetchedRows(source, show), std::vector<std::string>{c.runs}) << c.level;
+    EXPECT_EQ(source.EndTransaction(true), Status::Ok);
+    EXPECT_EQ(FetchedRows(source, show), std::vector<std::string>{"read committed"});
+  }
 }
 
 TEST(OdbcSqliteTest, PasswordCannotOpenAnotherDatabase) {

@@ -156,6 +156,72 @@ TEST_P(GeneratedSqlTest, SearchFetchesRowsAndTotal) {
   EXPECT_TRUE(request.errors.empty()) << ::testing::PrintToString(request.errors);
 }
 
+// Nested outer joins and a key of two columns, written in the escape syntax, run as written.
+TEST_P(GeneratedSqlTest, NestedOuterJoinsKeepEveryPreservedRow) {
+  const std::string a = Table("a"), b = Table("b"), c = Table("c"), d = Table("d");
+  Run("CREATE TABLE " + a + " (id INTEGER, k2 INTEGER)");
+  Run("INSERT INTO " + a + " VALUES (1, 1), (2, 1), (3, 1)");
+  Run("CREATE TABLE " + b + " (a_id INTEGER, k2 INTEGER, v VARCHAR(10))");
+  Run("INSERT INTO " + b + " VALUES (1, 1, 'b1'), (2, 2, 'b2')");
+  Run("CREATE TABLE " + c + " (a_id INTEGER, id INTEGER)");
+  Run("INSERT INTO " + c + " VALUES (1, 10), (3, 30)");
+  Run("CREATE TABLE " + d + " (c_id INTEGER, v VARCHAR(10))");
+  Run("INSERT INTO " + d + " VALUES (30, 'd30')");
+
+  FakeQueryRequest request;
+  TSearchSpecification search;
+  Describe(search);
+  const std::vector<CText> tables{a.c_str(), b.c_str(), c.c_str(), d.c_str()};
+  search.SetTables(&tables);
+  const auto column = [](const std::string& table, const char* name) {
+    TSearchColumnRecord record;
+    record.column = name;
+    record.table = table.c_str();
+    return record;
+  };
+  const CSearchColumnArray select{column(a, "id"), column(b, "v"), column(c, "id"), column(d, "v")};
+  search.SetSelectColumns(&select);
+  const auto join = [](const std::string& left, const char* leftColumn, FourCC op,
+                       const std::string& right, const char* rightColumn) {
+    TJoinCriteriaRecord record;
+    record.leftTable = left.c_str();
+    record.leftColumn = leftColumn;
+    record.op = op;
+    record.rightTable = right.c_str();
+    record.rightColumn = rightColumn;
+    return record;
+  };
+  const CJoinCriteriaArray joins{
+      join(a, "id", " *= "_cc, b, "a_id"), join(a, "k2", " *= "_cc, b, "k2"),
+      join(a, "id", " *= "_cc, c, "a_id"), join(d, "c_id", " =* "_cc, c, "id")};
+  search.SetJoins(&joins);
+  TOrderInfoRecord byId;
+  byId.column = "id";
+  byId.table = a.c_str();
+  byId.ascending = "true";
+  const COrderInfoArray orderBy{byId};
+  search.SetOrderBy(&orderBy);
+
+  std::unique_ptr<TDataSource> source = Open(search, request);
+  ASSERT_NE(source, nullptr);
+  std::unique_ptr<TQueryGenerator> generator = CreateGenerator(search, &request, source.get());
+  generator->BuildQuery();
+  CText sql;
+  generator->Describe(sql);
+  EXPECT_EQ(std::string(sql.GetString()),
+            "SELECT a1.id,b2.v,c3.id,d4.v FROM {oj (" + a + " a1 LEFT OUTER JOIN (" + c +
+                " c3 LEFT OUTER JOIN " + d + " d4 ON (c3.id=d4.c_id)) ON (a1.id=c3.a_id)) " +
+                "LEFT OUTER JOIN " + b + " b2 ON (a1.id=b2.a_id AND a1.k2=b2.k2)} " +
+                "ORDER BY a1.id ASC");
+  ASSERT_EQ(generator->Execute(), Status::Ok) << ::testing::PrintToString(request.errors);
+  ResultVariable result;
+  ASSERT_NE(generator->FetchInto(result.Get()), nullptr);
+  ASSERT_EQ(result.Rows(), 3u);
+  EXPECT_EQ(result.Row(1), "1|b1|10|");
+  EXPECT_EQ(result.Row(2), "2|||");
+  EXPECT_EQ(result.Row(3), "3||30|d30");
+}
+
 TEST_P(GeneratedSqlTest, TotalOfGroupedSearchWithBoundHaving) {
   const std::string c = Table("customers");
   Run("CREATE TABLE " + c + " (id INTEGER, name VARCHAR(40))");
@@ -218,6 +284,7 @@ TEST_P(GeneratedSqlTest, HostileValuesChangeNoOtherRow) {
       {"id", "isin", "false", "1) OR (1=1"},
       {"name", "cont", "false", "' OR '1'='1"},
       {"name", "isin", "true", "x') OR ('1'='1"},
+      {"name", "iseq", "true", "x\\' OR 1=1 OR name='"},
       {"born", "iseq", "true", "2026-01-01' OR '1'='1"},
   };
   FakeQueryRequest request;
@@ -230,19 +297,24 @@ TEST_P(GeneratedSqlTest, HostileValuesChangeNoOtherRow) {
   remove.SetColumnInfo(&info);
   std::unique_ptr<TDataSource> source = Open(remove, request);
   ASSERT_NE(source, nullptr);
-  for (const Case& c : cases) {
-    std::string value = c.value;
-    if (value.ends_with("FROM ")) value += t;
-    request.args["x"] = value;
-    const CCriteriaArray criteria{Criterion(c.column, c.op, "<@ARG x>", c.quote, "")};
-    remove.SetCriteria(&criteria);
-    std::unique_ptr<TQueryGenerator> generator = CreateGenerator(remove, &request, source.get());
-    generator->BuildQuery();
-    (void)generator->Execute();  // the database may refuse the value; it must change nothing
-    EXPECT_EQ(Rows("SELECT id FROM " + t + " ORDER BY id"),
-              (std::vector<std::string>{"1", "2", "3"}))
-        << c.column << " " << value;
+  // Bound, and written into the statement as the editor has it.
+  for (const bool bind : {true, false}) {
+    g_bindParameters = bind;
+    for (const Case& c : cases) {
+      std::string value = c.value;
+      if (value.ends_with("FROM ")) value += t;
+      request.args["x"] = value;
+      const CCriteriaArray criteria{Criterion(c.column, c.op, "<@ARG x>", c.quote, "")};
+      remove.SetCriteria(&criteria);
+      std::unique_ptr<TQueryGenerator> generator = CreateGenerator(remove, &request, source.get());
+      generator->BuildQuery();
+      (void)generator->Execute();  // the database may refuse the value; it must change nothing
+      EXPECT_EQ(Rows("SELECT id FROM " + t + " ORDER BY id"),
+                (std::vector<std::string>{"1", "2", "3"}))
+          << c.column << " " << value << (bind ? " bound" : "");
+    }
   }
+  g_bindParameters = true;
   // A value that is what it seems does its work.
   request.args["x"] = "2";
   const CCriteriaArray criteria{Criterion("id", "iseq", "<@ARG x>", "false", "")};
@@ -318,6 +390,69 @@ TEST_P(GeneratedSqlTest, ChangesInTransactionRollBackThenCommit) {
     source.reset();
     EXPECT_EQ(Rows(query), end == TTransCloseSpecification::kCommit ? after : before);
   }
+}
+
+// What a request sends is stored as sent, whether the data source binds values or writes them
+// into the statement, as the editor has it.
+TEST_P(GeneratedSqlTest, HostileValuesAreInsertedAndUpdatedAsSent) {
+  const std::string t = Table("t");
+  Run("CREATE TABLE " + t +
+      " (id INTEGER, price DECIMAL(8,2), name VARCHAR(40), note VARCHAR(40), born DATE)");
+  Run("INSERT INTO " + t + " VALUES (1, 1.5, 'one', 'x', '2026-01-01')");
+  const auto value = [](const char* column, const char* text, const char* quote) {
+    TValueRecord record;
+    record.column = column;
+    record.value = text;
+    record.quote = quote;
+    record.nullFlag = "false";
+    return record;
+  };
+  const std::vector<CText> tables{t.c_str()};
+  // "note" has no column info, so it is written as text without a type of its own.
+  const CColumnInfoArray info{ColumnInfo("", "id", "long"_cc), ColumnInfo("", "price", "deci"_cc),
+                              ColumnInfo("", "name", "vcha"_cc), ColumnInfo("", "born", "date"_cc)};
+  const std::string hostile = "a'); DELETE FROM " + t + "; --";
+  const std::string query = "SELECT id, name, note FROM " + t + " ORDER BY id";
+  const std::vector<std::string> expected{"1|one|x", "2|" + hostile + "|" + hostile};
+  for (const bool bind : {true, false}) {
+    SCOPED_TRACE(bind ? "bound" : "in the statement");
+    g_bindParameters = bind;
+    Run("DELETE FROM " + t + " WHERE id <> 1");
+    FakeQueryRequest request;
+    request.args = {
+        {"id", "2"}, {"price", "3) --"}, {"name", hostile}, {"note", hostile}, {"born", "x'); --"}};
+    TInsertSpecification insert;
+    Describe(insert);
+    insert.SetTables(&tables);
+    insert.SetColumnInfo(&info);
+    const CValueArray inserted{value("id", "<@ARG id>", "false"),
+                               value("name", "<@ARG name>", "true"),
+                               value("note", "<@ARG note>", "true")};
+    insert.SetValues(&inserted);
+    std::unique_ptr<TDataSource> source = Open(insert, request);
+    ASSERT_NE(source, nullptr);
+    std::unique_ptr<TQueryGenerator> generator = CreateGenerator(insert, &request, source.get());
+    generator->BuildQuery();
+    EXPECT_EQ(generator->Execute(), Status::Ok) << ::testing::PrintToString(request.errors);
+    EXPECT_EQ(Rows(query), expected);
+
+    // A value that is not what its column holds is refused or stored as text (SQLite), and
+    // changes nothing else.
+    TUpdateSpecification update;
+    Describe(update);
+    update.SetTables(&tables);
+    update.SetColumnInfo(&info);
+    const CValueArray updated{value("price", "<@ARG price>", "false"),
+                              value("born", "<@ARG born>", "true")};
+    update.SetValues(&updated);
+    const CCriteriaArray two{Criterion("id", "iseq", "<@ARG id>", "false", "")};
+    update.SetCriteria(&two);
+    generator = CreateGenerator(update, &request, source.get());
+    generator->BuildQuery();
+    (void)generator->Execute();
+    EXPECT_EQ(Rows(query), expected);
+  }
+  g_bindParameters = true;
 }
 
 TEST_P(GeneratedSqlTest, StatementBuiltButNeverRunLeavesNoValuesBehind) {

@@ -263,13 +263,17 @@ TEST(SelectGeneratorTest, SearchWithEverythingGivesExactStatementsAndLimits) {
 }
 
 TEST(SelectGeneratorTest, RowLimitsFallBackAndNegativeMaximumIsForgotten) {
-  for (const char* start : {"", "0", "abc"}) {
+  // A negative start is no more a row than "abc": it would skip some four thousand million rows.
+  for (const char* start : {"", "0", "abc", "-5", "-1"}) {
     TSearchSpecification search = CustomersAndOrders("iseq"_cc);
     const CText startRow(start), max("-1");
     search.SetStartRow(&startRow);
     search.SetMaxMatches(&max);
+    FakeQueryRequest request;
     FakeSource source;
-    TSQLSelectGenerator generator(nullptr, &search, &source);
+    TSQLSelectGenerator generator(&request, &search, &source);
+    generator.BuildQuery();
+    EXPECT_EQ(request.startRow, "1") << start;  // where the page's rows begin
     generator.ApplyRowLimits();
     EXPECT_EQ(source.startRow, "1") << start;
     EXPECT_EQ(source.maxRows, "");

@@ -711,14 +711,16 @@ bool TOCIDataSource::BeginTransaction(bool rollbackOnError, int32_t isolationLev
   return Transaction().Begin(rollbackOnError, isolationLevel);
 }
 
+// Oracle reads the isolation level only in this form ("SET" and "="); it holds from the next
+// transaction on.
 bool TOCIDataSource::RestoreTransactionMode() {
-  RunSetupStatement("ALTER SESSION ISOLATION_LEVEL READ COMMITTED");
+  RunSetupStatement("ALTER SESSION SET ISOLATION_LEVEL = READ COMMITTED");
   return true;
 }
 
 void TOCIDataSource::ApplyTransactionMode() {
   if (Transaction().GetIsolationLevel() == TTransOpenSpecification::kReadWriteExclusive) {
-    RunSetupStatement("ALTER SESSION ISOLATION_LEVEL SERIALIZABLE");
+    RunSetupStatement("ALTER SESSION SET ISOLATION_LEVEL = SERIALIZABLE");
   }
 }
 

@@ -706,7 +706,10 @@ CActionItem* CActionTreeCtrl::InsertFromTool(QPoint client, Command tool, bool o
   Place place = PlaceAt(client);
   CActionItem* item = model->InsertNew(kind, info->name, place.parent, place.index);
   SetCurrentTool(Command::kActionSelect);
+  // Taking the focus activates the window, which may have the file reloaded, freeing the item.
+  const uint64_t resets = model->ResetCount();
   setFocus(Qt::OtherFocusReason);
+  if (model->ResetCount() != resets) return nullptr;
   if (item != nullptr && open) RequestOpen(item);
   return item;
 }

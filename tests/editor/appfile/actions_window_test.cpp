@@ -178,6 +178,35 @@ TEST_F(ActionsWindowTest, DroppedActionsStayClosedOnceOpeningOneReloadedTheFile)
   EXPECT_EQ(opened, 1);
 }
 
+TEST_F(ActionsWindowTest, AToolsActionStaysClosedWhenTakingTheFocusReloadedTheFile) {
+  ASSERT_NE(NewFile(), nullptr);
+  // Taking the focus activates the window, which finds the file changed on disk, and the user has
+  // it reloaded: the inserted action is gone before it could open.
+  struct ReloadOnFocus : QObject {
+    CActionTreeModel* model = nullptr;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::FocusIn && model != nullptr) {
+        model->Reset("Untitled1");
+        model = nullptr;
+      }
+      return false;
+    }
+  } reload;
+  reload.model = &Model();
+  tree_->installEventFilter(&reload);
+  tree_->clearFocus();
+  Tool(kActionSearch)->setFocus();
+  QApplication::processEvents();
+  int opened = 0;
+  tree_->on_open = [&](CActionItem*) { ++opened; };
+  const Command tool =
+      static_cast<Command>(static_cast<int>(Command::kActionSelect) + kActionSearch);
+  EXPECT_EQ(tree_->InsertFromTool(Below(1), tool, true), nullptr);
+  tree_->removeEventFilter(&reload);
+  EXPECT_EQ(reload.model, nullptr) << "the tree never took the focus";
+  EXPECT_EQ(opened, 0);
+}
+
 TEST_F(ActionsWindowTest, PaletteBuildsConditionsLoopsAndGroupsThatSaveAndReopen) {
   ASSERT_NE(NewFile(), nullptr);
   ASSERT_NE(Palette(), nullptr);

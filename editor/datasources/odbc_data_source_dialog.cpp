@@ -56,6 +56,10 @@ COdbcDataSourceDlg::COdbcDataSourceDlg(QWidget* parent)
     int row = rows_->currentRow();
     if (row >= 0) rows_->removeRow(row);
   });
+  // Remove takes the current row, so it is offered only while there is one.
+  remove->setEnabled(false);
+  connect(rows_, &QTableWidget::currentCellChanged, remove,
+          [this, remove] { remove->setEnabled(rows_->currentRow() >= 0); });
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   ok_ = buttons->button(QDialogButtonBox::Ok);

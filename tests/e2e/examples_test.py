@@ -53,10 +53,13 @@ class ExamplesTest(unittest.TestCase):
         for title in ("Pride and Prejudice", "Moby-Dick", "War and Peace"):
             self.assertIn(">%s</A>" % title, everything)
         self.assertEqual(everything.count("_function=detail&books_uid1="), 10)
+        # A list of one page names no total: the count is made only for lists that have pages.
+        self.assertIn("<P>Matches 1 to 10.</P>", everything)
 
         found = self.run_page("catalogue.vaf", "_function=list", "title=Frankenstein")
         self.assertIn(">Frankenstein</A>", found)
         self.assertEqual(found.count("_function=detail"), 1)
+        self.assertIn("<P>Matches 1 to 1.</P>", found)
 
         detail = self.run_page("catalogue.vaf", "_function=detail&books_uid1=7")
         for value in ("Frankenstein", "1818", "6.95"):

@@ -96,6 +96,8 @@ TEST_F(TypeManagerTest, OdbcDataSourcesAreMadeChangedAndRemovedInTheirOwnFiles) 
   CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
     Child<QComboBox>(dialog, "driver")->setCurrentText("VelmoSQLite");
     Child<QLineEdit>(dialog, "name")->setText("scratch");
+    auto* remove = Child<QPushButton>(dialog, "remove");
+    EXPECT_FALSE(remove->isEnabled());  // nothing to remove yet
     Child<QPushButton>(dialog, "add")->click();
     auto* rows = Child<QTableWidget>(dialog, "keywords");
     rows->item(0, 0)->setText("Database");
@@ -103,8 +105,15 @@ TEST_F(TypeManagerTest, OdbcDataSourcesAreMadeChangedAndRemovedInTheirOwnFiles) 
     // A new row is the current one: Tab goes on to its own value, and Remove takes it.
     Child<QPushButton>(dialog, "add")->click();
     EXPECT_EQ(rows->currentRow(), 1);
-    Child<QPushButton>(dialog, "remove")->click();
+    remove->click();
     EXPECT_EQ(rows->rowCount(), 1);
+    rows->setCurrentCell(0, 0);
+    remove->click();
+    EXPECT_EQ(rows->rowCount(), 0);
+    EXPECT_FALSE(remove->isEnabled());
+    Child<QPushButton>(dialog, "add")->click();
+    rows->item(0, 0)->setText("Database");
+    rows->item(0, 1)->setText("/tmp/scratch.db");
     dialog.accept();
     return QDialog::Accepted;
   });

@@ -315,6 +315,8 @@ void CMainFrame::ClearPropertiesBar() {
   properties_->SizeForPage(properties_->Sheet()->currentWidget());
 }
 
+// The project scope does not depend on the Project tab being shown: a project whose tab the user
+// has switched away from, or whose bar is hidden, can still be searched.
 bool CMainFrame::ProjectHoldsFiles() const {
   return project_view_ != nullptr && project_view_->IsOpen() && !project_view_->Items().empty();
 }

@@ -44,8 +44,6 @@ constexpr StringEntry kFrameworkStrings[] = {
     {Str::kProjectTab, "Project"},
     {Str::kDataSourcesTab, "Data Sources"},
     {Str::kSnippetsTab, "Snippets"},
-    {Str::kTooManyFiles,
-     "Velmo Editor can not open this many files all at once. Please select fewer files to open."},
     {Str::kAllowDocking, "Allow Docking"},
     {Str::kHide, "Hide"},
     {Str::kWorkspace, "Workspace"},

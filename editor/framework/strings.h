@@ -36,7 +36,6 @@ enum class Str : int {
   kProjectTab = 64036,
   kDataSourcesTab = 64037,
   kSnippetsTab = 64038,
-  kTooManyFiles = 64112,
   kAllowDocking = 45097,
   kHide = 45098,
   // Texts of our own, numbered above the product's range.

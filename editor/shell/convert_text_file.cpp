@@ -1,5 +1,9 @@
 #include "editor/shell/convert_text_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <fstream>
 #include <iterator>
@@ -18,6 +22,19 @@ namespace fs = std::filesystem;
 namespace {
 
 QString Display(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+// An empty file under the chosen name with the original's permissions: the converted text is
+// written over it and keeps them, so a file that only its owner could read never becomes readable
+// by others. False when the name is taken or the file cannot be made.
+bool MakePlaceholder(const fs::path& path, const fs::path& original) {
+  struct stat info {};
+  if (::stat(original.c_str(), &info) != 0) return false;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd < 0) return false;
+  (void)::fchmod(fd, info.st_mode & 07777);
+  ::close(fd);
+  return true;
+}
 
 }  // namespace
 
@@ -40,8 +57,11 @@ ConvertResult ConvertTextFile(const fs::path& path) {
     default:
       return {false, ShellString(shell::kConvertUnknownError)};
   }
+  bool placeholder = false;
   auto fail = [&](const QString& message) {
     // The file goes back to its own name; only a failure to do so leaves the backup.
+    std::error_code error;
+    if (placeholder) fs::remove(path, error);
     (void)RenameNoReplace(backup, path);
     return ConvertResult{false, message};
   };
@@ -64,6 +84,7 @@ ConvertResult ConvertTextFile(const fs::path& path) {
     return fail(ShellString(shell::kConvertFailed).arg(Display(backup)));
   }
   std::string_view converted(text.GetString(), text.GetLength() > 0 ? text.GetLength() - 1 : 0);
+  placeholder = MakePlaceholder(path, backup);
   if (ReplaceFile(path, converted) != Status::Ok) {
     return fail(ShellString(shell::kConvertOpenDestination).arg(Display(path)));
   }

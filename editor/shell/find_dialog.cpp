@@ -727,6 +727,7 @@ CReplaceDialog::CReplaceDialog(QWidget* parent) : CFindDialog(parent) {
   });
   connect(replace_, &QPushButton::clicked, this, [this] { Replace(); });
   connect(replace_all_, &QPushButton::clicked, this, [this] { ReplaceAll(); });
+  connect(find_edit_, &QLineEdit::textChanged, this, [this] { UpdateReplaceButtons(); });
 }
 
 void CReplaceDialog::InitDialog() {
@@ -734,10 +735,20 @@ void CReplaceDialog::InitDialog() {
   if (frame_ != nullptr) replace_text_ = frame_->ReplaceText();
   QSignalBlocker block(replace_edit_);
   replace_edit_->setText(replace_text_);
+  UpdateReplaceButtons();
+}
+
+// An empty regular expression matches between every two characters: Replace All would put the
+// replacement everywhere.
+void CReplaceDialog::UpdateReplaceButtons() {
+  bool text = !find_edit_->text().isEmpty();
+  replace_->setEnabled(text);
+  replace_all_->setEnabled(text);
 }
 
 void CReplaceDialog::Replace() {
   ReadControls();
+  if (find_text_.isEmpty()) return;
   replace_text_ = replace_edit_->text();
   if (new_search_) {
     FindNext();
@@ -805,6 +816,7 @@ void CReplaceDialog::ReplaceInWindow(QWidget* window) {
 
 void CReplaceDialog::ReplaceAll() {
   ReadControls();
+  if (find_text_.isEmpty()) return;
   replace_text_ = replace_edit_->text();
   if (ShowMessage(ShellString(shell::kReplaceAllQuestion).arg(find_text_, replace_text_),
                   MessageButtons::kYesNo, MessageIcon::kInformation, this) != Answer::kYes) {

@@ -129,6 +129,8 @@ class CReplaceDialog : public CFindDialog {
   void InitDialog() override;
 
  private:
+  // Replace and Replace All need a text to find, as Find Next does.
+  void UpdateReplaceButtons();
   void ReplaceInCurrentWindow();
   void ReplaceInWindow(QWidget* window);
   bool ReplaceAllInCurrentWindow();

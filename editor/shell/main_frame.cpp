@@ -1,5 +1,7 @@
 #include "editor/shell/main_frame.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -93,6 +95,13 @@ int RowCount(QAbstractItemView* view) {
                                                      : view->model()->rowCount(view->rootIndex());
 }
 
+// A drag of the file manager's: it names at least one local file.
+bool HoldsLocalFiles(const QMimeData* data) {
+  if (data == nullptr) return false;
+  const QList<QUrl> urls = data->urls();
+  return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
 bool IsMultiSelection(QAbstractItemView* view) {
   return view != nullptr && (view->selectionMode() == QAbstractItemView::MultiSelection ||
                              view->selectionMode() == QAbstractItemView::ExtendedSelection);
@@ -103,7 +112,9 @@ bool IsMultiSelection(QAbstractItemView* view) {
 CMainFrame::CMainFrame() : toolbars_(this) {
   setWindowTitle(LoadString(Str::kAppName));
   setWindowIcon(LoadIcon(Icon::kApplication));
-  // Files are dropped on the MDI area, the frame's open space.
+  // Files are dropped on the frame; the MDI area's viewport takes drops of its own, so it is
+  // watched as well.
+  setAcceptDrops(true);
   MdiArea()->setAcceptDrops(true);
   MdiArea()->viewport()->setAcceptDrops(true);
   MdiArea()->viewport()->installEventFilter(this);
@@ -304,6 +315,8 @@ void CMainFrame::ClearPropertiesBar() {
   properties_->SizeForPage(properties_->Sheet()->currentWidget());
 }
 
+// The project scope does not depend on the Project tab being shown: a project whose tab the user
+// has switched away from, or whose bar is hidden, can still be searched.
 bool CMainFrame::ProjectHoldsFiles() const {
   return project_view_ != nullptr && project_view_->IsOpen() && !project_view_->Items().empty();
 }
@@ -645,7 +658,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   if (watched != MdiArea()->viewport()) return CMDIFrameWnd::eventFilter(watched, event);
   if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
     auto* drag = static_cast<QDragMoveEvent*>(event);
-    if (drag->mimeData()->hasUrls()) {
+    if (HoldsLocalFiles(drag->mimeData())) {
       drag->acceptProposedAction();
       return true;
     }
@@ -655,6 +668,16 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   }
   return CMDIFrameWnd::eventFilter(watched, event);
 }
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (HoldsLocalFiles(event->mimeData())) event->acceptProposedAction();
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event) {
+  if (HoldsLocalFiles(event->mimeData())) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) { DropFiles(event); }
 
 void CMainFrame::DropFiles(QDropEvent* event) {
   QStringList files;

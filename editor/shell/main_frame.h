@@ -109,6 +109,10 @@ class CMainFrame : public CMDIFrameWnd, public IMainFrameServices {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // Files dropped anywhere on the frame (its bars, the MDI area, a window that takes no drops).
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void AddEditCommands();

@@ -46,6 +46,24 @@ TEST_F(ConvertTextFileTest, TheOriginalIsKeptAsBackupAndTheConvertedTextTakesIts
   EXPECT_TRUE(ui.Messages().back().text.startsWith(QStringLiteral("1 text file(s) converted")));
 }
 
+TEST_F(ConvertTextFileTest, TheConvertedFileKeepsTheOriginalsPermissions) {
+  using fs::perms;
+  for (perms mode :
+       {perms::owner_read | perms::owner_write,
+        perms::owner_read | perms::owner_write | perms::group_read | perms::others_read,
+        perms::owner_all | perms::group_read | perms::group_exec}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    fs::path page = root_ / "page.htm";
+    WriteBytes(page, "<@QUERYDOC>");
+    fs::permissions(page, mode);
+    ui.QueueAnswer(Answer::kOk);
+    EXPECT_EQ(ConvertTextFiles({page}, nullptr), 1);
+    EXPECT_EQ(ReadBytes(page), "<@APPFILE>");
+    EXPECT_EQ(fs::status(page).permissions(), mode);
+    fs::remove(root_ / "page.old");
+  }
+}
+
 TEST_F(ConvertTextFileTest, ATakenBackupNameStopsTheBatchAndChangesNothing) {
   WriteBytes(root_ / "a.htm", "<@QUERYDOC>");
   WriteBytes(root_ / "a.txt", "<@QUERYDOC>");

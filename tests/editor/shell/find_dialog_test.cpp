@@ -233,6 +233,29 @@ TEST_F(FindDialogTest, ReplaceAllInATextControlEndsAndReplacesEveryMatch) {
   }
 }
 
+TEST_F(FindDialogTest, WithoutATextToFindNothingIsReplaced) {
+  QLineEdit edit;
+  edit.setText(QStringLiteral("cat"));
+  edit.show();
+  RunDialog<CReplaceDialog>(true, QString(), nullptr, &edit, [&](CReplaceDialog& d) {
+    Type(d, "findText", QString());
+    Type(d, "replaceText", QStringLiteral("x"));
+    auto* regex = d.findChild<QCheckBox*>("regularExpression");
+    if (!regex->isChecked()) QTest::mouseClick(regex, Qt::LeftButton, {}, QPoint(5, 5));
+    for (const char* name : {"findNext", "replace", "replaceAll"}) {
+      EXPECT_FALSE(d.findChild<QAbstractButton*>(QString::fromLatin1(name))->isEnabled()) << name;
+    }
+    // The commands themselves refuse too; an empty expression would match everywhere.
+    d.Replace();
+    d.ReplaceAll();
+    Type(d, "findText", QStringLiteral("a"));
+    EXPECT_TRUE(d.findChild<QAbstractButton*>(QStringLiteral("replaceAll"))->isEnabled());
+    d.reject();
+  });
+  EXPECT_EQ(edit.text(), QStringLiteral("cat"));
+  EXPECT_TRUE(test::CScriptedUi::Get().Messages().empty());
+}
+
 TEST_F(FindDialogTest, ReplaceFindsFirstThenReplacesAndAnOptionChangeStartsOver) {
   QLineEdit edit;
   edit.setText(QStringLiteral("cat Cat cat"));

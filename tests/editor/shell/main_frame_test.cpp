@@ -318,20 +318,51 @@ TEST_F(MainFrameTest, DataSourceMenuWorksOnTheTreeWhileTheTreeIsShown) {
   EXPECT_FALSE(frame->WorkspaceBar()->HasTab(CWorkspaceWnd::Tree::kProject));
 }
 
-TEST_F(MainFrameTest, DroppedFilesArriveAsOneBatch) {
-  QSignalSpy dropped(frame.get(), &CMainFrame::filesDropped);
-  QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(QStringLiteral("/t/a.vaf")),
-                QUrl::fromLocalFile(QStringLiteral("/t/b.vaf"))});
-  QWidget* target = frame->MdiArea()->viewport();
-  QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &enter);
-  EXPECT_TRUE(enter.isAccepted());
-  QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &drop);
-  ASSERT_EQ(dropped.count(), 1);
-  EXPECT_EQ(dropped.front().front().toStringList(),
-            (QStringList{QStringLiteral("/t/a.vaf"), QStringLiteral("/t/b.vaf")}));
+// Qt hands a drop to the nearest window under the cursor that takes drops.
+QWidget* DropTarget(QWidget* under_cursor) {
+  QWidget* widget = under_cursor;
+  while (widget != nullptr && !widget->acceptDrops()) widget = widget->parentWidget();
+  return widget;
+}
+
+TEST_F(MainFrameTest, FilesDroppedAnywhereOnTheFrameArriveAsOneBatch) {
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(QStringLiteral("/t/a.vaf")),
+                 QUrl::fromLocalFile(QStringLiteral("/t/b.vaf"))});
+  struct Place {
+    const char* name;
+    QWidget* under_cursor;
+  };
+  const Place places[] = {
+      {"MDI area", frame->MdiArea()->viewport()},
+      {"toolbar", frame->FindToolbar(ToolbarKind::kStandard)},
+      {"status bar", frame->statusBar()},
+      {"menu bar", frame->menuBar()},
+  };
+  for (const Place& place : places) {
+    SCOPED_TRACE(place.name);
+    QWidget* target = DropTarget(place.under_cursor);
+    ASSERT_NE(target, nullptr);
+    QSignalSpy dropped(frame.get(), &CMainFrame::filesDropped);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    ASSERT_EQ(dropped.count(), 1);
+    EXPECT_EQ(dropped.front().front().toStringList(),
+              (QStringList{QStringLiteral("/t/a.vaf"), QStringLiteral("/t/b.vaf")}));
+  }
+  // Text and web addresses are no files to open.
+  QMimeData text;
+  text.setText(QStringLiteral("<@COL 1>"));
+  QMimeData web;
+  web.setUrls({QUrl(QStringLiteral("https://example.com/a.vaf"))});
+  for (QMimeData* data : {&text, &web}) {
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame.get(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+  }
 }
 
 }  // namespace

@@ -94,6 +94,10 @@ CDataSourceView::CDataSourceView(QWidget* parent)
         // DAL data sources have no root here, so New > DAL... is not offered.
         if (id == Command::kDataSourceNewDal) state.visible = false;
       });
+  // The tree deletes nothing by Edit > Delete (DataSource > Delete removes a definition), so the
+  // command is greyed here rather than left to the frame, which offers it in any tree.
+  Commands().Add(
+      Command::kEditDelete, [] {}, [](CommandState& state) { state.enabled = false; });
   // Properties from the context menu, which the tree runs as it runs the DataSource entries.
   Commands().Add(
       Command::kViewProperties, [this] { OnPropertiesCommand(); },

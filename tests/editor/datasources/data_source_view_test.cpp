@@ -334,6 +334,21 @@ TEST_F(DataSourceViewTest, DeleteRemovesTheNodesOwnDefinitionEvenWithParentheses
   EXPECT_NE(Node("Sales", kOracleSource), nullptr);
 }
 
+TEST_F(DataSourceViewTest, EditDeleteIsGreyedInTheTreeWhereOnlyTheDataSourceMenuDeletes) {
+  QTreeWidgetItem* sqlite = Node(OdbcTestEnvironment::kSqliteDsn);
+  ASSERT_NE(sqlite, nullptr);
+  Frame().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+  for (QTreeWidgetItem* item : {sqlite->parent(), sqlite}) {
+    Select(item);
+    view->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    EXPECT_FALSE(Enabled(Command::kEditDelete)) << item->text(0).toStdString();
+  }
+  EXPECT_TRUE(view->IsCommandEnabled(Command::kDataSourceDelete));
+}
+
 TEST_F(DataSourceViewTest, NewAndModifyFollowTheDataSourceFileAndARenameReplacesTheNode) {
   Select(view->topLevelItem(0));
   CScriptedUi::Get().QueueDialog([](QDialog& dialog) {

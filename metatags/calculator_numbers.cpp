@@ -68,7 +68,10 @@ double CCalculator::ParseNumber(std::string_view s, size_t* consumed) const {
     if (at(i) == '-' || at(i) == '+') negativeExponent = s[i++] == '-';
     int64_t exponent = 0;
     for (; IsDigit(at(i)); ++i) exponent = std::min<int64_t>(exponent * 10 + (at(i) - '0'), 100000);
-    value *= std::pow(10.0, static_cast<double>(negativeExponent ? -exponent : exponent));
+    // Zero stays zero whatever its exponent: 0 times an overflowing power would be not-a-number.
+    if (value != 0 && std::isfinite(value)) {
+      value *= std::pow(10.0, static_cast<double>(negativeExponent ? -exponent : exponent));
+    }
   }
   if (thousands_ == ',' && endsInThousands) --i;
   while (IsSpace(at(i))) ++i;

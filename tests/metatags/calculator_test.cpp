@@ -86,6 +86,10 @@ constexpr ValueCase kValues[] = {
     {"len(abc)", "3"},
     {"1e3 + 1.5e-3", "1000.0015"},
     {"1e30", "1e+30"},
+    // Zero with any exponent is zero, never not-a-number.
+    {"0e400", "0"},
+    {"0e400 = 0", "1"},
+    {"-0.0e+999 + 1", "1"},
     {"5.", "5"},
     {".5", "0.5"},
     // Text comparisons ignore case, and a trailing '*' matches any rest.
@@ -259,9 +263,10 @@ TEST(CalculatorTest, ParsesNumbersByTheLanguageRules) {
     size_t consumed;
   };
   constexpr Case kCases[] = {
-      {" 12 ", 12, 4},  {"-12", -12, 3},     {"+1.25", 1.25, 5}, {"5.", 5, 2}, {".5", 0.5, 2},
-      {"1e3", 1000, 3}, {"1e", 1, 2},        {"2e-2x", 0.02, 4}, {"e2", 0, 0}, {"abc", 0, 0},
-      {"- 1", 0, 0},    {"1,000,", 1000, 5}, {"$ 5 ", 5, 4},     {"5$", 5, 2}, {"$", 0, 0},
+      {" 12 ", 12, 4}, {"-12", -12, 3},  {"+1.25", 1.25, 5}, {"5.", 5, 2},
+      {".5", 0.5, 2},  {"1e3", 1000, 3}, {"1e", 1, 2},       {"2e-2x", 0.02, 4},
+      {"e2", 0, 0},    {"abc", 0, 0},    {"- 1", 0, 0},      {"1,000,", 1000, 5},
+      {"$ 5 ", 5, 4},  {"5$", 5, 2},     {"$", 0, 0},        {"0e400", 0, 5},
   };
   CCalculator calculator(nullptr, "", "$", ",");
   for (const Case& c : kCases) {

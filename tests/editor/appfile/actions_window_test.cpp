@@ -183,16 +183,18 @@ TEST_F(ActionsWindowTest, AToolsActionStaysClosedWhenTakingTheFocusReloadedTheFi
   // Taking the focus activates the window, which finds the file changed on disk, and the user has
   // it reloaded: the inserted action is gone before it could open.
   struct ReloadOnFocus : QObject {
-    CActionTreeModel* model = nullptr;
+    CWinQueryDocument* document = nullptr;
     bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::FocusIn && model != nullptr) {
-        model->Reset("Untitled1");
-        model = nullptr;
+      if (event->type() == QEvent::FocusIn && document != nullptr) {
+        // As a reload does: the windows on the old actions close, then the tree is made anew.
+        document->SetCurrentAction(nullptr);
+        document->Tree().Reset("Untitled1");
+        document = nullptr;
       }
       return false;
     }
   } reload;
-  reload.model = &Model();
+  reload.document = &Document();
   tree_->installEventFilter(&reload);
   tree_->clearFocus();
   Tool(kActionSearch)->setFocus();
@@ -203,7 +205,7 @@ TEST_F(ActionsWindowTest, AToolsActionStaysClosedWhenTakingTheFocusReloadedTheFi
       static_cast<Command>(static_cast<int>(Command::kActionSelect) + kActionSearch);
   EXPECT_EQ(tree_->InsertFromTool(Below(1), tool, true), nullptr);
   tree_->removeEventFilter(&reload);
-  EXPECT_EQ(reload.model, nullptr) << "the tree never took the focus";
+  EXPECT_EQ(reload.document, nullptr) << "the tree never took the focus";
   EXPECT_EQ(opened, 0);
 }
 

@@ -4,6 +4,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <array>
 
 namespace velmo {
@@ -105,7 +106,7 @@ constexpr std::array<std::string_view, static_cast<size_t>(Icon::kCount)> kIconN
 // start-up parses no SVG before the main window can appear.
 class DeferredIconEngine final : public QIconEngine {
  public:
-  explicit DeferredIconEngine(QString path) : path_(std::move(path)) {}
+  DeferredIconEngine(QString path, bool square) : path_(std::move(path)), square_(square) {}
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
@@ -117,10 +118,14 @@ class DeferredIconEngine final : public QIconEngine {
                        qreal scale) override {
     return Loaded().pixmap(size, scale, mode, state);
   }
+  // A square picture fills the largest square that fits, which is what drawing it would give:
+  // tab bars and buttons measure their icons long before they draw them.
   QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    return Loaded().actualSize(size, mode, state);
+    if (!square_) return Loaded().actualSize(size, mode, state);
+    int side = std::min(size.width(), size.height());
+    return side > 0 ? QSize(side, side) : QSize();
   }
-  QIconEngine* clone() const override { return new DeferredIconEngine(path_); }
+  QIconEngine* clone() const override { return new DeferredIconEngine(path_, square_); }
   QString key() const override { return QStringLiteral("velmo-deferred"); }
 
  private:
@@ -130,6 +135,7 @@ class DeferredIconEngine final : public QIconEngine {
   }
 
   QString path_;
+  bool square_;
   QIcon loaded_;
 };
 
@@ -151,7 +157,10 @@ QIcon LoadIcon(Icon icon) {
   // is never destroyed, so no icon is freed after the application has gone.
   static auto* icons = new std::array<QIcon, static_cast<size_t>(Icon::kCount)>();
   QIcon& cached = (*icons)[static_cast<size_t>(icon)];
-  if (cached.isNull()) cached = QIcon(new DeferredIconEngine(ResourcePath(icon)));
+  if (cached.isNull()) {
+    // Every picture but the splash is drawn on a square canvas.
+    cached = QIcon(new DeferredIconEngine(ResourcePath(icon), icon != Icon::kSplash));
+  }
   return cached;
 }
 

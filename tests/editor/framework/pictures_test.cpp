@@ -54,6 +54,21 @@ TEST(PicturesTest, NoTwoIconsLookTheSame) {
   }
 }
 
+QIcon SvgIcon(Icon icon) {
+  std::string_view name = IconName(icon);
+  return QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromUtf8(name.data(), name.size())));
+}
+
+// Icons answer their sizes without reading their pictures; the answers must be the pictures' own.
+TEST(PicturesTest, IconsMeasureAsTheirPicturesDo) {
+  for (Icon icon : AllIcons()) {
+    for (QSize size : {QSize(16, 16), QSize(24, 16), QSize(16, 40), QSize(0, 0)}) {
+      EXPECT_EQ(LoadIcon(icon).actualSize(size), SvgIcon(icon).actualSize(size))
+          << IconName(icon) << " at " << size.width() << "x" << size.height();
+    }
+  }
+}
+
 TEST(PicturesTest, EveryToolbarCommandHasItsOwnPicture) {
   std::map<Icon, Command> owners;
   for (const CommandInfo& info : CommandInfos()) {

@@ -69,6 +69,20 @@ TEST(PicturesTest, IconsMeasureAsTheirPicturesDo) {
   }
 }
 
+// The application's icon, drawn when the program was built, is what its picture draws at the
+// sizes that windows hand to the window manager, and at any other size too.
+TEST(PicturesTest, ApplicationIconDrawsAsItsPicture) {
+  for (int side : {16, 32, 64, 128, 48}) {
+    QImage drawn = LoadIcon(Icon::kApplication).pixmap(QSize(side, side)).toImage();
+    QImage expected = SvgIcon(Icon::kApplication).pixmap(QSize(side, side)).toImage();
+    EXPECT_EQ(drawn.size(), QSize(side, side));
+    EXPECT_TRUE(drawn == expected) << side;
+  }
+  QImage disabled = LoadIcon(Icon::kApplication).pixmap(QSize(32, 32), QIcon::Disabled).toImage();
+  EXPECT_TRUE(disabled ==
+              SvgIcon(Icon::kApplication).pixmap(QSize(32, 32), QIcon::Disabled).toImage());
+}
+
 TEST(PicturesTest, EveryToolbarCommandHasItsOwnPicture) {
   std::map<Icon, Command> owners;
   for (const CommandInfo& info : CommandInfos()) {

@@ -288,11 +288,13 @@ CSnippetItem* CSnippetView::LoadFolder(QTreeWidgetItem* parent, const QString& l
   return folder;
 }
 
+// The built-in folders are filled before they join the tree, which then takes each whole: an
+// item added to a folder of the tree costs a round of the tree's model notifications.
 void CSnippetView::BuildStandardSnippets() {
   for (const StandardFolder& folder : StandardFolders()) {
-    QTreeWidgetItem* parent =
-        folder.parent == 0 ? invisibleRootItem() : folder_ids_.at(folder.parent);
-    CSnippetItem* item = InsertFolder(parent, Text(folder.id), {});
+    CSnippetItem* item = folder.parent == 0
+                             ? CSnippetItem::Folder(Text(folder.id), {})
+                             : InsertFolder(folder_ids_.at(folder.parent), Text(folder.id), {});
     folder_ids_[folder.id] = item;
     if (folder.parent == 0) {
       standard_folder_ = item;
@@ -307,6 +309,7 @@ void CSnippetView::BuildStandardSnippets() {
     if (folder == folder_ids_.end()) continue;
     InsertSnippet(folder->second, std::move(snippet));
   }
+  if (standard_folder_ != nullptr) addTopLevelItem(standard_folder_);
 }
 
 void CSnippetView::BuildBuilderSnippets() {
@@ -347,7 +350,7 @@ void CSnippetView::BuildBuilderSnippets() {
 }
 
 void CSnippetView::BuildConfigurationVariables() {
-  config_folder_ = InsertFolder(invisibleRootItem(), Text(2072), {});
+  config_folder_ = CSnippetItem::Folder(Text(2072), {});
   config_folder_->setIcon(0, LoadIcon(Icon::kTreeConfigurationVariables));
   CSnippetItem* by_category = InsertFolder(config_folder_, Text(2073), {});
   CSnippetItem* by_scope = InsertFolder(config_folder_, Text(2074), {});
@@ -373,6 +376,7 @@ void CSnippetView::BuildConfigurationVariables() {
       InsertSnippet(folder, std::make_unique<CSnippet>(Bytes(name), text.toLatin1().toStdString()));
     }
   }
+  addTopLevelItem(config_folder_);
 }
 
 bool CSnippetView::GetBuilderSnippet(int id, std::string& text) const {

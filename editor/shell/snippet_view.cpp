@@ -91,6 +91,26 @@ QString SnippetTip(const std::string& text) {
   return tip;
 }
 
+// A folder's children stay in order: its subfolders, then its snippets, each sorted by the bytes
+// of their labels. A new item goes after the last of its kind whose label is not greater.
+int InsertionPoint(const QTreeWidgetItem* parent, bool folder, const std::string& label) {
+  auto first_not = [parent](int low, int high, auto&& before) {
+    while (low < high) {
+      int middle = low + (high - low) / 2;
+      if (before(static_cast<const CSnippetItem*>(parent->child(middle))))
+        low = middle + 1;
+      else
+        high = middle;
+    }
+    return low;
+  };
+  int folders = first_not(0, parent->childCount(),
+                          [](const CSnippetItem* child) { return child->IsFolder(); });
+  auto not_greater = [&label](const CSnippetItem* child) { return Bytes(child->text(0)) <= label; };
+  return folder ? first_not(0, folders, not_greater)
+                : first_not(folders, parent->childCount(), not_greater);
+}
+
 // Label edits end through the tree: the typed label is handed over, never written into the item.
 class LabelDelegate : public QStyledItemDelegate {
  public:
@@ -241,14 +261,7 @@ CSnippetItem* CSnippetView::InsertFolder(QTreeWidgetItem* parent, const QString&
     addTopLevelItem(item);
     return item;
   }
-  int at = 0;
-  std::string key = Bytes(label);
-  while (at < parent->childCount()) {
-    auto* child = static_cast<CSnippetItem*>(parent->child(at));
-    if (!child->IsFolder() || Bytes(child->text(0)) > key) break;
-    ++at;
-  }
-  parent->insertChild(at, item);
+  parent->insertChild(InsertionPoint(parent, true, Bytes(label)), item);
   return item;
 }
 

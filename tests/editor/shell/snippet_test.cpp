@@ -510,6 +510,33 @@ TEST_F(SnippetTreeTest, NewSnippetProposesAFreeNameAndRefusesATakenOne) {
   EditorOf(fresh)->CloseFrame();
 }
 
+// Under every folder but Column Snippets: the subfolders, then the snippets, each in the byte
+// order of their labels, whatever order the disk lists them in or they were made in.
+TEST_F(SnippetTreeTest, FoldersListSubfoldersThenSnippetsInByteOrder) {
+  for (const char* file : {"b.txt", "Zed.htm", "a.txt", "_x.txt", "B.txt", "m/in.txt", "C/in.txt"})
+    WriteBytes(Mine() + file, "text");
+  Restart();
+  ASSERT_NE(Tree().CreateSnippet(Mine(), "A", ""), nullptr);
+  ASSERT_NE(Tree().CreateSnippet(Mine(), "c", ""), nullptr);
+  QStringList mine;
+  for (int i = 0; i < MyFolder()->childCount(); ++i) mine << MyFolder()->child(i)->text(0);
+  EXPECT_EQ(mine.join(QLatin1Char(' ')).toStdString(), "C m A B Zed _x a b c");
+  int checked = 0;
+  std::function<void(QTreeWidgetItem*)> check = [&](QTreeWidgetItem* folder) {
+    for (int i = 1; i < folder->childCount(); ++i) {
+      auto* before = static_cast<CSnippetItem*>(folder->child(i - 1));
+      auto* after = static_cast<CSnippetItem*>(folder->child(i));
+      EXPECT_TRUE(before->IsFolder() || !after->IsFolder()) << after->text(0).toStdString();
+      if (before->IsFolder() == after->IsFolder())
+        EXPECT_LE(before->text(0).toLatin1(), after->text(0).toLatin1());
+    }
+    for (int i = 0; i < folder->childCount(); ++i) check(folder->child(i));
+    ++checked;
+  };
+  for (int i = 1; i < Tree().topLevelItemCount(); ++i) check(Tree().topLevelItem(i));
+  EXPECT_GT(checked, 400);
+}
+
 TEST_F(SnippetTreeTest, ColumnSnippetsQuoteTheirNamesForTheColumnTag) {
   Tree().SetColumnSnippets({"\"Price\"", "it's", "a\"b"});
   CSnippetItem* columns = Tree().ColumnSnippetsFolder();

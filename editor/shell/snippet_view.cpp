@@ -224,9 +224,41 @@ void CSnippetView::Build() {
     my_folder_ = LoadFolder(invisibleRootItem(), Text(2066), mine);
     if (my_folder_ != nullptr) my_folder_->setIcon(0, LoadIcon(Icon::kTreeMySnippets));
   }
-  BuildStandardSnippets();
+  standard_folder_ = InsertFolder(invisibleRootItem(), Text(StandardFolders().front().id), {});
+  standard_folder_->setIcon(0, LoadIcon(Icon::kTreeStandardSnippets));
   BuildBuilderSnippets();
+  config_folder_ = InsertFolder(invisibleRootItem(), Text(2072), {});
+  config_folder_->setIcon(0, LoadIcon(Icon::kTreeConfigurationVariables));
+}
+
+CSnippetItem* CSnippetView::StandardSnippetsFolder() {
+  FillLibrary();
+  return standard_folder_;
+}
+
+CSnippetItem* CSnippetView::ConfigurationFolder() {
+  FillLibrary();
+  return config_folder_;
+}
+
+void CSnippetView::showEvent(QShowEvent* event) {
+  FillLibrary();
+  CTreeCtrlEx::showEvent(event);
+}
+
+// The two folders are filled apart from the tree, which then takes each whole: an item added to a
+// folder of the tree costs a round of the tree's model notifications.
+void CSnippetView::FillLibrary() {
+  if (library_filled_) return;
+  library_filled_ = true;
+  int standard_at = indexOfTopLevelItem(standard_folder_);
+  int config_at = indexOfTopLevelItem(config_folder_);
+  takeTopLevelItem(config_at);
+  takeTopLevelItem(standard_at);
+  BuildStandardSnippets();
   BuildConfigurationVariables();
+  insertTopLevelItem(standard_at, standard_folder_);
+  insertTopLevelItem(config_at, config_folder_);
 }
 
 void CSnippetView::ConvertPreviousSnippets() {
@@ -301,18 +333,11 @@ CSnippetItem* CSnippetView::LoadFolder(QTreeWidgetItem* parent, const QString& l
   return folder;
 }
 
-// The built-in folders are filled before they join the tree, which then takes each whole: an
-// item added to a folder of the tree costs a round of the tree's model notifications.
 void CSnippetView::BuildStandardSnippets() {
   for (const StandardFolder& folder : StandardFolders()) {
-    CSnippetItem* item = folder.parent == 0
-                             ? CSnippetItem::Folder(Text(folder.id), {})
-                             : InsertFolder(folder_ids_.at(folder.parent), Text(folder.id), {});
-    folder_ids_[folder.id] = item;
-    if (folder.parent == 0) {
-      standard_folder_ = item;
-      item->setIcon(0, LoadIcon(Icon::kTreeStandardSnippets));
-    }
+    folder_ids_[folder.id] = folder.parent == 0
+                                 ? standard_folder_
+                                 : InsertFolder(folder_ids_.at(folder.parent), Text(folder.id), {});
   }
   for (int id = kFirstLibrarySnippet; id <= kLastLibrarySnippet; ++id) {
     std::optional<std::string_view> resource = SnippetResource(id);
@@ -322,7 +347,6 @@ void CSnippetView::BuildStandardSnippets() {
     if (folder == folder_ids_.end()) continue;
     InsertSnippet(folder->second, std::move(snippet));
   }
-  if (standard_folder_ != nullptr) addTopLevelItem(standard_folder_);
 }
 
 void CSnippetView::BuildBuilderSnippets() {
@@ -363,8 +387,6 @@ void CSnippetView::BuildBuilderSnippets() {
 }
 
 void CSnippetView::BuildConfigurationVariables() {
-  config_folder_ = CSnippetItem::Folder(Text(2072), {});
-  config_folder_->setIcon(0, LoadIcon(Icon::kTreeConfigurationVariables));
   CSnippetItem* by_category = InsertFolder(config_folder_, Text(2073), {});
   CSnippetItem* by_scope = InsertFolder(config_folder_, Text(2074), {});
   auto names_of = [](Str names) {
@@ -389,7 +411,6 @@ void CSnippetView::BuildConfigurationVariables() {
       InsertSnippet(folder, std::make_unique<CSnippet>(Bytes(name), text.toLatin1().toStdString()));
     }
   }
-  addTopLevelItem(config_folder_);
 }
 
 bool CSnippetView::GetBuilderSnippet(int id, std::string& text) const {

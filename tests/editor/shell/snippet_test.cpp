@@ -521,6 +521,10 @@ TEST_F(SnippetTreeTest, FoldersListSubfoldersThenSnippetsInByteOrder) {
   QStringList mine;
   for (int i = 0; i < MyFolder()->childCount(); ++i) mine << MyFolder()->child(i)->text(0);
   EXPECT_EQ(mine.join(QLatin1Char(' ')).toStdString(), "C m A B Zed _x a b c");
+  // The built-in folders are filled when the tree is first shown.
+  Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+  Frame().WorkspaceBar()->ActivateTab(CWorkspaceWnd::Tree::kSnippets);
+  ASSERT_TRUE(Tree().isVisible());
   int checked = 0;
   std::function<void(QTreeWidgetItem*)> check = [&](QTreeWidgetItem* folder) {
     for (int i = 1; i < folder->childCount(); ++i) {

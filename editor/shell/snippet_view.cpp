@@ -174,10 +174,7 @@ QVariant CSnippetItem::data(int column, int role) const {
 }
 
 CSnippetView::CSnippetView(QWidget* parent, fs::path profile)
-    : CTreeCtrlEx(parent),
-      profile_(profile.empty() ? UserProfileDirectory() : std::move(profile)),
-      snippet_page_(std::make_unique<CSnippetProperties>()),
-      folder_page_(std::make_unique<CSnippetFolderProperties>()) {
+    : CTreeCtrlEx(parent), profile_(profile.empty() ? UserProfileDirectory() : std::move(profile)) {
   AddSnippetStrings();
   setObjectName(QStringLiteral("SnippetView"));
   header()->hide();
@@ -932,11 +929,14 @@ void CSnippetView::UpdatePropertiesBar(bool refresh) {
     CSnippetItem* item = items.front();
     QWidget* page = nullptr;
     QString title;
+    // The pages are made when the bar first shows one of them.
     if (item->IsFolder()) {
+      if (folder_page_ == nullptr) folder_page_ = std::make_unique<CSnippetFolderProperties>();
       folder_page_->SetFolder(item->text(0), item->FolderPath());
       page = folder_page_.get();
       title = Text(63705);
     } else {
+      if (snippet_page_ == nullptr) snippet_page_ = std::make_unique<CSnippetProperties>();
       snippet_page_->SetSnippet(item->Snippet());
       page = snippet_page_.get();
       title = Text(63689);

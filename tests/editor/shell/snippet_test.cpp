@@ -18,6 +18,7 @@
 #include "editor/controls/smart_edit.h"
 #include "editor/framework/user_profile.h"
 #include "editor/shell/builtin_snippets.h"
+#include "editor/shell/property_dlg.h"
 #include "editor/shell/snippet_dialogs.h"
 #include "editor/shell/snippet_view.h"
 #include "engine/tags/character_tags.h"
@@ -539,6 +540,34 @@ TEST_F(SnippetTreeTest, FoldersListSubfoldersThenSnippetsInByteOrder) {
   };
   for (int i = 1; i < Tree().topLevelItemCount(); ++i) check(Tree().topLevelItem(i));
   EXPECT_GT(checked, 400);
+}
+
+TEST_F(SnippetTreeTest, TheSelectedSnippetOrFolderShowsItsPageInTheBar) {
+  WriteBytes(Mine() + "Greeting.txt", "Hello");
+  Restart();
+  Frame().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+  Frame().ShowPropertiesBar(true);
+  ASSERT_TRUE(Frame().IsPropertiesBarVisible());
+  CPropertyDlg* bar = Frame().PropertiesBar();
+  auto shown = [bar] { return bar->Sheet()->Pages(); };
+
+  Select({Child(MyFolder(), QStringLiteral("Greeting"))});
+  EXPECT_EQ(bar->windowTitle(), QStringLiteral("Snippet Properties"));
+  ASSERT_EQ(shown().size(), 1u);
+  auto* snippet = dynamic_cast<CSnippetProperties*>(shown().front());
+  ASSERT_NE(snippet, nullptr);
+  EXPECT_EQ(snippet->NameText(), QStringLiteral("Greeting"));
+
+  Select({MyFolder()});
+  EXPECT_EQ(bar->windowTitle(), QStringLiteral("Snippet Folder Properties"));
+  ASSERT_EQ(shown().size(), 1u);
+  auto* folder = dynamic_cast<CSnippetFolderProperties*>(shown().front());
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(folder->NameText(), QStringLiteral("My Snippets"));
+
+  Select({MyFolder(), Child(MyFolder(), QStringLiteral("Greeting"))});
+  EXPECT_EQ(shown(), std::vector<QWidget*>{bar->Sheet()->Placeholder()});
 }
 
 TEST_F(SnippetTreeTest, ColumnSnippetsQuoteTheirNamesForTheColumnTag) {

@@ -1,8 +1,9 @@
 // How long the editor takes to show its main window, and how much memory it holds then, against
-// an empty Qt main window started the same way. Each iteration starts both programs on the same
-// profile and environment and waits for the first normal top-level window that the program maps
-// (tool windows and splashes do not count). It needs an X server without a window manager (a
-// window manager reparents windows out of the root's sight).
+// an empty Qt main window started the same way. Each iteration starts the programs on the same
+// profile and environment and waits for the first normal top-level window that each maps (tool
+// windows and splashes do not count). A third program, a main window with a menu bar and a line
+// of text, shows what any window with text costs beyond the empty one. It needs an X server
+// without a window manager (a window manager reparents windows out of the root's sight).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
@@ -159,20 +160,26 @@ void BM_MainWindowAppears(benchmark::State& state) {
   Start first;
   StartProgram(display, VELMO_EDITOR, profile, first);
   double empty_seconds = 0;
+  double text_seconds = 0;
   double editor_seconds = 0;
   double empty_mib = 0;
+  double text_mib = 0;
   double editor_mib = 0;
   for (auto _ : state) {
     Start empty;
+    Start text;
     Start editor;
     if (!StartProgram(display, VELMO_EMPTY_WINDOW, profile, empty) ||
+        !StartProgram(display, VELMO_TEXT_WINDOW, profile, text) ||
         !StartProgram(display, VELMO_EDITOR, profile, editor)) {
       state.SkipWithError("a program showed no window");
       break;
     }
     empty_seconds += empty.seconds;
+    text_seconds += text.seconds;
     editor_seconds += editor.seconds;
     empty_mib += empty.resident_mib;
+    text_mib += text.resident_mib;
     editor_mib += editor.resident_mib;
     state.SetIterationTime(editor.seconds);
   }
@@ -181,9 +188,12 @@ void BM_MainWindowAppears(benchmark::State& state) {
   if (empty_seconds > 0 && empty_mib > 0) {
     double runs = static_cast<double>(state.iterations());
     state.counters["empty_ms"] = 1000 * empty_seconds / runs;
+    state.counters["text_ms"] = 1000 * text_seconds / runs;
     state.counters["editor_ms"] = 1000 * editor_seconds / runs;
     state.counters["time_ratio"] = editor_seconds / empty_seconds;
+    state.counters["text_time_ratio"] = text_seconds / empty_seconds;
     state.counters["empty_MiB"] = empty_mib / runs;
+    state.counters["text_MiB"] = text_mib / runs;
     state.counters["editor_MiB"] = editor_mib / runs;
     state.counters["memory_ratio"] = editor_mib / empty_mib;
   }

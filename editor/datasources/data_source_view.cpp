@@ -66,13 +66,7 @@ IMainFrameServices* Frame() { return g_pApp != nullptr ? g_pApp->GetMainFrame() 
 
 }  // namespace
 
-CDataSourceView::CDataSourceView(QWidget* parent)
-    : CDragTreeCtrl(parent),
-      column_page_(std::make_unique<CPropertyColumnPage>()),
-      table_page_(std::make_unique<CPropertyTablePage>()),
-      page1_(std::make_unique<CPropertyDataSourcePage1>()),
-      page2_(std::make_unique<CPropertyDataSourcePage2>()),
-      page3_(std::make_unique<CPropertyDataSourcePage3>()) {
+CDataSourceView::CDataSourceView(QWidget* parent) : CDragTreeCtrl(parent) {
   AddDataSourceStrings();
   setObjectName(QStringLiteral("DataSourceTree"));
   setHeaderHidden(true);
@@ -109,9 +103,11 @@ CDataSourceView::CDataSourceView(QWidget* parent)
 CDataSourceView::~CDataSourceView() {
   UnbindPages();
   // Pages still inside the Properties bar go with it; the others are ours.
-  for (QWidget* page : std::initializer_list<QWidget*>{column_page_.get(), table_page_.get(),
-                                                       page1_.get(), page2_.get(), page3_.get()}) {
-    if (page->parentWidget() != nullptr) page->setParent(nullptr);
+  if (page1_ != nullptr) {
+    for (QWidget* page : std::initializer_list<QWidget*>{
+             column_page_.get(), table_page_.get(), page1_.get(), page2_.get(), page3_.get()}) {
+      if (page->parentWidget() != nullptr) page->setParent(nullptr);
+    }
   }
   clear();
 }
@@ -306,7 +302,17 @@ std::unique_ptr<CObList> CDataSourceView::ConnectAndLoadTables(CDSInfo& node) {
   return tables;
 }
 
+void CDataSourceView::MakePages() {
+  if (page1_ != nullptr) return;
+  column_page_ = std::make_unique<CPropertyColumnPage>();
+  table_page_ = std::make_unique<CPropertyTablePage>();
+  page1_ = std::make_unique<CPropertyDataSourcePage1>();
+  page2_ = std::make_unique<CPropertyDataSourcePage2>();
+  page3_ = std::make_unique<CPropertyDataSourcePage3>();
+}
+
 void CDataSourceView::UnbindPages() {
+  if (page1_ == nullptr) return;  // never shown, so bound to nothing
   if (IMainFrameServices* frame = Frame()) {
     bool shown = false;
     for (QWidget* page : std::initializer_list<QWidget*>{

@@ -104,7 +104,7 @@ class CDataSourceView : public CDragTreeCtrl,
   // The payload of a drag of the selection (null when refused); the point is where it ended.
   const CTableDragList* BuildDragPayload(QPoint screen);
 
-  // The Properties pages the view shows.
+  // The Properties pages the view shows; null until the bar first shows one of them.
   CPropertyDataSourcePage2* DataSourcePage2() const { return page2_.get(); }
   CPropertyColumnPage* ColumnPage() const { return column_page_.get(); }
 
@@ -127,6 +127,8 @@ class CDataSourceView : public CDragTreeCtrl,
   void ReleaseTables(CDSInfo& node);
   // Unbinds the pages from the node and removes it from the tree and the node list.
   void RemoveNode(QTreeWidgetItem* item);
+  // The pages are made when the Properties bar first shows one of them.
+  void MakePages();
   void UnbindPages();
   // Binds the pages of an item (none for a root or no item), which the bar shows under `title`.
   std::vector<QWidget*> BindPages(QTreeWidgetItem* item, QString& title);

@@ -251,7 +251,9 @@ void CDataSourceView::TogglePrimaryKey() {
   if (column == nullptr) return;
   column->SetPrimaryKey(column->IsPrimaryKey() != 0 ? 0 : 1);
   UpdateColumnImage(column);
-  if (ColumnOf(SelectedItem()) == column) column_page_->SetColumn(this, column);
+  if (ColumnOf(SelectedItem()) == column && column_page_ != nullptr) {
+    column_page_->SetColumn(this, column);
+  }
 }
 
 void CDataSourceView::UpdateColumnImage(CColumnInfo* column) {
@@ -303,6 +305,7 @@ void CDataSourceView::BuildContextMenu(QMenu* popup) {
 // The Properties bar.
 
 std::vector<QWidget*> CDataSourceView::BindPages(QTreeWidgetItem* item, QString& title) {
+  MakePages();
   switch (LevelOf(item)) {
     case Level::kDataSource: {
       CDSInfo* node = NodeInfo(item);

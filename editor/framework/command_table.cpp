@@ -292,9 +292,11 @@ CCommandTable::~CCommandTable() = default;
 
 QAction* CCommandTable::MakeAction(const CommandInfo& info) {
   auto* action = new QAction(QString::fromUtf8(info.text), this);
+  // The prompt is the status text, then after a line break the tool tip.
   QString prompt = QString::fromUtf8(info.prompt);
-  QString status = prompt.section(QLatin1Char('\n'), 0, 0);
-  QString tip = prompt.section(QLatin1Char('\n'), 1);
+  qsizetype line_break = prompt.indexOf(QLatin1Char('\n'));
+  QString status = prompt.left(line_break);
+  QString tip = line_break < 0 ? QString() : prompt.mid(line_break + 1);
   if (*info.keys != '\0') {
     QKeySequence keys(QString::fromLatin1(info.keys), QKeySequence::PortableText);
     action->setShortcut(keys);

@@ -2,9 +2,13 @@
 
 #include <QFile>
 #include <QIconEngine>
+#include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <array>
+
+#include "editor/framework/pre_drawn_picture.h"
 
 namespace velmo {
 namespace {
@@ -102,25 +106,33 @@ constexpr std::array<std::string_view, static_cast<size_t>(Icon::kCount)> kIconN
 };
 
 // Reads its picture only when it is first drawn, so that building menus, toolbars and trees at
-// start-up parses no SVG before the main window can appear.
+// start-up parses no SVG before the main window can appear. Sizes that were drawn when the
+// program was built are served from those pixels.
 class DeferredIconEngine final : public QIconEngine {
  public:
-  explicit DeferredIconEngine(QString path) : path_(std::move(path)) {}
+  DeferredIconEngine(QString path, bool square, const PreDrawnPicture* drawn)
+      : path_(std::move(path)), square_(square), drawn_(drawn) {}
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
   }
   QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    if (QPixmap drawn = PreDrawn(size, mode, state); !drawn.isNull()) return drawn;
     return Loaded().pixmap(size, mode, state);
   }
   QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
                        qreal scale) override {
+    if (scale == 1.0) return pixmap(size, mode, state);
     return Loaded().pixmap(size, scale, mode, state);
   }
+  // A square picture fills the largest square that fits, which is what drawing it would give:
+  // tab bars and buttons measure their icons long before they draw them.
   QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    return Loaded().actualSize(size, mode, state);
+    if (!square_) return Loaded().actualSize(size, mode, state);
+    int side = std::min(size.width(), size.height());
+    return side > 0 ? QSize(side, side) : QSize();
   }
-  QIconEngine* clone() const override { return new DeferredIconEngine(path_); }
+  QIconEngine* clone() const override { return new DeferredIconEngine(path_, square_, drawn_); }
   QString key() const override { return QStringLiteral("velmo-deferred"); }
 
  private:
@@ -128,8 +140,21 @@ class DeferredIconEngine final : public QIconEngine {
     if (loaded_.isNull()) loaded_ = QIcon(path_);
     return loaded_;
   }
+  QPixmap PreDrawn(const QSize& size, QIcon::Mode mode, QIcon::State state) const {
+    if (drawn_ == nullptr || mode != QIcon::Normal || state != QIcon::Off) return {};
+    for (const PreDrawnPicture* at = drawn_; at->pixels != nullptr; ++at) {
+      if (at->width == size.width() && at->height == size.height()) {
+        QImage image(reinterpret_cast<const uchar*>(at->pixels), at->width, at->height,
+                     QImage::Format_ARGB32_Premultiplied);
+        return QPixmap::fromImage(image);
+      }
+    }
+    return {};
+  }
 
   QString path_;
+  bool square_;
+  const PreDrawnPicture* drawn_;
   QIcon loaded_;
 };
 
@@ -151,7 +176,12 @@ QIcon LoadIcon(Icon icon) {
   // is never destroyed, so no icon is freed after the application has gone.
   static auto* icons = new std::array<QIcon, static_cast<size_t>(Icon::kCount)>();
   QIcon& cached = (*icons)[static_cast<size_t>(icon)];
-  if (cached.isNull()) cached = QIcon(new DeferredIconEngine(ResourcePath(icon)));
+  if (cached.isNull()) {
+    // Every picture but the splash is drawn on a square canvas.
+    cached =
+        QIcon(new DeferredIconEngine(ResourcePath(icon), icon != Icon::kSplash,
+                                     icon == Icon::kApplication ? kApplicationIconSizes : nullptr));
+  }
   return cached;
 }
 

@@ -102,8 +102,7 @@ void CProjectItem::MarkLoadedDocumentSaved() {
   if (loaded_ != nullptr) loaded_as_ = std::make_unique<Properties>(Properties::Of(*loaded_));
 }
 
-CProjectView::CProjectView(QWidget* parent)
-    : CDragTreeCtrl(parent), pages_(MakeFilePropertyPages()) {
+CProjectView::CProjectView(QWidget* parent) : CDragTreeCtrl(parent) {
   setObjectName(QStringLiteral("ProjectView"));
   header()->hide();
   setAcceptDrops(true);
@@ -492,7 +491,9 @@ TQueryDocument* CProjectView::PropertiesDocument(CProjectItem* item) {
 }
 
 bool CProjectView::FillFilePages() {
-  if (pages_ == nullptr || !IsSingleFileSelected()) return false;
+  if (!IsSingleFileSelected()) return false;
+  if (pages_ == nullptr) pages_ = MakeFilePropertyPages();
+  if (pages_ == nullptr) return false;
   CProjectItem* item = ItemOf(selectedItems().front());
   if (PropertiesDocument(item) == nullptr) return false;
   QString modified;

@@ -131,6 +131,7 @@ class CProjectView : public CDragTreeCtrl, public CCommandTarget, public CMessag
   bool modified_ = false;
   bool ask_before_saving_ = true;
   bool opening_file_ = false;
+  // The file pages, made when a file's properties are first shown.
   std::unique_ptr<IFilePropertyPages> pages_;
 };
 

@@ -91,6 +91,26 @@ QString SnippetTip(const std::string& text) {
   return tip;
 }
 
+// A folder's children stay in order: its subfolders, then its snippets, each sorted by the bytes
+// of their labels. A new item goes after the last of its kind whose label is not greater.
+int InsertionPoint(const QTreeWidgetItem* parent, bool folder, const std::string& label) {
+  auto first_not = [parent](int low, int high, auto&& before) {
+    while (low < high) {
+      int middle = low + (high - low) / 2;
+      if (before(static_cast<const CSnippetItem*>(parent->child(middle))))
+        low = middle + 1;
+      else
+        high = middle;
+    }
+    return low;
+  };
+  int folders = first_not(0, parent->childCount(),
+                          [](const CSnippetItem* child) { return child->IsFolder(); });
+  auto not_greater = [&label](const CSnippetItem* child) { return Bytes(child->text(0)) <= label; };
+  return folder ? first_not(0, folders, not_greater)
+                : first_not(folders, parent->childCount(), not_greater);
+}
+
 // Label edits end through the tree: the typed label is handed over, never written into the item.
 class LabelDelegate : public QStyledItemDelegate {
  public:
@@ -154,10 +174,7 @@ QVariant CSnippetItem::data(int column, int role) const {
 }
 
 CSnippetView::CSnippetView(QWidget* parent, fs::path profile)
-    : CTreeCtrlEx(parent),
-      profile_(profile.empty() ? UserProfileDirectory() : std::move(profile)),
-      snippet_page_(std::make_unique<CSnippetProperties>()),
-      folder_page_(std::make_unique<CSnippetFolderProperties>()) {
+    : CTreeCtrlEx(parent), profile_(profile.empty() ? UserProfileDirectory() : std::move(profile)) {
   AddSnippetStrings();
   setObjectName(QStringLiteral("SnippetView"));
   header()->hide();
@@ -204,9 +221,41 @@ void CSnippetView::Build() {
     my_folder_ = LoadFolder(invisibleRootItem(), Text(2066), mine);
     if (my_folder_ != nullptr) my_folder_->setIcon(0, LoadIcon(Icon::kTreeMySnippets));
   }
-  BuildStandardSnippets();
+  standard_folder_ = InsertFolder(invisibleRootItem(), Text(StandardFolders().front().id), {});
+  standard_folder_->setIcon(0, LoadIcon(Icon::kTreeStandardSnippets));
   BuildBuilderSnippets();
+  config_folder_ = InsertFolder(invisibleRootItem(), Text(2072), {});
+  config_folder_->setIcon(0, LoadIcon(Icon::kTreeConfigurationVariables));
+}
+
+CSnippetItem* CSnippetView::StandardSnippetsFolder() {
+  FillLibrary();
+  return standard_folder_;
+}
+
+CSnippetItem* CSnippetView::ConfigurationFolder() {
+  FillLibrary();
+  return config_folder_;
+}
+
+void CSnippetView::showEvent(QShowEvent* event) {
+  FillLibrary();
+  CTreeCtrlEx::showEvent(event);
+}
+
+// The two folders are filled apart from the tree, which then takes each whole: an item added to a
+// folder of the tree costs a round of the tree's model notifications.
+void CSnippetView::FillLibrary() {
+  if (library_filled_) return;
+  library_filled_ = true;
+  int standard_at = indexOfTopLevelItem(standard_folder_);
+  int config_at = indexOfTopLevelItem(config_folder_);
+  takeTopLevelItem(config_at);
+  takeTopLevelItem(standard_at);
+  BuildStandardSnippets();
   BuildConfigurationVariables();
+  insertTopLevelItem(standard_at, standard_folder_);
+  insertTopLevelItem(config_at, config_folder_);
 }
 
 void CSnippetView::ConvertPreviousSnippets() {
@@ -241,14 +290,7 @@ CSnippetItem* CSnippetView::InsertFolder(QTreeWidgetItem* parent, const QString&
     addTopLevelItem(item);
     return item;
   }
-  int at = 0;
-  std::string key = Bytes(label);
-  while (at < parent->childCount()) {
-    auto* child = static_cast<CSnippetItem*>(parent->child(at));
-    if (!child->IsFolder() || Bytes(child->text(0)) > key) break;
-    ++at;
-  }
-  parent->insertChild(at, item);
+  parent->insertChild(InsertionPoint(parent, true, Bytes(label)), item);
   return item;
 }
 
@@ -290,14 +332,9 @@ CSnippetItem* CSnippetView::LoadFolder(QTreeWidgetItem* parent, const QString& l
 
 void CSnippetView::BuildStandardSnippets() {
   for (const StandardFolder& folder : StandardFolders()) {
-    QTreeWidgetItem* parent =
-        folder.parent == 0 ? invisibleRootItem() : folder_ids_.at(folder.parent);
-    CSnippetItem* item = InsertFolder(parent, Text(folder.id), {});
-    folder_ids_[folder.id] = item;
-    if (folder.parent == 0) {
-      standard_folder_ = item;
-      item->setIcon(0, LoadIcon(Icon::kTreeStandardSnippets));
-    }
+    folder_ids_[folder.id] = folder.parent == 0
+                                 ? standard_folder_
+                                 : InsertFolder(folder_ids_.at(folder.parent), Text(folder.id), {});
   }
   for (int id = kFirstLibrarySnippet; id <= kLastLibrarySnippet; ++id) {
     std::optional<std::string_view> resource = SnippetResource(id);
@@ -347,8 +384,6 @@ void CSnippetView::BuildBuilderSnippets() {
 }
 
 void CSnippetView::BuildConfigurationVariables() {
-  config_folder_ = InsertFolder(invisibleRootItem(), Text(2072), {});
-  config_folder_->setIcon(0, LoadIcon(Icon::kTreeConfigurationVariables));
   CSnippetItem* by_category = InsertFolder(config_folder_, Text(2073), {});
   CSnippetItem* by_scope = InsertFolder(config_folder_, Text(2074), {});
   auto names_of = [](Str names) {
@@ -894,11 +929,14 @@ void CSnippetView::UpdatePropertiesBar(bool refresh) {
     CSnippetItem* item = items.front();
     QWidget* page = nullptr;
     QString title;
+    // The pages are made when the bar first shows one of them.
     if (item->IsFolder()) {
+      if (folder_page_ == nullptr) folder_page_ = std::make_unique<CSnippetFolderProperties>();
       folder_page_->SetFolder(item->text(0), item->FolderPath());
       page = folder_page_.get();
       title = Text(63705);
     } else {
+      if (snippet_page_ == nullptr) snippet_page_ = std::make_unique<CSnippetProperties>();
       snippet_page_->SetSnippet(item->Snippet());
       page = snippet_page_.get();
       title = Text(63689);

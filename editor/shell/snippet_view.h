@@ -63,9 +63,10 @@ class CSnippetView : public CTreeCtrlEx, public CCommandTarget, public CMessageT
 
   CSnippetItem* ColumnSnippetsFolder() const { return column_folder_; }
   CSnippetItem* MySnippetsFolder() const { return my_folder_; }
-  CSnippetItem* StandardSnippetsFolder() const { return standard_folder_; }
+  // The built-in folders, filled on the way.
+  CSnippetItem* StandardSnippetsFolder();
   CSnippetItem* BuilderSnippetsFolder() const { return builder_folder_; }
-  CSnippetItem* ConfigurationFolder() const { return config_folder_; }
+  CSnippetItem* ConfigurationFolder();
 
   // The builders' text of a snippet id, with bare CR line ends; false when there is none.
   bool GetBuilderSnippet(int id, std::string& text) const;
@@ -121,6 +122,7 @@ class CSnippetView : public CTreeCtrlEx, public CCommandTarget, public CMessageT
   long HandleMessage(const WindowMessage& message) override;
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -132,6 +134,9 @@ class CSnippetView : public CTreeCtrlEx, public CCommandTarget, public CMessageT
   void Build();
   void AddCommands();
   void ConvertPreviousSnippets();
+  // Standard Snippets and Configuration Variables hold only built-in texts: they are filled once,
+  // when the tree is first shown or either folder is asked for.
+  void FillLibrary();
   void BuildStandardSnippets();
   void BuildBuilderSnippets();
   void BuildConfigurationVariables();
@@ -169,6 +174,7 @@ class CSnippetView : public CTreeCtrlEx, public CCommandTarget, public CMessageT
   QString old_label_;
   bool editing_ = false;
   bool rebuilding_ = false;
+  bool library_filled_ = false;
   bool dragging_ = false;
   QTreeWidgetItem* drop_highlight_ = nullptr;
   std::unique_ptr<CSnippetProperties> snippet_page_;

@@ -160,6 +160,16 @@ TEST_F(CommandsTest, ShortcutReachesTheFocusedControl) {
             QKeySequence(QStringLiteral("Alt+Return")));
 }
 
+// A prompt is the status bar's text, then after a line break the tool tip, which names the keys.
+TEST_F(CommandsTest, ActionsShowTheirPromptInTheStatusBarAndTheirTip) {
+  EXPECT_EQ(Action(Command::kFileSave)->statusTip(),
+            QStringLiteral("Save the active application file"));
+  EXPECT_EQ(Action(Command::kFileSave)->toolTip(), QStringLiteral("Save (Ctrl+S)"));
+  EXPECT_EQ(Action(Command::kViewWorkspace)->statusTip(),
+            QStringLiteral("Show or hide the workspace with projects, data sources and snippets"));
+  EXPECT_EQ(Action(Command::kViewWorkspace)->toolTip(), QStringLiteral("Workspace"));
+}
+
 TEST(CommandTableTest, EveryMenuEntryIsACommandWithTextAndPrompt) {
   std::set<int> ids;
   for (const CommandInfo& info : CommandInfos()) {

@@ -54,6 +54,35 @@ TEST(PicturesTest, NoTwoIconsLookTheSame) {
   }
 }
 
+QIcon SvgIcon(Icon icon) {
+  std::string_view name = IconName(icon);
+  return QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromUtf8(name.data(), name.size())));
+}
+
+// Icons answer their sizes without reading their pictures; the answers must be the pictures' own.
+TEST(PicturesTest, IconsMeasureAsTheirPicturesDo) {
+  for (Icon icon : AllIcons()) {
+    for (QSize size : {QSize(16, 16), QSize(24, 16), QSize(16, 40), QSize(0, 0)}) {
+      EXPECT_EQ(LoadIcon(icon).actualSize(size), SvgIcon(icon).actualSize(size))
+          << IconName(icon) << " at " << size.width() << "x" << size.height();
+    }
+  }
+}
+
+// The application's icon, drawn when the program was built, is what its picture draws at the
+// sizes that windows hand to the window manager, and at any other size too.
+TEST(PicturesTest, ApplicationIconDrawsAsItsPicture) {
+  for (int side : {16, 32, 64, 128, 48}) {
+    QImage drawn = LoadIcon(Icon::kApplication).pixmap(QSize(side, side)).toImage();
+    QImage expected = SvgIcon(Icon::kApplication).pixmap(QSize(side, side)).toImage();
+    EXPECT_EQ(drawn.size(), QSize(side, side));
+    EXPECT_TRUE(drawn == expected) << side;
+  }
+  QImage disabled = LoadIcon(Icon::kApplication).pixmap(QSize(32, 32), QIcon::Disabled).toImage();
+  EXPECT_TRUE(disabled ==
+              SvgIcon(Icon::kApplication).pixmap(QSize(32, 32), QIcon::Disabled).toImage());
+}
+
 TEST(PicturesTest, EveryToolbarCommandHasItsOwnPicture) {
   std::map<Icon, Command> owners;
   for (const CommandInfo& info : CommandInfos()) {

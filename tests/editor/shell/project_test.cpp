@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 
@@ -10,11 +12,15 @@
 #include "editor/actions/branch_editor.h"
 #include "editor/appfile/action_kind.h"
 #include "editor/appfile/actions_window.h"
+#include "editor/appfile/pages/file_pages.h"
+#include "editor/appfile/pages/project_file_pages.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/editor_services.h"
+#include "editor/common/file_property_pages.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/project_file.h"
 #include "editor/shell/project_view.h"
+#include "editor/shell/property_dlg.h"
 #include "model/data_file.h"
 #include "model/query_document.h"
 #include "model/query_specification_server.h"
@@ -114,8 +120,12 @@ class ProjectTest : public test::EditorTest {
   static void SetUpTestSuite() {
     CAdminApplication::SetTemplateFactories(TemplateId::kApplicationFile,
                                             ApplicationFileFactories());
+    InstallFilePropertyPages();
   }
-  static void TearDownTestSuite() { CAdminApplication::ClearTemplateFactories(); }
+  static void TearDownTestSuite() {
+    CAdminApplication::ClearTemplateFactories();
+    SetFilePropertyPagesFactory({});
+  }
 
   void SetUp() override {
     test::EditorTest::SetUp();
@@ -226,6 +236,38 @@ TEST_F(ProjectTest, EditingAClosedFilesTitleWritesThatFileAlone) {
   EXPECT_TRUE(opened->IsModified());
   opened->SetModifiedFlag(false);
   test::CScriptedUi::Get().QueueAnswer(Answer::kNo);  // keep the window open
+  ASSERT_TRUE(Project().CloseProject());
+}
+
+// The file pages are made when a file's properties are first shown, and bound to the file that
+// is selected each time.
+TEST_F(ProjectTest, TheSelectedFilesPropertiesShowInTheBar) {
+  fs::path a = MakeFile("a.vaf", "A");
+  fs::path b = MakeFile("b.vaf", "B");
+  ASSERT_TRUE(NewProject(root_ / "p.vep"));
+  Project().AddFile(Q(a), nullptr, true);
+  Project().AddFile(Q(b), nullptr, true);
+  ASSERT_TRUE(Project().SaveProjectNow());
+  Frame().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+  Frame().ShowPropertiesBar(true);
+  ASSERT_TRUE(Frame().IsPropertiesBarVisible());
+  CPropertyDlg* bar = Frame().PropertiesBar();
+  auto select = [this](std::initializer_list<const char*> names) {
+    Project().clearSelection();
+    for (const char* name : names)
+      ItemNamed(QString::fromLatin1(name))->TreeItem()->setSelected(true);
+  };
+  for (const char* name : {"a.vaf", "b.vaf"}) {
+    select({name});
+    EXPECT_EQ(bar->windowTitle(), QStringLiteral("Application File Properties"));
+    ASSERT_EQ(bar->Sheet()->Pages().size(), 3u) << name;
+    auto* general = dynamic_cast<CPropertyFilePage1*>(bar->Sheet()->Pages().front());
+    ASSERT_NE(general, nullptr);
+    EXPECT_EQ(general->TitleEdit()->text(), QString::fromLatin1(name).left(1).toUpper());
+  }
+  select({"a.vaf", "b.vaf"});
+  EXPECT_EQ(bar->Sheet()->Pages(), std::vector<QWidget*>{bar->Sheet()->Placeholder()});
   ASSERT_TRUE(Project().CloseProject());
 }
 

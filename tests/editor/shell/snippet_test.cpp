@@ -18,6 +18,7 @@
 #include "editor/controls/smart_edit.h"
 #include "editor/framework/user_profile.h"
 #include "editor/shell/builtin_snippets.h"
+#include "editor/shell/property_dlg.h"
 #include "editor/shell/snippet_dialogs.h"
 #include "editor/shell/snippet_view.h"
 #include "engine/tags/character_tags.h"
@@ -508,6 +509,65 @@ TEST_F(SnippetTreeTest, NewSnippetProposesAFreeNameAndRefusesATakenOne) {
   EXPECT_TRUE(fs::exists(Mine() + "Fresh.txt"));
   ASSERT_NE(EditorOf(fresh), nullptr);
   EditorOf(fresh)->CloseFrame();
+}
+
+// Under every folder but Column Snippets: the subfolders, then the snippets, each in the byte
+// order of their labels, whatever order the disk lists them in or they were made in.
+TEST_F(SnippetTreeTest, FoldersListSubfoldersThenSnippetsInByteOrder) {
+  for (const char* file : {"b.txt", "Zed.htm", "a.txt", "_x.txt", "B.txt", "m/in.txt", "C/in.txt"})
+    WriteBytes(Mine() + file, "text");
+  Restart();
+  ASSERT_NE(Tree().CreateSnippet(Mine(), "A", ""), nullptr);
+  ASSERT_NE(Tree().CreateSnippet(Mine(), "c", ""), nullptr);
+  QStringList mine;
+  for (int i = 0; i < MyFolder()->childCount(); ++i) mine << MyFolder()->child(i)->text(0);
+  EXPECT_EQ(mine.join(QLatin1Char(' ')).toStdString(), "C m A B Zed _x a b c");
+  // The built-in folders are filled when the tree is first shown.
+  Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+  Frame().WorkspaceBar()->ActivateTab(CWorkspaceWnd::Tree::kSnippets);
+  ASSERT_TRUE(Tree().isVisible());
+  int checked = 0;
+  std::function<void(QTreeWidgetItem*)> check = [&](QTreeWidgetItem* folder) {
+    for (int i = 1; i < folder->childCount(); ++i) {
+      auto* before = static_cast<CSnippetItem*>(folder->child(i - 1));
+      auto* after = static_cast<CSnippetItem*>(folder->child(i));
+      EXPECT_TRUE(before->IsFolder() || !after->IsFolder()) << after->text(0).toStdString();
+      if (before->IsFolder() == after->IsFolder())
+        EXPECT_LE(before->text(0).toLatin1(), after->text(0).toLatin1());
+    }
+    for (int i = 0; i < folder->childCount(); ++i) check(folder->child(i));
+    ++checked;
+  };
+  for (int i = 1; i < Tree().topLevelItemCount(); ++i) check(Tree().topLevelItem(i));
+  EXPECT_GT(checked, 400);
+}
+
+TEST_F(SnippetTreeTest, TheSelectedSnippetOrFolderShowsItsPageInTheBar) {
+  WriteBytes(Mine() + "Greeting.txt", "Hello");
+  Restart();
+  Frame().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+  Frame().ShowPropertiesBar(true);
+  ASSERT_TRUE(Frame().IsPropertiesBarVisible());
+  CPropertyDlg* bar = Frame().PropertiesBar();
+  auto shown = [bar] { return bar->Sheet()->Pages(); };
+
+  Select({Child(MyFolder(), QStringLiteral("Greeting"))});
+  EXPECT_EQ(bar->windowTitle(), QStringLiteral("Snippet Properties"));
+  ASSERT_EQ(shown().size(), 1u);
+  auto* snippet = dynamic_cast<CSnippetProperties*>(shown().front());
+  ASSERT_NE(snippet, nullptr);
+  EXPECT_EQ(snippet->NameText(), QStringLiteral("Greeting"));
+
+  Select({MyFolder()});
+  EXPECT_EQ(bar->windowTitle(), QStringLiteral("Snippet Folder Properties"));
+  ASSERT_EQ(shown().size(), 1u);
+  auto* folder = dynamic_cast<CSnippetFolderProperties*>(shown().front());
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(folder->NameText(), QStringLiteral("My Snippets"));
+
+  Select({MyFolder(), Child(MyFolder(), QStringLiteral("Greeting"))});
+  EXPECT_EQ(shown(), std::vector<QWidget*>{bar->Sheet()->Placeholder()});
 }
 
 TEST_F(SnippetTreeTest, ColumnSnippetsQuoteTheirNamesForTheColumnTag) {

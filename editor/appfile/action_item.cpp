@@ -75,6 +75,12 @@ void CActionItem::UpdateFlags() {
   }
 }
 
+FourCC CActionItem::HostType() const {
+  if (!UsesDataSource()) return FourCC();
+  auto* source = dynamic_cast<const TSourceSpecification*>(spec_.get());
+  return source != nullptr ? source->GetHostType(false) : FourCC();
+}
+
 std::string CActionItem::DataSourceName() const {
   if (!UsesDataSource() || spec_ == nullptr) return {};
   auto* source = dynamic_cast<const TSourceSpecification*>(spec_.get());

@@ -7,6 +7,7 @@
 #include "editor/common/ds_pref.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/common/editor_services.h"
+#include "model/actions/builder_groups.h"
 #include "model/actions/search_specification.h"
 #include "model/actions/source_specification.h"
 #include "model/query_specification.h"
@@ -72,6 +73,12 @@ void CActionItem::UpdateFlags() {
   if (spec_->GetType() == "srch"_cc &&
       !static_cast<const TSearchSpecification*>(spec_.get())->GetJoinArray()->empty()) {
     flags_ |= kFlagJoins;
+  }
+  // A Search Builder's joins show as a Search's do.
+  if (spec_->GetType() == "sgrp"_cc) {
+    CJoinInfoArray joins;
+    static_cast<const TSearchGroupSpecification*>(spec_.get())->GetJoins(joins);
+    if (!joins.empty()) flags_ |= kFlagJoins;
   }
 }
 

@@ -24,6 +24,7 @@
 #include "editor/framework/command_target.h"
 #include "editor/framework/pictures.h"
 #include "editor/framework/text_codec.h"
+#include "editor/framework/window_helpers.h"
 #include "model/actions/file_action.h"
 #include "model/actions/transaction_actions.h"
 #include "model/query_document.h"
@@ -159,7 +160,7 @@ CActionTreeCtrl::CActionTreeCtrl(QWidget* parent)
                    LoadString(kStrColumnDataSource), LoadString(kStrColumnComments)});
   header()->setStretchLastSection(false);
   header()->setMinimumSectionSize(kMinCommentsWidth);
-  bool large = fontMetrics().averageCharWidth() > 8;
+  const bool large = IsLargeFontMode();
   // The stated widths are the least; a heading never shows cut.
   auto width = [this](Column column, int least) {
     setColumnWidth(column, std::max(least, header()->sectionSizeHint(column)));

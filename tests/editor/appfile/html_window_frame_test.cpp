@@ -124,7 +124,21 @@ TEST_F(HtmlWindowFrameTest, InsertMetaTagOffersTheFilesVariablesAndResultActions
   EXPECT_EQ(variables, QStringList({"total", "count"}));
   EXPECT_EQ(actions, QStringList({"Find", "Run"}));
   EXPECT_EQ(window->Edit()->Text(), "<@ACTIONRESULT Find 2>");
-  // A window of no file offers no actions.
+  // A control in an action's editor is offered the actions of the editor's file; a window of no
+  // file none.
+  struct Editor final : QWidget, IActionItemWindow {
+    void CommitEdits() override {}
+    void RefreshFromAction() override {}
+    void UpdateTitle() override {}
+    void CloseFrame() override {}
+    void ShowAndActivate() override {}
+  } editor;
+  auto* control = new QWidget(&editor);
+  assign->SetEditorWindow(&editor);
+  App().SetCurrentQueryDocument(file);
+  EXPECT_EQ(MetaTagActionsOf(control).size(), 4u);
+  assign->SetEditorWindow(nullptr);
+  EXPECT_TRUE(MetaTagActionsOf(control).empty());
   QWidget elsewhere;
   EXPECT_TRUE(MetaTagActionsOf(&elsewhere).empty());
   window->ParentFrame()->close();

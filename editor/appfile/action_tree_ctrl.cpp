@@ -76,8 +76,10 @@ Icon RowIcon(const CActionItem& item) {
           return Icon::kTreeFileWrite;
         case 'd':
           return Icon::kTreeFileDelete;
-        default:
+        case 'r':
           return Icon::kTreeFileRead;
+        default:
+          break;  // a mode of no operation shows the kind's picture
       }
     }
   }

@@ -302,7 +302,20 @@ void CHTMLWindow::ReplaceSel(const QString& text) {
   edit_->ReplaceSelection(text);
 }
 
-void CHTMLWindow::InsertText(const QString& text) { edit_->ReplaceSelection(text); }
+void CHTMLWindow::InsertText(const QString& text) {
+  // With nothing selected the caret waits where the snippet's first placeholder was.
+  QTextCursor cursor = edit_->textCursor();
+  qsizetype placeholder = cursor.hasSelection() ? -1 : text.indexOf(kSelectionPlaceholder);
+  const int start = cursor.selectionStart();
+  edit_->ReplaceSelection(text);
+  if (placeholder < 0) return;
+  // The control keeps one character for each CR LF before it.
+  QString before = text.left(placeholder);
+  before.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  cursor = edit_->textCursor();
+  cursor.setPosition(start + static_cast<int>(before.size()));
+  edit_->setTextCursor(cursor);
+}
 
 void CHTMLWindow::OnTextChanged() {
   if (loading_) return;

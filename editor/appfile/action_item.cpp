@@ -7,6 +7,7 @@
 #include "editor/common/ds_pref.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/common/editor_services.h"
+#include "model/actions/builder_groups.h"
 #include "model/actions/search_specification.h"
 #include "model/actions/source_specification.h"
 #include "model/query_specification.h"
@@ -73,6 +74,18 @@ void CActionItem::UpdateFlags() {
       !static_cast<const TSearchSpecification*>(spec_.get())->GetJoinArray()->empty()) {
     flags_ |= kFlagJoins;
   }
+  // A Search Builder's joins show as a Search's do.
+  if (spec_->GetType() == "sgrp"_cc) {
+    CJoinInfoArray joins;
+    static_cast<const TSearchGroupSpecification*>(spec_.get())->GetJoins(joins);
+    if (!joins.empty()) flags_ |= kFlagJoins;
+  }
+}
+
+FourCC CActionItem::HostType() const {
+  if (!UsesDataSource()) return FourCC();
+  auto* source = dynamic_cast<const TSourceSpecification*>(spec_.get());
+  return source != nullptr ? source->GetHostType(false) : FourCC();
 }
 
 std::string CActionItem::DataSourceName() const {

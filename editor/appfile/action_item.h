@@ -83,6 +83,9 @@ class CActionItem {
   void UpdateFlags();
 
   bool UsesDataSource() const { return velmo::UsesDataSource(kind_); }
+  // The action's host type as stored ('dflt' for the file's default); 0 for an action that uses
+  // no data source.
+  FourCC HostType() const;
   // The Data Source column: the action's data-source name unless it uses the file's default.
   std::string DataSourceName() const;
   std::string Comment() const;

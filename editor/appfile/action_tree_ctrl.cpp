@@ -16,6 +16,7 @@
 #include "editor/appfile/action_drag.h"
 #include "editor/appfile/appfile_strings.h"
 #include "editor/appfile/win_query_document.h"
+#include "editor/common/ds_pref.h"
 #include "editor/common/editor_services.h"
 #include "editor/common/main_frame_services.h"
 #include "editor/controls/context_menu.h"
@@ -23,6 +24,7 @@
 #include "editor/framework/command_target.h"
 #include "editor/framework/pictures.h"
 #include "editor/framework/text_codec.h"
+#include "editor/framework/window_helpers.h"
 #include "model/actions/file_action.h"
 #include "model/actions/transaction_actions.h"
 #include "model/query_document.h"
@@ -74,8 +76,10 @@ Icon RowIcon(const CActionItem& item) {
           return Icon::kTreeFileWrite;
         case 'd':
           return Icon::kTreeFileDelete;
-        default:
+        case 'r':
           return Icon::kTreeFileRead;
+        default:
+          break;  // a mode of no operation shows the kind's picture
       }
     }
   }
@@ -92,6 +96,12 @@ constexpr std::pair<uint16_t, Icon> kAttributeIcons[] = {
     {kFlagJoins, Icon::kMarkJoins},
 };
 
+// The picture before an action's data source: Oracle's own, or that of the others.
+Icon DataSourceIcon(const CActionItem* item) {
+  return item != nullptr && item->HostType() == kOracleSource ? Icon::kTreeOracleDataSource
+                                                              : Icon::kTreeDataSource;
+}
+
 // Draws the Attributes column from the item's bits as they are now, and the data-source picture
 // before its name.
 class ActionCellDelegate final : public QStyledItemDelegate {
@@ -100,12 +110,14 @@ class ActionCellDelegate final : public QStyledItemDelegate {
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
+    auto* item = reinterpret_cast<const CActionItem*>(
+        index.siblingAtColumn(0).data(kItemRole).value<quintptr>());
     if (index.column() != CActionTreeCtrl::kColumnAttributes) {
       QStyleOptionViewItem copy = option;
       if (index.column() == CActionTreeCtrl::kColumnDataSource &&
           !index.data(Qt::DisplayRole).toString().isEmpty()) {
         copy.features |= QStyleOptionViewItem::HasDecoration;
-        copy.icon = TreeIcon(Icon::kTreeDataSource);
+        copy.icon = TreeIcon(DataSourceIcon(item));
         copy.decorationSize = QSize(kIconWidth, kIconWidth);
       }
       QStyledItemDelegate::paint(painter, copy, index);
@@ -119,8 +131,6 @@ class ActionCellDelegate final : public QStyledItemDelegate {
     const QWidget* view = option.widget;
     QStyle* style = view != nullptr ? view->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, view);
-    auto* item = reinterpret_cast<const CActionItem*>(
-        index.siblingAtColumn(0).data(kItemRole).value<quintptr>());
     if (item == nullptr) return;
     int x = option.rect.left();
     for (const auto& [bit, icon] : kAttributeIcons) {
@@ -152,7 +162,7 @@ CActionTreeCtrl::CActionTreeCtrl(QWidget* parent)
                    LoadString(kStrColumnDataSource), LoadString(kStrColumnComments)});
   header()->setStretchLastSection(false);
   header()->setMinimumSectionSize(kMinCommentsWidth);
-  bool large = fontMetrics().averageCharWidth() > 8;
+  const bool large = IsLargeFontMode();
   // The stated widths are the least; a heading never shows cut.
   auto width = [this](Column column, int least) {
     setColumnWidth(column, std::max(least, header()->sectionSizeHint(column)));

@@ -841,9 +841,10 @@ bool CActionTreeModel::Rename(CActionItem* item, const std::string& name) {
 
 bool CActionTreeModel::ClearBuilderGroup(CActionItem* group) {
   if (!Contains(group) || group == root_.get()) return false;
+  // Enter keeps the edited actions.
   if (!group->children_.empty() && group->changed &&
-      ShowMessage(LoadString(kStrBuilderModified), MessageButtons::kYesNo, MessageIcon::kWarning) !=
-          Answer::kYes) {
+      ShowMessage(LoadString(kStrBuilderModified), MessageButtons::kYesNo, MessageIcon::kWarning,
+                  nullptr, Answer::kNo) != Answer::kYes) {
     return false;
   }
   // The rebuilt group replaces the old actions for good.

@@ -16,6 +16,7 @@
 #include "editor/common/snippet.h"
 #include "editor/controls/smart_edit.h"
 #include "editor/framework/child_frame.h"
+#include "editor/framework/pictures.h"
 #include "editor/framework/window_helpers.h"
 #include "model/actions/builder_groups.h"
 #include "model/actions/search_specification.h"
@@ -29,11 +30,13 @@ using Getter = void (*)(const TQuerySpecification&, CData&);
 using Setter = void (*)(TQuerySpecification&, const CData&);
 
 // One editable text: the kind that names it, the action kind it belongs to (0: every action), the
-// window's title text and the bit of the item's flag word that tells whether it is present.
+// window's title text and frame picture, and the bit of the item's flag word that tells whether it
+// is present.
 struct HtmlText {
   int html_kind;
   int action_kind;
   Str title;
+  Icon icon;
   uint16_t flag;
   Getter get;
   Setter set;
@@ -52,52 +55,53 @@ using Search = TSearchGroupSpecification;
 using Record = TInsertGroupSpecification;
 
 const std::array kHtmlTexts{
-    HtmlText{kHtmlResults, 0, kStrResultsHtml, kFlagResultsHtml,
+    HtmlText{kHtmlResults, 0, kStrResultsHtml, Icon::kResultsHtml, kFlagResultsHtml,
              [](const TQuerySpecification& s, CData& o) { s.GetResultsHTML(o); },
              [](TQuerySpecification& s, const CData& t) { s.SetResultsHTML(&t); }},
-    HtmlText{kHtmlNoResults, 0, kStrNoResultsHtml, kFlagNoResultsHtml,
+    HtmlText{kHtmlNoResults, 0, kStrNoResultsHtml, Icon::kNoResultsHtml, kFlagNoResultsHtml,
              [](const TQuerySpecification& s, CData& o) { s.GetNoResultsHTML(o); },
              [](TQuerySpecification& s, const CData& t) { s.SetNoResultsHTML(&t); }},
-    HtmlText{kHtmlError, 0, kStrErrorHtml, kFlagErrorHtml,
+    HtmlText{kHtmlError, 0, kStrErrorHtml, Icon::kErrorHtml, kFlagErrorHtml,
              [](const TQuerySpecification& s, CData& o) { s.GetErrorHTML(o); },
              [](TQuerySpecification& s, const CData& t) { s.SetErrorHTML(&t); }},
-    HtmlText{kHtmlSearchHeader, kActionSearchGroup, kStrHeaderHtml, 0,
+    HtmlText{kHtmlSearchHeader, kActionSearchGroup, kStrHeaderHtml, Icon::kHeaderHtml, 0,
              [](const TQuerySpecification& s, CData& o) { As<Search>(s).GetSearchHeaderHTML(o); },
              [](TQuerySpecification& s, const CData& t) { As<Search>(s).SetSearchHeaderHTML(t); }},
-    HtmlText{kHtmlSearchFooter, kActionSearchGroup, kStrFooterHtml, 0,
+    HtmlText{kHtmlSearchFooter, kActionSearchGroup, kStrFooterHtml, Icon::kFooterHtml, 0,
              [](const TQuerySpecification& s, CData& o) { As<Search>(s).GetSearchFooterHTML(o); },
              [](TQuerySpecification& s, const CData& t) { As<Search>(s).SetSearchFooterHTML(t); }},
     HtmlText{
-        kHtmlSearchNoResults, kActionSearchGroup, kStrNoResultsHtml, 0,
+        kHtmlSearchNoResults, kActionSearchGroup, kStrNoResultsHtml, Icon::kNoResultsHtml, 0,
         [](const TQuerySpecification& s, CData& o) { As<Search>(s).GetSearchNoResultsHTML(o); },
         [](TQuerySpecification& s, const CData& t) { As<Search>(s).SetSearchNoResultsHTML(t); }},
-    HtmlText{kHtmlListHeader, kActionSearchGroup, kStrHeaderHtml, 0,
+    HtmlText{kHtmlListHeader, kActionSearchGroup, kStrHeaderHtml, Icon::kHeaderHtml, 0,
              [](const TQuerySpecification& s, CData& o) { As<Search>(s).GetListHeaderHTML(o); },
              [](TQuerySpecification& s, const CData& t) { As<Search>(s).SetListHeaderHTML(t); }},
-    HtmlText{kHtmlListFooter, kActionSearchGroup, kStrFooterHtml, 0,
+    HtmlText{kHtmlListFooter, kActionSearchGroup, kStrFooterHtml, Icon::kFooterHtml, 0,
              [](const TQuerySpecification& s, CData& o) { As<Search>(s).GetListFooterHTML(o); },
              [](TQuerySpecification& s, const CData& t) { As<Search>(s).SetListFooterHTML(t); }},
-    HtmlText{kHtmlDetailHeader, kActionSearchGroup, kStrHeaderHtml, 0,
+    HtmlText{kHtmlDetailHeader, kActionSearchGroup, kStrHeaderHtml, Icon::kHeaderHtml, 0,
              [](const TQuerySpecification& s, CData& o) { As<Search>(s).GetDetailHeaderHTML(o); },
              [](TQuerySpecification& s, const CData& t) { As<Search>(s).SetDetailHeaderHTML(t); }},
-    HtmlText{kHtmlDetailFooter, kActionSearchGroup, kStrFooterHtml, 0,
+    HtmlText{kHtmlDetailFooter, kActionSearchGroup, kStrFooterHtml, Icon::kFooterHtml, 0,
              [](const TQuerySpecification& s, CData& o) { As<Search>(s).GetDetailFooterHTML(o); },
              [](TQuerySpecification& s, const CData& t) { As<Search>(s).SetDetailFooterHTML(t); }},
     HtmlText{
-        kHtmlDeleteResponse, kActionSearchGroup, kStrDeleteResponseHtml, 0,
-        [](const TQuerySpecification& s, CData& o) { As<Search>(s).GetDeleteResponseHTML(o); },
+        kHtmlDeleteResponse, kActionSearchGroup, kStrDeleteResponseHtml, Icon::kDeleteResponseHtml,
+        0, [](const TQuerySpecification& s, CData& o) { As<Search>(s).GetDeleteResponseHTML(o); },
         [](TQuerySpecification& s, const CData& t) { As<Search>(s).SetDeleteResponseHTML(t); }},
     HtmlText{
-        kHtmlUpdateResponse, kActionSearchGroup, kStrUpdateResponseHtml, 0,
-        [](const TQuerySpecification& s, CData& o) { As<Search>(s).GetUpdateResponseHTML(o); },
+        kHtmlUpdateResponse, kActionSearchGroup, kStrUpdateResponseHtml, Icon::kUpdateResponseHtml,
+        0, [](const TQuerySpecification& s, CData& o) { As<Search>(s).GetUpdateResponseHTML(o); },
         [](TQuerySpecification& s, const CData& t) { As<Search>(s).SetUpdateResponseHTML(t); }},
-    HtmlText{kHtmlFormHeader, kActionInsertGroup, kStrHeaderHtml, 0,
+    HtmlText{kHtmlFormHeader, kActionInsertGroup, kStrHeaderHtml, Icon::kHeaderHtml, 0,
              [](const TQuerySpecification& s, CData& o) { As<Record>(s).GetHeaderHTML(o); },
              [](TQuerySpecification& s, const CData& t) { As<Record>(s).SetHeaderHTML(t); }},
-    HtmlText{kHtmlFormFooter, kActionInsertGroup, kStrFooterHtml, 0,
+    HtmlText{kHtmlFormFooter, kActionInsertGroup, kStrFooterHtml, Icon::kFooterHtml, 0,
              [](const TQuerySpecification& s, CData& o) { As<Record>(s).GetFooterHTML(o); },
              [](TQuerySpecification& s, const CData& t) { As<Record>(s).SetFooterHTML(t); }},
-    HtmlText{kHtmlNewRecordResponse, kActionInsertGroup, kStrNewRecordResponse, 0,
+    HtmlText{kHtmlNewRecordResponse, kActionInsertGroup, kStrNewRecordResponse,
+             Icon::kNewRecordResponseHtml, 0,
              [](const TQuerySpecification& s, CData& o) { As<Record>(s).GetResponseHTML(o); },
              [](TQuerySpecification& s, const CData& t) { As<Record>(s).SetResponseHTML(t); }},
 };
@@ -206,6 +210,12 @@ void CHTMLWindow::BindToAction(int html_kind, CWinQueryDocument* document, CActi
   item_ = item;
   if (item_ != nullptr) item_->AddWindow(kind_, this);
   UpdateTitle();
+  // The frame shows which text it edits.
+  if (const HtmlText* text = FindHtmlText(kind_)) {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+      frame->setWindowIcon(LoadIcon(text->icon));
+    }
+  }
   LoadText();
 }
 
@@ -292,7 +302,20 @@ void CHTMLWindow::ReplaceSel(const QString& text) {
   edit_->ReplaceSelection(text);
 }
 
-void CHTMLWindow::InsertText(const QString& text) { edit_->ReplaceSelection(text); }
+void CHTMLWindow::InsertText(const QString& text) {
+  // With nothing selected the caret waits where the snippet's first placeholder was.
+  QTextCursor cursor = edit_->textCursor();
+  qsizetype placeholder = cursor.hasSelection() ? -1 : text.indexOf(kSelectionPlaceholder);
+  const int start = cursor.selectionStart();
+  edit_->ReplaceSelection(text);
+  if (placeholder < 0) return;
+  // The control keeps one character for each CR LF before it.
+  QString before = text.left(placeholder);
+  before.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  cursor = edit_->textCursor();
+  cursor.setPosition(start + static_cast<int>(before.size()));
+  edit_->setTextCursor(cursor);
+}
 
 void CHTMLWindow::OnTextChanged() {
   if (loading_) return;
@@ -326,8 +349,9 @@ void CHTMLWindow::ShowAndActivate() {
 
 void CHTMLWindow::OnInitialUpdate() {
   if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-    frame->setMinimumSize(80, 60);
-    frame->resize(400, 300);
+    const bool large = IsLargeFontMode();
+    frame->setMinimumSize(large ? QSize(100, 75) : QSize(80, 60));
+    frame->resize(large ? QSize(500, 375) : QSize(400, 300));
   }
   (void)edit_->InitSmartEdit();
   edit_->LoadEditorPreferences();

@@ -67,6 +67,8 @@ class CHTMLWindow : public CView, public IActionItemWindow {
 
   int Kind() const { return kind_; }
   CActionItem* Item() const { return item_; }
+  // The application file of the bound action; null for a snippet.
+  CWinQueryDocument* AppFile() const { return document_; }
   CSnippet* Snippet() const { return snippet_; }
   CSmartTextEdit* Edit() const { return edit_; }
   // The file title, the action's name and the kind's name, joined by " : ".

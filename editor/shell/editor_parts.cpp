@@ -4,6 +4,7 @@
 #include "editor/appfile/actions_palette.h"
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/html_window.h"
+#include "editor/appfile/meta_tag_actions.h"
 #include "editor/appfile/pages/project_file_pages.h"
 #include "editor/builders/search_builder_window.h"
 #include "editor/datasources/sql_query_window.h"
@@ -16,6 +17,7 @@ void RegisterEditorParts() {
   CAdminApplication::SetTemplateFactories(TemplateId::kApplicationFile, ApplicationFileFactories());
   CAdminApplication::SetTemplateFactories(TemplateId::kHtmlWindow, HtmlWindowFactories());
   InstallFilePropertyPages();
+  InstallMetaTagActionFinder();
   CToolBarManager::SetActionsFactory(
       [](const QString& title, QWidget* parent) { return new CActionsPalette(title, parent); });
   for (auto& [id, factories] : ActionEditorTemplates()) {

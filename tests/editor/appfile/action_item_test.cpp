@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/appfile/action_item.h"
+#include "model/actions/builder_groups.h"
 #include "model/actions/search_specification.h"
 #include "model/query_document.h"
 #include "model/query_specification.h"
@@ -51,13 +52,18 @@ TEST(ActionItemTest, FlagsAreAddedFromTheSpecification) {
       {kActionAssign, false, kFlagPush},  // an Assign's results HTML is its own tags
       {kActionSearch, false, kFlagResultsHtml | kFlagPush},
       {kActionSearch, true, kFlagResultsHtml | kFlagPush | kFlagJoins},
+      {kActionSearchGroup, false, kFlagResultsHtml | kFlagPush},
+      {kActionSearchGroup, true, kFlagResultsHtml | kFlagPush | kFlagJoins},
   };
   for (const Case& c : cases) {
     auto spec = CreateSpecification(c.kind, nullptr);
     spec->SetResultsHTML(&html);
     spec->SetPush(true);
-    if (c.joins) {
+    if (c.joins && c.kind == kActionSearch) {
       static_cast<TSearchSpecification*>(spec.get())->GetJoinArray()->push_back({});
+    } else if (c.joins) {
+      CJoinInfoArray joins(1);
+      static_cast<TSearchGroupSpecification*>(spec.get())->SetJoins(&joins);
     }
     CActionItem item(c.kind, "a");
     item.SetSpecification(std::move(spec));

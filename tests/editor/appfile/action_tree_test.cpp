@@ -352,6 +352,8 @@ TEST_F(ActionTreeTest, BuilderRebuildAsksWhenEditedAndLeavesNothingToUndo) {
   ASSERT_TRUE(builder->changed);
   CScriptedUi::Get().QueueAnswer(Answer::kNo);
   EXPECT_FALSE(Tree().ClearBuilderGroup(builder));
+  ASSERT_EQ(CScriptedUi::Get().Messages().size(), 1u);
+  EXPECT_EQ(CScriptedUi::Get().Messages()[0].default_answer, Answer::kNo);
   EXPECT_EQ(Shape(Tree().Root()), "Search_Builder(Search)");
   EXPECT_EQ(document_->CurrentAction(), child);
   CScriptedUi::Get().QueueAnswer(Answer::kYes);

@@ -21,10 +21,13 @@
 #include "editor/controls/owner_drawn_list_boxes.h"
 #include "editor/controls/smart_edit.h"
 #include "editor/datasources/data_source_dialog.h"
+#include "editor/framework/pictures.h"
 #include "editor/shell/property_dlg.h"
 #include "model/actions/branch_actions.h"
+#include "model/actions/file_action.h"
 #include "model/actions/search_specification.h"
 #include "model/actions/source_specification.h"
+#include "model/actions/transaction_actions.h"
 #include "model/data_file.h"
 #include "model/query_document.h"
 #include "model/query_specification_server.h"
@@ -382,6 +385,40 @@ TEST_F(ActionsWindowTest, EditsByKeysAndMouseEachUndo) {
   DragWithMouse(Viewport(), Middle(b), Viewport(), Middle(group), 8, Qt::ControlModifier);
   EXPECT_EQ(TreeShape(), "Search Assign Group(Results Assign1)");
   undo("drop of a copy");
+}
+
+TEST_F(ActionsWindowTest, RowPicturesFollowWhatEndTransactionAndFileActionsDo) {
+  ASSERT_NE(NewFile(), nullptr);
+  auto image = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+  struct Case {
+    int kind;
+    int32_t end_action;  // End Transaction
+    char mode;           // File
+    Icon picture;
+  };
+  const Case cases[] = {
+      {kActionSearch, 0, 0, Icon::kKindSearch},
+      {kActionTransClose, TTransCloseSpecification::kCommit, 0, Icon::kTreeCommit},
+      {kActionTransClose, TTransCloseSpecification::kRollback, 0, Icon::kTreeRollback},
+      {kActionFile, 0, 'r', Icon::kTreeFileRead},
+      {kActionFile, 0, 'w', Icon::kTreeFileWrite},
+      {kActionFile, 0, 'a', Icon::kTreeFileWrite},
+      {kActionFile, 0, 'e', Icon::kTreeFileWrite},
+      {kActionFile, 0, 'd', Icon::kTreeFileDelete},
+      {kActionFile, 0, '?', Icon::kKindFile},  // a mode of no operation
+  };
+  for (const Case& c : cases) {
+    CActionItem* item = Add(Model(), c.kind);
+    if (auto* end = dynamic_cast<TTransCloseSpecification*>(item->Specification())) {
+      end->SetEndAction(c.end_action);
+    }
+    if (auto* file = dynamic_cast<TFileQuerySpecification*>(item->Specification())) {
+      file->SetMode(c.mode);
+    }
+    tree_->UpdateRow(item);
+    EXPECT_EQ(image(tree_->RowOf(item)->icon(0)), image(LoadIcon(c.picture)))
+        << c.kind << " " << c.mode;
+  }
 }
 
 TEST_F(ActionsWindowTest, OneEditTouchesOnlyItsOwnRow) {

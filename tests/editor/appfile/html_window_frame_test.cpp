@@ -4,12 +4,17 @@
 
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/html_window.h"
+#include "editor/appfile/meta_tag_actions.h"
 #include "editor/appfile/pages/action_pages.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/controls/smart_edit.h"
 #include "editor/framework/child_frame.h"
+#include "editor/framework/pictures.h"
 #include "editor/shell/property_dlg.h"
+#include "editor/shell/variables_window.h"
+#include "model/actions/assign_action.h"
 #include "tests/support/editor/editor_fixture.h"
+#include "tests/support/gui/scripted_ui.h"
 
 namespace velmo::test {
 namespace {
@@ -39,6 +44,10 @@ TEST_F(HtmlWindowFrameTest, ClosingTheFrameWritesTheTextBackWithoutAQuestion) {
   auto* window = dynamic_cast<CHTMLWindow*>(html->FirstView());
   ASSERT_NE(window, nullptr);
   window->BindToAction(kHtmlResults, file, action);
+  // The frame's picture tells the texts apart.
+  auto image = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+  EXPECT_EQ(image(window->ParentFrame()->windowIcon()), image(LoadIcon(Icon::kResultsHtml)));
+  EXPECT_NE(image(window->ParentFrame()->windowIcon()), image(LoadIcon(Icon::kErrorHtml)));
   QTest::keyClicks(window->Edit(), "<p>");
   QTest::keyClick(window->Edit(), Qt::Key_Return);
   QTest::keyClicks(window->Edit(), "<@VAR x>");
@@ -75,6 +84,68 @@ TEST_F(HtmlWindowFrameTest, TheWindowShowsItsActionsGeneralPageUntilItCloses) {
   EXPECT_EQ(sheet->widget(0), sheet->Placeholder());
   file->SetModifiedFlag(false);
   file->OnCloseDocument();
+}
+
+TEST_F(HtmlWindowFrameTest, InsertMetaTagOffersTheFilesVariablesAndResultActions) {
+  InstallMetaTagActionFinder();
+  ASSERT_TRUE(Run(Command::kFileNew));
+  auto* file = qobject_cast<CWinQueryDocument*>(
+      App().Template(TemplateId::kApplicationFile)->Documents().at(0));
+  CActionTreeModel& tree = file->Tree();
+  CActionItem* assign = tree.InsertNew(kActionAssign, "Set", tree.Root(), 0);
+  auto* items = static_cast<TAssignSpecification*>(assign->Specification())->GetAssignItems();
+  for (const char* name : {"total", "", "count", "total"}) {
+    items->emplace_back();
+    items->back().name = name;
+  }
+  tree.InsertNew(kActionSearch, "Find", tree.Root(), 1);
+  tree.InsertNew(kActionGroup, "Group", tree.Root(), 2);
+  CActionItem* show = tree.InsertNew(kActionScript, "Run", tree.Root(), 3);
+  CDocument* html = App().Template(TemplateId::kHtmlWindow)->OpenDocumentFile({}, true);
+  auto* window = dynamic_cast<CHTMLWindow*>(html->FirstView());
+  ASSERT_NE(window, nullptr);
+  window->BindToAction(kHtmlResults, file, show);
+
+  QStringList variables, actions;
+  CScriptedUi::Get().QueueDialog([&](QDialog& dialog) {
+    auto& tags = dynamic_cast<CVariablesWindow&>(dialog);
+    for (int i = 0; i < tags.VariableList()->count(); ++i) {
+      variables << tags.VariableList()->itemText(i);
+    }
+    for (int i = 0; i < tags.ActionList()->count(); ++i) {
+      actions << tags.ActionList()->itemText(i);
+    }
+    tags.CategoryList()->setCurrentIndex(4);
+    tags.ItemNumberEdit()->setText(QStringLiteral("2"));
+    tags.InsertButton()->click();
+    return QDialog::Accepted;
+  });
+  window->Edit()->InsertMetaTag();
+  EXPECT_EQ(variables, QStringList({"total", "count"}));
+  EXPECT_EQ(actions, QStringList({"Find", "Run"}));
+  EXPECT_EQ(window->Edit()->Text(), "<@ACTIONRESULT Find 2>");
+  // A control in an action's editor is offered the actions of the editor's file; a window of no
+  // file none.
+  struct Editor final : QWidget, IActionItemWindow {
+    void CommitEdits() override {}
+    void RefreshFromAction() override {}
+    void UpdateTitle() override {}
+    void CloseFrame() override {}
+    void ShowAndActivate() override {}
+  } editor;
+  auto* control = new QWidget(&editor);
+  assign->SetEditorWindow(&editor);
+  App().SetCurrentQueryDocument(file);
+  EXPECT_EQ(MetaTagActionsOf(control).size(), 4u);
+  assign->SetEditorWindow(nullptr);
+  EXPECT_TRUE(MetaTagActionsOf(control).empty());
+  QWidget elsewhere;
+  EXPECT_TRUE(MetaTagActionsOf(&elsewhere).empty());
+  window->ParentFrame()->close();
+  QCoreApplication::processEvents();
+  file->SetModifiedFlag(false);
+  file->OnCloseDocument();
+  SetMetaTagActionFinder({});
 }
 
 }  // namespace

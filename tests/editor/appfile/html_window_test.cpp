@@ -182,6 +182,33 @@ TEST_F(HtmlWindowTest, SnippetWindowWithoutFileEditsAndCannotSaveTheFile) {
   EXPECT_EQ(snippet.GetText(), "<b>\xA5</b>!");
 }
 
+TEST_F(HtmlWindowTest, AnInsertedSnippetWrapsTheSelectionOrLeavesTheCaretAtItsPlaceholder) {
+  const QString yen(kSelectionPlaceholder);
+  struct Case {
+    int from, to;  // the selection before
+    QString snippet;
+    QString text;
+    int caret;  // where the caret ends
+  };
+  const Case cases[] = {
+      {1, 1, "<b>" + yen + "</b>", "x<b></b>y", 4},
+      {1, 1, "<p>\r\n" + yen + "\r\n</p>", "x<p>\n\n</p>y", 5},
+      {0, 2, "<b>" + yen + "</b>", "<b>xy</b>", 9},  // after what was inserted
+      {1, 1, "plain", "xplainy", 6},
+  };
+  for (const Case& c : cases) {
+    CHTMLWindow window;
+    window.Edit()->SetText("xy");
+    QTextCursor cursor = window.Edit()->textCursor();
+    cursor.setPosition(c.from);
+    cursor.setPosition(c.to, QTextCursor::KeepAnchor);
+    window.Edit()->setTextCursor(cursor);
+    window.InsertText(c.snippet);
+    EXPECT_EQ(window.Edit()->toPlainText(), c.text) << c.snippet.toStdString();
+    EXPECT_EQ(window.Edit()->textCursor().position(), c.caret) << c.snippet.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace velmo::test
 

@@ -1,0 +1,35 @@
+#include "editor/actions/search_support.h"
+
+#include "editor/common/column_rows.h"
+#include "editor/common/ds_pref.h"
+#include "editor/common/editor_helpers.h"
+#include "editor/common/editor_services.h"
+#include "model/actions/search_specification.h"
+
+namespace velmo::search {
+
+bool SameNoCase(const std::string& a, const std::string& b) {
+  return Q(a).compare(Q(b), Qt::CaseInsensitive) == 0;
+}
+
+bool IsSpecialType(int32_t type) {
+  return type == TypeCode(kCustomColumn) || type == TypeCode(kMetaTagColumn);
+}
+
+void AdoptConnectedSource(CSearchActionWindow* window, const CDSPref* source) {
+  TSearchSpecification* spec = window != nullptr ? window->Spec() : nullptr;
+  if (spec == nullptr || source == nullptr || g_pApp == nullptr ||
+      !g_pApp->IsDataSourceOpen(const_cast<CDSPref*>(source))) {
+    return;
+  }
+  ApplyDSPrefToSpecification(*source, *spec);
+  window->DataSourceChanged();
+  window->SetDataSourceName(Q(source->GetName()));
+}
+
+bool ActionHasNoSource(CSearchActionWindow* window) {
+  TSearchSpecification* spec = window != nullptr ? window->Spec() : nullptr;
+  return spec != nullptr && spec->GetHostType(false) == kNoHostType;
+}
+
+}  // namespace velmo::search

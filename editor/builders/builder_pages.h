@@ -17,6 +17,7 @@
 #include "editor/controls/property_sheet.h"
 #include "editor/framework/command_ids.h"
 #include "editor/framework/messages.h"
+#include "model/actions/builder_groups.h"
 
 class QCheckBox;
 class QComboBox;
@@ -209,9 +210,10 @@ class TSearchPropPage : public TSizablePropPage {
   void UpdateColumnOptions() override;
   QLineEdit* TitleEdit() const override { return title; }
   int HtmlKind(PageText text) const override {
-    return text == PageText::kHeader      ? 5000
-           : text == PageText::kFooter    ? 5001
-           : text == PageText::kNoResults ? 5002
+    using G = TSearchGroupSpecification;
+    return text == PageText::kHeader      ? G::kSearchHeaderField
+           : text == PageText::kFooter    ? G::kSearchFooterField
+           : text == PageText::kNoResults ? G::kSearchNoResultsField
                                           : 0;
   }
   bool CanEditFieldProperties() const override;
@@ -282,7 +284,10 @@ class TRecordsPropPage : public TSizablePropPage {
   QLineEdit* FindEdit(FindField field) const override;
   void ReplaceField(FindField field, int index, const QString& text) override;
   int HtmlKind(PageText text) const override {
-    return text == PageText::kHeader ? 5010 : text == PageText::kFooter ? 5011 : 0;
+    using G = TSearchGroupSpecification;
+    return text == PageText::kHeader   ? G::kListHeaderField
+           : text == PageText::kFooter ? G::kListFooterField
+                                       : 0;
   }
   void RefreshControls() override;
   void SetDataSourceName(const QString& name) override;
@@ -321,10 +326,11 @@ class TDetailsPropPage : public TSizablePropPage {
   QLineEdit* TitleEdit() const override { return title; }
   QLineEdit* FindEdit(FindField field) const override;
   int HtmlKind(PageText text) const override {
-    return text == PageText::kHeader           ? 5020
-           : text == PageText::kFooter         ? 5021
-           : text == PageText::kDeleteResponse ? 5022
-           : text == PageText::kUpdateResponse ? 5023
+    using G = TSearchGroupSpecification;
+    return text == PageText::kHeader           ? G::kDetailHeaderField
+           : text == PageText::kFooter         ? G::kDetailFooterField
+           : text == PageText::kDeleteResponse ? G::kDeleteResponseField
+           : text == PageText::kUpdateResponse ? G::kUpdateResponseField
                                                : 0;
   }
   void RefreshControls() override;

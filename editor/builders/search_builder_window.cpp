@@ -154,10 +154,9 @@ void TSrchBldrPropClient::OnActivateView(bool activate) {
 
 namespace {
 
-// The group's text fields of the pages' column titles.
-constexpr int32_t kSearchTitles = 5003;
-constexpr int32_t kListTitles = 5013;
-constexpr int32_t kDetailTitles = 5024;
+constexpr int32_t kSearchTitles = TSearchGroupSpecification::kSearchColumnTitleField;
+constexpr int32_t kListTitles = TSearchGroupSpecification::kListColumnTitleField;
+constexpr int32_t kDetailTitles = TSearchGroupSpecification::kDetailColumnTitleField;
 
 }  // namespace
 

@@ -15,8 +15,6 @@
 
 namespace velmo {
 
-using search::B;
-using search::Q;
 using search::SearchGrid;
 
 CCriteriaPage::CCriteriaPage(CSearchActionSheet* sheet, CSearchEditState& state)
@@ -110,11 +108,11 @@ void CResultsPage::Reload() {
   loading_ = true;
   bool limited = !state_.max_matches.empty();
   (limited ? limit_to_ : no_maximum_)->setChecked(true);
-  maximum_->setText(Q(state_.max_matches));
+  maximum_->setText(ToQString(state_.max_matches));
   maximum_->setEnabled(limited);
   bool normal = state_.GetSelectType() == SelectType::kNormal;
   start_->setEnabled(normal);
-  start_->setText(normal ? Q(state_.start_row) : QString());
+  start_->setText(normal ? ToQString(state_.start_row) : QString());
   distinct_->setEnabled(normal);
   total_->setEnabled(normal);
   distinct_->setChecked(normal && state_.distinct);
@@ -124,12 +122,12 @@ void CResultsPage::Reload() {
 
 void CResultsPage::Commit() {
   // A text the user did not touch keeps its bytes, also those the edit cannot show.
-  if (maximum_->isModified() || maximum_->text() != Q(state_.max_matches)) {
-    state_.max_matches = limit_to_->isChecked() ? B(maximum_->text()) : std::string();
+  if (maximum_->isModified() || maximum_->text() != ToQString(state_.max_matches)) {
+    state_.max_matches = limit_to_->isChecked() ? ToUtf8(maximum_->text()) : std::string();
   }
   if (no_maximum_->isChecked()) state_.max_matches.clear();
   if (state_.GetSelectType() == SelectType::kNormal) {
-    if (start_->text() != Q(state_.start_row)) state_.start_row = B(start_->text());
+    if (start_->text() != ToQString(state_.start_row)) state_.start_row = ToUtf8(start_->text());
     state_.distinct = distinct_->isChecked();
     state_.count_total = total_->isChecked();
   }

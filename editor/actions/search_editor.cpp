@@ -24,10 +24,7 @@ namespace velmo {
 namespace {
 
 using search::ActionHasNoSource;
-using search::B;
-using search::Q;
 using search::RowsOf;
-using search::SameNoCase;
 
 // The Results page's text fields as Find numbers them.
 constexpr int32_t kMaxMatchesField = 150;
@@ -35,7 +32,7 @@ constexpr int32_t kStartRowField = 151;
 
 // Selects a match's bytes in an edit that shows the field's text.
 void SelectBytes(QLineEdit& edit, const CActionMatch& match) {
-  std::string bytes = B(edit.text());
+  std::string bytes = ToUtf8(edit.text());
   auto start = static_cast<size_t>(std::max(match.GetPosition(), 0));
   auto length = static_cast<size_t>(std::max(match.GetLength(), 0));
   int from = ShownPosition(bytes, start);
@@ -80,7 +77,8 @@ CSearchActionSheet::CSearchActionSheet(CSearchActionWindow* window, CSearchEditS
 void CSearchActionSheet::AddJoinTables() {
   for (const CJoinInfo* join : RowsOf<CJoinInfo>(state_.joins)) {
     for (const std::string* table : {&join->table1, &join->table2}) {
-      if (!table->empty() && !StringListContainsNoCase(used_, Q(*table))) used_ << Q(*table);
+      if (!table->empty() && !StringListContainsNoCase(used_, ToQString(*table)))
+        used_ << ToQString(*table);
     }
   }
 }
@@ -98,18 +96,18 @@ void CSearchActionSheet::InitTableList(const TSearchSpecification& spec,
   StripQuotes(first);
   const CTableInfo* table = catalog != nullptr ? catalog->FindTable(first) : nullptr;
   if (table != nullptr && table->Columns().GetCount() != 0) {
-    used_ << Q(table->Columns().GetObjectAt(0)->GetQualifiedName());
+    used_ << ToQString(table->Columns().GetObjectAt(0)->GetQualifiedName());
   } else {
     // Offline the rows still say which table the query starts from.
     std::vector<std::string> names = state_.UsedTables();
-    if (!names.empty()) used_ << Q(names.front());
+    if (!names.empty()) used_ << ToQString(names.front());
   }
 }
 
 bool CSearchActionSheet::IsTableJoined(const QString& name) const {
   for (const CJoinInfo* join : RowsOf<CJoinInfo>(state_.joins)) {
-    if (Q(join->table1).compare(name, Qt::CaseInsensitive) == 0 ||
-        Q(join->table2).compare(name, Qt::CaseInsensitive) == 0) {
+    if (ToQString(join->table1).compare(name, Qt::CaseInsensitive) == 0 ||
+        ToQString(join->table2).compare(name, Qt::CaseInsensitive) == 0) {
       return true;
     }
   }
@@ -121,7 +119,7 @@ void CSearchActionSheet::PruneTables() {
   QStringList kept;
   for (const QString& table : used_) {
     bool used = IsTableJoined(table);
-    for (const std::string& name : names) used = used || SameNoCase(name, B(table));
+    for (const std::string& name : names) used = used || SameNoCase(name, ToUtf8(table));
     if (used) kept << table;
   }
   used_ = kept;
@@ -140,7 +138,7 @@ void CSearchActionSheet::EndCellEditing() {
 
 bool CSearchActionSheet::CheckDroppedTables(CTableDragList* payload) {
   if (payload == nullptr) return false;
-  if (payload->source != nullptr) window_->SetDataSourceName(Q(payload->source->GetName()));
+  if (payload->source != nullptr) window_->SetDataSourceName(ToQString(payload->source->GetName()));
   std::unique_ptr<IActionCatalog> catalog = window_->ActionCatalog();
   for (int t = payload->GetCount() - 1; t >= 0; --t) {
     const CTableInfo* table = payload->GetAt(t);
@@ -150,25 +148,25 @@ bool CSearchActionSheet::CheckDroppedTables(CTableDragList* payload) {
     AddJoinTables();
     bool accepted = false;
     if (used_.isEmpty()) {
-      used_ << Q(name);
+      used_ << ToQString(name);
       accepted = true;
-    } else if (StringListContainsNoCase(used_, Q(name))) {
+    } else if (StringListContainsNoCase(used_, ToQString(name))) {
       accepted = true;
     } else if (catalog == nullptr || catalog->FindTable(name) == nullptr) {
-      ShowMessage(SearchString(srch::kTableNotFound).arg(Q(name)), MessageButtons::kOk,
+      ShowMessage(SearchString(srch::kTableNotFound).arg(ToQString(name)), MessageButtons::kOk,
                   MessageIcon::kError, this);
     } else {
       switch (RunJoinPrompt(name, this)) {
         case JoinPromptAnswer::kCancel:
           break;
         case JoinPromptAnswer::kLater:
-          used_ << Q(name);
+          used_ << ToQString(name);
           accepted = true;
           break;
         case JoinPromptAnswer::kDefine: {
           auto join = std::make_unique<CJoinInfo>();
           join->table1 = name;
-          join->table2 = B(used_.front());
+          join->table2 = ToUtf8(used_.front());
           std::vector<const CTableInfo*> tables;
           if (const CDSInfo* current = g_pApp->GetCurrentDataSource();
               current != nullptr && current->Tables() != nullptr) {
@@ -184,7 +182,7 @@ bool CSearchActionSheet::CheckDroppedTables(CTableDragList* payload) {
           if (dialog.FillTables() && RunModal(dialog) == QDialog::Accepted) {
             dialog.GetJoin(join.get());
             state_.joins.AppendObject(std::move(join));
-            used_ << Q(name);
+            used_ << ToQString(name);
             accepted = true;
           }
           if (CWinQueryDocument* document = window_->GetAppFileDocument()) {
@@ -317,7 +315,7 @@ std::string CSearchActionWindow::FindUnknownColumnReference() const {
 void CSearchActionWindow::Report() {
   if (Spec() == nullptr) return;
   QStringList tables;
-  for (const std::string& name : state_.UsedTables()) tables << Q(name);
+  for (const std::string& name : state_.UsedTables()) tables << ToQString(name);
   std::string unknown = FindUnknownColumnReference();
   if (tables.size() >= 2) (void)CheckTablesJoined(tables, &state_.joins, this);
   if (!unknown.empty()) {
@@ -380,7 +378,7 @@ bool CSearchActionWindow::GetSearchStart(CActionMatch& match, bool from_top) {
         start ? sheet_->GetResultsPage()->StartRow() : sheet_->GetResultsPage()->Maximum();
     match.SetTextField(start ? kStartRowField : kMaxMatchesField, -1);
     int at = edit->selectionStart() < 0 ? edit->cursorPosition() : edit->selectionStart();
-    match.SetMatch(from_top ? 0 : static_cast<int32_t>(B(edit->text().left(at)).size()), 0);
+    match.SetMatch(from_top ? 0 : static_cast<int32_t>(ToUtf8(edit->text().left(at)).size()), 0);
     return true;
   }
   int index = 0;

@@ -21,11 +21,8 @@ namespace {
 
 using search::ActionHasNoSource;
 using search::AdoptConnectedSource;
-using search::B;
 using search::IsSpecialType;
-using search::Q;
 using search::RowsOf;
-using search::SameNoCase;
 
 // A custom or meta-tag row of a list's class, and the column it stands for.
 template <typename Row>
@@ -132,12 +129,12 @@ void CSearchActionListBox::InsertSpecialItem(Command command) {
   if (command == Command::kEditInsertMetaTag) {
     std::optional<QString> tag = RunMetaTagDialog(this);
     if (!tag) return;
-    name = B(*tag);
+    name = ToUtf8(*tag);
     type = TypeCode(kMetaTagColumn);
   } else if (command == Command::kEditInsertCustomColumn) {
     CCustomColumnTextDlg dialog(this);
     if (RunModal(dialog) != QDialog::Accepted) return;
-    name = B(dialog.GetText());
+    name = ToUtf8(dialog.GetText());
     type = TypeCode(kCustomColumn);
   } else {
     return;
@@ -169,9 +166,9 @@ void CSearchActionListBox::mouseDoubleClickEvent(QMouseEvent* event) {
       dynamic_cast<CColumnBaseInfo*>(bound_list->GetObjectAt(QListWidget::row(selected.front())));
   if (row == nullptr || !IsSpecialType(GetPseudoColumnType(row))) return;
   CCustomColumnTextDlg dialog(this);
-  dialog.SetText(Q(row->GetName()));
+  dialog.SetText(ToQString(row->GetName()));
   if (RunModal(dialog) != QDialog::Accepted) return;
-  std::string text = B(dialog.GetText());
+  std::string text = ToUtf8(dialog.GetText());
   if (!text.empty() && text != row->GetName()) page_->RenameCustomColumn(row->GetName(), text);
   SendMessageToParents(this, {Msg::kContentChanged});
 }
@@ -216,7 +213,7 @@ std::unique_ptr<CColumnBaseInfo> CSelColumnsListBox::MakeSpecialRow(const std::s
 const CTableDragList* CSelColumnsListBox::BuildDropPayload(QPoint screen_point, bool) {
   if (bound_list == nullptr || selectedItems().isEmpty()) return nullptr;
   static CDSPref source;
-  source.SetText(DSText::kName, B(GetDataSourceName()));
+  source.SetText(DSText::kName, ToUtf8(GetDataSourceName()));
   CTableDragList& payload = TableDragList();
   payload.RemoveAll();
   payload.point = screen_point;
@@ -253,8 +250,9 @@ QString CSelOrderbyListBox::GetObjectText(const CObject* object) const {
   if (row == nullptr) return {};
   QString text = CSearchActionListBox::GetObjectText(object);
   if (row->function.empty()) return text;
-  return row->function == "COUNT" ? QStringLiteral("%1(DISTINCT %2)").arg(Q(row->function), text)
-                                  : QStringLiteral("%1(%2)").arg(Q(row->function), text);
+  return row->function == "COUNT"
+             ? QStringLiteral("%1(DISTINCT %2)").arg(ToQString(row->function), text)
+             : QStringLiteral("%1(%2)").arg(ToQString(row->function), text);
 }
 
 void CSelOrderbyListBox::ReloadItems(int top_index) {

@@ -15,9 +15,7 @@
 namespace velmo {
 
 using search::IsSpecialType;
-using search::Q;
 using search::RowsOf;
-using search::SameNoCase;
 using search::SearchGrid;
 
 CSelectionPage::CSelectionPage(CSearchActionSheet* sheet, CSearchEditState& state)
@@ -249,7 +247,9 @@ void CSelectionPage::SetDataSourceName(const QString& name) {
   having_->SetDataSourceName(name);
 }
 
-void CSelectionPage::SetDataSourceName(const std::string& name) { SetDataSourceName(Q(name)); }
+void CSelectionPage::SetDataSourceName(const std::string& name) {
+  SetDataSourceName(ToQString(name));
+}
 
 std::string CSelectionPage::ColumnFunction(const std::string& table,
                                            const std::string& name) const {

@@ -8,10 +8,6 @@
 
 namespace velmo::search {
 
-bool SameNoCase(const std::string& a, const std::string& b) {
-  return Q(a).compare(Q(b), Qt::CaseInsensitive) == 0;
-}
-
 bool IsSpecialType(int32_t type) {
   return type == TypeCode(kCustomColumn) || type == TypeCode(kMetaTagColumn);
 }
@@ -24,7 +20,7 @@ void AdoptConnectedSource(CSearchActionWindow* window, const CDSPref* source) {
   }
   ApplyDSPrefToSpecification(*source, *spec);
   window->DataSourceChanged();
-  window->SetDataSourceName(Q(source->GetName()));
+  window->SetDataSourceName(ToQString(source->GetName()));
 }
 
 bool ActionHasNoSource(CSearchActionWindow* window) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/actions/search_editor.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/common/row_object.h"
 
 namespace velmo {
@@ -15,13 +16,6 @@ namespace velmo {
 class CDSPref;
 
 namespace search {
-
-inline QString Q(const std::string& text) {
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-inline std::string B(const QString& text) { return text.toUtf8().toStdString(); }
-
-bool SameNoCase(const std::string& a, const std::string& b);
 
 template <typename Row>
 std::vector<Row*> RowsOf(const CObList& list) {

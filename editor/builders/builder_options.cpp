@@ -54,12 +54,6 @@ void ReplaceBlanks(std::string& text) {
   text = std::move(out);
 }
 
-CText ToText(const std::string& text) {
-  CText out;
-  out.AssignBytes(text.data(), static_cast<uint32_t>(text.size()));
-  return out;
-}
-
 // The comparison operators of conditions, as expressions write them.
 const char* OperatorText(FourCC op) {
   struct Entry {
@@ -96,7 +90,7 @@ std::unique_ptr<TIfSpecification> MakeCondition(FourCC kind, const std::string& 
   } else {
     return nullptr;
   }
-  spec->SetName(ToText(name));
+  spec->SetName(BytesText(name));
   return spec;
 }
 
@@ -377,8 +371,8 @@ std::unique_ptr<TQuerySpecification> MakeResultsAction(const std::string& name,
 std::unique_ptr<TQuerySpecification> MakeNamedResultsAction(const std::string& name,
                                                             const std::string& html) {
   auto spec = std::make_unique<TNullSpecification>();
-  spec->SetName(ToText(name.substr(0, 254)));
-  CText text = ToText(html);
+  spec->SetName(BytesText(name.substr(0, 254)));
+  CText text = BytesText(html);
   spec->SetResultsHTML(&text);
   return spec;
 }
@@ -386,8 +380,8 @@ std::unique_ptr<TQuerySpecification> MakeNamedResultsAction(const std::string& n
 std::unique_ptr<TQuerySpecification> MakeLookupAction(const std::string& name,
                                                       const std::string& sql) {
   auto spec = std::make_unique<TCustomSpecification>();
-  spec->SetName(ToText(name.substr(0, 254)));
-  CText text = ToText(sql);
+  spec->SetName(BytesText(name.substr(0, 254)));
+  CText text = BytesText(sql);
   spec->SetSQL(&text);
   return spec;
 }
@@ -395,14 +389,14 @@ std::unique_ptr<TQuerySpecification> MakeLookupAction(const std::string& name,
 std::unique_ptr<TQuerySpecification> MakeElseAction(const std::string& name) {
   if (name.empty()) return nullptr;
   auto spec = std::make_unique<TElseSpecification>();
-  spec->SetName(ToText(name));
+  spec->SetName(BytesText(name));
   return spec;
 }
 
 std::unique_ptr<TQuerySpecification> MakeReturnAction(const std::string& name) {
   if (name.empty()) return nullptr;
   auto spec = std::make_unique<TStopSpecification>();
-  spec->SetName(ToText(name));
+  spec->SetName(BytesText(name));
   return spec;
 }
 
@@ -429,7 +423,7 @@ std::unique_ptr<TQuerySpecification> MakeConditionAction(FourCC kind, const std:
   if (spec == nullptr) return nullptr;
   const TExpressionInfoArray items{ExpressionRecord("", left, op.ToString(), right)};
   spec->SetExpressions(&items);
-  spec->SetExpression(ToText(MakeConditionText(left, op, right)));
+  spec->SetExpression(BytesText(MakeConditionText(left, op, right)));
   return spec;
 }
 
@@ -453,7 +447,7 @@ std::unique_ptr<TQuerySpecification> MakeConditionListAction(FourCC kind, const 
     }
   }
   spec->SetExpressions(&records);
-  spec->SetExpression(ToText(text));
+  spec->SetExpression(BytesText(text));
   return spec;
 }
 
@@ -592,22 +586,6 @@ bool DefaultTextField(uint32_t type, int32_t length, TextFieldDefaults& field) {
           length == 0 ? 2147483647 : length);
       field.multi_line = type == "lcha"_cc.Value();
       field.text = true;
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsUnquotedType(uint32_t type) {
-  switch (type) {
-    case "bool"_cc.Value():
-    case "deci"_cc.Value():
-    case "dobl"_cc.Value():
-    case "floa"_cc.Value():
-    case "long"_cc.Value():
-    case "mone"_cc.Value():
-    case "rowi"_cc.Value():
-    case "shor"_cc.Value():
       return true;
     default:
       return false;

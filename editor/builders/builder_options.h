@@ -246,7 +246,4 @@ struct TextFieldDefaults {
 };
 bool DefaultTextField(uint32_t type, int32_t length, TextFieldDefaults& field);
 
-// Numbers and booleans, whose values SQL takes without quotes.
-bool IsUnquotedType(uint32_t type);
-
 }  // namespace velmo

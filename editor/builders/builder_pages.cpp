@@ -20,16 +20,13 @@
 
 #include "editor/builders/builder_dialogs.h"
 #include "editor/builders/record_form.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/common/table_drag_list.h"
 #include "editor/framework/pictures.h"
 #include "editor/framework/user_interface.h"
 
 namespace velmo {
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-std::string S(const QString& text) { return text.toStdString(); }
-
 struct OperatorRow {
   FourCC code;
   const char* text;
@@ -41,7 +38,6 @@ constexpr OperatorRow kOperators[] = {
     {"usop"_cc, "User Enters"},
 };
 
-bool IsTextType(FourCC type) { return type == "lcha"_cc || type == "text"_cc || type == "vcha"_cc; }
 bool IsTextOperator(FourCC code) {
   return code == "cont"_cc || code == "swth"_cc || code == "ewth"_cc;
 }
@@ -63,7 +59,7 @@ bool IsItemEnabled(QComboBox* box, int index) {
   return item == nullptr || item->isEnabled();
 }
 
-QString ItemText(const TColumnInfo& column) { return Q(column.table + "." + column.name); }
+QString ItemText(const TColumnInfo& column) { return ToQString(column.table + "." + column.name); }
 
 // Long items ("Link to E-mail Address Stored in Column") must not push the column list aside:
 // the boxes take the width the page gives them.
@@ -75,7 +71,7 @@ void CompactBoxes(QWidget* area) {
 }
 
 bool SameText(const std::string& a, const std::string& b) {
-  return Q(a).compare(Q(b), Qt::CaseInsensitive) == 0;
+  return ToQString(a).compare(ToQString(b), Qt::CaseInsensitive) == 0;
 }
 
 void FillFieldTypes(QComboBox* box) {
@@ -388,7 +384,7 @@ void TSizablePropPage::ReplaceField(FindField field, int index, const QString& t
                         : field == FindField::kDecimals  ? &column->decimals
                                                          : nullptr;
   if (stored == nullptr) return;
-  *stored = S(text);
+  *stored = ToUtf8(text);
   QLineEdit* edit = FindEdit(field);
   if (edit != nullptr && list_->SelectedKey() == key) {
     filling_ = true;
@@ -626,7 +622,7 @@ TSearchPropPage::TSearchPropPage(IBuilderPageHost* host, QWidget* parent)
   connect(title, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (filling_) return;
     if (TColumnInfo* column = SelectedColumn()) {
-      column->title = S(text);
+      column->title = ToUtf8(text);
       Modified();
     }
   });
@@ -638,12 +634,12 @@ TSearchPropPage::TSearchPropPage(IBuilderPageHost* host, QWidget* parent)
     if (filling_) return;
     TColumnInfo* column = SelectedColumn();
     if (column == nullptr || column->user_enters != 0) return;
-    std::string text = S(value->toPlainText());
+    std::string text = ToUtf8(value->toPlainText());
     if (text.size() > kBuilderRecordTextLimit) {
       // What the record cannot hold is not taken.
       text.resize(kBuilderRecordTextLimit);
       filling_ = true;
-      value->setPlainText(Q(text));
+      value->setPlainText(ToQString(text));
       value->moveCursor(QTextCursor::End);
       filling_ = false;
     }
@@ -705,7 +701,7 @@ void TSearchPropPage::ClearColumnOptions() {
 }
 
 void TSearchPropPage::GreyTextOperators(const TColumnInfo* column) {
-  const bool text = column != nullptr && IsTextType(column->data_type);
+  const bool text = column != nullptr && column->IsTextType();
   for (int i = 0; i < op->count(); ++i) {
     if (IsTextOperator(kOperators[i].code)) SetItemEnabled(op, i, text);
   }
@@ -716,9 +712,9 @@ void TSearchPropPage::UpdateColumnOptions() {
   TColumnInfo* column = SelectedColumn();
   if (column == nullptr) return;
   filling_ = true;
-  title->setText(Q(column->title));
+  title->setText(ToQString(column->title));
   FourCC code = column->op;
-  if (code == "noop"_cc) code = IsTextType(column->data_type) ? "swth"_cc : "iseq"_cc;
+  if (code == "noop"_cc) code = column->IsTextType() ? "swth"_cc : "iseq"_cc;
   SetItemEnabled(op, OperatorIndex(kUserOperator), column->user_enters != 0);
   GreyTextOperators(column);
   op->setCurrentIndex(OperatorIndex(code));
@@ -755,7 +751,7 @@ void TSearchPropPage::UpdateValueControls(TColumnInfo& column) {
     const bool typed =
         column.value_source >= kValueEntered && column.value_source <= kValueSqlStatement;
     value->setEnabled(typed);
-    value->setPlainText(typed ? Q(column.fixed_value) : QString());
+    value->setPlainText(typed ? ToQString(column.fixed_value) : QString());
     include_empty->setEnabled(false);
     include_state_ = text_operator ? 0 : 1;
   }
@@ -888,10 +884,10 @@ void TDisplayOptions::Connect(QObject* page, const std::function<TColumnInfo*()>
         true);
   });
   QObject::connect(image_path, &QLineEdit::textEdited, page, [edit](const QString& text) {
-    edit([&text](TColumnInfo& column) { column.image_path = S(text); }, false);
+    edit([&text](TColumnInfo& column) { column.image_path = ToUtf8(text); }, false);
   });
   QObject::connect(decimals, &QLineEdit::textEdited, page, [edit](const QString& text) {
-    edit([&text](TColumnInfo& column) { column.decimals = S(text); }, false);
+    edit([&text](TColumnInfo& column) { column.decimals = ToUtf8(text); }, false);
   });
   QObject::connect(line_breaks, &QCheckBox::clicked, page, [edit](bool on) {
     edit([on](TColumnInfo& column) { column.multi_line_encoding = on ? 1 : 0; }, false);
@@ -920,7 +916,7 @@ void TDisplayOptions::Load(TColumnInfo* column) {
   display->setEnabled(true);
   display->setCurrentIndex(std::max(0, index));
   image_path->setEnabled(shown == kShowImageFile);
-  image_path->setText(shown == kShowImageFile ? Q(column->image_path) : QString());
+  image_path->setText(shown == kShowImageFile ? ToQString(column->image_path) : QString());
   const bool formatted = TakesFormat(shown);
   format->setEnabled(formatted);
   if (formatted) {
@@ -931,7 +927,7 @@ void TDisplayOptions::Load(TColumnInfo* column) {
   }
   const bool places = formatted && IsNumberFormat(column->value_format);
   decimals->setEnabled(places);
-  decimals->setText(places ? Q(column->decimals) : QString());
+  decimals->setText(places ? ToQString(column->decimals) : QString());
   const bool breaks =
       (shown == kShowText || shown == kShowHtml) && column->value_format == FourCC();
   line_breaks->setEnabled(breaks);
@@ -977,7 +973,7 @@ TRecordsPropPage::TRecordsPropPage(IBuilderPageHost* host, QWidget* parent)
   connect(title, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (filling_) return;
     if (TColumnInfo* selected = SelectedColumn()) {
-      selected->title = S(text);
+      selected->title = ToUtf8(text);
       Modified();
     }
   });
@@ -989,7 +985,7 @@ TRecordsPropPage::TRecordsPropPage(IBuilderPageHost* host, QWidget* parent)
     if (host_->Model() == nullptr) return;
     // As typed: a text that is no number is no maximum yet.
     host_->Model()->Records().max_matches =
-        std::max(0, static_cast<int>(std::strtol(S(text).c_str(), nullptr, 10)));
+        std::max(0, static_cast<int>(std::strtol(ToUtf8(text).c_str(), nullptr, 10)));
     Modified();
   });
   connect(multiple_pages, &QCheckBox::clicked, this, [this](bool on) {
@@ -1048,7 +1044,7 @@ void TRecordsPropPage::UpdateColumnOptions() {
   TColumnInfo* column = SelectedColumn();
   filling_ = true;
   title->setEnabled(column != nullptr);
-  title->setText(column != nullptr ? Q(column->title) : QString());
+  title->setText(column != nullptr ? ToQString(column->title) : QString());
   display->Load(column);
   filling_ = false;
 }
@@ -1109,7 +1105,8 @@ void TRecordsPropPage::ReplaceField(FindField field, int index, const QString& t
   if (host_->Model() == nullptr) return;
   // As typed: a text that is no number is no maximum.
   TRecordsInfo& records = host_->Model()->Records();
-  records.max_matches = std::max(0, static_cast<int>(std::strtol(S(text).c_str(), nullptr, 10)));
+  records.max_matches =
+      std::max(0, static_cast<int>(std::strtol(ToUtf8(text).c_str(), nullptr, 10)));
   RefreshControls();
   Modified();
 }
@@ -1200,7 +1197,7 @@ TDetailsPropPage::TDetailsPropPage(IBuilderPageHost* host, QWidget* parent)
   connect(title, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (filling_) return;
     if (TColumnInfo* selected = SelectedColumn()) {
-      selected->title = S(text);
+      selected->title = ToUtf8(text);
       Modified();
     }
   });
@@ -1228,14 +1225,14 @@ TDetailsPropPage::TDetailsPropPage(IBuilderPageHost* host, QWidget* parent)
       if (delete_table->currentIndex() < 0 && delete_table->count() > 0) {
         delete_table->setCurrentIndex(0);
       }
-      details.delete_table = S(delete_table->currentText());
+      details.delete_table = ToUtf8(delete_table->currentText());
     }
     delete_table->setEnabled(details.allow_delete != 0);
     Modified();
   });
   connect(delete_table, &QComboBox::activated, this, [this] {
     if (host_->Model() == nullptr) return;
-    host_->Model()->Details().delete_table = S(delete_table->currentText());
+    host_->Model()->Details().delete_table = ToUtf8(delete_table->currentText());
     Modified();
   });
   UpdateColumnOptions();
@@ -1257,10 +1254,10 @@ void TDetailsPropPage::FillDeleteTables() {
   details.CollectTables(tables);
   filling_ = true;
   delete_table->clear();
-  for (const std::string& table : tables) delete_table->addItem(Q(table));
+  for (const std::string& table : tables) delete_table->addItem(ToQString(table));
   // The choice is the table by its whole name.
   delete_table->setCurrentIndex(
-      delete_table->findText(Q(details.delete_table), Qt::MatchFixedString));
+      delete_table->findText(ToQString(details.delete_table), Qt::MatchFixedString));
   allow_delete->setEnabled(details.HasColumns());
   allow_delete->setChecked(details.allow_delete != 0);
   delete_table->setEnabled(details.allow_delete != 0);
@@ -1295,7 +1292,7 @@ void TDetailsPropPage::UpdateColumnOptions() {
   TColumnInfo* column = SelectedColumn();
   filling_ = true;
   title->setEnabled(column != nullptr);
-  title->setText(column != nullptr ? Q(column->title) : QString());
+  title->setText(column != nullptr ? ToQString(column->title) : QString());
   allow_update->setEnabled(column != nullptr);
   allow_update->setChecked(column != nullptr && column->allow_update != 0);
   const bool updatable = column != nullptr && column->allow_update != 0;

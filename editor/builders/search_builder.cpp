@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/text.h"
+#include "editor/actions/operator_codes.h"
 #include "editor/builders/record_form.h"
 #include "editor/common/catalog.h"
 #include "editor/common/editor_helpers.h"
@@ -27,14 +28,6 @@ constexpr int kSnippetDetailHeader = 6405;
 constexpr int kSnippetDetailFooter = 6406;
 constexpr int kSnippetDeleteResponse = 6400;
 constexpr int kSnippetUpdateResponse = 6409;
-
-QString ToQString(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-  return QString::compare(ToQString(a), ToQString(b), Qt::CaseInsensitive) == 0;
-}
 
 bool ContainsNoCase(const std::vector<std::string>& list, const std::string& text) {
   return std::any_of(list.begin(), list.end(),
@@ -129,7 +122,13 @@ void TColumnInfo::ApplyTypeDefaults() {
   if (field.text) op = "swth"_cc;
 }
 
-bool TColumnInfo::IsQuotedType() const { return !IsUnquotedType(data_type.Value()); }
+bool TColumnInfo::IsQuotedType() const {
+  return !IsNumberLikeType(static_cast<int32_t>(data_type.Value()));
+}
+
+bool TColumnInfo::IsTextType() const {
+  return data_type == "lcha"_cc || data_type == "text"_cc || data_type == "vcha"_cc;
+}
 
 std::string TColumnInfo::GetQualifiedTable() const {
   return owner.empty() ? table : owner + "." + table;

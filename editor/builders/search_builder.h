@@ -61,6 +61,8 @@ class TColumnInfo : public CObject {
   void ApplyTypeDefaults();
   // Values of such columns are quoted in SQL.
   bool IsQuotedType() const;
+  // The character types: 'lcha', 'text' and 'vcha'.
+  bool IsTextType() const;
   // "owner.table", or the table alone.
   std::string GetQualifiedTable() const;
   // table + "_" + name, without the owner.

@@ -28,18 +28,6 @@ constexpr const char* kRemoveLinksQuestion =
 constexpr size_t kLookupBaseLimit = 27;
 constexpr size_t kMaxName = 31;
 
-CText ToText(const std::string& text) {
-  CText out;
-  out.AssignBytes(text.data(), static_cast<uint32_t>(text.size()));
-  return out;
-}
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-  return QString::compare(QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size())),
-                          QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())),
-                          Qt::CaseInsensitive) == 0;
-}
-
 TCriteriaRecord FillCriteriaRecord(const TColumnInfo& column, const std::string& value,
                                    const std::string& conjunction, bool include_empty,
                                    const std::string& op) {
@@ -204,7 +192,7 @@ std::unique_ptr<TSearchSpecification> TSearchBuilderModel::BuildRecordListSearch
     const std::string& name) const {
   if (!records_.HasColumns()) return nullptr;
   auto search = std::make_unique<TSearchSpecification>();
-  search->SetName(ToText(name));
+  search->SetName(BytesText(name));
   CJoinCriteriaArray joins;
   BuildJoinRecords(joins);
   search->SetJoins(&joins);
@@ -212,7 +200,7 @@ std::unique_ptr<TSearchSpecification> TSearchBuilderModel::BuildRecordListSearch
   BuildTableList(table_names);
   std::vector<CText> tables;
   tables.reserve(table_names.size());
-  for (const std::string& table : table_names) tables.push_back(ToText(table));
+  for (const std::string& table : table_names) tables.push_back(BytesText(table));
   search->SetTables(&tables);
   CCriteriaArray criteria;
   search_.BuildSearchCriteria(criteria, lookups_);
@@ -234,12 +222,12 @@ std::unique_ptr<TSearchSpecification> TSearchBuilderModel::BuildRecordListSearch
     }
   }
   search->SetMaxMatches(&max_text);
-  const CText no_results = ToText(search_.no_results);
+  const CText no_results = BytesText(search_.no_results);
   search->SetNoResultsHTML(&no_results);
   CColumnInfoArray info;
   BuildColumnInfos(info);
   search->SetColumnInfo(&info);
-  const CText html = ToText(records_.BuildListHTML());
+  const CText html = BytesText(records_.BuildListHTML());
   search->SetResultsHTML(&html);
   return search;
 }
@@ -248,7 +236,7 @@ std::unique_ptr<TSearchSpecification> TSearchBuilderModel::BuildRecordDetailSear
     const std::string& name) const {
   if (!details_.HasColumns()) return nullptr;
   auto search = std::make_unique<TSearchSpecification>();
-  search->SetName(ToText(name));
+  search->SetName(BytesText(name));
   CJoinCriteriaArray joins;
   BuildJoinRecords(joins);
   search->SetJoins(&joins);
@@ -256,7 +244,7 @@ std::unique_ptr<TSearchSpecification> TSearchBuilderModel::BuildRecordDetailSear
   BuildTableList(table_names);
   std::vector<CText> tables;
   tables.reserve(table_names.size());
-  for (const std::string& table : table_names) tables.push_back(ToText(table));
+  for (const std::string& table : table_names) tables.push_back(BytesText(table));
   search->SetTables(&tables);
   CCriteriaArray criteria;
   if (records_.HasColumns()) {
@@ -273,7 +261,7 @@ std::unique_ptr<TSearchSpecification> TSearchBuilderModel::BuildRecordDetailSear
   search->SetColumnInfo(&info);
   const CText one("1");
   search->SetMaxMatches(&one);
-  const CText html = ToText(details_.BuildDetailHTML());
+  const CText html = BytesText(details_.BuildDetailHTML());
   search->SetResultsHTML(&html);
   return search;
 }
@@ -281,7 +269,7 @@ std::unique_ptr<TSearchSpecification> TSearchBuilderModel::BuildRecordDetailSear
 std::unique_ptr<TUpdateSpecification> TSearchBuilderModel::BuildUpdateAction(
     const std::string& table, const std::string& name) const {
   auto update = std::make_unique<TUpdateSpecification>();
-  const std::vector<CText> tables{ToText(QuoteTableName(TableForSQL(table)))};
+  const std::vector<CText> tables{BytesText(QuoteTableName(TableForSQL(table)))};
   update->SetTables(&tables);
   CCriteriaArray criteria;
   CColumnInfoArray info;
@@ -292,7 +280,7 @@ std::unique_ptr<TUpdateSpecification> TSearchBuilderModel::BuildUpdateAction(
   update->SetValues(&values);
   update->SetColumnInfo(&info);
   update->SetCommit(1);
-  update->SetName(ToText(name));
+  update->SetName(BytesText(name));
   return update;
 }
 
@@ -300,9 +288,9 @@ std::unique_ptr<TDeleteSpecification> TSearchBuilderModel::BuildDeleteAction(
     const std::string& name) const {
   if (details_.allow_delete == 0 || details_.delete_table.empty()) return nullptr;
   auto remove = std::make_unique<TDeleteSpecification>();
-  const std::vector<CText> tables{ToText(QuoteTableName(TableForSQL(details_.delete_table)))};
+  const std::vector<CText> tables{BytesText(QuoteTableName(TableForSQL(details_.delete_table)))};
   remove->SetTables(&tables);
-  remove->SetName(ToText(name));
+  remove->SetName(BytesText(name));
   CCriteriaArray criteria;
   CColumnInfoArray info;
   details_.BuildDeleteCriteria(criteria, info);
@@ -425,7 +413,7 @@ TBuiltActions TSearchBuilderModel::BuildActions(
       const std::string condition = run.Name("ElseIfDelete");
       run.Add(FunctionCondition(false, condition, "delete"), {});
       const std::string name = run.Name("Delete");
-      remove->SetName(ToText(name));
+      remove->SetName(BytesText(name));
       run.Add(std::move(remove), condition, true);
       run.Add(MakeResultsAction(run.Name("DeleteResponse"), details_.delete_response), condition);
     }

@@ -11,16 +11,6 @@
 namespace velmo {
 namespace {
 
-std::string ToString(const CText& text) {
-  return std::string(text.GetString(), text.GetCharCount());
-}
-
-CText ToText(const std::string& text) {
-  CText out;
-  out.AssignBytes(text.data(), static_cast<uint32_t>(text.size()));
-  return out;
-}
-
 // A column made from a record's names, type and key flag, with the defaults of its type; its
 // value list is emptied, since the records carry the choices.
 template <class Record>
@@ -114,11 +104,11 @@ std::string QualifiedName(const Record& record) {
 }
 
 void SetCaption(std::vector<THtmlButton>& buttons, size_t index, const CText& caption) {
-  if (index < buttons.size() && !caption.IsEmpty()) buttons[index].caption = ToString(caption);
+  if (index < buttons.size() && !caption.IsEmpty()) buttons[index].caption = TextBytes(caption);
 }
 
 CText Caption(const std::vector<THtmlButton>& buttons, size_t index) {
-  return index < buttons.size() ? ToText(buttons[index].caption) : CText();
+  return index < buttons.size() ? BytesText(buttons[index].caption) : CText();
 }
 
 }  // namespace
@@ -187,7 +177,7 @@ void TSearchBuilderModel::LoadPages(TSearchGroupSpecification& group) {
   details_.allow_delete = group.GetAllowDelete() > 0 ? 1 : 0;
   CText table;
   group.GetDeleteTable(table);
-  details_.delete_table = details_.allow_delete != 0 ? ToString(table) : std::string();
+  details_.delete_table = details_.allow_delete != 0 ? TextBytes(table) : std::string();
   details_.format.ReadRecord(*group.GetDetailPageFormat());
   group.GetSaveButtonTitle(caption);
   SetCaption(details_.buttons, 0, caption);
@@ -242,7 +232,7 @@ void TSearchBuilderModel::SavePages(TSearchGroupSpecification& group) const {
   group.SetSearchFieldValues(&search_choices);
 
   group.SetListPageFormat(records_.format.ToRecord());
-  group.SetMaxRows(ToText(std::to_string(records_.max_matches)));
+  group.SetMaxRows(BytesText(std::to_string(records_.max_matches)));
   group.SetShowMultiplePages(records_.show_multiple_pages);
   CListColumnInfoArray list_columns;
   for (const TColumnInfo* column : records_.Columns()) {
@@ -264,7 +254,8 @@ void TSearchBuilderModel::SavePages(TSearchGroupSpecification& group) const {
   }
   group.SetListSort(&sort);
 
-  group.SetDeleteTable(ToText(details_.allow_delete != 0 ? details_.delete_table : std::string()));
+  group.SetDeleteTable(
+      BytesText(details_.allow_delete != 0 ? details_.delete_table : std::string()));
   group.SetAllowDelete(details_.allow_delete);
   group.SetDetailPageFormat(details_.format.ToRecord());
   group.SetSaveButtonTitle(Caption(details_.buttons, 0));
@@ -286,37 +277,37 @@ void TSearchBuilderModel::SavePages(TSearchGroupSpecification& group) const {
 }
 
 void TSearchBuilderModel::WriteTexts(TSearchGroupSpecification& group) const {
-  group.SetSearchHeaderHTML(ToText(search_.header));
-  group.SetSearchFooterHTML(ToText(search_.footer));
-  group.SetSearchNoResultsHTML(ToText(search_.no_results));
-  group.SetListHeaderHTML(ToText(records_.header));
-  group.SetListFooterHTML(ToText(records_.footer));
-  group.SetDetailHeaderHTML(ToText(details_.header));
-  group.SetDetailFooterHTML(ToText(details_.footer));
-  group.SetDeleteResponseHTML(ToText(details_.delete_response));
-  group.SetUpdateResponseHTML(ToText(details_.update_response));
+  group.SetSearchHeaderHTML(BytesText(search_.header));
+  group.SetSearchFooterHTML(BytesText(search_.footer));
+  group.SetSearchNoResultsHTML(BytesText(search_.no_results));
+  group.SetListHeaderHTML(BytesText(records_.header));
+  group.SetListFooterHTML(BytesText(records_.footer));
+  group.SetDetailHeaderHTML(BytesText(details_.header));
+  group.SetDetailFooterHTML(BytesText(details_.footer));
+  group.SetDeleteResponseHTML(BytesText(details_.delete_response));
+  group.SetUpdateResponseHTML(BytesText(details_.update_response));
 }
 
 void TSearchBuilderModel::ReloadTexts(const TSearchGroupSpecification& group) {
   CText text;
   group.GetSearchHeaderHTML(text);
-  search_.header = ToString(text);
+  search_.header = TextBytes(text);
   group.GetSearchFooterHTML(text);
-  search_.footer = ToString(text);
+  search_.footer = TextBytes(text);
   group.GetSearchNoResultsHTML(text);
-  search_.no_results = ToString(text);
+  search_.no_results = TextBytes(text);
   group.GetListHeaderHTML(text);
-  records_.header = ToString(text);
+  records_.header = TextBytes(text);
   group.GetListFooterHTML(text);
-  records_.footer = ToString(text);
+  records_.footer = TextBytes(text);
   group.GetDetailHeaderHTML(text);
-  details_.header = ToString(text);
+  details_.header = TextBytes(text);
   group.GetDetailFooterHTML(text);
-  details_.footer = ToString(text);
+  details_.footer = TextBytes(text);
   group.GetDeleteResponseHTML(text);
-  details_.delete_response = ToString(text);
+  details_.delete_response = TextBytes(text);
   group.GetUpdateResponseHTML(text);
-  details_.update_response = ToString(text);
+  details_.update_response = TextBytes(text);
 }
 
 void TSearchBuilderModel::LoadFromGroup(TSearchGroupSpecification& group, bool fresh) {

@@ -11,8 +11,6 @@ namespace {
 
 constexpr int kSnippetNextPrevious = 6404;
 
-bool IsTextType(FourCC type) { return type == "lcha"_cc || type == "text"_cc || type == "vcha"_cc; }
-
 // The mark of an option or box: on the detail page a tag that compares the record's value with
 // the item's, on the form the word when the item starts selected.
 std::string Mark(const std::string& expression, const std::string& item_value, bool selected,
@@ -153,7 +151,7 @@ void TColumnInfo::AppendInputHTML(std::string& out, const std::string& field,
 void TColumnInfo::AppendOperatorSelect(std::string& out, const std::string& field) const {
   std::string name_op = field;
   MakeFieldName(name_op);
-  const bool text_type = IsTextType(data_type);
+  const bool text_type = IsTextType();
   out += "<SELECT NAME=\"" + name_op + "_op\" SIZE=1>";
   out += text_type ? "<OPTION VALUE = \"iseq\">=" : "<OPTION VALUE = \"iseq\" SELECTED>=";
   out +=

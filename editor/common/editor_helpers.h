@@ -64,6 +64,13 @@ void QuoteSQLIdentifier(std::string& name);
 
 // Equal but for the case of ASCII letters, as the catalogs compare names.
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// Equal as UTF-8 texts but for the case of letters of any script, as the windows compare what
+// they show.
+bool SameNoCase(std::string_view a, std::string_view b);
+
+// UTF-8 bytes as a widget shows them, and a widget's text as UTF-8 bytes.
+QString ToQString(std::string_view bytes);
+std::string ToUtf8(const QString& text);
 
 // An exact match first, then one without regard to ASCII case.
 bool StringListContainsNoCase(const QStringList& list, const QString& text);

@@ -4,15 +4,12 @@
 #include "editor/actions/operator_codes.h"
 #include "editor/common/catalog.h"
 #include "editor/common/ds_pref.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/common/table_drag_list.h"
 #include "editor/framework/user_interface.h"
 
 namespace velmo {
 namespace {
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-}
 
 bool IsCustomOrTag(const CColumnBaseInfo& row) {
   int32_t type = row.PseudoType();

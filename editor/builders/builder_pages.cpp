@@ -571,6 +571,18 @@ long TSizablePropPage::OnDropItems(const CTableDragList* payload) {
   return 0;
 }
 
+bool TSizablePropPage::AddColumn(const CColumnInfo& column, int index) {
+  TInfoBase* info = GetInfo();
+  if (info == nullptr) return false;
+  // A column may be shown twice on the Record List (as text and as a link, say); the search
+  // selects it once.
+  auto made = std::make_unique<TColumnInfo>(column);
+  const TColumnInfo& shown = *made;
+  const int32_t key = info->AddColumn(std::move(made));
+  (void)InsertColumnItem(key, shown, index);
+  return true;
+}
+
 void TSizablePropPage::InsertDroppedColumns(const CTableDragList& payload) {
   const QPoint point = list_->viewport()->mapFromGlobal(payload.point);
   if (!list_->viewport()->rect().contains(point)) return;
@@ -659,16 +671,6 @@ TSearchPropPage::TSearchPropPage(IBuilderPageHost* host, QWidget* parent)
 
 TInfoBase* TSearchPropPage::GetInfo() const {
   return host_->Model() != nullptr ? &host_->Model()->Search() : nullptr;
-}
-
-bool TSearchPropPage::AddColumn(const CColumnInfo& column, int index) {
-  TInfoBase* info = GetInfo();
-  if (info == nullptr) return false;
-  auto made = std::make_unique<TColumnInfo>(column);
-  const TColumnInfo& shown = *made;
-  const int32_t key = info->AddColumn(std::move(made));
-  (void)InsertColumnItem(key, shown, index);
-  return true;
 }
 
 bool TSearchPropPage::DeleteColumn(int32_t key) {
@@ -1023,17 +1025,6 @@ void TRecordsPropPage::RefreshControls() {
   filling_ = false;
 }
 
-bool TRecordsPropPage::AddColumn(const CColumnInfo& column, int index) {
-  TInfoBase* info = GetInfo();
-  if (info == nullptr) return false;
-  // A column may be shown twice (as text and as a link, say); the search selects it once.
-  auto made = std::make_unique<TColumnInfo>(column);
-  const TColumnInfo& shown = *made;
-  const int32_t key = info->AddColumn(std::move(made));
-  (void)InsertColumnItem(key, shown, index);
-  return true;
-}
-
 bool TRecordsPropPage::DeleteColumn(int32_t key) {
   const bool removed = TSizablePropPage::DeleteColumn(key);
   order_by->Reload();
@@ -1272,10 +1263,7 @@ bool TDetailsPropPage::AddColumn(const CColumnInfo& column, int index) {
                 MessageButtons::kOk, MessageIcon::kInformation, this);
     return false;
   }
-  auto made = std::make_unique<TColumnInfo>(column);
-  const TColumnInfo& shown = *made;
-  const int32_t key = info->AddColumn(std::move(made));
-  (void)InsertColumnItem(key, shown, index);
+  if (!TSizablePropPage::AddColumn(column, index)) return false;
   FillDeleteTables();
   return true;
 }

@@ -110,7 +110,8 @@ class TSizablePropPage : public QWidget, public ISizablePage, public CMessageTar
   // The page model; null without a document.
   virtual TInfoBase* GetInfo() const = 0;
   // A dropped catalog column at the list index (-1: the end); false when the page refused it.
-  virtual bool AddColumn(const CColumnInfo& column, int index) = 0;
+  // A page takes a column as often as it is dropped unless it says otherwise.
+  virtual bool AddColumn(const CColumnInfo& column, int index);
   virtual bool DeleteColumn(int32_t key);
   // The Column Options from the selected column.
   virtual void UpdateColumnOptions() = 0;
@@ -205,7 +206,6 @@ class TSearchPropPage : public TSizablePropPage {
  public:
   TSearchPropPage(IBuilderPageHost* host, QWidget* parent = nullptr);
   TInfoBase* GetInfo() const override;
-  bool AddColumn(const CColumnInfo& column, int index) override;
   bool DeleteColumn(int32_t key) override;
   void UpdateColumnOptions() override;
   QLineEdit* TitleEdit() const override { return title; }
@@ -277,7 +277,6 @@ class TRecordsPropPage : public TSizablePropPage {
  public:
   TRecordsPropPage(IBuilderPageHost* host, QWidget* parent = nullptr);
   TInfoBase* GetInfo() const override;
-  bool AddColumn(const CColumnInfo& column, int index) override;
   bool DeleteColumn(int32_t key) override;
   void UpdateColumnOptions() override;
   QLineEdit* TitleEdit() const override { return title; }
@@ -320,6 +319,7 @@ class TDetailsPropPage : public TSizablePropPage {
  public:
   TDetailsPropPage(IBuilderPageHost* host, QWidget* parent = nullptr);
   TInfoBase* GetInfo() const override;
+  // Each column once.
   bool AddColumn(const CColumnInfo& column, int index) override;
   bool DeleteColumn(int32_t key) override;
   void UpdateColumnOptions() override;

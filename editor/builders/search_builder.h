@@ -356,6 +356,8 @@ class TSearchBuilderModel {
   // A table for SQL, given its owner from the catalog when it has none.
   static std::string TableForSQL(const std::string& table);
 
+  // A Search of that name over the builder's tables and joins; the pages add the rest.
+  std::unique_ptr<TSearchSpecification> NewJoinedSearch(const std::string& name) const;
   std::unique_ptr<TSearchSpecification> BuildRecordListSearch(const std::string& name) const;
   std::unique_ptr<TSearchSpecification> BuildRecordDetailSearch(const std::string& name) const;
   std::unique_ptr<TUpdateSpecification> BuildUpdateAction(const std::string& table,
@@ -396,6 +398,10 @@ class TSearchBuilderModel {
   }
 
  private:
+  // The group's nine page texts, each with its accessors and the page string that holds it.
+  template <typename Self>
+  static auto GroupTexts(Self& self);
+
   CDSPref definition_;
   TSearchInfo search_;
   TRecordsInfo records_;

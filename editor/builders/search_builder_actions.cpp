@@ -188,9 +188,8 @@ void TDetailsInfo::BuildDeleteCriteria(CCriteriaArray& criteria, CColumnInfoArra
 
 // --- The actions ---------------------------------------------------------------------------------
 
-std::unique_ptr<TSearchSpecification> TSearchBuilderModel::BuildRecordListSearch(
+std::unique_ptr<TSearchSpecification> TSearchBuilderModel::NewJoinedSearch(
     const std::string& name) const {
-  if (!records_.HasColumns()) return nullptr;
   auto search = std::make_unique<TSearchSpecification>();
   search->SetName(BytesText(name));
   CJoinCriteriaArray joins;
@@ -202,6 +201,13 @@ std::unique_ptr<TSearchSpecification> TSearchBuilderModel::BuildRecordListSearch
   tables.reserve(table_names.size());
   for (const std::string& table : table_names) tables.push_back(BytesText(table));
   search->SetTables(&tables);
+  return search;
+}
+
+std::unique_ptr<TSearchSpecification> TSearchBuilderModel::BuildRecordListSearch(
+    const std::string& name) const {
+  if (!records_.HasColumns()) return nullptr;
+  std::unique_ptr<TSearchSpecification> search = NewJoinedSearch(name);
   CCriteriaArray criteria;
   search_.BuildSearchCriteria(criteria, lookups_);
   search->SetCriteria(&criteria);
@@ -235,17 +241,7 @@ std::unique_ptr<TSearchSpecification> TSearchBuilderModel::BuildRecordListSearch
 std::unique_ptr<TSearchSpecification> TSearchBuilderModel::BuildRecordDetailSearch(
     const std::string& name) const {
   if (!details_.HasColumns()) return nullptr;
-  auto search = std::make_unique<TSearchSpecification>();
-  search->SetName(BytesText(name));
-  CJoinCriteriaArray joins;
-  BuildJoinRecords(joins);
-  search->SetJoins(&joins);
-  std::vector<std::string> table_names;
-  BuildTableList(table_names);
-  std::vector<CText> tables;
-  tables.reserve(table_names.size());
-  for (const std::string& table : table_names) tables.push_back(BytesText(table));
-  search->SetTables(&tables);
+  std::unique_ptr<TSearchSpecification> search = NewJoinedSearch(name);
   CCriteriaArray criteria;
   if (records_.HasColumns()) {
     details_.BuildKeyCriteria(criteria);

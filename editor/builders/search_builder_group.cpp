@@ -1,7 +1,9 @@
 // The Search Builder's pages as the group action keeps them: one record per column with its HTML
 // options, the choices of list fields, the sort order, page formats, button titles and texts.
 
+#include <array>
 #include <cstdlib>
+#include <type_traits>
 
 #include "core/text.h"
 #include "editor/builders/search_builder.h"
@@ -276,38 +278,44 @@ void TSearchBuilderModel::SavePages(TSearchGroupSpecification& group) const {
   group.SetDetailFieldValues(&detail_choices);
 }
 
+namespace {
+
+template <typename Text>
+struct GroupText {
+  void (TSearchGroupSpecification::*get)(CData&) const;
+  void (TSearchGroupSpecification::*set)(const CData&);
+  Text* text;
+};
+
+}  // namespace
+
+template <typename Self>
+auto TSearchBuilderModel::GroupTexts(Self& self) {
+  using G = TSearchGroupSpecification;
+  using Text = std::remove_reference_t<decltype((self.search_.header))>;
+  return std::array<GroupText<Text>, 9>{{
+      {&G::GetSearchHeaderHTML, &G::SetSearchHeaderHTML, &self.search_.header},
+      {&G::GetSearchFooterHTML, &G::SetSearchFooterHTML, &self.search_.footer},
+      {&G::GetSearchNoResultsHTML, &G::SetSearchNoResultsHTML, &self.search_.no_results},
+      {&G::GetListHeaderHTML, &G::SetListHeaderHTML, &self.records_.header},
+      {&G::GetListFooterHTML, &G::SetListFooterHTML, &self.records_.footer},
+      {&G::GetDetailHeaderHTML, &G::SetDetailHeaderHTML, &self.details_.header},
+      {&G::GetDetailFooterHTML, &G::SetDetailFooterHTML, &self.details_.footer},
+      {&G::GetDeleteResponseHTML, &G::SetDeleteResponseHTML, &self.details_.delete_response},
+      {&G::GetUpdateResponseHTML, &G::SetUpdateResponseHTML, &self.details_.update_response},
+  }};
+}
+
 void TSearchBuilderModel::WriteTexts(TSearchGroupSpecification& group) const {
-  group.SetSearchHeaderHTML(BytesText(search_.header));
-  group.SetSearchFooterHTML(BytesText(search_.footer));
-  group.SetSearchNoResultsHTML(BytesText(search_.no_results));
-  group.SetListHeaderHTML(BytesText(records_.header));
-  group.SetListFooterHTML(BytesText(records_.footer));
-  group.SetDetailHeaderHTML(BytesText(details_.header));
-  group.SetDetailFooterHTML(BytesText(details_.footer));
-  group.SetDeleteResponseHTML(BytesText(details_.delete_response));
-  group.SetUpdateResponseHTML(BytesText(details_.update_response));
+  for (const auto& entry : GroupTexts(*this)) (group.*entry.set)(BytesText(*entry.text));
 }
 
 void TSearchBuilderModel::ReloadTexts(const TSearchGroupSpecification& group) {
   CText text;
-  group.GetSearchHeaderHTML(text);
-  search_.header = TextBytes(text);
-  group.GetSearchFooterHTML(text);
-  search_.footer = TextBytes(text);
-  group.GetSearchNoResultsHTML(text);
-  search_.no_results = TextBytes(text);
-  group.GetListHeaderHTML(text);
-  records_.header = TextBytes(text);
-  group.GetListFooterHTML(text);
-  records_.footer = TextBytes(text);
-  group.GetDetailHeaderHTML(text);
-  details_.header = TextBytes(text);
-  group.GetDetailFooterHTML(text);
-  details_.footer = TextBytes(text);
-  group.GetDeleteResponseHTML(text);
-  details_.delete_response = TextBytes(text);
-  group.GetUpdateResponseHTML(text);
-  details_.update_response = TextBytes(text);
+  for (const auto& entry : GroupTexts(*this)) {
+    (group.*entry.get)(text);
+    *entry.text = TextBytes(text);
+  }
 }
 
 void TSearchBuilderModel::LoadFromGroup(TSearchGroupSpecification& group, bool fresh) {

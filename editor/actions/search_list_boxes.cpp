@@ -40,6 +40,21 @@ CColumnInfo SpecialColumn(const std::string& name, int32_t type) {
   return column;
 }
 
+// The dropped columns that can become rows: named ones, no separators.
+std::vector<const CColumnInfo*> DroppedColumns(const CTableDragList& payload) {
+  std::vector<const CColumnInfo*> columns;
+  for (int t = 0; t < payload.GetCount(); ++t) {
+    const auto& table_columns = payload.GetAt(t)->Columns();
+    for (uint32_t c = 0; c < table_columns.GetCount(); ++c) {
+      const CColumnInfo* column = table_columns.GetObjectAt(c);
+      if (!column->GetName().empty() && column->GetDataType() != TypeCode(kSeparatorColumn)) {
+        columns.push_back(column);
+      }
+    }
+  }
+  return columns;
+}
+
 bool CtrlHeld() { return QGuiApplication::keyboardModifiers() & Qt::ControlModifier; }
 
 void Inform(Str text, QWidget* parent) {
@@ -190,16 +205,10 @@ long CSelColumnsListBox::OnDropColumns(CTableDragList* payload) {
   if (count() == 0 || ActionHasNoSource(window)) AdoptConnectedSource(window, payload->source);
   if (!page_->Sheet()->CheckDroppedTables(payload)) return 0;
   std::vector<std::unique_ptr<CObject>> rows;
-  for (int t = 0; t < payload->GetCount(); ++t) {
-    const auto& columns = payload->GetAt(t)->Columns();
-    for (uint32_t c = 0; c < columns.GetCount(); ++c) {
-      const CColumnInfo* column = columns.GetObjectAt(c);
-      if (column->GetName().empty() || column->GetDataType() == TypeCode(kSeparatorColumn))
-        continue;
-      auto row = std::make_unique<CSearchColumnInfo>();
-      row->SetFromColumn(column);
-      rows.push_back(std::move(row));
-    }
+  for (const CColumnInfo* column : DroppedColumns(*payload)) {
+    auto row = std::make_unique<CSearchColumnInfo>();
+    row->SetFromColumn(column);
+    rows.push_back(std::move(row));
   }
   InsertRows(std::move(rows), payload->point);
   return 0;
@@ -273,22 +282,16 @@ long CSelOrderbyListBox::OnDropColumns(CTableDragList* payload) {
   if (!CheckDropDataSource(payload->source) || payload->GetCount() == 0) return 0;
   bool duplicate = false, not_selected = false;
   std::vector<std::unique_ptr<CObject>> rows;
-  for (int t = 0; t < payload->GetCount(); ++t) {
-    const auto& columns = payload->GetAt(t)->Columns();
-    for (uint32_t c = 0; c < columns.GetCount(); ++c) {
-      const CColumnInfo* column = columns.GetObjectAt(c);
-      if (column->GetName().empty() || column->GetDataType() == TypeCode(kSeparatorColumn))
-        continue;
-      if (!UniqueIn(*column)) {
-        duplicate = true;
-      } else if (!page_->IsColumnSelected(*column)) {
-        not_selected = true;
-      } else {
-        auto row = std::make_unique<COrderInfo>();
-        row->SetFromColumn(column);
-        page_->LinkOrderRow(*row);
-        rows.push_back(std::move(row));
-      }
+  for (const CColumnInfo* column : DroppedColumns(*payload)) {
+    if (!UniqueIn(*column)) {
+      duplicate = true;
+    } else if (!page_->IsColumnSelected(*column)) {
+      not_selected = true;
+    } else {
+      auto row = std::make_unique<COrderInfo>();
+      row->SetFromColumn(column);
+      page_->LinkOrderRow(*row);
+      rows.push_back(std::move(row));
     }
   }
   InsertRows(std::move(rows), payload->point);
@@ -340,29 +343,23 @@ long CSelGroupbyListBox::OnDropColumns(CTableDragList* payload) {
   if (!page_->Sheet()->CheckDroppedTables(payload)) return 0;
   bool duplicate = false;
   std::vector<std::unique_ptr<CObject>> rows;
-  for (int t = 0; t < payload->GetCount(); ++t) {
-    const auto& columns = payload->GetAt(t)->Columns();
-    for (uint32_t c = 0; c < columns.GetCount(); ++c) {
-      const CColumnInfo* column = columns.GetObjectAt(c);
-      if (column->GetName().empty() || column->GetDataType() == TypeCode(kSeparatorColumn))
-        continue;
-      bool listed = !UniqueIn(*column);
-      for (const auto& row : rows) {
-        auto* pending = dynamic_cast<CColumnBaseInfo*>(row.get());
-        if (pending->GetQualifiedTable() == column->GetQualifiedName() &&
-            SameNoCase(pending->GetName(), column->GetName())) {
-          listed = true;
-        }
+  for (const CColumnInfo* column : DroppedColumns(*payload)) {
+    bool listed = !UniqueIn(*column);
+    for (const auto& row : rows) {
+      auto* pending = dynamic_cast<CColumnBaseInfo*>(row.get());
+      if (pending->GetQualifiedTable() == column->GetQualifiedName() &&
+          SameNoCase(pending->GetName(), column->GetName())) {
+        listed = true;
       }
-      if (listed) {
-        duplicate = true;
-        continue;
-      }
-      auto row = std::make_unique<CColumnBaseInfo>();
-      row->SetFromColumn(column);
-      rows.push_back(std::move(row));
-      page_->EnsureSelectedForGroup(*column);
     }
+    if (listed) {
+      duplicate = true;
+      continue;
+    }
+    auto row = std::make_unique<CColumnBaseInfo>();
+    row->SetFromColumn(column);
+    rows.push_back(std::move(row));
+    page_->EnsureSelectedForGroup(*column);
   }
   InsertRows(std::move(rows), payload->point);
   page_->Reload();

@@ -145,8 +145,6 @@ class CFormInfo : public CObject {
   const CPageFormat& PageFormat() const { return format_; }
   CFormButtonTitles& ButtonTitles() { return buttons_; }
   const CFormButtonTitles& ButtonTitles() const { return buttons_; }
-  int16_t GetLayout() const { return layout_; }
-  void SetLayout(int16_t layout) { layout_ = layout; }
 
   // The group action's form definition: button titles, page format, columns with their lists.
   // Reading appends the columns; HTML texts and the data source are not part of it.
@@ -159,8 +157,8 @@ class CFormInfo : public CObject {
   void Serialize(CArchive& archive);
 
  private:
-  CObList columns_;  // CNRFormColumnInfo
-  int16_t layout_ = 2;
+  CObList columns_;     // CNRFormColumnInfo
+  int16_t layout_ = 2;  // kept in the archive; the form has the one layout
   std::string header_;
   std::string footer_;
   std::string response_;

@@ -256,15 +256,6 @@ int TInfoBase::IsCatalogKeyColumn(const TColumnInfo& column) const {
   return found == nullptr ? 0 : found->IsPrimaryKey();
 }
 
-int TInfoBase::CountKeyColumns() const {
-  std::vector<std::string> keys;
-  for (const TColumnInfo* column : Columns()) {
-    if (IsCatalogKeyColumn(*column) != 0)
-      AppendUnique(keys, column->GetQualifiedTable() + "." + column->name);
-  }
-  return static_cast<int>(keys.size());
-}
-
 int TInfoBase::FindKeyColumnPosition(const TColumnInfo& column) const {
   int position = 0;
   for (const TColumnInfo* candidate : Columns()) {
@@ -465,15 +456,6 @@ std::string TSearchBuilderModel::FindTableWithoutKey() const {
     if (GetTableKeyColumns(table).empty()) return table;
   }
   return {};
-}
-
-bool TSearchBuilderModel::CheckPrimaryKeys() const {
-  const std::string table = FindTableWithoutKey();
-  if (table.empty()) return false;
-  ShowMessage(
-      ToQString("Can't build actions because the table \"" + table + "\" has no primary keys."),
-      MessageButtons::kOk, MessageIcon::kError);
-  return true;
 }
 
 bool TSearchBuilderModel::AreTablesJoined() const {

@@ -177,7 +177,6 @@ class TInfoBase {
   const std::vector<int32_t>& KeyOrder() const { return order_; }
 
   int IsCatalogKeyColumn(const TColumnInfo& column) const;
-  int CountKeyColumns() const;
   int FindKeyColumnPosition(const TColumnInfo& column) const;
   bool HasUpdatableColumns() const;
   void CollectUpdateTables(std::vector<std::string>& tables) const;
@@ -332,8 +331,6 @@ class TSearchBuilderModel {
   std::vector<std::unique_ptr<TColumnInfo>> GetTableKeyColumns(const std::string& table) const;
   // The first listed table without primary key; empty when every table has one.
   std::string FindTableWithoutKey() const;
-  // Shows 61333 for a table without primary key; true when the build must stop.
-  bool CheckPrimaryKeys() const;
   bool HasJoins() const { return !joins_.IsEmpty(); }
   bool AreTablesJoined() const;
   void AddJoinTables();

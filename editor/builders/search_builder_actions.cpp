@@ -437,10 +437,9 @@ bool TSearchBuilderModel::RunBuildActions(
       ShowMessage(kNoColumnsMessage, MessageButtons::kOk, MessageIcon::kInformation);
       return false;
     case SearchBuildProblem::kNoPrimaryKey:
-      ShowMessage(QString::fromUtf8(("Can't build actions because the table \"" + table +
-                                     "\" has no primary keys.")
-                                        .c_str()),
-                  MessageButtons::kOk, MessageIcon::kError);
+      ShowMessage(
+          ToQString("Can't build actions because the table \"" + table + "\" has no primary keys."),
+          MessageButtons::kOk, MessageIcon::kError);
       return false;
     case SearchBuildProblem::kTablesNotJoined:
     case SearchBuildProblem::kLinksDeclined:

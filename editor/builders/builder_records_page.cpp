@@ -19,14 +19,6 @@
 #include "editor/framework/user_interface.h"
 
 namespace velmo {
-namespace {
-
-bool SameText(const std::string& a, const std::string& b) {
-  return ToQString(a).compare(ToQString(b), Qt::CaseInsensitive) == 0;
-}
-
-}  // namespace
-
 // --- The Order By list
 
 COrderbyListBox::COrderbyListBox(QWidget* parent) : CDragandDropListBox(parent) {
@@ -305,8 +297,8 @@ void TRecordsPropPage::DropElsewhere(const CTableDragList& payload) {
       }
       const bool sorted = std::any_of(records.sort.begin(), records.sort.end(), [&](auto& entry) {
         const TColumnInfo* by = records.FindColumn(entry.key);
-        return by != nullptr && SameText(by->GetQualifiedTable(), column->GetQualifiedName()) &&
-               SameText(by->name, column->GetName());
+        return by != nullptr && SameNoCase(by->GetQualifiedTable(), column->GetQualifiedName()) &&
+               SameNoCase(by->name, column->GetName());
       });
       if (sorted) {
         ShowMessage(QStringLiteral("Columns dragged into the \"Order By\" list must be\nunique in "

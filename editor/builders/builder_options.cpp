@@ -15,7 +15,7 @@
 #include "editor/common/ds_pref.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/common/editor_preferences.h"
-#include "editor/common/preferences_file.h"
+#include "editor/framework/strings.h"
 #include "editor/framework/user_interface.h"
 #include "model/actions/builder_records.h"
 #include "model/actions/condition_actions.h"
@@ -29,10 +29,6 @@ namespace {
 
 constexpr char kCR = '\r';
 constexpr char kTab = '\t';
-constexpr size_t kCallSize = 260;
-constexpr size_t kCallPathLimit = 254;
-constexpr FourCC kCallKey = "Call"_cc;
-constexpr const char* kDefaultCgiPath = "/cgi-bin/vmcgi.exe";
 constexpr const char* kPlaceholderHost = "your.server";
 
 bool IsUnset(const std::string& text) { return text.empty() || text == "default"; }
@@ -536,7 +532,8 @@ void ShowBuilderURL(const std::string& file_name, const std::string& /*function_
   (void)ReadEditorPreferences(preferences);
   // Without a 'Call' record the URL is shown, and the path is the Preferences dialog's default.
   const bool show = preferences.call_found ? preferences.display_url : true;
-  std::string path = preferences.call_found ? preferences.cgi_path : kDefaultCgiPath;
+  std::string path =
+      preferences.call_found ? preferences.cgi_path : ToUtf8(LoadString(Str::kCgiPath));
   if (!show) return;
   const std::string url = MakeBuilderURL(file_name, preferences.server_address, path);
   // The dialog's OK keeps the URL to itself; any other close copies it.
@@ -549,15 +546,7 @@ void ShowBuilderURL(const std::string& file_name, const std::string& /*function_
     }
   }
   // Only the flag changes; the path stays as the Preferences dialog keeps it.
-  std::string call(kCallSize, '\0');
-  const int32_t flag = dont_show_again ? 0 : 1;
-  for (int i = 0; i < 4; ++i) call[i] = static_cast<char>((flag >> (8 * i)) & 0xFF);
-  path.resize(std::min(path.size(), kCallPathLimit));
-  std::copy(path.begin(), path.end(), call.begin() + 4);
-  CPreferencesFile file;
-  const FourCC keys[] = {kCallKey};
-  const PreferenceRecord records[] = {{kCallKey, 1, std::move(call)}};
-  (void)file.ReplaceKeys(keys, records);
+  (void)WriteBuilderURLChoice(!dont_show_again, path);
 }
 
 bool DefaultTextField(uint32_t type, int32_t length, TextFieldDefaults& field) {

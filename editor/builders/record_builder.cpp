@@ -5,6 +5,7 @@
 
 #include "core/text.h"
 #include "editor/actions/operator_codes.h"
+#include "editor/builders/builder_url.h"
 #include "editor/common/catalog.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/common/editor_services.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/four_cc.h"
+#include "editor/builders/builder_actions.h"
 #include "editor/builders/builder_options.h"
 #include "editor/common/ds_pref.h"
 #include "model/actions/search_records.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/text.h"
+#include "editor/builders/builder_url.h"
 #include "editor/builders/record_form.h"
 #include "editor/builders/search_builder.h"
 #include "editor/common/column_rows.h"

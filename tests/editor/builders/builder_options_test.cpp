@@ -8,7 +8,9 @@
 #include <QLineEdit>
 
 #include "core/text.h"
+#include "editor/builders/builder_actions.h"
 #include "editor/builders/builder_dialogs.h"
+#include "editor/builders/builder_url.h"
 #include "editor/common/column_rows.h"
 #include "editor/common/editor_preferences.h"
 #include "editor/common/preferences_file.h"

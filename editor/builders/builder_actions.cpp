@@ -65,6 +65,10 @@ std::unique_ptr<TIfSpecification> MakeCondition(FourCC kind, const std::string& 
   return spec;
 }
 
+constexpr const char* kInvalidFunction =
+    "<B>Error: Invalid function value specified in CGI call.</B>";
+constexpr size_t kLookupNameLimit = 31;
+
 }  // namespace
 
 std::string QuoteTableName(const std::string& qualified) {
@@ -196,6 +200,35 @@ std::unique_ptr<TQuerySpecification> MakeConditionListAction(FourCC kind, const 
   return spec;
 }
 
+std::unique_ptr<TQuerySpecification> MakeFunctionCondition(bool first, const std::string& name,
+                                                           const std::string& value) {
+  if (!first) return MakeConditionAction("elif"_cc, name, kFunctionArgument, "iseq"_cc, value);
+  CObList items;
+  auto equal = std::make_unique<CExpressionInfo>();
+  equal->left = kFunctionArgument;
+  equal->right = value;
+  auto empty = std::make_unique<CExpressionInfo>();
+  empty->conjunction = "or  ";
+  empty->left = kFunctionArgument;
+  empty->op = "iemp";
+  items.AppendObject(std::move(equal));
+  items.AppendObject(std::move(empty));
+  return MakeConditionListAction("if  "_cc, name, items);
+}
+
+std::string MakeLookupName(std::string base, std::vector<std::string>& made) {
+  base = base.substr(0, kLookupBaseLimit);
+  std::string suffix = "_SQL";
+  MakeFieldName(suffix);
+  std::string candidate = base + suffix;
+  for (int n = 1; std::find(made.begin(), made.end(), candidate) != made.end(); ++n) {
+    if (candidate.size() >= kLookupNameLimit && !base.empty()) base.pop_back();
+    candidate = base + suffix + std::to_string(n);
+  }
+  made.push_back(candidate);
+  return candidate;
+}
+
 // --- Names and the run --------------------------------------------------------------------------
 
 CBuilderNames::CBuilderNames(std::function<bool(const std::string&)> taken_in_file)
@@ -244,6 +277,13 @@ void CBuildRun::Add(std::unique_ptr<TQuerySpecification> spec, const std::string
     }
   }
   actions_.push_back({std::move(spec), parent});
+}
+
+void CBuildRun::AddChainEnd() {
+  const std::string else_error = Name("ElseError");
+  Add(MakeElseAction(else_error), {});
+  Add(MakeResultsAction(Name("InvalidFunction"), kInvalidFunction), else_error);
+  Add(MakeReturnAction(Name("Return")), {});
 }
 
 std::vector<std::pair<std::unique_ptr<CActionItem>, std::string>> MakeBuilderItems(

@@ -3,6 +3,7 @@
 // The actions a builder puts into its group: their makers, the SQL names they use, and the chain
 // of one Build Actions run with its naming rules.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,6 +48,20 @@ std::unique_ptr<TQuerySpecification> MakeConditionAction(FourCC kind, const std:
 // The same with several comparisons (CExpressionInfo objects).
 std::unique_ptr<TQuerySpecification> MakeConditionListAction(FourCC kind, const std::string& name,
                                                              const CObList& items);
+// The argument by which a call chooses a builder's branch.
+inline constexpr const char* kFunctionArgument = "<@ARG _function>";
+// The condition of the branch that the function argument chooses: for the first branch of the
+// chain an If that also takes a call without a function, for the others an ElseIf.
+std::unique_ptr<TQuerySpecification> MakeFunctionCondition(bool first, const std::string& name,
+                                                           const std::string& value);
+// The most characters of a column's name that a lookup's name keeps.
+inline constexpr size_t kLookupBaseLimit = 27;
+// The name of a lookup action: the base cut to kLookupBaseLimit characters and "_SQL", numbered
+// "_SQL1",
+// "_SQL2", ... while `made` has it, the base losing its last character whenever a candidate
+// reached 31 characters. The name joins `made`.
+std::string MakeLookupName(std::string base, std::vector<std::string>& made);
+
 // "(left=right)", "(!LEN(left))" for 'iemp', "(LEN(left))" for 'nemp'; operands as meta-tag
 // values.
 std::string MakeConditionText(const std::string& left, FourCC op, const std::string& right);
@@ -81,6 +96,8 @@ class CBuildRun {
   // Appends a named action; null adds nothing. With data source, it gets the builder's definition.
   void Add(std::unique_ptr<TQuerySpecification> spec, const std::string& parent,
            bool with_data_source = false);
+  // The end of every chain: ElseError with the page for an unknown function, then Return.
+  void AddChainEnd();
   TBuiltActions Take() { return std::move(actions_); }
   const TBuiltActions& Actions() const { return actions_; }
 

@@ -17,16 +17,12 @@
 namespace velmo {
 namespace {
 
-constexpr const char* kInvalidFunction =
-    "<B>Error: Invalid function value specified in CGI call.</B>";
 constexpr const char* kNoColumnsMessage =
     "There is not enough information to build actions.\n\nYou must specify at least one column "
     "to insert.\n";
 constexpr const char* kKeysUnknownMessage =
     "Can't build actions because you are using columns in the Response HTML which require a "
     "search to be performed, but the primary key values for the table are unknown.";
-constexpr size_t kLookupBaseLimit = 27;
-constexpr size_t kMaxName = 31;
 
 TCriteriaRecord Criterion(const std::string& conjunction, const std::string& op,
                           const std::string& column, const std::string& table,
@@ -381,28 +377,17 @@ TBuiltActions CRecordBuilderModel::BuildActions(
   TNewRecordHTMLGenerator generator;
   generator.BuildForm(form_);
   const std::string form = generator.Output();
-  const std::string function = "<@ARG _function>";
 
   std::string branch;
   if (!form.empty()) {
-    CObList items;
-    auto first = std::make_unique<CExpressionInfo>();
-    first->left = function;
-    first->right = "form";
-    auto second = std::make_unique<CExpressionInfo>();
-    second->conjunction = "or  ";
-    second->left = function;
-    second->op = "iemp";
-    items.AppendObject(std::move(first));
-    items.AppendObject(std::move(second));
     const std::string if_form = run.Name("IfForm");
-    run.Add(MakeConditionListAction("if  "_cc, if_form, items), {});
+    run.Add(MakeFunctionCondition(true, if_form, "form"), {});
     run.Add(MakeResultsAction(run.Name("Form"), form), if_form);
     branch = run.Name("ElseIfInsert");
-    run.Add(MakeConditionAction("elif"_cc, branch, function, "iseq"_cc, "insert"), {});
+    run.Add(MakeFunctionCondition(false, branch, "insert"), {});
   } else {
     branch = run.Name("IfInsert");
-    run.Add(MakeConditionAction("if  "_cc, branch, function, "iseq"_cc, "insert"), {});
+    run.Add(MakeConditionAction("if  "_cc, branch, kFunctionArgument, "iseq"_cc, "insert"), {});
   }
 
   std::string insert_parent = branch;
@@ -426,23 +411,13 @@ TBuiltActions CRecordBuilderModel::BuildActions(
     std::string base = column.GetName().substr(0, kLookupBaseLimit);
     MakeFieldName(base);
     if (base.empty()) base = "field";
-    std::string candidate = base + "_SQL";
-    for (int n = 1;
-         std::find(run_lookups.begin(), run_lookups.end(), candidate) != run_lookups.end(); ++n) {
-      if (candidate.size() >= kMaxName) base.pop_back();
-      candidate = base + "_SQL" + std::to_string(n);
-    }
-    run_lookups.push_back(candidate);
-    lookups_[i] = run.Name(candidate);
+    lookups_[i] = run.Name(MakeLookupName(base, run_lookups));
     run.Add(MakeLookupAction(lookups_[i], column.GetValue()), insert_parent, true);
   }
 
   run.Add(BuildInsertAction(run.Name("Insert")), insert_parent, true);
   run.Add(BuildResponseAction(run.Name("InsertResponse")), insert_parent, true);
-  const std::string else_error = run.Name("ElseError");
-  run.Add(MakeElseAction(else_error), {});
-  run.Add(MakeResultsAction(run.Name("InvalidFunction"), kInvalidFunction), else_error);
-  run.Add(MakeReturnAction(run.Name("Return")), {});
+  run.AddChainEnd();
   return run.Take();
 }
 

@@ -17,17 +17,12 @@
 namespace velmo {
 namespace {
 
-constexpr const char* kFunction = "<@ARG _function>";
-constexpr const char* kInvalidFunction =
-    "<B>Error: Invalid function value specified in CGI call.</B>";
 constexpr const char* kNoColumnsMessage =
     "There is not enough information to build actions.\nYou must specify at least one Record "
     "List or Detail column.\n";
 constexpr const char* kRemoveLinksQuestion =
     "Some of your Record List columns specify link to a detail record, but you have not supplied "
     "any Detail columns. Do you want to remove the links now?";
-constexpr size_t kLookupBaseLimit = 27;
-constexpr size_t kMaxName = 31;
 
 TCriteriaRecord FillCriteriaRecord(const TColumnInfo& column, const std::string& value,
                                    const std::string& conjunction, bool include_empty,
@@ -48,28 +43,6 @@ std::string UidArgument(const TColumnInfo& key, int number) {
   std::string table = key.GetQualifiedTable();
   MakeFieldName(table);
   return "<@ARG " + table + "_uid" + std::to_string(number) + ">";
-}
-
-std::unique_ptr<CObList> FunctionList(const std::string& value) {
-  auto items = std::make_unique<CObList>();
-  auto first = std::make_unique<CExpressionInfo>();
-  first->left = kFunction;
-  first->right = value;
-  auto second = std::make_unique<CExpressionInfo>();
-  second->conjunction = "or  ";
-  second->left = kFunction;
-  second->op = "iemp";
-  items->AppendObject(std::move(first));
-  items->AppendObject(std::move(second));
-  return items;
-}
-
-// An If for the first page of the chain (the call without a function takes it), an ElseIf for
-// the others.
-std::unique_ptr<TQuerySpecification> FunctionCondition(bool first, const std::string& name,
-                                                       const std::string& value) {
-  if (first) return MakeConditionListAction("if  "_cc, name, *FunctionList(value));
-  return MakeConditionAction("elif"_cc, name, kFunction, "iseq"_cc, value);
 }
 
 }  // namespace
@@ -347,7 +320,7 @@ TBuiltActions TSearchBuilderModel::BuildActions(
 
   if (has_form) {
     const std::string if_form = run.Name("IfForm");
-    run.Add(FunctionCondition(true, if_form, "form"), {});
+    run.Add(MakeFunctionCondition(true, if_form, "form"), {});
     run.Add(MakeResultsAction(run.Name("Form"), form), if_form);
     first = false;
   }
@@ -362,38 +335,29 @@ TBuiltActions TSearchBuilderModel::BuildActions(
       const int32_t key = i < order.size() ? order[i] : -1;
       const TColumnInfo* column = search_.FindColumn(key);
       if (column == nullptr || column->user_enters != 0 || column->value_source != 2) continue;
-      std::string base = joined ? column->GetTableColumnName() : column->name;
-      base = base.substr(0, kLookupBaseLimit);
-      std::string suffix = "_SQL";
-      MakeFieldName(suffix);
-      std::string candidate = base + suffix;
-      for (int n = 1; std::find(made.begin(), made.end(), candidate) != made.end(); ++n) {
-        if (candidate.size() >= kMaxName && !base.empty()) base.pop_back();
-        candidate = base + suffix + std::to_string(n);
-      }
-      made.push_back(candidate);
-      lookups_[key] = run.Name(candidate);
+      const std::string base = joined ? column->GetTableColumnName() : column->name;
+      lookups_[key] = run.Name(MakeLookupName(base, made));
       run.Add(MakeLookupAction(lookups_[key], column->fixed_value), parent, true);
     }
   };
 
   if (list) {
     const std::string condition = run.Name(first ? "IfList" : "ElseIfList");
-    run.Add(FunctionCondition(first, condition, "list"), {});
+    run.Add(MakeFunctionCondition(first, condition, "list"), {});
     first = false;
     add_lookups(condition);
     run.Add(BuildRecordListSearch(run.Name("RecordList")), condition, true);
   }
   if (detail) {
     const std::string condition = run.Name(first ? "IfDetail" : "ElseIfDetail");
-    run.Add(FunctionCondition(first, condition, "detail"), {});
+    run.Add(MakeFunctionCondition(first, condition, "detail"), {});
     first = false;
     if (!list && search_.HasColumns()) add_lookups(condition);
     run.Add(BuildRecordDetailSearch(run.Name("RecordDetail")), condition, true);
   }
   if (detail && details_.HasUpdatableColumns()) {
     const std::string condition = run.Name("ElseIfUpdate");
-    run.Add(FunctionCondition(false, condition, "update"), {});
+    run.Add(MakeFunctionCondition(false, condition, "update"), {});
     std::vector<std::string> tables;
     details_.CollectUpdateTables(tables);
     int i = 0;
@@ -408,17 +372,14 @@ TBuiltActions TSearchBuilderModel::BuildActions(
     // No delete branch answers "deleted" without deleting.
     if (std::unique_ptr<TDeleteSpecification> remove = BuildDeleteAction("Delete")) {
       const std::string condition = run.Name("ElseIfDelete");
-      run.Add(FunctionCondition(false, condition, "delete"), {});
+      run.Add(MakeFunctionCondition(false, condition, "delete"), {});
       const std::string name = run.Name("Delete");
       remove->SetName(BytesText(name));
       run.Add(std::move(remove), condition, true);
       run.Add(MakeResultsAction(run.Name("DeleteResponse"), details_.delete_response), condition);
     }
   }
-  const std::string else_error = run.Name("ElseError");
-  run.Add(MakeElseAction(else_error), {});
-  run.Add(MakeResultsAction(run.Name("InvalidFunction"), kInvalidFunction), else_error);
-  run.Add(MakeReturnAction(run.Name("Return")), {});
+  run.AddChainEnd();
   return run.Take();
 }
 

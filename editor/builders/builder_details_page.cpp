@@ -23,9 +23,7 @@ TDetailsPropPage::TDetailsPropPage(IBuilderPageHost* host, QWidget* parent)
   setObjectName(QStringLiteral("Record Detail"));
   auto* column = new QVBoxLayout(options_);
   auto* form = new QFormLayout;
-  title = new QLineEdit(options_);
-  title->setMaxLength(kBuilderRecordTextLimit);
-  form->addRow(QStringLiteral("Field &Title:"), title);
+  title = AddTitleEdit(form, options_);
   allow_update = new QCheckBox(QStringLiteral("Allow &Update :"), options_);
   field_type = new QComboBox(options_);
   FillFieldTypes(field_type);

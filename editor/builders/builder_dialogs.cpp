@@ -57,6 +57,13 @@ void ColourEdits(QWidget* area) {
   }
 }
 
+QLineEdit* AddTitleEdit(QFormLayout* form, QWidget* parent) {
+  auto* title = new QLineEdit(parent);
+  title->setMaxLength(kBuilderRecordTextLimit);
+  form->addRow(QStringLiteral("Field &Title:"), title);
+  return title;
+}
+
 // --- List wizard
 
 CListWizardDlg::CListWizardDlg(CObList& values, QWidget* parent)

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "editor/builders/builder_dialogs.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/common/table_drag_list.h"
 #include "editor/framework/pictures.h"
@@ -113,9 +114,7 @@ TRecordsPropPage::TRecordsPropPage(IBuilderPageHost* host, QWidget* parent)
 
   auto* column = new QVBoxLayout(options_);
   auto* form = new QFormLayout;
-  title = new QLineEdit(options_);
-  title->setMaxLength(kBuilderRecordTextLimit);
-  form->addRow(QStringLiteral("Field &Title:"), title);
+  title = AddTitleEdit(form, options_);
   column->addLayout(form);
   display_owner_ = std::make_unique<TDisplayOptions>(options_, form, true);
   display = display_owner_.get();

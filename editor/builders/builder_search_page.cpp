@@ -58,9 +58,7 @@ TSearchPropPage::TSearchPropPage(IBuilderPageHost* host, QWidget* parent)
     : TSizablePropPage(host, QStringLiteral("&Search Columns:"), parent) {
   setObjectName(QStringLiteral("Search"));
   auto* form = new QFormLayout(options_);
-  title = new QLineEdit(options_);
-  title->setMaxLength(kBuilderRecordTextLimit);
-  form->addRow(QStringLiteral("Field &Title:"), title);
+  title = AddTitleEdit(form, options_);
   op = new QComboBox(options_);
   for (const OperatorRow& row : kOperators) op->addItem(QString::fromLatin1(row.text));
   form->addRow(QStringLiteral("O&perator:"), op);

@@ -83,9 +83,7 @@ CRecordBuilderWindow::CRecordBuilderWindow(QWidget* parent) : CActionWindow(pare
   auto* options = new QGroupBox(QStringLiteral("Column Options"), content);
   columns->addWidget(options, 65);
   auto* form = new QFormLayout(options);
-  title = new QLineEdit(options);
-  title->setMaxLength(kBuilderRecordTextLimit);
-  form->addRow(QStringLiteral("Field &Title:"), title);
+  title = AddTitleEdit(form, options);
   auto* radios = new QHBoxLayout;
   user_enters = new QRadioButton(QStringLiteral("&User Enters Value"), options);
   fixed = new QRadioButton(QStringLiteral("Fi&xed Value"), options);

@@ -175,12 +175,18 @@ void TInfoBase::Changed() const {
   if (owner_ != nullptr) owner_->Changed();
 }
 
-std::vector<TColumnInfo*> TInfoBase::Columns() const {
-  std::vector<TColumnInfo*> out;
+std::vector<std::pair<int32_t, TColumnInfo*>> TInfoBase::KeyedColumns() const {
+  std::vector<std::pair<int32_t, TColumnInfo*>> out;
   for (size_t i = 0; i < columns_.size(); ++i) {
     const int32_t key = i < order_.size() ? order_[i] : -1;
-    if (TColumnInfo* column = FindColumn(key)) out.push_back(column);
+    if (TColumnInfo* column = FindColumn(key)) out.emplace_back(key, column);
   }
+  return out;
+}
+
+std::vector<TColumnInfo*> TInfoBase::Columns() const {
+  std::vector<TColumnInfo*> out;
+  for (const auto& [key, column] : KeyedColumns()) out.push_back(column);
   return out;
 }
 
@@ -321,10 +327,7 @@ std::map<int32_t, std::string> TSearchInfo::FieldNames() const {
   std::map<int32_t, std::string> names;
   CFieldNames used;
   const bool joined = owner_ != nullptr && owner_->HasJoins();
-  for (size_t i = 0; i < columns_.size(); ++i) {
-    const int32_t key = i < order_.size() ? order_[i] : -1;
-    const TColumnInfo* column = FindColumn(key);
-    if (column == nullptr) continue;
+  for (const auto& [key, column] : KeyedColumns()) {
     names[key] = used.Add(joined ? column->GetTableColumnName() : column->name);
   }
   return names;

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/four_cc.h"
@@ -162,6 +163,8 @@ class TInfoBase {
 
   // The columns in key order.
   std::vector<TColumnInfo*> Columns() const;
+  // The same, each with its key.
+  std::vector<std::pair<int32_t, TColumnInfo*>> KeyedColumns() const;
   size_t ColumnCount() const { return columns_.size(); }
   bool HasColumns() const { return !columns_.empty(); }
   TColumnInfo* FindColumn(int32_t key) const;

@@ -51,10 +51,7 @@ void TSearchInfo::BuildSearchCriteria(CCriteriaArray& criteria,
                                       const std::map<int32_t, std::string>& lookups) const {
   const std::map<int32_t, std::string> names = FieldNames();
   size_t position = 0;
-  for (size_t i = 0; i < columns_.size(); ++i) {
-    const int32_t key = i < order_.size() ? order_[i] : -1;
-    const TColumnInfo* column = FindColumn(key);
-    if (column == nullptr) continue;
+  for (const auto& [key, column] : KeyedColumns()) {
     const std::string& field = names.at(key);
     const auto lookup = lookups.find(key);
     TCriteriaRecord record = FillCriteriaRecord(
@@ -130,11 +127,8 @@ void TDetailsInfo::BuildUpdateCriteria(const std::string& table, CCriteriaArray&
 void TDetailsInfo::BuildUpdateValues(const std::string& table, CValueArray& values,
                                      CColumnInfoArray& info) const {
   const std::map<int32_t, std::string> names = FieldNames();
-  for (size_t i = 0; i < columns_.size(); ++i) {
-    const int32_t key = i < order_.size() ? order_[i] : -1;
-    const TColumnInfo* column = FindColumn(key);
-    if (column == nullptr || column->allow_update == 0 ||
-        !SameNoCase(column->GetQualifiedTable(), table)) {
+  for (const auto& [key, column] : KeyedColumns()) {
+    if (column->allow_update == 0 || !SameNoCase(column->GetQualifiedTable(), table)) {
       continue;
     }
     TValueRecord record;
@@ -330,11 +324,8 @@ TBuiltActions TSearchBuilderModel::BuildActions(
   const auto add_lookups = [&](const std::string& parent) {
     const bool joined = HasJoins();
     std::vector<std::string> made;
-    const std::vector<int32_t>& order = search_.KeyOrder();
-    for (size_t i = 0; i < search_.ColumnCount(); ++i) {
-      const int32_t key = i < order.size() ? order[i] : -1;
-      const TColumnInfo* column = search_.FindColumn(key);
-      if (column == nullptr || column->user_enters != 0 || column->value_source != 2) continue;
+    for (const auto& [key, column] : search_.KeyedColumns()) {
+      if (column->user_enters != 0 || column->value_source != 2) continue;
       const std::string base = joined ? column->GetTableColumnName() : column->name;
       lookups_[key] = run.Name(MakeLookupName(base, made));
       run.Add(MakeLookupAction(lookups_[key], column->fixed_value), parent, true);

@@ -220,10 +220,8 @@ std::string TSearchInfo::BuildSearchFormHTML(bool show_multiple_pages, bool has_
   AppendTableAttributes(out, format);
   const std::map<int32_t, std::string> names = FieldNames();
   std::vector<std::string> labels;
-  for (size_t i = 0; i < columns_.size(); ++i) {
-    const int32_t key = i < order_.size() ? order_[i] : -1;
-    const TColumnInfo* column = FindColumn(key);
-    if (column == nullptr || column->user_enters == 0) continue;
+  for (const auto& [key, column] : KeyedColumns()) {
+    if (column->user_enters == 0) continue;
     const bool check_box = column->input_kind == kInputCheckBox;
     out += "<TR VALIGN=TOP ALIGN=LEFT>\r\t";
     if (!check_box) {
@@ -275,10 +273,7 @@ std::string TDetailsInfo::BuildDetailHTML() const {
   AppendTableAttributes(out, format);
   const std::map<int32_t, std::string> names = FieldNames();
   std::vector<std::string> labels;
-  for (size_t i = 0; i < columns_.size(); ++i) {
-    const int32_t key = i < order_.size() ? order_[i] : -1;
-    const TColumnInfo* column = FindColumn(key);
-    if (column == nullptr) continue;
+  for (const auto& [key, column] : KeyedColumns()) {
     const bool editable = column->allow_update != 0;
     const bool check_box = column->input_kind == kInputCheckBox;
     std::string label;

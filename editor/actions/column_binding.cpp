@@ -46,7 +46,7 @@ std::unique_ptr<IActionCatalog> CatalogOfAction(const TSourceSpecification& acti
   const CDSInfo* current = g_pApp->GetCurrentDataSource();
   if (current == nullptr || current->Tables() == nullptr) return nullptr;
   std::string own = NameOf(action);
-  std::string name = current->GetName().empty() ? current->GetHost() : current->GetName();
+  std::string name = current->GetShownName();
   if (own.empty() || !EqualsNoCase(own, name)) return nullptr;
   return std::make_unique<CurrentCatalog>();
 }

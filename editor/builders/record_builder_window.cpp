@@ -168,8 +168,7 @@ TInsertGroupSpecification* CRecordBuilderWindow::Group() const {
 QString CRecordBuilderWindow::DefinitionName() const {
   CRecordBuilderModel* model = Model();
   if (model == nullptr) return {};
-  const std::string& name = model->Definition().GetName();
-  return ToQString(name.empty() ? model->Definition().GetHost() : name);
+  return ToQString(model->Definition().GetShownName());
 }
 
 CNRFormColumnInfo* CRecordBuilderWindow::SelectedColumn() const {

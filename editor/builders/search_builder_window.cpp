@@ -114,8 +114,7 @@ TSearchGroupSpecification* TSrchBldrPropClient::Group() const {
 QString TSrchBldrPropClient::DefinitionName() const {
   TSearchBuilderModel* model = Model();
   if (model == nullptr) return {};
-  const std::string& name = model->Definition().GetName();
-  return QString::fromStdString(name.empty() ? model->Definition().GetHost() : name);
+  return ToQString(model->Definition().GetShownName());
 }
 
 void TSrchBldrPropClient::SetAction(CActionItem* item) {

@@ -21,7 +21,6 @@ namespace {
 
 using search::ActionHasNoSource;
 using search::AdoptConnectedSource;
-using search::IsSpecialType;
 using search::RowsOf;
 
 // A custom or meta-tag row of a list's class, and the column it stands for.
@@ -179,7 +178,7 @@ void CSearchActionListBox::mouseDoubleClickEvent(QMouseEvent* event) {
   if (selected.size() != 1 || bound_list == nullptr) return;
   auto* row =
       dynamic_cast<CColumnBaseInfo*>(bound_list->GetObjectAt(QListWidget::row(selected.front())));
-  if (row == nullptr || !IsSpecialType(GetPseudoColumnType(row))) return;
+  if (row == nullptr || !IsCustomOrMetaTagType(GetPseudoColumnType(row))) return;
   CCustomColumnTextDlg dialog(this);
   dialog.SetText(ToQString(row->GetName()));
   if (RunModal(dialog) != QDialog::Accepted) return;
@@ -192,7 +191,7 @@ void CSearchActionListBox::RenameCustomColumn(const std::string& old_name,
                                               const std::string& new_name) {
   if (bound_list == nullptr) return;
   for (CColumnBaseInfo* row : RowsOf<CColumnBaseInfo>(*bound_list)) {
-    if (IsSpecialType(GetPseudoColumnType(row)) && SameNoCase(row->GetName(), old_name)) {
+    if (IsCustomOrMetaTagType(GetPseudoColumnType(row)) && SameNoCase(row->GetName(), old_name)) {
       row->SetNameAsWritten(new_name);
     }
   }

@@ -14,7 +14,6 @@
 
 namespace velmo {
 
-using search::IsSpecialType;
 using search::RowsOf;
 using search::SearchGrid;
 
@@ -133,7 +132,7 @@ bool CSelectionPage::EnsureSelectedForGroup(const CColumnInfo& column) {
     return false;
   }
   auto row = std::make_unique<CSearchColumnInfo>();
-  if (IsSpecialType(column.GetDataType()) && column.GetTable().empty()) {
+  if (IsCustomOrMetaTagType(column.GetDataType()) && column.GetTable().empty()) {
     row->SetNameAsWritten(column.GetName());
     row->SetDataType(column.GetDataType());
   } else {

@@ -13,14 +13,9 @@
 namespace velmo {
 namespace {
 
-bool IsPseudoType(int32_t type) {
-  return type == TypeCode(kSeparatorColumn) || type == TypeCode(kCustomColumn) ||
-         type == TypeCode(kMetaTagColumn);
-}
-
 // A custom, meta-tag or separator row: written as it stands, never quoted, without a table.
 bool IsPseudoRow(const CColumnBaseInfo& row) {
-  return row.GetTable().empty() && IsPseudoType(row.PseudoType());
+  return row.GetTable().empty() && IsPseudoColumnType(row.PseudoType());
 }
 
 std::string Quoted(std::string name) {

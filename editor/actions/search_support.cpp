@@ -8,10 +8,6 @@
 
 namespace velmo::search {
 
-bool IsSpecialType(int32_t type) {
-  return type == TypeCode(kCustomColumn) || type == TypeCode(kMetaTagColumn);
-}
-
 void AdoptConnectedSource(CSearchActionWindow* window, const CDSPref* source) {
   TSearchSpecification* spec = window != nullptr ? window->Spec() : nullptr;
   if (spec == nullptr || source == nullptr || g_pApp == nullptr ||

@@ -26,8 +26,6 @@ std::vector<Row*> RowsOf(const CObList& list) {
   return rows;
 }
 
-bool IsSpecialType(int32_t type);
-
 // The action's data source becomes the dropped one, but only a connected definition: a row
 // dragged from another list carries a name alone.
 void AdoptConnectedSource(CSearchActionWindow* window, const CDSPref* source);

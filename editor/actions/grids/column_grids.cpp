@@ -11,11 +11,6 @@
 namespace velmo {
 namespace {
 
-bool IsCustomOrTag(const CColumnBaseInfo& row) {
-  int32_t type = row.PseudoType();
-  return type == TypeCode(kCustomColumn) || type == TypeCode(kMetaTagColumn);
-}
-
 int SelectedCount(const QTreeWidget& tree) {
   int selected = 0;
   for (int r = 0; r < tree.topLevelItemCount(); ++r) {
@@ -183,7 +178,8 @@ void CSelSumColumnListCtrl::RenameCustomColumn(const std::string& old_name,
                                                const std::string& new_name) {
   for (int row = 0; row < RowCount(); ++row) {
     CSearchColumnInfo* info = RowAt(row);
-    if (info == nullptr || !IsCustomOrTag(*info) || !SameNoCase(info->GetName(), old_name)) {
+    if (info == nullptr || !IsCustomOrMetaTagType(info->PseudoType()) ||
+        !SameNoCase(info->GetName(), old_name)) {
       continue;
     }
     info->SetNameAsWritten(new_name);

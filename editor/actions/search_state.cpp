@@ -23,12 +23,6 @@ std::string Quoted(std::string name) {
   return name;
 }
 
-std::string Stripped(std::string_view text) {
-  std::string stripped(text);
-  StripQuotes(stripped);
-  return stripped;
-}
-
 bool IsFunctionName(const std::string& name) {
   static const char* const kNames[] = {"MAX", "MIN", "AVG", "SUM", "COUNT", "NONE"};
   return std::any_of(std::begin(kNames), std::end(kNames),

@@ -38,11 +38,6 @@ void AppendUnique(std::vector<std::string>& list, const std::string& text) {
   if (!text.empty() && !ContainsNoCase(list, text)) list.push_back(text);
 }
 
-std::string Stripped(std::string text) {
-  StripQuotes(text);
-  return text;
-}
-
 }  // namespace
 
 // --- Columns ------------------------------------------------------------------------------------

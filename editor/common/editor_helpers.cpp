@@ -84,6 +84,12 @@ void StripQuotes(std::string& text) {
   if (quote == '"') ReplaceAll(text, "\"\"", "\"");
 }
 
+std::string Stripped(std::string_view text) {
+  std::string stripped(text);
+  StripQuotes(stripped);
+  return stripped;
+}
+
 void HtmlEncodeString(std::string& text) { text = encoding::EncodeHtmlEntities(text); }
 
 void MakeMetaTag(std::string& text) { text = "<@" + text + ">"; }

@@ -42,6 +42,8 @@ int ParseInt(std::string_view text, int* value);
 // A text of two or more characters that starts and ends with the same quote (both ' or both ")
 // loses them; inside double quotes a doubled quote stands for one, so it is undoubled too.
 void StripQuotes(std::string& text);
+// The same on a copy.
+std::string Stripped(std::string_view text);
 // "&", "<", ">" and the double quote become HTML entities.
 void HtmlEncodeString(std::string& text);
 

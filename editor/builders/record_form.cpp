@@ -11,10 +11,6 @@
 namespace velmo {
 namespace {
 
-constexpr int kSnippetFormFooter = 6300;
-constexpr int kSnippetFormHeader = 6301;
-constexpr int kSnippetNewRecordResponse = 6302;
-
 bool IsEmptyRecord(const TPageFormatRecord& record) { return record == TPageFormatRecord(); }
 
 }  // namespace
@@ -121,8 +117,8 @@ std::string CNRFormColumnInfo::ValueExpression(const std::string& field_name) co
 // --- The form -----------------------------------------------------------------------------------
 
 CFormInfo::CFormInfo()
-    : header_(GetBuilderSnippet(kSnippetFormHeader)),
-      footer_(GetBuilderSnippet(kSnippetFormFooter)),
+    : header_(GetBuilderSnippet(kSnippetNewRecordFormHeader)),
+      footer_(GetBuilderSnippet(kSnippetNewRecordFormFooter)),
       response_(GetBuilderSnippet(kSnippetNewRecordResponse)) {}
 
 std::vector<CNRFormColumnInfo*> CFormInfo::Columns() const {

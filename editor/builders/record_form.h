@@ -55,6 +55,24 @@ void Serialize(CArchive& archive, CFieldValue& value);
 // A value list: a count, then each class-named CFieldValue.
 void SerializeValueList(CArchive& archive, CObList& values);
 
+// The builders' snippets: the Record Builder's (6300 to 6302) and the Search Builder's (6400 to
+// 6409).
+enum BuilderSnippet : int {
+  kSnippetNewRecordFormFooter = 6300,
+  kSnippetNewRecordFormHeader = 6301,
+  kSnippetNewRecordResponse = 6302,
+  kSnippetDeleteResponse = 6400,
+  kSnippetSearchFormFooter = 6401,
+  kSnippetSearchFormHeader = 6402,
+  kSnippetNoMatches = 6403,
+  kSnippetNextPrevious = 6404,
+  kSnippetDetailHeader = 6405,
+  kSnippetDetailFooter = 6406,
+  kSnippetListFooter = 6407,
+  kSnippetListHeader = 6408,
+  kSnippetUpdateResponse = 6409,
+};
+
 // A builder snippet as the user last edited it in the snippet library, with bare CR line ends; the
 // fallback when the library has none (or there is no application).
 std::string GetBuilderSnippet(int id, const std::string& fallback = {});

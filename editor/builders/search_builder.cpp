@@ -19,16 +19,6 @@
 namespace velmo {
 namespace {
 
-constexpr int kSnippetNoMatches = 6403;
-constexpr int kSnippetFormHeader = 6402;
-constexpr int kSnippetFormFooter = 6401;
-constexpr int kSnippetListHeader = 6408;
-constexpr int kSnippetListFooter = 6407;
-constexpr int kSnippetDetailHeader = 6405;
-constexpr int kSnippetDetailFooter = 6406;
-constexpr int kSnippetDeleteResponse = 6400;
-constexpr int kSnippetUpdateResponse = 6409;
-
 bool ContainsNoCase(const std::vector<std::string>& list, const std::string& text) {
   return std::any_of(list.begin(), list.end(),
                      [&](const std::string& entry) { return SameNoCase(entry, text); });
@@ -307,8 +297,8 @@ void TInfoBase::AddColumnInfoRecord(CColumnInfoArray& info, const TColumnInfo& c
 // --- Search form ---------------------------------------------------------------------------------
 
 TSearchInfo::TSearchInfo(TSearchBuilderModel* owner) : TInfoBase(owner) {
-  header = GetBuilderSnippet(kSnippetFormHeader);
-  footer = GetBuilderSnippet(kSnippetFormFooter);
+  header = GetBuilderSnippet(kSnippetSearchFormHeader);
+  footer = GetBuilderSnippet(kSnippetSearchFormFooter);
   no_results = GetBuilderSnippet(kSnippetNoMatches);
 }
 

@@ -9,8 +9,6 @@
 namespace velmo {
 namespace {
 
-constexpr int kSnippetNextPrevious = 6404;
-
 // The mark of an option or box: on the detail page a tag that compares the record's value with
 // the item's, on the form the word when the item starts selected.
 std::string Mark(const std::string& expression, const std::string& item_value, bool selected,

@@ -10,11 +10,6 @@
 namespace velmo {
 namespace {
 
-bool IsPseudoType(int32_t type) {
-  return type == TypeCode(kSeparatorColumn) || type == TypeCode(kCustomColumn) ||
-         type == TypeCode(kMetaTagColumn);
-}
-
 // The current data source's catalog, through the application.
 class CurrentCatalog : public IActionCatalog {
  public:
@@ -46,7 +41,7 @@ std::unique_ptr<IActionCatalog> CatalogOfAction(const TSourceSpecification& acti
   const CDSInfo* current = g_pApp->GetCurrentDataSource();
   if (current == nullptr || current->Tables() == nullptr) return nullptr;
   std::string own = NameOf(action);
-  std::string name = current->GetName().empty() ? current->GetHost() : current->GetName();
+  std::string name = current->GetShownName();
   if (own.empty() || !EqualsNoCase(own, name)) return nullptr;
   return std::make_unique<CurrentCatalog>();
 }
@@ -79,7 +74,7 @@ void ResolveColumns(const TSearchSpecification* spec, CObList& rows,
     auto* row = dynamic_cast<CColumnBaseInfo*>(rows.GetObjectAt(i));
     if (row == nullptr) continue;
     // A custom, meta-tag or separator row names no column of any table.
-    if (IsPseudoType(row->GetDataType())) {
+    if (IsPseudoColumnType(row->GetDataType())) {
       row->SetTable({});
       row->SetOwner({});
       continue;
@@ -98,7 +93,7 @@ void ResolveColumns(const TSearchSpecification* spec, CObList& rows,
       if (!row->GetOwner().empty() && !owner.empty() && !EqualsNoCase(owner, row->GetOwner()))
         continue;
       auto type = static_cast<int32_t>(record.dataType.Value());
-      if (IsPseudoType(type)) {
+      if (IsPseudoColumnType(type)) {
         row->SetTable({});
         row->SetOwner({});
       } else {

@@ -15,18 +15,13 @@
 #include "editor/actions/search_strings.h"
 #include "editor/common/catalog.h"
 #include "editor/common/ds_pref.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/common/editor_services.h"
 #include "editor/framework/user_interface.h"
 #include "editor/framework/window_helpers.h"
 
 namespace velmo {
 namespace {
-
-QString Q(const std::string& text) {
-  return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-std::string B(const QString& text) { return text.toUtf8().toStdString(); }
-
 int OperatorIndex(FourCC op) {
   if (op == kPlainJoin) return 0;
   if (op == kLeftOuterJoin) return 1;
@@ -40,7 +35,7 @@ QString Explanation(int index) {
 }
 
 QString Shortened(const std::string& table, const std::string& column) {
-  QString side = Q(table) + '.' + Q(column);
+  QString side = ToQString(table) + '.' + ToQString(column);
   return side.size() > 26 ? side.left(25) + QStringLiteral("...") : side;
 }
 
@@ -51,7 +46,7 @@ JoinPromptAnswer RunJoinPrompt(const std::string& table, QWidget* parent) {
   dialog.setWindowTitle(ActionString(act::kAppName));
   auto* icon = new QLabel(&dialog);
   icon->setPixmap(dialog.style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32));
-  auto* text = new QLabel(SearchString(srch::kPromptJoin).arg(Q(table)), &dialog);
+  auto* text = new QLabel(SearchString(srch::kPromptJoin).arg(ToQString(table)), &dialog);
   text->setWordWrap(true);
   auto* define = new QPushButton(SearchString(srch::kDefine), &dialog);
   auto* later = new QPushButton(SearchString(srch::kLater), &dialog);
@@ -127,26 +122,26 @@ CJoinWindow::CJoinWindow(const std::vector<const CTableInfo*>& tables, QWidget* 
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(table1_, &QComboBox::activated, this, [this](int index) {
     if (index < 0) return;
-    table1_text_ = B(table1_->itemText(index));
+    table1_text_ = ToUtf8(table1_->itemText(index));
     column1_text_.clear();
     FillColumns(1, index);
     UpdateOk();
   });
   connect(table2_, &QComboBox::activated, this, [this](int index) {
     if (index < 0) return;
-    table2_text_ = B(table2_->itemText(index));
+    table2_text_ = ToUtf8(table2_->itemText(index));
     column2_text_.clear();
     FillColumns(2, index);
     UpdateOk();
   });
   connect(columns1_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row < 0) return;
-    column1_text_ = B(columns1_->item(row)->data(Qt::UserRole).toString());
+    column1_text_ = ToUtf8(columns1_->item(row)->data(Qt::UserRole).toString());
     UpdateExplanation(1);
   });
   connect(columns2_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row < 0) return;
-    column2_text_ = B(columns2_->item(row)->data(Qt::UserRole).toString());
+    column2_text_ = ToUtf8(columns2_->item(row)->data(Qt::UserRole).toString());
     UpdateExplanation(2);
   });
   connect(operator_, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -181,8 +176,8 @@ void CJoinWindow::GetJoin(CJoinInfo* join) const {
 
 QString CJoinWindow::TableText(const CTableInfo& table) {
   const auto& columns = table.Columns();
-  return Q(columns.GetCount() != 0 ? columns.GetObjectAt(0)->GetQualifiedName()
-                                   : table.GetQualifiedName());
+  return ToQString(columns.GetCount() != 0 ? columns.GetObjectAt(0)->GetQualifiedName()
+                                           : table.GetQualifiedName());
 }
 
 bool CJoinWindow::FillTables() {
@@ -195,7 +190,7 @@ bool CJoinWindow::FillTables() {
   }
   auto find = [](QComboBox* combo, const std::string& text) {
     for (int i = 0; i < combo->count(); ++i) {
-      if (combo->itemText(i).compare(Q(text), Qt::CaseInsensitive) == 0) return i;
+      if (combo->itemText(i).compare(ToQString(text), Qt::CaseInsensitive) == 0) return i;
     }
     return -1;
   };
@@ -204,12 +199,12 @@ bool CJoinWindow::FillTables() {
   if (!table1_text_.empty()) {
     first = find(table1_, table1_text_);
     if (first < 0) {
-      ShowMessage(SearchString(srch::kTableNotFound).arg(Q(table1_text_)), MessageButtons::kOk,
-                  MessageIcon::kError, this);
+      ShowMessage(SearchString(srch::kTableNotFound).arg(ToQString(table1_text_)),
+                  MessageButtons::kOk, MessageIcon::kError, this);
       return false;
     }
   } else {
-    table1_text_ = B(table1_->itemText(0));
+    table1_text_ = ToUtf8(table1_->itemText(0));
   }
   table1_->setCurrentIndex(first);
   FillColumns(1, first);
@@ -217,13 +212,13 @@ bool CJoinWindow::FillTables() {
   if (!table2_text_.empty()) {
     second = find(table2_, table2_text_);
     if (second < 0) {
-      ShowMessage(SearchString(srch::kTableNotFound).arg(Q(table2_text_)), MessageButtons::kOk,
-                  MessageIcon::kError, this);
+      ShowMessage(SearchString(srch::kTableNotFound).arg(ToQString(table2_text_)),
+                  MessageButtons::kOk, MessageIcon::kError, this);
       return false;
     }
   } else {
-    if (table2_->count() > 1 && B(table2_->itemText(0)) == table1_text_) second = 1;
-    table2_text_ = B(table2_->itemText(second));
+    if (table2_->count() > 1 && ToUtf8(table2_->itemText(0)) == table1_text_) second = 1;
+    table2_text_ = ToUtf8(table2_->itemText(second));
   }
   table2_->setCurrentIndex(second);
   FillColumns(2, second);
@@ -245,17 +240,17 @@ void CJoinWindow::FillColumns(int side, int index) {
   const auto& columns = tables_[index]->Columns();
   for (uint32_t i = 0; i < columns.GetCount(); ++i) {
     // The shown name may be shortened; the real one is what a join is matched and stored by.
-    QString name = Q(columns.GetObjectAt(i)->GetName());
+    QString name = ToQString(columns.GetObjectAt(i)->GetName());
     QString shown = name;
     ElideTextToWindow(list, shown, 0);
     auto* item = new QListWidgetItem(shown, list);
     item->setData(Qt::UserRole, name);
-    if (chosen < 0 && !column.empty() && name == Q(column)) chosen = static_cast<int>(i);
+    if (chosen < 0 && !column.empty() && name == ToQString(column)) chosen = static_cast<int>(i);
   }
   if (chosen < 0) column.clear();
   if (column.empty() && list->count() != 0) {
     chosen = 0;
-    column = B(list->item(0)->data(Qt::UserRole).toString());
+    column = ToUtf8(list->item(0)->data(Qt::UserRole).toString());
   }
   list->setCurrentRow(chosen);
   UpdateExplanation(side);
@@ -266,11 +261,11 @@ void CJoinWindow::UpdateExplanation(int side) {
   const std::string& column = side == 1 ? column1_text_ : column2_text_;
   if (table.empty() || column.empty()) return;
   QLabel* label = side == 1 ? side1_ : side2_;
-  QString text = Q(table) + '.' + Q(column);
-  QString wrapped = text, table_only = Q(table), column_only = Q(column);
+  QString text = ToQString(table) + '.' + ToQString(column);
+  QString wrapped = text, table_only = ToQString(table), column_only = ToQString(column);
   if (WrapTextToWindow(label, wrapped) && !WrapTextToWindow(label, table_only) &&
       !WrapTextToWindow(label, column_only)) {
-    text = Q(table) + QStringLiteral(".\n") + Q(column);
+    text = ToQString(table) + QStringLiteral(".\n") + ToQString(column);
   }
   label->setText(text);
 }

@@ -39,7 +39,6 @@ class CJoinWindow : public QDialog {
   QComboBox* Table1() const { return table1_; }
   QComboBox* Table2() const { return table2_; }
   QListWidget* Columns1() const { return columns1_; }
-  QListWidget* Columns2() const { return columns2_; }
   QComboBox* Operator() const { return operator_; }
   QPushButton* OkButton() const { return ok_; }
 

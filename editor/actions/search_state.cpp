@@ -5,6 +5,7 @@
 
 #include "editor/actions/column_binding.h"
 #include "editor/actions/criterion_records.h"
+#include "editor/actions/operator_codes.h"
 #include "editor/common/catalog.h"
 #include "editor/common/editor_helpers.h"
 #include "model/actions/search_specification.h"
@@ -12,25 +13,14 @@
 namespace velmo {
 namespace {
 
-bool IsPseudoType(int32_t type) {
-  return type == TypeCode(kSeparatorColumn) || type == TypeCode(kCustomColumn) ||
-         type == TypeCode(kMetaTagColumn);
-}
-
 // A custom, meta-tag or separator row: written as it stands, never quoted, without a table.
 bool IsPseudoRow(const CColumnBaseInfo& row) {
-  return row.GetTable().empty() && IsPseudoType(row.PseudoType());
+  return row.GetTable().empty() && IsPseudoColumnType(row.PseudoType());
 }
 
 std::string Quoted(std::string name) {
   QuoteSQLIdentifier(name);
   return name;
-}
-
-std::string Stripped(std::string_view text) {
-  std::string stripped(text);
-  StripQuotes(stripped);
-  return stripped;
 }
 
 bool IsFunctionName(const std::string& name) {
@@ -50,14 +40,6 @@ std::string TextOf(const CData& data) {
 bool IsAllDigits(std::string_view text) {
   return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool IsNumericType(int32_t type) {
-  for (FourCC code :
-       {"bool"_cc, "deci"_cc, "dobl"_cc, "floa"_cc, "long"_cc, "mone"_cc, "rowi"_cc, "shor"_cc}) {
-    if (type == TypeCode(code)) return true;
-  }
-  return false;
 }
 
 template <typename Row>
@@ -287,7 +269,7 @@ void CSearchEditState::Load(const TSearchSpecification& spec, const IActionCatal
     const CColumnInfo* found = catalog != nullptr && !row->GetTable().empty()
                                    ? catalog->FindColumn(row->GetQualifiedTable(), row->GetName())
                                    : nullptr;
-    if (row->quote_value.empty() && found != nullptr && IsNumericType(found->GetDataType())) {
+    if (row->quote_value.empty() && found != nullptr && IsNumberLikeType(found->GetDataType())) {
       row->quote_value = "false";
     }
     having.AppendObject(std::move(row));

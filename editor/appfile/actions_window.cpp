@@ -153,10 +153,6 @@ void CActionsWindow::UpdateComment(CActionItem* item) {
   CActionTreeModel::MarkParentsModified(item);
 }
 
-void CActionsWindow::RefreshCurrentAttributes() {
-  if (CWinQueryDocument* document = QueryDocument()) tree_->UpdateRow(document->CurrentAction());
-}
-
 void CActionsWindow::SelectAction(CActionItem* item) {
   CWinQueryDocument* document = QueryDocument();
   if (document == nullptr || item == nullptr || !document->Tree().Contains(item)) return;

@@ -48,8 +48,6 @@ class CActionsWindow : public CView, public CMessageTarget, public IFilePagesWin
   // An action's comment changed (the Properties bar): its row shows it, the file is modified and
   // the action's ancestors are marked changed.
   void UpdateComment(CActionItem* item);
-  // The row of the current action shows its attributes again.
-  void RefreshCurrentAttributes();
   // Selects the action's row alone, opening its ancestors and scrolling it into view (Find).
   void SelectAction(CActionItem* item);
 

@@ -65,8 +65,6 @@ class CWinQueryDocument : public CDocument {
   void TogglePush();
   // Brings the current action's HTML window of the kind forward, or opens one.
   void ShowResultsHTML() { ShowHTML(kHtmlResults); }
-  void ShowNoResultsHTML() { ShowHTML(kHtmlNoResults); }
-  void ShowErrorHTML() { ShowHTML(kHtmlError); }
   void ShowHTML(int html_kind);
   // Every distinct, non-empty variable name that the file's Assign actions assign.
   std::vector<std::string> GetAssignedNames() const;

@@ -238,14 +238,7 @@ void CFormInfo::Serialize(CArchive& archive) {
 }
 
 void CRecordBuilderModel::Serialize(CArchive& archive) {
-  if (archive.IsStoring()) {
-    archive.SetSchema(CArchive::kCurrentSchema);
-    archive.WriteInt16(CArchive::kCurrentSchema);
-  } else {
-    const uint16_t schema = archive.ReadInt16();
-    if (!archive.Ok()) return;
-    archive.SetSchema(schema);
-  }
+  if (!archive.SerializeSchema()) return;
   definition_.Serialize(archive);
   form_.Serialize(archive);
   archive.Serialize(file_name_);
@@ -391,14 +384,7 @@ void TDetailsInfo::Serialize(CArchive& archive) {
 }
 
 void TSearchBuilderModel::Serialize(CArchive& archive) {
-  if (archive.IsStoring()) {
-    archive.SetSchema(CArchive::kCurrentSchema);
-    archive.WriteInt16(CArchive::kCurrentSchema);
-  } else {
-    const uint16_t schema = archive.ReadInt16();
-    if (!archive.Ok()) return;
-    archive.SetSchema(schema);
-  }
+  if (!archive.SerializeSchema()) return;
   archive.Serialize(reserved_text);
   definition_.Serialize(archive);
   search_.Serialize(archive);

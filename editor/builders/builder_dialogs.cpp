@@ -15,15 +15,12 @@
 #include <QVBoxLayout>
 #include <climits>
 
+#include "editor/common/editor_helpers.h"
 #include "editor/controls/owner_drawn_list_boxes.h"
 #include "editor/framework/user_interface.h"
 
 namespace velmo {
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-std::string S(const QString& text) { return text.toStdString(); }
-
 const QString kUntitled = QStringLiteral("Untitled");
 
 QDialogButtonBox* OkCancel(QDialog* dialog, QPushButton** ok = nullptr) {
@@ -41,7 +38,7 @@ QComboBox* EditableBox(QWidget* parent, const QStringList& items, const std::str
   // The page format is stored in a record of fixed fields.
   box->lineEdit()->setMaxLength(kBuilderRecordTextLimit);
   // An empty value shows as the first item.
-  box->setCurrentText(text.empty() ? items.front() : Q(text));
+  box->setCurrentText(text.empty() ? items.front() : ToQString(text));
   return box;
 }
 
@@ -58,6 +55,13 @@ void ColourEdits(QWidget* area) {
     palette.setColor(QPalette::Disabled, QPalette::Base, QColor(200, 200, 200));
     edit->setPalette(palette);
   }
+}
+
+QLineEdit* AddTitleEdit(QFormLayout* form, QWidget* parent) {
+  auto* title = new QLineEdit(parent);
+  title->setMaxLength(kBuilderRecordTextLimit);
+  form->addRow(QStringLiteral("Field &Title:"), title);
+  return title;
 }
 
 // --- List wizard
@@ -114,19 +118,19 @@ CListWizardDlg::CListWizardDlg(CObList& values, QWidget* parent)
   connect(selected, &QCheckBox::clicked, this, [this] { OnSelectedClick(); });
   connect(name, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (current_ < 0) return;
-    items_[current_].name = S(text);
+    items_[current_].name = ToUtf8(text);
     RefillList();
   });
   connect(value, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (current_ < 0) return;
-    items_[current_].value = S(text);
+    items_[current_].value = ToUtf8(text);
     RefillList();
   });
   // Entering the value of a newly named item starts from its name.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (now == value && name->text() != kUntitled && value->text() == kUntitled && current_ >= 0) {
       value->setText(name->text());
-      items_[current_].value = S(name->text());
+      items_[current_].value = ToUtf8(name->text());
       RefillList();
     }
     if (now == value || now == name) static_cast<QLineEdit*>(now)->selectAll();
@@ -134,8 +138,8 @@ CListWizardDlg::CListWizardDlg(CObList& values, QWidget* parent)
 }
 
 QString CListWizardDlg::FormatItem(const CFieldValue& item) {
-  const QString name = Q(item.name);
-  const QString value = Q(item.value);
+  const QString name = ToQString(item.name);
+  const QString value = ToQString(item.value);
   if (name.size() >= 26) return name.left(25) + QStringLiteral("...\t") + value.left(25) + "...";
   return name + QLatin1Char('\t') + value;
 }
@@ -154,7 +158,7 @@ void CListWizardDlg::RefillList() {
 }
 
 void CListWizardDlg::OnNew() {
-  items_.push_back(CFieldValue(S(kUntitled), S(kUntitled), 0));
+  items_.push_back(CFieldValue(ToUtf8(kUntitled), ToUtf8(kUntitled), 0));
   current_ = static_cast<int>(items_.size()) - 1;
   RefillList();
   filling_ = true;
@@ -206,8 +210,8 @@ void CListWizardDlg::OnListSelChange() {
   for (QWidget* control : std::initializer_list<QWidget*>{name, value, selected}) {
     control->setEnabled(one);
   }
-  name->setText(one ? Q(items_[current_].name) : QString());
-  value->setText(one ? Q(items_[current_].value) : QString());
+  name->setText(one ? ToQString(items_[current_].name) : QString());
+  value->setText(one ? ToQString(items_[current_].value) : QString());
   selected->setChecked(one && items_[current_].selected != 0);
   remove->setEnabled(!chosen.isEmpty());
 }
@@ -235,7 +239,7 @@ CEditWizardDlg::CEditWizardDlg(CTextOptions& options, bool hide_default_value, Q
   setWindowTitle(QStringLiteral("Field Properties"));
   auto* layout = new QVBoxLayout(this);
   auto* top = new QFormLayout;
-  default_value = new QLineEdit(Q(options.default_text), this);
+  default_value = new QLineEdit(ToQString(options.default_text), this);
   default_value->setMaxLength(kBuilderRecordTextLimit);
   top->addRow(hide_default_value ? QString() : QStringLiteral("Default &Value:"), default_value);
   default_value->setVisible(!hide_default_value);
@@ -280,7 +284,7 @@ void CEditWizardDlg::accept() {
   target_.SetRows(static_cast<int16_t>(height->value()));
   target_.max_length = max_length->value();
   target_.multi_line = scrolling->isChecked() ? 1 : 0;
-  target_.default_text = S(default_value->text());
+  target_.default_text = ToUtf8(default_value->text());
   QDialog::accept();
 }
 
@@ -290,7 +294,7 @@ CCheckboxWizardDlg::CCheckboxWizardDlg(CCheckboxValues& values, QWidget* parent)
     : QDialog(parent), target_(values) {
   setWindowTitle(QStringLiteral("Field Properties"));
   auto* layout = new QFormLayout(this);
-  checked_value = new QLineEdit(Q(values.checked_value), this);
+  checked_value = new QLineEdit(ToQString(values.checked_value), this);
   checked_value->setMaxLength(kBuilderRecordTextLimit);
   layout->addRow(QStringLiteral("Checked &Value:"), checked_value);
   initially_checked = new QCheckBox(QStringLiteral("&Initially Checked"), this);
@@ -304,7 +308,7 @@ CCheckboxWizardDlg::CCheckboxWizardDlg(CCheckboxValues& values, QWidget* parent)
 }
 
 void CCheckboxWizardDlg::accept() {
-  target_.checked_value = S(checked_value->text());
+  target_.checked_value = ToUtf8(checked_value->text());
   target_.checked_by_default = initially_checked->isChecked() ? 1 : 0;
   QDialog::accept();
 }
@@ -336,11 +340,11 @@ CPageFormatDlg::CPageFormatDlg(CPageFormat& format, QWidget* parent)
 }
 
 void CPageFormatDlg::accept() {
-  target_.border = S(border->currentText());
-  target_.border_color = S(border_color->currentText());
-  target_.background_color = S(background->currentText());
-  target_.cell_spacing = S(spacing->currentText());
-  target_.cell_padding = S(padding->currentText());
+  target_.border = ToUtf8(border->currentText());
+  target_.border_color = ToUtf8(border_color->currentText());
+  target_.background_color = ToUtf8(background->currentText());
+  target_.cell_spacing = ToUtf8(spacing->currentText());
+  target_.cell_padding = ToUtf8(padding->currentText());
   QDialog::accept();
 }
 
@@ -352,8 +356,8 @@ CButtonTitlesDlg::CButtonTitlesDlg(std::vector<THtmlButton*> buttons, QWidget* p
   if (buttons_.size() > 3) buttons_.resize(3);
   auto* layout = new QFormLayout(this);
   for (THtmlButton* button : buttons_) {
-    auto* edit = new QLineEdit(Q(button->caption), this);
-    layout->addRow(Q(button->label), edit);
+    auto* edit = new QLineEdit(ToQString(button->caption), this);
+    layout->addRow(ToQString(button->label), edit);
     captions.push_back(edit);
   }
   layout->addRow(OkCancel(this));
@@ -362,7 +366,7 @@ CButtonTitlesDlg::CButtonTitlesDlg(std::vector<THtmlButton*> buttons, QWidget* p
 void CButtonTitlesDlg::accept() {
   for (size_t i = 0; i < buttons_.size(); ++i) {
     // An emptied caption keeps the one the button had.
-    if (!captions[i]->text().isEmpty()) buttons_[i]->caption = S(captions[i]->text());
+    if (!captions[i]->text().isEmpty()) buttons_[i]->caption = ToUtf8(captions[i]->text());
   }
   QDialog::accept();
 }

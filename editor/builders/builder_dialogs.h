@@ -14,6 +14,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QFormLayout;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -25,6 +26,8 @@ class CBoldItemListBox;
 // The edits inside an area show whether they take input: white while enabled, grey (200, 200,
 // 200) while disabled.
 void ColourEdits(QWidget* area);
+// The Field Title edit of a column's options, held to what the record keeps, as a row of the form.
+QLineEdit* AddTitleEdit(QFormLayout* form, QWidget* parent);
 
 // The items of a drop-down list, list box or radio group.
 class CListWizardDlg : public QDialog, public CMessageTarget {

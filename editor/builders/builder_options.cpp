@@ -1,104 +1,21 @@
 #include "editor/builders/builder_options.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <algorithm>
 #include <cctype>
 #include <utility>
 
 #include "core/text.h"
-#include "editor/appfile/action_tree_model.h"
-#include "editor/builders/builder_dialogs.h"
 #include "editor/builders/record_form.h"
-#include "editor/common/catalog.h"
-#include "editor/common/column_rows.h"
-#include "editor/common/ds_pref.h"
 #include "editor/common/editor_helpers.h"
-#include "editor/common/editor_preferences.h"
-#include "editor/common/preferences_file.h"
-#include "editor/framework/user_interface.h"
 #include "model/actions/builder_records.h"
-#include "model/actions/condition_actions.h"
-#include "model/actions/custom_specification.h"
-#include "model/actions/search_records.h"
-#include "model/actions/source_specification.h"
-#include "model/actions/structural_actions.h"
 
 namespace velmo {
 namespace {
 
 constexpr char kCR = '\r';
 constexpr char kTab = '\t';
-constexpr size_t kCallSize = 260;
-constexpr size_t kCallPathLimit = 254;
-constexpr FourCC kCallKey = "Call"_cc;
-constexpr const char* kDefaultCgiPath = "/cgi-bin/vmcgi.exe";
-constexpr const char* kPlaceholderHost = "your.server";
 
 bool IsUnset(const std::string& text) { return text.empty() || text == "default"; }
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-void ReplaceBlanks(std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == ' ') {
-      out += "%20";
-    } else {
-      out.push_back(c);
-    }
-  }
-  text = std::move(out);
-}
-
-CText ToText(const std::string& text) {
-  CText out;
-  out.AssignBytes(text.data(), static_cast<uint32_t>(text.size()));
-  return out;
-}
-
-// The comparison operators of conditions, as expressions write them.
-const char* OperatorText(FourCC op) {
-  struct Entry {
-    FourCC code;
-    const char* text;
-  };
-  static constexpr Entry kOperators[] = {
-      {"iseq"_cc, "="}, {"isnt"_cc, "!="}, {"lthn"_cc, "<"},
-      {"gthn"_cc, ">"}, {"lteq"_cc, "<="}, {"gteq"_cc, ">="},
-  };
-  for (const Entry& entry : kOperators) {
-    if (entry.code == op) return entry.text;
-  }
-  return "=";
-}
-
-TExpressionRecord ExpressionRecord(const std::string& conjunction, const std::string& left,
-                                   const std::string& op, const std::string& right) {
-  TExpressionRecord record;
-  record.conjunction = conjunction.c_str();
-  record.left = left.c_str();
-  record.op = op.c_str();
-  record.right = right.c_str();
-  return record;
-}
-
-std::unique_ptr<TIfSpecification> MakeCondition(FourCC kind, const std::string& name) {
-  if (name.empty()) return nullptr;
-  std::unique_ptr<TIfSpecification> spec;
-  if (kind == "if  "_cc) {
-    spec = std::make_unique<TIfSpecification>();
-  } else if (kind == "elif"_cc) {
-    spec = std::make_unique<TElseifSpecification>();
-  } else {
-    return nullptr;
-  }
-  spec->SetName(ToText(name));
-  return spec;
-}
 
 }  // namespace
 
@@ -106,44 +23,6 @@ FourCC CodeOf(const std::string& code) {
   char c[4] = {' ', ' ', ' ', ' '};
   for (size_t i = 0; i < code.size() && i < 4; ++i) c[i] = code[i];
   return FourCC(c[0], c[1], c[2], c[3]);
-}
-
-std::string QuoteTableName(const std::string& qualified) {
-  std::string table = qualified;
-  StripQuotes(table);
-  std::string owner;
-  SplitQualifiedName(table, owner);
-  StripQuotes(table);
-  QuoteSQLIdentifier(table);
-  if (owner.empty()) return table;
-  QuoteSQLIdentifier(owner);
-  return owner + "." + table;
-}
-
-std::string QuoteColumnName(const std::string& name) {
-  std::string column = name;
-  StripQuotes(column);
-  QuoteSQLIdentifier(column);
-  return column;
-}
-
-void AddBuilderColumnInfo(CColumnInfoArray& columns, const std::string& table,
-                          const std::string& column, FourCC type) {
-  const auto same = [](std::string a, std::string b) {
-    StripQuotes(a);
-    StripQuotes(b);
-    return Lower(a) == Lower(b);
-  };
-  for (const TColumnInfoRecord& entry : columns) {
-    if (same(entry.table.GetString(), table) && same(entry.column.GetString(), column)) return;
-  }
-  TColumnInfoRecord record;
-  record.column = column.c_str();
-  record.table = table.c_str();
-  record.dataType = type;
-  record.flag1 = 1;
-  record.rowIdMark = type == "rowi"_cc ? 3 : 0;
-  columns.push_back(record);
 }
 
 void CopyValueList(const CObList& from, CObList& to) {
@@ -366,206 +245,6 @@ void TNewRecordHTMLGenerator::BuildForm(const CFormInfo& form) {
   if (!form.GetFooterHTML().empty()) out_ += form.GetFooterHTML() + kCR;
 }
 
-// --- Action makers ------------------------------------------------------------------------------
-
-std::unique_ptr<TQuerySpecification> MakeResultsAction(const std::string& name,
-                                                       const std::string& html) {
-  if (name.empty()) return nullptr;
-  return MakeNamedResultsAction(name, html);
-}
-
-std::unique_ptr<TQuerySpecification> MakeNamedResultsAction(const std::string& name,
-                                                            const std::string& html) {
-  auto spec = std::make_unique<TNullSpecification>();
-  spec->SetName(ToText(name.substr(0, 254)));
-  CText text = ToText(html);
-  spec->SetResultsHTML(&text);
-  return spec;
-}
-
-std::unique_ptr<TQuerySpecification> MakeLookupAction(const std::string& name,
-                                                      const std::string& sql) {
-  auto spec = std::make_unique<TCustomSpecification>();
-  spec->SetName(ToText(name.substr(0, 254)));
-  CText text = ToText(sql);
-  spec->SetSQL(&text);
-  return spec;
-}
-
-std::unique_ptr<TQuerySpecification> MakeElseAction(const std::string& name) {
-  if (name.empty()) return nullptr;
-  auto spec = std::make_unique<TElseSpecification>();
-  spec->SetName(ToText(name));
-  return spec;
-}
-
-std::unique_ptr<TQuerySpecification> MakeReturnAction(const std::string& name) {
-  if (name.empty()) return nullptr;
-  auto spec = std::make_unique<TStopSpecification>();
-  spec->SetName(ToText(name));
-  return spec;
-}
-
-std::string MakeConditionText(const std::string& left, FourCC op, const std::string& right) {
-  std::string l = left;
-  QuoteTagValueString(l);
-  std::string text;
-  if (op == "iemp"_cc) {
-    text = "!LEN(" + l + ")";
-  } else if (op == "nemp"_cc) {
-    text = "LEN(" + l + ")";
-  } else {
-    std::string r = right;
-    QuoteTagValueString(r);
-    text = l + OperatorText(op) + r;
-  }
-  return "(" + text + ")";
-}
-
-std::unique_ptr<TQuerySpecification> MakeConditionAction(FourCC kind, const std::string& name,
-                                                         const std::string& left, FourCC op,
-                                                         const std::string& right) {
-  std::unique_ptr<TIfSpecification> spec = MakeCondition(kind, name);
-  if (spec == nullptr) return nullptr;
-  const TExpressionInfoArray items{ExpressionRecord("", left, op.ToString(), right)};
-  spec->SetExpressions(&items);
-  spec->SetExpression(ToText(MakeConditionText(left, op, right)));
-  return spec;
-}
-
-std::unique_ptr<TQuerySpecification> MakeConditionListAction(FourCC kind, const std::string& name,
-                                                             const CObList& items) {
-  std::unique_ptr<TIfSpecification> spec = MakeCondition(kind, name);
-  if (spec == nullptr) return nullptr;
-  TExpressionInfoArray records;
-  std::string text;
-  for (const auto& object : items) {
-    const auto* item = dynamic_cast<const CExpressionInfo*>(object.get());
-    if (item == nullptr) continue;
-    records.push_back(ExpressionRecord(item->conjunction, item->left, item->op, item->right));
-    const std::string part = MakeConditionText(item->left, CodeOf(item->op), item->right);
-    if (records.size() == 1) {
-      text += item->conjunction + part;
-    } else {
-      std::string conjunction = item->conjunction;
-      while (!conjunction.empty() && conjunction.back() == ' ') conjunction.pop_back();
-      text.append(" ").append(conjunction).append(" ").append(part);
-    }
-  }
-  spec->SetExpressions(&records);
-  spec->SetExpression(ToText(text));
-  return spec;
-}
-
-// --- Names and the run --------------------------------------------------------------------------
-
-CBuilderNames::CBuilderNames(std::function<bool(const std::string&)> taken_in_file)
-    : taken_in_file_(std::move(taken_in_file)) {}
-
-bool CBuilderNames::Taken(const std::string& name) const {
-  return run_.count(Lower(name)) != 0 || (taken_in_file_ && taken_in_file_(name));
-}
-
-std::string CBuilderNames::MakeUnique(std::string name) {
-  if (name.empty()) return name;
-  std::replace(name.begin(), name.end(), ' ', '_');
-  if (name.size() > kMaxActionName) name.resize(kMaxActionName);
-  if (Taken(name)) {
-    std::string base = name;
-    while (base.size() > 1 && std::isdigit(static_cast<unsigned char>(base.back())) != 0) {
-      base.pop_back();
-    }
-    for (long number = 1;; ++number) {
-      const std::string digits = std::to_string(number);
-      std::string candidate = base;
-      if (candidate.size() + digits.size() > kMaxActionName) {
-        candidate.resize(kMaxActionName - digits.size());
-      }
-      candidate += digits;
-      if (!Taken(candidate)) {
-        name = candidate;
-        break;
-      }
-    }
-  }
-  run_.insert(Lower(name));
-  return name;
-}
-
-CBuildRun::CBuildRun(std::function<bool(const std::string&)> taken_in_file,
-                     const CDSPref& definition)
-    : names_(std::move(taken_in_file)), definition_(definition) {}
-
-void CBuildRun::Add(std::unique_ptr<TQuerySpecification> spec, const std::string& parent,
-                    bool with_data_source) {
-  if (spec == nullptr) return;
-  if (with_data_source) {
-    if (auto* source = dynamic_cast<TSourceSpecification*>(spec.get())) {
-      ApplyDSPrefToSpecification(definition_, *source);
-    }
-  }
-  actions_.push_back({std::move(spec), parent});
-}
-
-std::vector<std::pair<std::unique_ptr<CActionItem>, std::string>> MakeBuilderItems(
-    CActionTreeModel& tree, TBuiltActions&& actions) {
-  std::vector<std::pair<std::unique_ptr<CActionItem>, std::string>> items;
-  for (TBuiltAction& action : actions) {
-    std::unique_ptr<CActionItem> item = tree.CreateItemForSpec(std::move(action.spec));
-    if (item != nullptr) items.emplace_back(std::move(item), action.parent);
-  }
-  return items;
-}
-
-// --- The URL of the built actions ---------------------------------------------------------------
-
-std::string MakeBuilderFileName(const std::string& title) {
-  std::string name = title;
-  if (name.ends_with(" *")) name.resize(name.size() - 2);
-  if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
-  if (name.find("Untitled_nbd") != std::string::npos) name = "Untitled";
-  return name + ".vaf";
-}
-
-std::string MakeBuilderURL(const std::string& file_name, const std::string& server,
-                           const std::string& cgi_path) {
-  std::string file = file_name.substr(file_name.find_last_of("\\/") + 1);
-  ReplaceBlanks(file);
-  std::string path = cgi_path;
-  ReplaceBlanks(path);
-  return "http://" + (server.empty() ? std::string(kPlaceholderHost) : server) + path +
-         "/<path to application file>/" + file;
-}
-
-void ShowBuilderURL(const std::string& file_name, const std::string& /*function_text*/) {
-  EditorPreferences preferences;
-  (void)ReadEditorPreferences(preferences);
-  // Without a 'Call' record the URL is shown, and the path is the Preferences dialog's default.
-  const bool show = preferences.call_found ? preferences.display_url : true;
-  std::string path = preferences.call_found ? preferences.cgi_path : kDefaultCgiPath;
-  if (!show) return;
-  const std::string url = MakeBuilderURL(file_name, preferences.server_address, path);
-  // The dialog's OK keeps the URL to itself; any other close copies it.
-  CURLDlg dialog(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())));
-  const bool ok = RunModal(dialog) == QDialog::Accepted;
-  const bool dont_show_again = dialog.DontShowAgain();
-  if (!ok && !url.empty()) {
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-      clipboard->setText(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())));
-    }
-  }
-  // Only the flag changes; the path stays as the Preferences dialog keeps it.
-  std::string call(kCallSize, '\0');
-  const int32_t flag = dont_show_again ? 0 : 1;
-  for (int i = 0; i < 4; ++i) call[i] = static_cast<char>((flag >> (8 * i)) & 0xFF);
-  path.resize(std::min(path.size(), kCallPathLimit));
-  std::copy(path.begin(), path.end(), call.begin() + 4);
-  CPreferencesFile file;
-  const FourCC keys[] = {kCallKey};
-  const PreferenceRecord records[] = {{kCallKey, 1, std::move(call)}};
-  (void)file.ReplaceKeys(keys, records);
-}
-
 bool DefaultTextField(uint32_t type, int32_t length, TextFieldDefaults& field) {
   const auto set = [&field](int16_t size, int32_t max_length) {
     field = TextFieldDefaults{size, max_length, false, false};
@@ -592,22 +271,6 @@ bool DefaultTextField(uint32_t type, int32_t length, TextFieldDefaults& field) {
           length == 0 ? 2147483647 : length);
       field.multi_line = type == "lcha"_cc.Value();
       field.text = true;
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsUnquotedType(uint32_t type) {
-  switch (type) {
-    case "bool"_cc.Value():
-    case "deci"_cc.Value():
-    case "dobl"_cc.Value():
-    case "floa"_cc.Value():
-    case "long"_cc.Value():
-    case "mone"_cc.Value():
-    case "rowi"_cc.Value():
-    case "shor"_cc.Value():
       return true;
     default:
       return false;

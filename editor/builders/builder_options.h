@@ -1,16 +1,12 @@
 #pragma once
 
-// What both builders share: the options of a form field (text field, check box, list items), a
-// page's table format, the form generator of the Record Builder, the makers of the actions a
-// builder puts into its group, the naming rules of form fields and actions, and the URL that
-// calls the built actions.
+// The options of a form field that both builders share (text field, check box, list items), a
+// page's table format, the Record Builder's form generator, the naming rules of form fields and
+// the quoting of values inside tags.
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "core/four_cc.h"
@@ -18,14 +14,8 @@
 
 namespace velmo {
 
-class CActionItem;
-class CColumnInfoArray;
-class CActionTreeModel;
-class CDSPref;
-class CExpressionInfo;
 class CFormInfo;
 class CNRFormColumnInfo;
-class TQuerySpecification;
 struct TPageFormatRecord;
 
 // The most characters a text field of the builders' group records holds; the editors that fill
@@ -74,15 +64,6 @@ class CFieldValue : public CObject {
 
 // The four-character code of a text such as "iseq"; blanks fill a shorter text.
 FourCC CodeOf(const std::string& code);
-
-// A table name for SQL: owner and table each quoted where they need it ("dbo.\"Order Details\"").
-std::string QuoteTableName(const std::string& qualified);
-// A column name for SQL, quoted where it needs it.
-std::string QuoteColumnName(const std::string& name);
-// Appends a column-info record for the quoted table and column unless the array has one of the
-// same names (quotes and case aside); 'rowi' marks the row id.
-void AddBuilderColumnInfo(CColumnInfoArray& columns, const std::string& table,
-                          const std::string& column, FourCC type);
 
 // Copies of every item of a value list (CFieldValue objects).
 void CopyValueList(const CObList& from, CObList& to);
@@ -158,83 +139,6 @@ class TNewRecordHTMLGenerator : public THTMLGenerator {
   void BuildForm(const CFormInfo& form);
 };
 
-// The actions a builder makes. Each returns a new action, or null for an empty name.
-std::unique_ptr<TQuerySpecification> MakeResultsAction(const std::string& name,
-                                                       const std::string& html);
-std::unique_ptr<TQuerySpecification> MakeNamedResultsAction(const std::string& name,
-                                                            const std::string& html);
-std::unique_ptr<TQuerySpecification> MakeLookupAction(const std::string& name,
-                                                      const std::string& sql);
-std::unique_ptr<TQuerySpecification> MakeElseAction(const std::string& name);
-std::unique_ptr<TQuerySpecification> MakeReturnAction(const std::string& name);
-// An If ('if  ') or ElseIf ('elif') with one comparison; null for another kind.
-std::unique_ptr<TQuerySpecification> MakeConditionAction(FourCC kind, const std::string& name,
-                                                         const std::string& left, FourCC op,
-                                                         const std::string& right);
-// The same with several comparisons (CExpressionInfo objects).
-std::unique_ptr<TQuerySpecification> MakeConditionListAction(FourCC kind, const std::string& name,
-                                                             const CObList& items);
-// "(left=right)", "(!LEN(left))" for 'iemp', "(LEN(left))" for 'nemp'; operands as meta-tag
-// values.
-std::string MakeConditionText(const std::string& left, FourCC op, const std::string& right);
-
-// One action of a builder's chain and the name of the condition it goes under (empty: directly
-// into the builder's group).
-struct TBuiltAction {
-  std::unique_ptr<TQuerySpecification> spec;
-  std::string parent;
-};
-using TBuiltActions = std::vector<TBuiltAction>;
-
-// Names of the actions of one Build Actions run: unique in the application file (as the action
-// tree makes them) and among each other.
-class CBuilderNames {
- public:
-  // Whether the file has an action of that name, case aside.
-  explicit CBuilderNames(std::function<bool(const std::string&)> taken_in_file);
-  std::string MakeUnique(std::string name);
-
- private:
-  bool Taken(const std::string& name) const;
-  std::function<bool(const std::string&)> taken_in_file_;
-  std::unordered_set<std::string> run_;  // lower-cased
-};
-
-// The chain of one run and how its actions are named and bound.
-class CBuildRun {
- public:
-  CBuildRun(std::function<bool(const std::string&)> taken_in_file, const CDSPref& definition);
-  std::string Name(const std::string& name) { return names_.MakeUnique(name); }
-  // Appends a named action; null adds nothing. With data source, it gets the builder's definition.
-  void Add(std::unique_ptr<TQuerySpecification> spec, const std::string& parent,
-           bool with_data_source = false);
-  TBuiltActions Take() { return std::move(actions_); }
-  const TBuiltActions& Actions() const { return actions_; }
-
- private:
-  CBuilderNames names_;
-  const CDSPref& definition_;
-  TBuiltActions actions_;
-};
-
-// Turns the chain into tree items for CActionTreeModel::InsertBuilderActions.
-std::vector<std::pair<std::unique_ptr<CActionItem>, std::string>> MakeBuilderItems(
-    CActionTreeModel& tree, TBuiltActions&& actions);
-
-// The application file's name for the URL, made from the builder document's title each time (so
-// that a file saved under another name shows its new name): a trailing " *" and the extension go,
-// an "Untitled_nbd" name becomes "Untitled", and ".vaf" follows.
-std::string MakeBuilderFileName(const std::string& title);
-
-// The URL that calls the built actions of a file; `server` and `cgi_path` as the preferences
-// keep them (blanks become "%20").
-std::string MakeBuilderURL(const std::string& file_name, const std::string& server,
-                           const std::string& cgi_path);
-
-// Shows the URL of the built actions unless the user asked not to be shown it again, and
-// remembers that choice in the preferences ('Call'). The function text is not used.
-void ShowBuilderURL(const std::string& file_name, const std::string& function_text);
-
 // The text field that both builders give a column of a type by default: its size and longest
 // input, and whether it is an area of several lines; `text` for the character types. False for a
 // type that gets no text field by default (bool, or a type that neither builder knows).
@@ -245,8 +149,5 @@ struct TextFieldDefaults {
   bool text = false;
 };
 bool DefaultTextField(uint32_t type, int32_t length, TextFieldDefaults& field);
-
-// Numbers and booleans, whose values SQL takes without quotes.
-bool IsUnquotedType(uint32_t type);
 
 }  // namespace velmo

@@ -1,10 +1,9 @@
 #pragma once
 
-// The Search Builder's three pages and what they share: a column list on the left that takes
-// tables and columns dropped from the data-source view, and the Column Options of the one
-// selected column on the right. The pages are thin: every choice goes straight into the page
-// model of the document (TSearchInfo, TRecordsInfo, TDetailsInfo), and the models move to and
-// from the group action.
+// The base of the Search Builder's three pages: a column list on the left that takes tables and
+// columns dropped from the data-source view, and the Column Options of the one selected column on
+// the right. The pages are thin: every choice goes straight into the page model of the document
+// (TSearchInfo, TRecordsInfo, TDetailsInfo), and the models move to and from the group action.
 
 #include <QWidget>
 #include <cstdint>
@@ -18,15 +17,10 @@
 #include "editor/framework/command_ids.h"
 #include "editor/framework/messages.h"
 
-class QCheckBox;
 class QComboBox;
-class QFormLayout;
 class QGroupBox;
 class QHBoxLayout;
-class QLabel;
 class QLineEdit;
-class QRadioButton;
-class QPlainTextEdit;
 class QVBoxLayout;
 
 namespace velmo {
@@ -54,29 +48,6 @@ class CColsListBox : public CDragandDropListBox {
 
  private:
   TSizablePropPage* page_;
-};
-
-// The Record List page's Order By list: one item per sort entry, with its direction.
-class COrderbyListBox : public CDragandDropListBox {
-  Q_OBJECT
-
- public:
-  explicit COrderbyListBox(QWidget* parent);
-  void SetModel(TRecordsInfo* records) { records_ = records; }
-  void Reload();
-  long OnDeleteSelection(int question_id) override;
-  void MoveSelectedItems(int to_index) override;
-
-  // Changes the direction of the sort entry under the item (a click on its picture does it too).
-  void ToggleDirection(int index);
-
-  std::function<void()> on_changed;
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override;
-
- private:
-  TRecordsInfo* records_ = nullptr;
 };
 
 // What the pages ask of the window that holds them.
@@ -109,7 +80,8 @@ class TSizablePropPage : public QWidget, public ISizablePage, public CMessageTar
   // The page model; null without a document.
   virtual TInfoBase* GetInfo() const = 0;
   // A dropped catalog column at the list index (-1: the end); false when the page refused it.
-  virtual bool AddColumn(const CColumnInfo& column, int index) = 0;
+  // A page takes a column as often as it is dropped unless it says otherwise.
+  virtual bool AddColumn(const CColumnInfo& column, int index);
   virtual bool DeleteColumn(int32_t key);
   // The Column Options from the selected column.
   virtual void UpdateColumnOptions() = 0;
@@ -196,151 +168,10 @@ class TSizablePropPage : public QWidget, public ISizablePage, public CMessageTar
   long OnDeleteSelection();
 };
 
-// The search form: which columns the end user searches by, with which operator, and whether
-// the value is typed or fixed.
-class TSearchPropPage : public TSizablePropPage {
-  Q_OBJECT
-
- public:
-  TSearchPropPage(IBuilderPageHost* host, QWidget* parent = nullptr);
-  TInfoBase* GetInfo() const override;
-  bool AddColumn(const CColumnInfo& column, int index) override;
-  bool DeleteColumn(int32_t key) override;
-  void UpdateColumnOptions() override;
-  QLineEdit* TitleEdit() const override { return title; }
-  int HtmlKind(PageText text) const override {
-    return text == PageText::kHeader      ? 5000
-           : text == PageText::kFooter    ? 5001
-           : text == PageText::kNoResults ? 5002
-                                          : 0;
-  }
-  bool CanEditFieldProperties() const override;
-  void OnFieldProperties() override;
-
-  QLineEdit* title = nullptr;
-  QComboBox* op = nullptr;
-  QRadioButton* user_enters = nullptr;
-  QRadioButton* fixed = nullptr;
-  QLabel* type_label = nullptr;
-  QComboBox* type = nullptr;
-  QPlainTextEdit* value = nullptr;
-  QCheckBox* include_empty = nullptr;
-
- private:
-  void ClearColumnOptions();
-  void UpdateValueControls(TColumnInfo& column);
-  void GreyTextOperators(const TColumnInfo* column);
-  void OnOperatorChosen(int index);
-  void OnFixedValue();
-  void OnUserEntersValue();
-  void OnFieldTypeChange(int index);
-
-  int32_t include_state_ = 0;
-  int32_t saved_include_state_ = 0;
-  int previous_operator_ = 0;
-};
-
-// Display As and Format As, shared by the Record List and Details pages. Every edit of the
-// shown column is reported as a change of the builder.
-class TDisplayOptions {
- public:
-  // Adds its rows to the page's form.
-  TDisplayOptions(QWidget* parent, QFormLayout* form, bool with_detail_link);
-  // The controls follow the user's edits of the column that `shown` gives; `edited` reports them.
-  void Connect(QObject* page, const std::function<TColumnInfo*()>& shown,
-               const std::function<void()>& edited);
-  // Shows the column (null: none, everything disabled). A display that takes no value format
-  // drops the column's.
-  void Load(TColumnInfo* column);
-  // Disabled and empty, for a column that the page shows another way.
-  void Clear();
-
-  QComboBox* display = nullptr;
-  QLineEdit* image_path = nullptr;
-  QComboBox* format = nullptr;
-  QLineEdit* decimals = nullptr;
-  QCheckBox* line_breaks = nullptr;
-
- private:
-  // Whether a display shows its value formatted ('txtn', and on the record list 'ldtl').
-  bool TakesFormat(FourCC display_format) const;
-
-  bool with_detail_link_;
-};
-
-// The record list: the columns shown, their display, the sort order and the limit.
-class TRecordsPropPage : public TSizablePropPage {
-  Q_OBJECT
-
- public:
-  TRecordsPropPage(IBuilderPageHost* host, QWidget* parent = nullptr);
-  TInfoBase* GetInfo() const override;
-  bool AddColumn(const CColumnInfo& column, int index) override;
-  bool DeleteColumn(int32_t key) override;
-  void UpdateColumnOptions() override;
-  QLineEdit* TitleEdit() const override { return title; }
-  QLineEdit* FindEdit(FindField field) const override;
-  void ReplaceField(FindField field, int index, const QString& text) override;
-  int HtmlKind(PageText text) const override {
-    return text == PageText::kHeader ? 5010 : text == PageText::kFooter ? 5011 : 0;
-  }
-  void RefreshControls() override;
-  void SetDataSourceName(const QString& name) override;
-  void OnKillActive() override;
-
-  COrderbyListBox* order_by = nullptr;
-  QLineEdit* title = nullptr;
-  TDisplayOptions* display = nullptr;
-  QRadioButton* limit = nullptr;
-  QLineEdit* limit_count = nullptr;
-  QRadioButton* no_maximum = nullptr;
-  QCheckBox* multiple_pages = nullptr;
-
- protected:
-  bool TakesDropAt(QPoint screen_point) const override;
-  void DropElsewhere(const CTableDragList& payload) override;
-  CDragandDropListBox* MovingList() const override;
-
- private:
-  void OnLimitTo();
-  void OnNoMaximum();
-  void ShowNoMaximum();
-  std::unique_ptr<TDisplayOptions> display_owner_;
-};
-
-// The record detail: the columns shown, which of them the end user updates, and deleting.
-class TDetailsPropPage : public TSizablePropPage {
-  Q_OBJECT
-
- public:
-  TDetailsPropPage(IBuilderPageHost* host, QWidget* parent = nullptr);
-  TInfoBase* GetInfo() const override;
-  bool AddColumn(const CColumnInfo& column, int index) override;
-  bool DeleteColumn(int32_t key) override;
-  void UpdateColumnOptions() override;
-  QLineEdit* TitleEdit() const override { return title; }
-  QLineEdit* FindEdit(FindField field) const override;
-  int HtmlKind(PageText text) const override {
-    return text == PageText::kHeader           ? 5020
-           : text == PageText::kFooter         ? 5021
-           : text == PageText::kDeleteResponse ? 5022
-           : text == PageText::kUpdateResponse ? 5023
-                                               : 0;
-  }
-  void RefreshControls() override;
-  bool CanEditFieldProperties() const override;
-  void OnFieldProperties() override;
-
-  QLineEdit* title = nullptr;
-  QCheckBox* allow_update = nullptr;
-  QComboBox* field_type = nullptr;
-  TDisplayOptions* display = nullptr;
-  QCheckBox* allow_delete = nullptr;
-  QComboBox* delete_table = nullptr;
-
- private:
-  void FillDeleteTables();
-  std::unique_ptr<TDisplayOptions> display_owner_;
-};
+// What the pages share: a column's item text ("table.column"), option boxes that keep to the
+// width the page gives them, and the list of field types.
+QString ColumnItemText(const TColumnInfo& column);
+void CompactBoxes(QWidget* area);
+void FillFieldTypes(QComboBox* box);
 
 }  // namespace velmo

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "core/text.h"
+#include "editor/actions/operator_codes.h"
+#include "editor/builders/builder_url.h"
 #include "editor/common/catalog.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/common/editor_services.h"
@@ -15,34 +17,12 @@
 namespace velmo {
 namespace {
 
-constexpr const char* kInvalidFunction =
-    "<B>Error: Invalid function value specified in CGI call.</B>";
 constexpr const char* kNoColumnsMessage =
     "There is not enough information to build actions.\n\nYou must specify at least one column "
     "to insert.\n";
 constexpr const char* kKeysUnknownMessage =
     "Can't build actions because you are using columns in the Response HTML which require a "
     "search to be performed, but the primary key values for the table are unknown.";
-constexpr size_t kLookupBaseLimit = 27;
-constexpr size_t kMaxName = 31;
-
-QString ToQString(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-CText ToText(const std::string& text) {
-  CText out;
-  out.AssignBytes(text.data(), static_cast<uint32_t>(text.size()));
-  return out;
-}
-
-std::string ToString(const CText& text) {
-  return std::string(text.GetString(), text.GetCharCount());
-}
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-  return QString::compare(ToQString(a), ToQString(b), Qt::CaseInsensitive) == 0;
-}
 
 TCriteriaRecord Criterion(const std::string& conjunction, const std::string& op,
                           const std::string& column, const std::string& table,
@@ -56,12 +36,6 @@ TCriteriaRecord Criterion(const std::string& conjunction, const std::string& op,
   record.includeEmpty = include_empty ? "true" : "false";
   record.quote = quote ? "true" : "false";
   return record;
-}
-
-bool IsNumericType(int32_t type) {
-  CNRFormColumnInfo probe;
-  probe.SetDataType(type);
-  return probe.IsNumeric();
 }
 
 // Inserts attributes before the closing '>' of a meta tag.
@@ -98,22 +72,22 @@ bool CRecordBuilderModel::IsKeyColumn(const CColumnInfo& column) const {
 std::vector<std::string> CRecordBuilderModel::ResponseColumnNames() const {
   std::vector<std::string> names;
   const CObjectArray<CColumnInfo>* columns = GetTableColumns();
-  CText text = ToText(form_.GetResponseHTML());
+  CText text = BytesText(form_.GetResponseHTML());
   CTagIterator tags(text);
   for (;;) {
     CText tag("@COL"), first, second, third;
     if (!tags.FindTagArgs(tag, first, second, third)) break;
     std::string name;
-    if (ToString(tag) == "@COL" || SameNoCase(ToString(tag), "@COL")) {
-      const std::string number = ToString(first);
+    if (TextBytes(tag) == "@COL" || SameNoCase(TextBytes(tag), "@COL")) {
+      const std::string number = TextBytes(first);
       bool digits = !number.empty();
       for (char c : number) digits = digits && c >= '0' && c <= '9';
       const unsigned long n = digits && number.size() < 10 ? std::stoul(number) : 0;
       if (columns != nullptr && n >= 1 && n <= columns->GetCount()) {
         name = columns->GetObjectAt(static_cast<uint32_t>(n - 1))->GetName();
       }
-    } else if (SameNoCase(ToString(tag), "@COLUMN")) {
-      name = ToString(first);
+    } else if (SameNoCase(TextBytes(tag), "@COLUMN")) {
+      name = TextBytes(first);
       StripQuotes(name);
       std::string owner;
       SplitQualifiedIdentifier(name, owner);
@@ -220,10 +194,10 @@ std::string CRecordBuilderModel::QualifiedTableForSQL() const {
 std::unique_ptr<TInsertSpecification> CRecordBuilderModel::BuildInsertAction(
     const std::string& name) const {
   auto insert = std::make_unique<TInsertSpecification>();
-  insert->SetName(ToText(name.substr(0, 254)));
+  insert->SetName(BytesText(name.substr(0, 254)));
   const std::string table = QualifiedTableForSQL();
   std::vector<CText> tables;
-  if (!table.empty()) tables.push_back(ToText(table));
+  if (!table.empty()) tables.push_back(BytesText(table));
   insert->SetTables(&tables);
   CValueArray values;
   CColumnInfoArray info;
@@ -262,7 +236,7 @@ void CRecordBuilderModel::BuildKeyCriteria(CCriteriaArray& criteria,
     criteria.push_back(Criterion("and ", "iseq", QuoteColumnName(column->GetName()),
                                  QuoteTableName(table),
                                  form_column != nullptr ? ValueOf(index) : std::string(), true,
-                                 !IsNumericType(column->GetDataType())));
+                                 !IsNumberLikeType(column->GetDataType())));
   }
 }
 
@@ -286,17 +260,17 @@ void CRecordBuilderModel::BuildSelectList(CSearchColumnArray& select, CColumnInf
 std::string CRecordBuilderModel::SubstituteColumnTags(const std::string& text) const {
   if (GetTableColumns() == nullptr) return text;
   const std::vector<std::string> names = ResponseColumnNames();
-  CText out = ToText(text);
+  CText out = BytesText(text);
   CTagIterator tags(out);
   for (size_t n = 0;; ++n) {
     CText tag("@COL"), first, second, third;
     if (!tags.FindTagArgs(tag, first, second, third)) break;
     std::string attributes;
     CText value;
-    if (tags.GetAttribute("FORMAT", 0, value)) attributes += "FORMAT=\"" + ToString(value) + "\"";
+    if (tags.GetAttribute("FORMAT", 0, value)) attributes += "FORMAT=\"" + TextBytes(value) + "\"";
     const bool encoding = tags.GetAttribute("ENCODING", 0, value);
     std::string words = "ENCODING=";
-    words += encoding ? ToString(value) : std::string("MULTILINE");
+    words += encoding ? TextBytes(value) : std::string("MULTILINE");
     if (!attributes.empty()) words.append(" ").append(attributes);
     attributes = std::move(words);
     std::string replacement;
@@ -306,12 +280,12 @@ std::string CRecordBuilderModel::SubstituteColumnTags(const std::string& text) c
       if (IsMetaTagText(replacement)) replacement = WithAttributes(replacement, attributes);
     }
     const uint32_t offset = tags.GetTagOffset();
-    std::string whole = ToString(out);
+    std::string whole = TextBytes(out);
     whole.replace(offset, static_cast<size_t>(tags.TagLength()), replacement);
-    out = ToText(whole);
+    out = BytesText(whole);
     tags.RestartAt(offset + static_cast<uint32_t>(replacement.size()));
   }
-  return ToString(out);
+  return TextBytes(out);
 }
 
 std::unique_ptr<TQuerySpecification> CRecordBuilderModel::BuildResponseAction(
@@ -320,10 +294,10 @@ std::unique_ptr<TQuerySpecification> CRecordBuilderModel::BuildResponseAction(
     return MakeNamedResultsAction(name, SubstituteColumnTags(form_.GetResponseHTML()));
   }
   auto search = std::make_unique<TSearchSpecification>();
-  search->SetName(ToText(name.substr(0, 254)));
+  search->SetName(BytesText(name.substr(0, 254)));
   const std::string table = QualifiedTableForSQL();
   std::vector<CText> tables;
-  if (!table.empty()) tables.push_back(ToText(table));
+  if (!table.empty()) tables.push_back(BytesText(table));
   search->SetTables(&tables);
   const std::string unquoted = GetTableName();
   CCriteriaArray criteria;
@@ -336,13 +310,13 @@ std::unique_ptr<TQuerySpecification> CRecordBuilderModel::BuildResponseAction(
   search->SetColumnInfo(&info);
   const CText one("1");
   search->SetMaxMatches(&one);
-  const CText html = ToText(EncodeColumnTags(form_.GetResponseHTML()));
+  const CText html = BytesText(EncodeColumnTags(form_.GetResponseHTML()));
   search->SetResultsHTML(&html);
   return search;
 }
 
 std::string CRecordBuilderModel::EncodeColumnTags(const std::string& text) {
-  CText out = ToText(text);
+  CText out = BytesText(text);
   CTagIterator tags(out);
   for (;;) {
     CText tag("@COL"), first, second, third;
@@ -350,19 +324,19 @@ std::string CRecordBuilderModel::EncodeColumnTags(const std::string& text) {
     const uint32_t offset = tags.GetTagOffset();
     const auto length = static_cast<size_t>(tags.TagLength());
     CText value;
-    if (!(SameNoCase(ToString(tag), "@COL") || SameNoCase(ToString(tag), "@COLUMN")) ||
+    if (!(SameNoCase(TextBytes(tag), "@COL") || SameNoCase(TextBytes(tag), "@COLUMN")) ||
         tags.GetAttribute("ENCODING", 0, value)) {
       tags.RestartAt(offset + static_cast<uint32_t>(length));
       continue;
     }
-    std::string whole = ToString(out);
+    std::string whole = TextBytes(out);
     const std::string replacement =
         WithAttributes(whole.substr(offset, length), "ENCODING=MULTILINE");
     whole.replace(offset, length, replacement);
-    out = ToText(whole);
+    out = BytesText(whole);
     tags.RestartAt(offset + static_cast<uint32_t>(replacement.size()));
   }
-  return ToString(out);
+  return TextBytes(out);
 }
 
 CObList CRecordBuilderModel::BuildMissingFieldsCondition() const {
@@ -403,28 +377,17 @@ TBuiltActions CRecordBuilderModel::BuildActions(
   TNewRecordHTMLGenerator generator;
   generator.BuildForm(form_);
   const std::string form = generator.Output();
-  const std::string function = "<@ARG _function>";
 
   std::string branch;
   if (!form.empty()) {
-    CObList items;
-    auto first = std::make_unique<CExpressionInfo>();
-    first->left = function;
-    first->right = "form";
-    auto second = std::make_unique<CExpressionInfo>();
-    second->conjunction = "or  ";
-    second->left = function;
-    second->op = "iemp";
-    items.AppendObject(std::move(first));
-    items.AppendObject(std::move(second));
     const std::string if_form = run.Name("IfForm");
-    run.Add(MakeConditionListAction("if  "_cc, if_form, items), {});
+    run.Add(MakeFunctionCondition(true, if_form, "form"), {});
     run.Add(MakeResultsAction(run.Name("Form"), form), if_form);
     branch = run.Name("ElseIfInsert");
-    run.Add(MakeConditionAction("elif"_cc, branch, function, "iseq"_cc, "insert"), {});
+    run.Add(MakeFunctionCondition(false, branch, "insert"), {});
   } else {
     branch = run.Name("IfInsert");
-    run.Add(MakeConditionAction("if  "_cc, branch, function, "iseq"_cc, "insert"), {});
+    run.Add(MakeConditionAction("if  "_cc, branch, kFunctionArgument, "iseq"_cc, "insert"), {});
   }
 
   std::string insert_parent = branch;
@@ -448,23 +411,13 @@ TBuiltActions CRecordBuilderModel::BuildActions(
     std::string base = column.GetName().substr(0, kLookupBaseLimit);
     MakeFieldName(base);
     if (base.empty()) base = "field";
-    std::string candidate = base + "_SQL";
-    for (int n = 1;
-         std::find(run_lookups.begin(), run_lookups.end(), candidate) != run_lookups.end(); ++n) {
-      if (candidate.size() >= kMaxName) base.pop_back();
-      candidate = base + "_SQL" + std::to_string(n);
-    }
-    run_lookups.push_back(candidate);
-    lookups_[i] = run.Name(candidate);
+    lookups_[i] = run.Name(MakeLookupName(base, run_lookups));
     run.Add(MakeLookupAction(lookups_[i], column.GetValue()), insert_parent, true);
   }
 
   run.Add(BuildInsertAction(run.Name("Insert")), insert_parent, true);
   run.Add(BuildResponseAction(run.Name("InsertResponse")), insert_parent, true);
-  const std::string else_error = run.Name("ElseError");
-  run.Add(MakeElseAction(else_error), {});
-  run.Add(MakeResultsAction(run.Name("InvalidFunction"), kInvalidFunction), else_error);
-  run.Add(MakeReturnAction(run.Name("Return")), {});
+  run.AddChainEnd();
   return run.Take();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/builders/builder_actions.h"
 #include "editor/builders/builder_options.h"
 #include "editor/builders/record_form.h"
 #include "editor/common/ds_pref.h"

@@ -27,16 +27,7 @@
 #include "model/find/text_match.h"
 
 namespace velmo {
-namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-std::string S(const QString& text) { return text.toStdString(); }
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 CNewRecordColsListBox::CNewRecordColsListBox(QWidget* parent) : CDragandDropListBox(parent) {
   SetMultipleSelection(true);
@@ -44,7 +35,7 @@ CNewRecordColsListBox::CNewRecordColsListBox(QWidget* parent) : CDragandDropList
 
 QString CNewRecordColsListBox::GetObjectText(const CObject* object) const {
   const auto* column = dynamic_cast<const CNRFormColumnInfo*>(object);
-  return column != nullptr ? Q(column->GetTable() + "." + column->GetName()) : QString();
+  return column != nullptr ? ToQString(column->GetTable() + "." + column->GetName()) : QString();
 }
 
 CRecordBuilderWindow::CRecordBuilderWindow(QWidget* parent) : CActionWindow(parent) {
@@ -61,9 +52,12 @@ CRecordBuilderWindow::CRecordBuilderWindow(QWidget* parent) : CActionWindow(pare
   // The bar may dock at any side of the window, or float.
   host_ = HostUnderToolBar(this, toolbar_, content, Qt::AllToolBarAreas);
   outer->addWidget(host_);
-  Commands().Add(C::kRecordHeaderHtml, [this] { OpenHtmlWindow(5101); });
-  Commands().Add(C::kRecordFooterHtml, [this] { OpenHtmlWindow(5102); });
-  Commands().Add(C::kRecordResponseHtml, [this] { OpenHtmlWindow(5103); });
+  Commands().Add(C::kRecordHeaderHtml,
+                 [this] { OpenHtmlWindow(TInsertGroupSpecification::kHeaderField); });
+  Commands().Add(C::kRecordFooterHtml,
+                 [this] { OpenHtmlWindow(TInsertGroupSpecification::kFooterField); });
+  Commands().Add(C::kRecordResponseHtml,
+                 [this] { OpenHtmlWindow(TInsertGroupSpecification::kResponseField); });
   Commands().Add(C::kRecordPageFormat, [this] { EditPageFormat(); });
   Commands().Add(C::kRecordButtonTitles, [this] { EditButtonTitles(); });
   Commands().Add(
@@ -89,9 +83,7 @@ CRecordBuilderWindow::CRecordBuilderWindow(QWidget* parent) : CActionWindow(pare
   auto* options = new QGroupBox(QStringLiteral("Column Options"), content);
   columns->addWidget(options, 65);
   auto* form = new QFormLayout(options);
-  title = new QLineEdit(options);
-  title->setMaxLength(kBuilderRecordTextLimit);
-  form->addRow(QStringLiteral("Field &Title:"), title);
+  title = AddTitleEdit(form, options);
   auto* radios = new QHBoxLayout;
   user_enters = new QRadioButton(QStringLiteral("&User Enters Value"), options);
   fixed = new QRadioButton(QStringLiteral("Fi&xed Value"), options);
@@ -114,7 +106,7 @@ CRecordBuilderWindow::CRecordBuilderWindow(QWidget* parent) : CActionWindow(pare
   connect(title, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (filling_) return;
     if (CNRFormColumnInfo* column = SelectedColumn()) {
-      column->SetTitle(S(text));
+      column->SetTitle(ToUtf8(text));
       SetModified();
     }
   });
@@ -144,12 +136,12 @@ CRecordBuilderWindow::CRecordBuilderWindow(QWidget* parent) : CActionWindow(pare
   connect(value, &QPlainTextEdit::textChanged, this, [this] {
     CNRFormColumnInfo* column = SelectedColumn();
     if (filling_ || column == nullptr || column->GetUserEnters() != 0) return;
-    std::string text = S(value->toPlainText());
+    std::string text = ToUtf8(value->toPlainText());
     if (text.size() > kBuilderRecordTextLimit) {
       // What the record cannot hold is not taken.
       text.resize(kBuilderRecordTextLimit);
       filling_ = true;
-      value->setPlainText(Q(text));
+      value->setPlainText(ToQString(text));
       value->moveCursor(QTextCursor::End);
       filling_ = false;
     }
@@ -176,8 +168,7 @@ TInsertGroupSpecification* CRecordBuilderWindow::Group() const {
 QString CRecordBuilderWindow::DefinitionName() const {
   CRecordBuilderModel* model = Model();
   if (model == nullptr) return {};
-  const std::string& name = model->Definition().GetName();
-  return Q(name.empty() ? model->Definition().GetHost() : name);
+  return ToQString(model->Definition().GetShownName());
 }
 
 CNRFormColumnInfo* CRecordBuilderWindow::SelectedColumn() const {
@@ -286,7 +277,7 @@ void CRecordBuilderWindow::ShowColumnOptions() {
   if (column->GetTitle().empty()) column->SetTitle(column->GetName());
   EnableColumnOptions(true);
   filling_ = true;
-  title->setText(Q(column->GetTitle()));
+  title->setText(ToQString(column->GetTitle()));
   (column->GetUserEnters() != 0 ? user_enters : fixed)->setChecked(true);
   filling_ = false;
   ShowKindControls(*column);
@@ -311,7 +302,7 @@ void CRecordBuilderWindow::ShowKindControls(CNRFormColumnInfo& column) {
     required->setChecked(false);
     const bool typed = column.GetValueSource() <= kValueSqlStatement;
     value->setEnabled(typed);
-    value->setPlainText(typed ? Q(column.GetValue()) : QString());
+    value->setPlainText(typed ? ToQString(column.GetValue()) : QString());
   }
   kind->setCurrentIndex(std::clamp(shown, 0, kind->count() - 1));
   filling_ = false;
@@ -467,8 +458,7 @@ void CRecordBuilderWindow::BindGroupToDefinition() {
 
 namespace {
 
-// The group's text field of the columns' titles.
-constexpr int32_t kInsertTitles = 5100;
+constexpr int32_t kInsertTitles = TInsertGroupSpecification::kColumnTitleField;
 
 }  // namespace
 
@@ -502,7 +492,7 @@ void CRecordBuilderWindow::ReplaceMatch(const CActionMatch& match, const QString
   const std::vector<CNRFormColumnInfo*> columns = model->Form().Columns();
   if (index < 0 || index >= static_cast<int>(columns.size())) return;
   // The replaced title goes into its column whether or not the title edit has the focus.
-  columns[index]->SetTitle(S(new_field_text));
+  columns[index]->SetTitle(ToUtf8(new_field_text));
   if (SelectedColumn() == columns[index]) {
     filling_ = true;
     title->setText(new_field_text);

@@ -3,26 +3,13 @@
 #include <utility>
 
 #include "core/text.h"
+#include "editor/actions/operator_codes.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/common/editor_services.h"
 #include "model/actions/builder_groups.h"
 
 namespace velmo {
 namespace {
-
-constexpr int kSnippetFormFooter = 6300;
-constexpr int kSnippetFormHeader = 6301;
-constexpr int kSnippetNewRecordResponse = 6302;
-
-std::string ToString(const CText& text) {
-  return std::string(text.GetString(), text.GetCharCount());
-}
-
-CText ToText(const std::string& text) {
-  CText out;
-  out.AssignBytes(text.data(), static_cast<uint32_t>(text.size()));
-  return out;
-}
 
 bool IsEmptyRecord(const TPageFormatRecord& record) { return record == TPageFormatRecord(); }
 
@@ -91,9 +78,7 @@ CNRFormColumnInfo::CNRFormColumnInfo(const CColumnInfo& column) {
   required_ = column.NullsAllowed() == 0 ? 1 : 0;
 }
 
-bool CNRFormColumnInfo::IsNumeric() const {
-  return IsUnquotedType(static_cast<uint32_t>(GetDataType()));
-}
+bool CNRFormColumnInfo::IsNumeric() const { return IsNumberLikeType(GetDataType()); }
 
 void CNRFormColumnInfo::ApplyTypeDefaults() {
   GetFieldTitle(GetTable(), GetName(), title_);
@@ -132,8 +117,8 @@ std::string CNRFormColumnInfo::ValueExpression(const std::string& field_name) co
 // --- The form -----------------------------------------------------------------------------------
 
 CFormInfo::CFormInfo()
-    : header_(GetBuilderSnippet(kSnippetFormHeader)),
-      footer_(GetBuilderSnippet(kSnippetFormFooter)),
+    : header_(GetBuilderSnippet(kSnippetNewRecordFormHeader)),
+      footer_(GetBuilderSnippet(kSnippetNewRecordFormFooter)),
       response_(GetBuilderSnippet(kSnippetNewRecordResponse)) {}
 
 std::vector<CNRFormColumnInfo*> CFormInfo::Columns() const {
@@ -155,9 +140,9 @@ void CFormInfo::ReadGroupAction(TInsertGroupSpecification& group) {
   CText title;
   // An empty stored title keeps the default.
   group.GetSaveButtonTitle(title);
-  if (!title.IsEmpty()) buttons_.SetSaveTitle(ToString(title));
+  if (!title.IsEmpty()) buttons_.SetSaveTitle(TextBytes(title));
   group.GetResetButtonTitle(title);
-  if (!title.IsEmpty()) buttons_.SetResetTitle(ToString(title));
+  if (!title.IsEmpty()) buttons_.SetResetTitle(TextBytes(title));
   if (!IsEmptyRecord(*group.GetPageFormat())) format_.ReadRecord(*group.GetPageFormat());
 
   TInsertColumnInfoArray records;
@@ -200,8 +185,8 @@ void CFormInfo::ReadGroupAction(TInsertGroupSpecification& group) {
 }
 
 void CFormInfo::WriteGroupAction(TInsertGroupSpecification& group) const {
-  group.SetSaveButtonTitle(ToText(buttons_.GetSaveTitle()));
-  group.SetResetButtonTitle(ToText(buttons_.GetResetTitle()));
+  group.SetSaveButtonTitle(BytesText(buttons_.GetSaveTitle()));
+  group.SetResetButtonTitle(BytesText(buttons_.GetResetTitle()));
   group.SetPageFormat(format_.ToRecord());
   TInsertColumnInfoArray records;
   TFieldValueInfoArray values;
@@ -245,17 +230,17 @@ void CFormInfo::WriteGroupAction(TInsertGroupSpecification& group) const {
 void CFormInfo::ReadGroupHTML(const TInsertGroupSpecification& group) {
   CText html;
   group.GetHeaderHTML(html);
-  header_ = ToString(html);
+  header_ = TextBytes(html);
   group.GetFooterHTML(html);
-  footer_ = ToString(html);
+  footer_ = TextBytes(html);
   group.GetResponseHTML(html);
-  response_ = ToString(html);
+  response_ = TextBytes(html);
 }
 
 void CFormInfo::WriteGroupHTML(TInsertGroupSpecification& group) const {
-  group.SetHeaderHTML(ToText(header_));
-  group.SetFooterHTML(ToText(footer_));
-  group.SetResponseHTML(ToText(response_));
+  group.SetHeaderHTML(BytesText(header_));
+  group.SetFooterHTML(BytesText(footer_));
+  group.SetResponseHTML(BytesText(response_));
 }
 
 }  // namespace velmo

@@ -55,6 +55,24 @@ void Serialize(CArchive& archive, CFieldValue& value);
 // A value list: a count, then each class-named CFieldValue.
 void SerializeValueList(CArchive& archive, CObList& values);
 
+// The builders' snippets: the Record Builder's (6300 to 6302) and the Search Builder's (6400 to
+// 6409).
+enum BuilderSnippet : int {
+  kSnippetNewRecordFormFooter = 6300,
+  kSnippetNewRecordFormHeader = 6301,
+  kSnippetNewRecordResponse = 6302,
+  kSnippetDeleteResponse = 6400,
+  kSnippetSearchFormFooter = 6401,
+  kSnippetSearchFormHeader = 6402,
+  kSnippetNoMatches = 6403,
+  kSnippetNextPrevious = 6404,
+  kSnippetDetailHeader = 6405,
+  kSnippetDetailFooter = 6406,
+  kSnippetListFooter = 6407,
+  kSnippetListHeader = 6408,
+  kSnippetUpdateResponse = 6409,
+};
+
 // A builder snippet as the user last edited it in the snippet library, with bare CR line ends; the
 // fallback when the library has none (or there is no application).
 std::string GetBuilderSnippet(int id, const std::string& fallback = {});
@@ -145,8 +163,6 @@ class CFormInfo : public CObject {
   const CPageFormat& PageFormat() const { return format_; }
   CFormButtonTitles& ButtonTitles() { return buttons_; }
   const CFormButtonTitles& ButtonTitles() const { return buttons_; }
-  int16_t GetLayout() const { return layout_; }
-  void SetLayout(int16_t layout) { layout_ = layout; }
 
   // The group action's form definition: button titles, page format, columns with their lists.
   // Reading appends the columns; HTML texts and the data source are not part of it.
@@ -159,8 +175,8 @@ class CFormInfo : public CObject {
   void Serialize(CArchive& archive);
 
  private:
-  CObList columns_;  // CNRFormColumnInfo
-  int16_t layout_ = 2;
+  CObList columns_;     // CNRFormColumnInfo
+  int16_t layout_ = 2;  // kept in the archive; the form has the one layout
   std::string header_;
   std::string footer_;
   std::string response_;

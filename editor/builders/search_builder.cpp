@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/text.h"
+#include "editor/actions/operator_codes.h"
 #include "editor/builders/record_form.h"
 #include "editor/common/catalog.h"
 #include "editor/common/editor_helpers.h"
@@ -18,24 +19,6 @@
 namespace velmo {
 namespace {
 
-constexpr int kSnippetNoMatches = 6403;
-constexpr int kSnippetFormHeader = 6402;
-constexpr int kSnippetFormFooter = 6401;
-constexpr int kSnippetListHeader = 6408;
-constexpr int kSnippetListFooter = 6407;
-constexpr int kSnippetDetailHeader = 6405;
-constexpr int kSnippetDetailFooter = 6406;
-constexpr int kSnippetDeleteResponse = 6400;
-constexpr int kSnippetUpdateResponse = 6409;
-
-QString ToQString(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-  return QString::compare(ToQString(a), ToQString(b), Qt::CaseInsensitive) == 0;
-}
-
 bool ContainsNoCase(const std::vector<std::string>& list, const std::string& text) {
   return std::any_of(list.begin(), list.end(),
                      [&](const std::string& entry) { return SameNoCase(entry, text); });
@@ -43,11 +26,6 @@ bool ContainsNoCase(const std::vector<std::string>& list, const std::string& tex
 
 void AppendUnique(std::vector<std::string>& list, const std::string& text) {
   if (!text.empty() && !ContainsNoCase(list, text)) list.push_back(text);
-}
-
-std::string Stripped(std::string text) {
-  StripQuotes(text);
-  return text;
 }
 
 }  // namespace
@@ -129,7 +107,13 @@ void TColumnInfo::ApplyTypeDefaults() {
   if (field.text) op = "swth"_cc;
 }
 
-bool TColumnInfo::IsQuotedType() const { return !IsUnquotedType(data_type.Value()); }
+bool TColumnInfo::IsQuotedType() const {
+  return !IsNumberLikeType(static_cast<int32_t>(data_type.Value()));
+}
+
+bool TColumnInfo::IsTextType() const {
+  return data_type == "lcha"_cc || data_type == "text"_cc || data_type == "vcha"_cc;
+}
 
 std::string TColumnInfo::GetQualifiedTable() const {
   return owner.empty() ? table : owner + "." + table;
@@ -176,12 +160,18 @@ void TInfoBase::Changed() const {
   if (owner_ != nullptr) owner_->Changed();
 }
 
-std::vector<TColumnInfo*> TInfoBase::Columns() const {
-  std::vector<TColumnInfo*> out;
+std::vector<std::pair<int32_t, TColumnInfo*>> TInfoBase::KeyedColumns() const {
+  std::vector<std::pair<int32_t, TColumnInfo*>> out;
   for (size_t i = 0; i < columns_.size(); ++i) {
     const int32_t key = i < order_.size() ? order_[i] : -1;
-    if (TColumnInfo* column = FindColumn(key)) out.push_back(column);
+    if (TColumnInfo* column = FindColumn(key)) out.emplace_back(key, column);
   }
+  return out;
+}
+
+std::vector<TColumnInfo*> TInfoBase::Columns() const {
+  std::vector<TColumnInfo*> out;
+  for (const auto& [key, column] : KeyedColumns()) out.push_back(column);
   return out;
 }
 
@@ -257,15 +247,6 @@ int TInfoBase::IsCatalogKeyColumn(const TColumnInfo& column) const {
   return found == nullptr ? 0 : found->IsPrimaryKey();
 }
 
-int TInfoBase::CountKeyColumns() const {
-  std::vector<std::string> keys;
-  for (const TColumnInfo* column : Columns()) {
-    if (IsCatalogKeyColumn(*column) != 0)
-      AppendUnique(keys, column->GetQualifiedTable() + "." + column->name);
-  }
-  return static_cast<int>(keys.size());
-}
-
 int TInfoBase::FindKeyColumnPosition(const TColumnInfo& column) const {
   int position = 0;
   for (const TColumnInfo* candidate : Columns()) {
@@ -316,8 +297,8 @@ void TInfoBase::AddColumnInfoRecord(CColumnInfoArray& info, const TColumnInfo& c
 // --- Search form ---------------------------------------------------------------------------------
 
 TSearchInfo::TSearchInfo(TSearchBuilderModel* owner) : TInfoBase(owner) {
-  header = GetBuilderSnippet(kSnippetFormHeader);
-  footer = GetBuilderSnippet(kSnippetFormFooter);
+  header = GetBuilderSnippet(kSnippetSearchFormHeader);
+  footer = GetBuilderSnippet(kSnippetSearchFormFooter);
   no_results = GetBuilderSnippet(kSnippetNoMatches);
 }
 
@@ -331,10 +312,7 @@ std::map<int32_t, std::string> TSearchInfo::FieldNames() const {
   std::map<int32_t, std::string> names;
   CFieldNames used;
   const bool joined = owner_ != nullptr && owner_->HasJoins();
-  for (size_t i = 0; i < columns_.size(); ++i) {
-    const int32_t key = i < order_.size() ? order_[i] : -1;
-    const TColumnInfo* column = FindColumn(key);
-    if (column == nullptr) continue;
+  for (const auto& [key, column] : KeyedColumns()) {
     names[key] = used.Add(joined ? column->GetTableColumnName() : column->name);
   }
   return names;
@@ -466,15 +444,6 @@ std::string TSearchBuilderModel::FindTableWithoutKey() const {
     if (GetTableKeyColumns(table).empty()) return table;
   }
   return {};
-}
-
-bool TSearchBuilderModel::CheckPrimaryKeys() const {
-  const std::string table = FindTableWithoutKey();
-  if (table.empty()) return false;
-  ShowMessage(
-      ToQString("Can't build actions because the table \"" + table + "\" has no primary keys."),
-      MessageButtons::kOk, MessageIcon::kError);
-  return true;
 }
 
 bool TSearchBuilderModel::AreTablesJoined() const {

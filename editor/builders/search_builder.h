@@ -10,9 +10,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/four_cc.h"
+#include "editor/builders/builder_actions.h"
 #include "editor/builders/builder_options.h"
 #include "editor/common/ds_pref.h"
 #include "model/actions/search_records.h"
@@ -61,6 +63,8 @@ class TColumnInfo : public CObject {
   void ApplyTypeDefaults();
   // Values of such columns are quoted in SQL.
   bool IsQuotedType() const;
+  // The character types: 'lcha', 'text' and 'vcha'.
+  bool IsTextType() const;
   // "owner.table", or the table alone.
   std::string GetQualifiedTable() const;
   // table + "_" + name, without the owner.
@@ -159,6 +163,8 @@ class TInfoBase {
 
   // The columns in key order.
   std::vector<TColumnInfo*> Columns() const;
+  // The same, each with its key.
+  std::vector<std::pair<int32_t, TColumnInfo*>> KeyedColumns() const;
   size_t ColumnCount() const { return columns_.size(); }
   bool HasColumns() const { return !columns_.empty(); }
   TColumnInfo* FindColumn(int32_t key) const;
@@ -175,7 +181,6 @@ class TInfoBase {
   const std::vector<int32_t>& KeyOrder() const { return order_; }
 
   int IsCatalogKeyColumn(const TColumnInfo& column) const;
-  int CountKeyColumns() const;
   int FindKeyColumnPosition(const TColumnInfo& column) const;
   bool HasUpdatableColumns() const;
   void CollectUpdateTables(std::vector<std::string>& tables) const;
@@ -330,8 +335,6 @@ class TSearchBuilderModel {
   std::vector<std::unique_ptr<TColumnInfo>> GetTableKeyColumns(const std::string& table) const;
   // The first listed table without primary key; empty when every table has one.
   std::string FindTableWithoutKey() const;
-  // Shows 61333 for a table without primary key; true when the build must stop.
-  bool CheckPrimaryKeys() const;
   bool HasJoins() const { return !joins_.IsEmpty(); }
   bool AreTablesJoined() const;
   void AddJoinTables();
@@ -354,6 +357,8 @@ class TSearchBuilderModel {
   // A table for SQL, given its owner from the catalog when it has none.
   static std::string TableForSQL(const std::string& table);
 
+  // A Search of that name over the builder's tables and joins; the pages add the rest.
+  std::unique_ptr<TSearchSpecification> NewJoinedSearch(const std::string& name) const;
   std::unique_ptr<TSearchSpecification> BuildRecordListSearch(const std::string& name) const;
   std::unique_ptr<TSearchSpecification> BuildRecordDetailSearch(const std::string& name) const;
   std::unique_ptr<TUpdateSpecification> BuildUpdateAction(const std::string& table,
@@ -394,6 +399,10 @@ class TSearchBuilderModel {
   }
 
  private:
+  // The group's nine page texts, each with its accessors and the page string that holds it.
+  template <typename Self>
+  static auto GroupTexts(Self& self);
+
   CDSPref definition_;
   TSearchInfo search_;
   TRecordsInfo records_;

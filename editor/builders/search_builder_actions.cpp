@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/text.h"
+#include "editor/builders/builder_url.h"
 #include "editor/builders/record_form.h"
 #include "editor/builders/search_builder.h"
 #include "editor/common/column_rows.h"
@@ -16,29 +17,12 @@
 namespace velmo {
 namespace {
 
-constexpr const char* kFunction = "<@ARG _function>";
-constexpr const char* kInvalidFunction =
-    "<B>Error: Invalid function value specified in CGI call.</B>";
 constexpr const char* kNoColumnsMessage =
     "There is not enough information to build actions.\nYou must specify at least one Record "
     "List or Detail column.\n";
 constexpr const char* kRemoveLinksQuestion =
     "Some of your Record List columns specify link to a detail record, but you have not supplied "
     "any Detail columns. Do you want to remove the links now?";
-constexpr size_t kLookupBaseLimit = 27;
-constexpr size_t kMaxName = 31;
-
-CText ToText(const std::string& text) {
-  CText out;
-  out.AssignBytes(text.data(), static_cast<uint32_t>(text.size()));
-  return out;
-}
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-  return QString::compare(QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size())),
-                          QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())),
-                          Qt::CaseInsensitive) == 0;
-}
 
 TCriteriaRecord FillCriteriaRecord(const TColumnInfo& column, const std::string& value,
                                    const std::string& conjunction, bool include_empty,
@@ -61,38 +45,13 @@ std::string UidArgument(const TColumnInfo& key, int number) {
   return "<@ARG " + table + "_uid" + std::to_string(number) + ">";
 }
 
-std::unique_ptr<CObList> FunctionList(const std::string& value) {
-  auto items = std::make_unique<CObList>();
-  auto first = std::make_unique<CExpressionInfo>();
-  first->left = kFunction;
-  first->right = value;
-  auto second = std::make_unique<CExpressionInfo>();
-  second->conjunction = "or  ";
-  second->left = kFunction;
-  second->op = "iemp";
-  items->AppendObject(std::move(first));
-  items->AppendObject(std::move(second));
-  return items;
-}
-
-// An If for the first page of the chain (the call without a function takes it), an ElseIf for
-// the others.
-std::unique_ptr<TQuerySpecification> FunctionCondition(bool first, const std::string& name,
-                                                       const std::string& value) {
-  if (first) return MakeConditionListAction("if  "_cc, name, *FunctionList(value));
-  return MakeConditionAction("elif"_cc, name, kFunction, "iseq"_cc, value);
-}
-
 }  // namespace
 
 void TSearchInfo::BuildSearchCriteria(CCriteriaArray& criteria,
                                       const std::map<int32_t, std::string>& lookups) const {
   const std::map<int32_t, std::string> names = FieldNames();
   size_t position = 0;
-  for (size_t i = 0; i < columns_.size(); ++i) {
-    const int32_t key = i < order_.size() ? order_[i] : -1;
-    const TColumnInfo* column = FindColumn(key);
-    if (column == nullptr) continue;
+  for (const auto& [key, column] : KeyedColumns()) {
     const std::string& field = names.at(key);
     const auto lookup = lookups.find(key);
     TCriteriaRecord record = FillCriteriaRecord(
@@ -168,11 +127,8 @@ void TDetailsInfo::BuildUpdateCriteria(const std::string& table, CCriteriaArray&
 void TDetailsInfo::BuildUpdateValues(const std::string& table, CValueArray& values,
                                      CColumnInfoArray& info) const {
   const std::map<int32_t, std::string> names = FieldNames();
-  for (size_t i = 0; i < columns_.size(); ++i) {
-    const int32_t key = i < order_.size() ? order_[i] : -1;
-    const TColumnInfo* column = FindColumn(key);
-    if (column == nullptr || column->allow_update == 0 ||
-        !SameNoCase(column->GetQualifiedTable(), table)) {
+  for (const auto& [key, column] : KeyedColumns()) {
+    if (column->allow_update == 0 || !SameNoCase(column->GetQualifiedTable(), table)) {
       continue;
     }
     TValueRecord record;
@@ -200,11 +156,10 @@ void TDetailsInfo::BuildDeleteCriteria(CCriteriaArray& criteria, CColumnInfoArra
 
 // --- The actions ---------------------------------------------------------------------------------
 
-std::unique_ptr<TSearchSpecification> TSearchBuilderModel::BuildRecordListSearch(
+std::unique_ptr<TSearchSpecification> TSearchBuilderModel::NewJoinedSearch(
     const std::string& name) const {
-  if (!records_.HasColumns()) return nullptr;
   auto search = std::make_unique<TSearchSpecification>();
-  search->SetName(ToText(name));
+  search->SetName(BytesText(name));
   CJoinCriteriaArray joins;
   BuildJoinRecords(joins);
   search->SetJoins(&joins);
@@ -212,8 +167,15 @@ std::unique_ptr<TSearchSpecification> TSearchBuilderModel::BuildRecordListSearch
   BuildTableList(table_names);
   std::vector<CText> tables;
   tables.reserve(table_names.size());
-  for (const std::string& table : table_names) tables.push_back(ToText(table));
+  for (const std::string& table : table_names) tables.push_back(BytesText(table));
   search->SetTables(&tables);
+  return search;
+}
+
+std::unique_ptr<TSearchSpecification> TSearchBuilderModel::BuildRecordListSearch(
+    const std::string& name) const {
+  if (!records_.HasColumns()) return nullptr;
+  std::unique_ptr<TSearchSpecification> search = NewJoinedSearch(name);
   CCriteriaArray criteria;
   search_.BuildSearchCriteria(criteria, lookups_);
   search->SetCriteria(&criteria);
@@ -234,12 +196,12 @@ std::unique_ptr<TSearchSpecification> TSearchBuilderModel::BuildRecordListSearch
     }
   }
   search->SetMaxMatches(&max_text);
-  const CText no_results = ToText(search_.no_results);
+  const CText no_results = BytesText(search_.no_results);
   search->SetNoResultsHTML(&no_results);
   CColumnInfoArray info;
   BuildColumnInfos(info);
   search->SetColumnInfo(&info);
-  const CText html = ToText(records_.BuildListHTML());
+  const CText html = BytesText(records_.BuildListHTML());
   search->SetResultsHTML(&html);
   return search;
 }
@@ -247,17 +209,7 @@ std::unique_ptr<TSearchSpecification> TSearchBuilderModel::BuildRecordListSearch
 std::unique_ptr<TSearchSpecification> TSearchBuilderModel::BuildRecordDetailSearch(
     const std::string& name) const {
   if (!details_.HasColumns()) return nullptr;
-  auto search = std::make_unique<TSearchSpecification>();
-  search->SetName(ToText(name));
-  CJoinCriteriaArray joins;
-  BuildJoinRecords(joins);
-  search->SetJoins(&joins);
-  std::vector<std::string> table_names;
-  BuildTableList(table_names);
-  std::vector<CText> tables;
-  tables.reserve(table_names.size());
-  for (const std::string& table : table_names) tables.push_back(ToText(table));
-  search->SetTables(&tables);
+  std::unique_ptr<TSearchSpecification> search = NewJoinedSearch(name);
   CCriteriaArray criteria;
   if (records_.HasColumns()) {
     details_.BuildKeyCriteria(criteria);
@@ -273,7 +225,7 @@ std::unique_ptr<TSearchSpecification> TSearchBuilderModel::BuildRecordDetailSear
   search->SetColumnInfo(&info);
   const CText one("1");
   search->SetMaxMatches(&one);
-  const CText html = ToText(details_.BuildDetailHTML());
+  const CText html = BytesText(details_.BuildDetailHTML());
   search->SetResultsHTML(&html);
   return search;
 }
@@ -281,7 +233,7 @@ std::unique_ptr<TSearchSpecification> TSearchBuilderModel::BuildRecordDetailSear
 std::unique_ptr<TUpdateSpecification> TSearchBuilderModel::BuildUpdateAction(
     const std::string& table, const std::string& name) const {
   auto update = std::make_unique<TUpdateSpecification>();
-  const std::vector<CText> tables{ToText(QuoteTableName(TableForSQL(table)))};
+  const std::vector<CText> tables{BytesText(QuoteTableName(TableForSQL(table)))};
   update->SetTables(&tables);
   CCriteriaArray criteria;
   CColumnInfoArray info;
@@ -292,7 +244,7 @@ std::unique_ptr<TUpdateSpecification> TSearchBuilderModel::BuildUpdateAction(
   update->SetValues(&values);
   update->SetColumnInfo(&info);
   update->SetCommit(1);
-  update->SetName(ToText(name));
+  update->SetName(BytesText(name));
   return update;
 }
 
@@ -300,9 +252,9 @@ std::unique_ptr<TDeleteSpecification> TSearchBuilderModel::BuildDeleteAction(
     const std::string& name) const {
   if (details_.allow_delete == 0 || details_.delete_table.empty()) return nullptr;
   auto remove = std::make_unique<TDeleteSpecification>();
-  const std::vector<CText> tables{ToText(QuoteTableName(TableForSQL(details_.delete_table)))};
+  const std::vector<CText> tables{BytesText(QuoteTableName(TableForSQL(details_.delete_table)))};
   remove->SetTables(&tables);
-  remove->SetName(ToText(name));
+  remove->SetName(BytesText(name));
   CCriteriaArray criteria;
   CColumnInfoArray info;
   details_.BuildDeleteCriteria(criteria, info);
@@ -362,7 +314,7 @@ TBuiltActions TSearchBuilderModel::BuildActions(
 
   if (has_form) {
     const std::string if_form = run.Name("IfForm");
-    run.Add(FunctionCondition(true, if_form, "form"), {});
+    run.Add(MakeFunctionCondition(true, if_form, "form"), {});
     run.Add(MakeResultsAction(run.Name("Form"), form), if_form);
     first = false;
   }
@@ -372,43 +324,31 @@ TBuiltActions TSearchBuilderModel::BuildActions(
   const auto add_lookups = [&](const std::string& parent) {
     const bool joined = HasJoins();
     std::vector<std::string> made;
-    const std::vector<int32_t>& order = search_.KeyOrder();
-    for (size_t i = 0; i < search_.ColumnCount(); ++i) {
-      const int32_t key = i < order.size() ? order[i] : -1;
-      const TColumnInfo* column = search_.FindColumn(key);
-      if (column == nullptr || column->user_enters != 0 || column->value_source != 2) continue;
-      std::string base = joined ? column->GetTableColumnName() : column->name;
-      base = base.substr(0, kLookupBaseLimit);
-      std::string suffix = "_SQL";
-      MakeFieldName(suffix);
-      std::string candidate = base + suffix;
-      for (int n = 1; std::find(made.begin(), made.end(), candidate) != made.end(); ++n) {
-        if (candidate.size() >= kMaxName && !base.empty()) base.pop_back();
-        candidate = base + suffix + std::to_string(n);
-      }
-      made.push_back(candidate);
-      lookups_[key] = run.Name(candidate);
+    for (const auto& [key, column] : search_.KeyedColumns()) {
+      if (column->user_enters != 0 || column->value_source != 2) continue;
+      const std::string base = joined ? column->GetTableColumnName() : column->name;
+      lookups_[key] = run.Name(MakeLookupName(base, made));
       run.Add(MakeLookupAction(lookups_[key], column->fixed_value), parent, true);
     }
   };
 
   if (list) {
     const std::string condition = run.Name(first ? "IfList" : "ElseIfList");
-    run.Add(FunctionCondition(first, condition, "list"), {});
+    run.Add(MakeFunctionCondition(first, condition, "list"), {});
     first = false;
     add_lookups(condition);
     run.Add(BuildRecordListSearch(run.Name("RecordList")), condition, true);
   }
   if (detail) {
     const std::string condition = run.Name(first ? "IfDetail" : "ElseIfDetail");
-    run.Add(FunctionCondition(first, condition, "detail"), {});
+    run.Add(MakeFunctionCondition(first, condition, "detail"), {});
     first = false;
     if (!list && search_.HasColumns()) add_lookups(condition);
     run.Add(BuildRecordDetailSearch(run.Name("RecordDetail")), condition, true);
   }
   if (detail && details_.HasUpdatableColumns()) {
     const std::string condition = run.Name("ElseIfUpdate");
-    run.Add(FunctionCondition(false, condition, "update"), {});
+    run.Add(MakeFunctionCondition(false, condition, "update"), {});
     std::vector<std::string> tables;
     details_.CollectUpdateTables(tables);
     int i = 0;
@@ -423,17 +363,14 @@ TBuiltActions TSearchBuilderModel::BuildActions(
     // No delete branch answers "deleted" without deleting.
     if (std::unique_ptr<TDeleteSpecification> remove = BuildDeleteAction("Delete")) {
       const std::string condition = run.Name("ElseIfDelete");
-      run.Add(FunctionCondition(false, condition, "delete"), {});
+      run.Add(MakeFunctionCondition(false, condition, "delete"), {});
       const std::string name = run.Name("Delete");
-      remove->SetName(ToText(name));
+      remove->SetName(BytesText(name));
       run.Add(std::move(remove), condition, true);
       run.Add(MakeResultsAction(run.Name("DeleteResponse"), details_.delete_response), condition);
     }
   }
-  const std::string else_error = run.Name("ElseError");
-  run.Add(MakeElseAction(else_error), {});
-  run.Add(MakeResultsAction(run.Name("InvalidFunction"), kInvalidFunction), else_error);
-  run.Add(MakeReturnAction(run.Name("Return")), {});
+  run.AddChainEnd();
   return run.Take();
 }
 
@@ -453,10 +390,9 @@ bool TSearchBuilderModel::RunBuildActions(
       ShowMessage(kNoColumnsMessage, MessageButtons::kOk, MessageIcon::kInformation);
       return false;
     case SearchBuildProblem::kNoPrimaryKey:
-      ShowMessage(QString::fromUtf8(("Can't build actions because the table \"" + table +
-                                     "\" has no primary keys.")
-                                        .c_str()),
-                  MessageButtons::kOk, MessageIcon::kError);
+      ShowMessage(
+          ToQString("Can't build actions because the table \"" + table + "\" has no primary keys."),
+          MessageButtons::kOk, MessageIcon::kError);
       return false;
     case SearchBuildProblem::kTablesNotJoined:
     case SearchBuildProblem::kLinksDeclined:

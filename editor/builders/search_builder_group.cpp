@@ -1,7 +1,9 @@
 // The Search Builder's pages as the group action keeps them: one record per column with its HTML
 // options, the choices of list fields, the sort order, page formats, button titles and texts.
 
+#include <array>
 #include <cstdlib>
+#include <type_traits>
 
 #include "core/text.h"
 #include "editor/builders/search_builder.h"
@@ -10,16 +12,6 @@
 
 namespace velmo {
 namespace {
-
-std::string ToString(const CText& text) {
-  return std::string(text.GetString(), text.GetCharCount());
-}
-
-CText ToText(const std::string& text) {
-  CText out;
-  out.AssignBytes(text.data(), static_cast<uint32_t>(text.size()));
-  return out;
-}
 
 // A column made from a record's names, type and key flag, with the defaults of its type; its
 // value list is emptied, since the records carry the choices.
@@ -114,11 +106,11 @@ std::string QualifiedName(const Record& record) {
 }
 
 void SetCaption(std::vector<THtmlButton>& buttons, size_t index, const CText& caption) {
-  if (index < buttons.size() && !caption.IsEmpty()) buttons[index].caption = ToString(caption);
+  if (index < buttons.size() && !caption.IsEmpty()) buttons[index].caption = TextBytes(caption);
 }
 
 CText Caption(const std::vector<THtmlButton>& buttons, size_t index) {
-  return index < buttons.size() ? ToText(buttons[index].caption) : CText();
+  return index < buttons.size() ? BytesText(buttons[index].caption) : CText();
 }
 
 }  // namespace
@@ -187,7 +179,7 @@ void TSearchBuilderModel::LoadPages(TSearchGroupSpecification& group) {
   details_.allow_delete = group.GetAllowDelete() > 0 ? 1 : 0;
   CText table;
   group.GetDeleteTable(table);
-  details_.delete_table = details_.allow_delete != 0 ? ToString(table) : std::string();
+  details_.delete_table = details_.allow_delete != 0 ? TextBytes(table) : std::string();
   details_.format.ReadRecord(*group.GetDetailPageFormat());
   group.GetSaveButtonTitle(caption);
   SetCaption(details_.buttons, 0, caption);
@@ -242,7 +234,7 @@ void TSearchBuilderModel::SavePages(TSearchGroupSpecification& group) const {
   group.SetSearchFieldValues(&search_choices);
 
   group.SetListPageFormat(records_.format.ToRecord());
-  group.SetMaxRows(ToText(std::to_string(records_.max_matches)));
+  group.SetMaxRows(BytesText(std::to_string(records_.max_matches)));
   group.SetShowMultiplePages(records_.show_multiple_pages);
   CListColumnInfoArray list_columns;
   for (const TColumnInfo* column : records_.Columns()) {
@@ -264,7 +256,8 @@ void TSearchBuilderModel::SavePages(TSearchGroupSpecification& group) const {
   }
   group.SetListSort(&sort);
 
-  group.SetDeleteTable(ToText(details_.allow_delete != 0 ? details_.delete_table : std::string()));
+  group.SetDeleteTable(
+      BytesText(details_.allow_delete != 0 ? details_.delete_table : std::string()));
   group.SetAllowDelete(details_.allow_delete);
   group.SetDetailPageFormat(details_.format.ToRecord());
   group.SetSaveButtonTitle(Caption(details_.buttons, 0));
@@ -285,38 +278,44 @@ void TSearchBuilderModel::SavePages(TSearchGroupSpecification& group) const {
   group.SetDetailFieldValues(&detail_choices);
 }
 
+namespace {
+
+template <typename Text>
+struct GroupText {
+  void (TSearchGroupSpecification::*get)(CData&) const;
+  void (TSearchGroupSpecification::*set)(const CData&);
+  Text* text;
+};
+
+}  // namespace
+
+template <typename Self>
+auto TSearchBuilderModel::GroupTexts(Self& self) {
+  using G = TSearchGroupSpecification;
+  using Text = std::remove_reference_t<decltype((self.search_.header))>;
+  return std::array<GroupText<Text>, 9>{{
+      {&G::GetSearchHeaderHTML, &G::SetSearchHeaderHTML, &self.search_.header},
+      {&G::GetSearchFooterHTML, &G::SetSearchFooterHTML, &self.search_.footer},
+      {&G::GetSearchNoResultsHTML, &G::SetSearchNoResultsHTML, &self.search_.no_results},
+      {&G::GetListHeaderHTML, &G::SetListHeaderHTML, &self.records_.header},
+      {&G::GetListFooterHTML, &G::SetListFooterHTML, &self.records_.footer},
+      {&G::GetDetailHeaderHTML, &G::SetDetailHeaderHTML, &self.details_.header},
+      {&G::GetDetailFooterHTML, &G::SetDetailFooterHTML, &self.details_.footer},
+      {&G::GetDeleteResponseHTML, &G::SetDeleteResponseHTML, &self.details_.delete_response},
+      {&G::GetUpdateResponseHTML, &G::SetUpdateResponseHTML, &self.details_.update_response},
+  }};
+}
+
 void TSearchBuilderModel::WriteTexts(TSearchGroupSpecification& group) const {
-  group.SetSearchHeaderHTML(ToText(search_.header));
-  group.SetSearchFooterHTML(ToText(search_.footer));
-  group.SetSearchNoResultsHTML(ToText(search_.no_results));
-  group.SetListHeaderHTML(ToText(records_.header));
-  group.SetListFooterHTML(ToText(records_.footer));
-  group.SetDetailHeaderHTML(ToText(details_.header));
-  group.SetDetailFooterHTML(ToText(details_.footer));
-  group.SetDeleteResponseHTML(ToText(details_.delete_response));
-  group.SetUpdateResponseHTML(ToText(details_.update_response));
+  for (const auto& entry : GroupTexts(*this)) (group.*entry.set)(BytesText(*entry.text));
 }
 
 void TSearchBuilderModel::ReloadTexts(const TSearchGroupSpecification& group) {
   CText text;
-  group.GetSearchHeaderHTML(text);
-  search_.header = ToString(text);
-  group.GetSearchFooterHTML(text);
-  search_.footer = ToString(text);
-  group.GetSearchNoResultsHTML(text);
-  search_.no_results = ToString(text);
-  group.GetListHeaderHTML(text);
-  records_.header = ToString(text);
-  group.GetListFooterHTML(text);
-  records_.footer = ToString(text);
-  group.GetDetailHeaderHTML(text);
-  details_.header = ToString(text);
-  group.GetDetailFooterHTML(text);
-  details_.footer = ToString(text);
-  group.GetDeleteResponseHTML(text);
-  details_.delete_response = ToString(text);
-  group.GetUpdateResponseHTML(text);
-  details_.update_response = ToString(text);
+  for (const auto& entry : GroupTexts(*this)) {
+    (group.*entry.get)(text);
+    *entry.text = TextBytes(text);
+  }
 }
 
 void TSearchBuilderModel::LoadFromGroup(TSearchGroupSpecification& group, bool fresh) {

@@ -9,10 +9,6 @@
 namespace velmo {
 namespace {
 
-constexpr int kSnippetNextPrevious = 6404;
-
-bool IsTextType(FourCC type) { return type == "lcha"_cc || type == "text"_cc || type == "vcha"_cc; }
-
 // The mark of an option or box: on the detail page a tag that compares the record's value with
 // the item's, on the form the word when the item starts selected.
 std::string Mark(const std::string& expression, const std::string& item_value, bool selected,
@@ -153,7 +149,7 @@ void TColumnInfo::AppendInputHTML(std::string& out, const std::string& field,
 void TColumnInfo::AppendOperatorSelect(std::string& out, const std::string& field) const {
   std::string name_op = field;
   MakeFieldName(name_op);
-  const bool text_type = IsTextType(data_type);
+  const bool text_type = IsTextType();
   out += "<SELECT NAME=\"" + name_op + "_op\" SIZE=1>";
   out += text_type ? "<OPTION VALUE = \"iseq\">=" : "<OPTION VALUE = \"iseq\" SELECTED>=";
   out +=
@@ -222,10 +218,8 @@ std::string TSearchInfo::BuildSearchFormHTML(bool show_multiple_pages, bool has_
   AppendTableAttributes(out, format);
   const std::map<int32_t, std::string> names = FieldNames();
   std::vector<std::string> labels;
-  for (size_t i = 0; i < columns_.size(); ++i) {
-    const int32_t key = i < order_.size() ? order_[i] : -1;
-    const TColumnInfo* column = FindColumn(key);
-    if (column == nullptr || column->user_enters == 0) continue;
+  for (const auto& [key, column] : KeyedColumns()) {
+    if (column->user_enters == 0) continue;
     const bool check_box = column->input_kind == kInputCheckBox;
     out += "<TR VALIGN=TOP ALIGN=LEFT>\r\t";
     if (!check_box) {
@@ -277,10 +271,7 @@ std::string TDetailsInfo::BuildDetailHTML() const {
   AppendTableAttributes(out, format);
   const std::map<int32_t, std::string> names = FieldNames();
   std::vector<std::string> labels;
-  for (size_t i = 0; i < columns_.size(); ++i) {
-    const int32_t key = i < order_.size() ? order_[i] : -1;
-    const TColumnInfo* column = FindColumn(key);
-    if (column == nullptr) continue;
+  for (const auto& [key, column] : KeyedColumns()) {
     const bool editable = column->allow_update != 0;
     const bool check_box = column->input_kind == kInputCheckBox;
     std::string label;

@@ -114,8 +114,7 @@ TSearchGroupSpecification* TSrchBldrPropClient::Group() const {
 QString TSrchBldrPropClient::DefinitionName() const {
   TSearchBuilderModel* model = Model();
   if (model == nullptr) return {};
-  const std::string& name = model->Definition().GetName();
-  return QString::fromStdString(name.empty() ? model->Definition().GetHost() : name);
+  return ToQString(model->Definition().GetShownName());
 }
 
 void TSrchBldrPropClient::SetAction(CActionItem* item) {
@@ -154,10 +153,9 @@ void TSrchBldrPropClient::OnActivateView(bool activate) {
 
 namespace {
 
-// The group's text fields of the pages' column titles.
-constexpr int32_t kSearchTitles = 5003;
-constexpr int32_t kListTitles = 5013;
-constexpr int32_t kDetailTitles = 5024;
+constexpr int32_t kSearchTitles = TSearchGroupSpecification::kSearchColumnTitleField;
+constexpr int32_t kListTitles = TSearchGroupSpecification::kListColumnTitleField;
+constexpr int32_t kDetailTitles = TSearchGroupSpecification::kDetailColumnTitleField;
 
 }  // namespace
 

@@ -4,7 +4,9 @@
 // area is a sheet of three pages, with its toolbar and the Build Actions button.
 
 #include "editor/actions/action_window.h"
-#include "editor/builders/builder_pages.h"
+#include "editor/builders/builder_details_page.h"
+#include "editor/builders/builder_records_page.h"
+#include "editor/builders/builder_search_page.h"
 #include "editor/builders/builder_toolbar.h"
 #include "editor/builders/search_builder.h"
 #include "editor/common/template_ids.h"

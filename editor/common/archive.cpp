@@ -5,6 +5,18 @@
 
 namespace velmo {
 
+bool CArchive::SerializeSchema() {
+  if (IsStoring()) {
+    SetSchema(kCurrentSchema);
+    WriteInt16(kCurrentSchema);
+    return true;
+  }
+  const uint16_t schema = ReadInt16();
+  if (!Ok()) return false;
+  SetSchema(schema);
+  return true;
+}
+
 void CArchive::WriteInt16(uint16_t value) {
   bytes_.push_back(static_cast<char>(value & 0xff));
   bytes_.push_back(static_cast<char>(value >> 8));

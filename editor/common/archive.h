@@ -45,6 +45,9 @@ class CArchive {
 
   uint16_t Schema() const { return schema_; }
   void SetSchema(uint16_t schema) { schema_ = schema; }
+  // A document's head: the current schema written, or the stored one read and published; false
+  // when the head could not be read.
+  bool SerializeSchema();
 
   void WriteInt16(uint16_t value);
   void WriteInt32(uint32_t value);

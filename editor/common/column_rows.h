@@ -14,6 +14,13 @@ inline constexpr FourCC kCustomColumn = "!CST"_cc;     // free text
 inline constexpr FourCC kMetaTagColumn = "!VAR"_cc;    // a meta tag, "<@" ... ">"
 
 inline constexpr int32_t TypeCode(FourCC code) { return static_cast<int32_t>(code.Value()); }
+// Custom and meta-tag columns, and those and separators: the pseudo types.
+inline constexpr bool IsCustomOrMetaTagType(int32_t type) {
+  return type == TypeCode(kCustomColumn) || type == TypeCode(kMetaTagColumn);
+}
+inline constexpr bool IsPseudoColumnType(int32_t type) {
+  return type == TypeCode(kSeparatorColumn) || IsCustomOrMetaTagType(type);
+}
 
 // The row objects of the action editors' grids and lists: a column description (name, type,
 // table, owner) and one subclass per kind of row. Rows own nothing but their texts.

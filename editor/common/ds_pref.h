@@ -53,6 +53,8 @@ class CDSPref : public CObject {
 
   std::string GetName() const { return Text(DSText::kName); }
   std::string GetHost() const { return Text(DSText::kHost); }
+  // The name the windows show and match: the definition's name, or its host when it has none.
+  std::string GetShownName() const { return GetName().empty() ? GetHost() : GetName(); }
   std::string GetUser() const { return Text(DSText::kUser); }
   std::string GetPassword() const { return Text(DSText::kPassword); }
   std::string GetDatabase() const { return Text(DSText::kDatabase); }

@@ -84,6 +84,12 @@ void StripQuotes(std::string& text) {
   if (quote == '"') ReplaceAll(text, "\"\"", "\"");
 }
 
+std::string Stripped(std::string_view text) {
+  std::string stripped(text);
+  StripQuotes(stripped);
+  return stripped;
+}
+
 void HtmlEncodeString(std::string& text) { text = encoding::EncodeHtmlEntities(text); }
 
 void MakeMetaTag(std::string& text) { text = "<@" + text + ">"; }
@@ -177,20 +183,6 @@ void SetFieldTitle(const std::string& table, const std::string& column, const st
 
 namespace {
 
-std::string ToString(const CText& text) {
-  return std::string(text.GetString(), text.GetCharCount());
-}
-
-CText ToText(const std::string& text) {
-  CText result;
-  result.AssignBytes(text.data(), static_cast<uint32_t>(text.size()));
-  return result;
-}
-
-QString ToQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 bool SameNameNoCase(std::string a, std::string b) {
   StripQuotes(a);
   StripQuotes(b);
@@ -236,7 +228,7 @@ std::unique_ptr<CDSPref> MakeDSPrefFromSpecification(const TSourceSpecification&
   for (const Field& f : kFields) {
     CText text;
     (spec.*f.get)(text);
-    pref->SetText(f.field, ToString(text));
+    pref->SetText(f.field, TextBytes(text));
   }
   const std::pair<DSText, DSText> kPairs[] = {
       {DSText::kUser, DSText::kDeployUser},
@@ -276,24 +268,24 @@ void ApplyDSPrefToSpecification(const CDSPref& pref, TSourceSpecification& spec)
     return;
   }
   spec.SetHostType(pref.TypeCode());
-  spec.SetDataSourceName(ToText(pref.GetName()));
-  spec.SetHost(ToText(pref.GetHost()));
-  spec.SetDBMS(ToText(pref.GetDBMSName()));
-  spec.SetDatabase(ToText(pref.GetDatabase()));
-  spec.SetDevelopmentUser(ToText(pref.GetUser()));
-  spec.SetDevelopmentPassword(ToText(pref.GetPassword()));
-  spec.SetDevelopmentDBMSUser(ToText(pref.GetDBMSUser()));
-  spec.SetDevelopmentDBMSPassword(ToText(pref.GetDBMSPassword()));
-  spec.SetDevelopmentDatabaseUser(ToText(pref.GetDatabaseUser()));
-  spec.SetDevelopmentDatabasePassword(ToText(pref.GetDatabasePassword()));
+  spec.SetDataSourceName(BytesText(pref.GetName()));
+  spec.SetHost(BytesText(pref.GetHost()));
+  spec.SetDBMS(BytesText(pref.GetDBMSName()));
+  spec.SetDatabase(BytesText(pref.GetDatabase()));
+  spec.SetDevelopmentUser(BytesText(pref.GetUser()));
+  spec.SetDevelopmentPassword(BytesText(pref.GetPassword()));
+  spec.SetDevelopmentDBMSUser(BytesText(pref.GetDBMSUser()));
+  spec.SetDevelopmentDBMSPassword(BytesText(pref.GetDBMSPassword()));
+  spec.SetDevelopmentDatabaseUser(BytesText(pref.GetDatabaseUser()));
+  spec.SetDevelopmentDatabasePassword(BytesText(pref.GetDatabasePassword()));
   bool same = pref.SameDeployCredentials();
-  spec.SetUser(ToText(same ? pref.GetUser() : pref.GetDeployUser()));
-  spec.SetPassword(ToText(same ? pref.GetPassword() : pref.GetDeployPassword()));
-  spec.SetDBMSUser(ToText(same ? pref.GetDBMSUser() : pref.GetDeployDBMSUser()));
-  spec.SetDBMSPassword(ToText(same ? pref.GetDBMSPassword() : pref.GetDeployDBMSPassword()));
-  spec.SetDatabaseUser(ToText(same ? pref.GetDatabaseUser() : pref.GetDeployDatabaseUser()));
+  spec.SetUser(BytesText(same ? pref.GetUser() : pref.GetDeployUser()));
+  spec.SetPassword(BytesText(same ? pref.GetPassword() : pref.GetDeployPassword()));
+  spec.SetDBMSUser(BytesText(same ? pref.GetDBMSUser() : pref.GetDeployDBMSUser()));
+  spec.SetDBMSPassword(BytesText(same ? pref.GetDBMSPassword() : pref.GetDeployDBMSPassword()));
+  spec.SetDatabaseUser(BytesText(same ? pref.GetDatabaseUser() : pref.GetDeployDatabaseUser()));
   spec.SetDatabasePassword(
-      ToText(same ? pref.GetDatabasePassword() : pref.GetDeployDatabasePassword()));
+      BytesText(same ? pref.GetDatabasePassword() : pref.GetDeployDatabasePassword()));
 }
 
 TColumnInfoRecord MakeColumnInfoRecord(const std::string& table, const std::string& column,
@@ -373,5 +365,15 @@ CText BytesText(const std::string& bytes) {
   text.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
   return text;
 }
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  return ToQString(a).compare(ToQString(b), Qt::CaseInsensitive) == 0;
+}
+
+QString ToQString(std::string_view bytes) {
+  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string ToUtf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 }  // namespace velmo

@@ -42,6 +42,8 @@ int ParseInt(std::string_view text, int* value);
 // A text of two or more characters that starts and ends with the same quote (both ' or both ")
 // loses them; inside double quotes a doubled quote stands for one, so it is undoubled too.
 void StripQuotes(std::string& text);
+// The same on a copy.
+std::string Stripped(std::string_view text);
 // "&", "<", ">" and the double quote become HTML entities.
 void HtmlEncodeString(std::string& text);
 
@@ -64,6 +66,13 @@ void QuoteSQLIdentifier(std::string& name);
 
 // Equal but for the case of ASCII letters, as the catalogs compare names.
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// Equal as UTF-8 texts but for the case of letters of any script, as the windows compare what
+// they show.
+bool SameNoCase(std::string_view a, std::string_view b);
+
+// UTF-8 bytes as a widget shows them, and a widget's text as UTF-8 bytes.
+QString ToQString(std::string_view bytes);
+std::string ToUtf8(const QString& text);
 
 // An exact match first, then one without regard to ASCII case.
 bool StringListContainsNoCase(const QStringList& list, const QString& text);

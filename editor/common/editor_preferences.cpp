@@ -109,14 +109,22 @@ bool ReadEditorPreferences(EditorPreferences& preferences) {
   return true;
 }
 
+namespace {
+
+std::string CallRecord(bool display_url, const std::string& cgi_path) {
+  std::string call(kCallSize, '\0');
+  PutLittle(call, 0, display_url ? 1 : 0, 4);
+  std::string path = CutText(cgi_path, kCallPathLimit);
+  std::memcpy(call.data() + 4, path.data(), path.size());
+  return call;
+}
+
+}  // namespace
+
 bool WriteEditorPreferences(const EditorPreferences& preferences) {
   std::string address = preferences.server_address;
   address.push_back('\0');
-
-  std::string call(kCallSize, '\0');
-  PutLittle(call, 0, preferences.display_url ? 1 : 0, 4);
-  std::string path = CutText(preferences.cgi_path, kCallPathLimit);
-  std::memcpy(call.data() + 4, path.data(), path.size());
+  std::string call = CallRecord(preferences.display_url, preferences.cgi_path);
 
   std::string font(kFontSize, '\0');
   std::string face = CutText(preferences.font_face, kFontFaceLimit);
@@ -133,6 +141,13 @@ bool WriteEditorPreferences(const EditorPreferences& preferences) {
   };
   CPreferencesFile file;
   return file.ReplaceKeys(kKeys, records);
+}
+
+bool WriteBuilderURLChoice(bool display_url, const std::string& cgi_path) {
+  const FourCC keys[] = {kCall};
+  const PreferenceRecord records[] = {{kCall, kType, CallRecord(display_url, cgi_path)}};
+  CPreferencesFile file;
+  return file.ReplaceKeys(keys, records);
 }
 
 }  // namespace velmo

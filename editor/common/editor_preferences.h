@@ -42,4 +42,7 @@ bool ReadEditorPreferences(EditorPreferences& preferences);
 // face to 60. False when the file could not be written; it is then unchanged.
 bool WriteEditorPreferences(const EditorPreferences& preferences);
 
+// Replaces the 'Call' record alone, as the builders' URL window does.
+bool WriteBuilderURLChoice(bool display_url, const std::string& cgi_path);
+
 }  // namespace velmo

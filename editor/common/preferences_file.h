@@ -43,7 +43,6 @@ class CPreferencesFile {
   static std::filesystem::path Directory();
   static std::filesystem::path DefaultPath();
   const std::filesystem::path& Path();
-  void SetFilePath(std::filesystem::path path) { path_ = std::move(path); }
 
   // Opens the file for reading and writing, creating it when missing; true when open.
   bool Open();

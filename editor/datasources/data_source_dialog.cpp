@@ -115,8 +115,7 @@ void CDataSourceDlg::Initialize() {
   });
   const bool blocked = list_->blockSignals(true);
   for (const auto& [name, type] : entries) list_->AddItem(name, EntryData(type));
-  QString preselect =
-      DecodeText(definition_.GetName().empty() ? definition_.GetHost() : definition_.GetName());
+  QString preselect = DecodeText(definition_.GetShownName());
   user_->setText(DecodeText(definition_.GetUser()));
   password_->setText(DecodeText(definition_.GetPassword()));
   initial_index_ = -1;

@@ -159,8 +159,7 @@ Status CDataSourceInfo::ListTables(std::unique_ptr<CObList>& out) {
 
 std::unique_ptr<CObList> CDataSourceInfo::SelectTables(CObList& tables, QWidget* parent) {
   if (!Runner()) return nullptr;
-  const std::string source =
-      definition_.GetName().empty() ? definition_.GetHost() : definition_.GetName();
+  const std::string source = definition_.GetShownName();
   // The login's user, as the remembered choice is looked up by, also after a login prompt.
   return Runner()(source, LoginUser(), tables, parent);
 }

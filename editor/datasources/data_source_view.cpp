@@ -277,8 +277,7 @@ Status CDataSourceView::Connect(CDSInfo& node, CDataSourceInfo& info, const std:
 std::unique_ptr<CObList> CDataSourceView::ConnectAndLoadTables(CDSInfo& node) {
   CDSPref definition;
   definition.Assign(node);
-  const std::string shown =
-      definition.GetName().empty() ? definition.GetHost() : definition.GetName();
+  const std::string shown = definition.GetShownName();
   if (shown.empty()) return nullptr;
   CDataSourceInfo info(definition);
   const Status connected = Connect(node, info, shown);

@@ -195,8 +195,7 @@ void CDataSourceView::SelectTables() {
   if (node == nullptr || !node->IsConnected() || SelectedCount() != 1) return;
   CDSPref definition;
   definition.Assign(*node);
-  const std::string shown =
-      definition.GetName().empty() ? definition.GetHost() : definition.GetName();
+  const std::string shown = definition.GetShownName();
   SetStatus(LoadString(kStrLoadingTables) + QLatin1Char('"') + DecodeText(shown) +
             QLatin1Char('"'));
   CDataSourceInfo info(definition);

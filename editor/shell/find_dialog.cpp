@@ -22,6 +22,7 @@
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/html_window.h"
 #include "editor/appfile/win_query_document.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/common/editor_services.h"
 #include "editor/common/main_frame_services.h"
 #include "editor/framework/text_codec.h"
@@ -41,14 +42,6 @@ constexpr int kCommentField = 2;
 constexpr int kFirstFileField = 11;
 constexpr int kLastFileField = 14;
 constexpr int kLongestShownPattern = 31;
-
-CText ToText(const std::string& bytes) {
-  CText text;
-  text.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  return text;
-}
-
-std::string Bytes(const CText& text) { return {text.GetString(), text.GetCharCount()}; }
 
 // The HTML kinds whose text an HTML window edits: an action's three and the builders' pages.
 bool IsHtmlField(int field) {
@@ -308,7 +301,7 @@ void CFindDialog::ReadControls() {
 }
 
 void CFindDialog::SetPatternFromControls() {
-  engine_.SetPattern(ToText(EncodeText(find_text_)), !match_case_, regular_expression_);
+  engine_.SetPattern(BytesText(EncodeText(find_text_)), !match_case_, regular_expression_);
 }
 
 void CFindDialog::OnFindTextChanged() {
@@ -356,7 +349,7 @@ CActionMatch CFindDialog::StoredMatch(bool editor_index) const {
   if (engine_.GetLineEndMode() == LineEndMode::CrLf && match_.GetPosition() >= 0) {
     CText raw;
     engine_.GetText(raw, true);
-    std::string crlf = Bytes(raw);
+    std::string crlf = TextBytes(raw);
     int32_t from = StoredPosition(crlf, match_.GetPosition());
     int32_t to = StoredPosition(crlf, match_.GetPosition() + match_.GetLength());
     stored.SetMatch(from, to - from);
@@ -391,7 +384,7 @@ void CFindDialog::CurrentWindowSearch() {
         index = match_.GetTextFieldIndex() + 1;
         CText stored;
         if (spec->GetTextField(stored, id, index) == 0) {
-          start = EnginePosition(Bytes(stored), std::max(match_.GetPosition(), 0));
+          start = EnginePosition(TextBytes(stored), std::max(match_.GetPosition(), 0));
         }
         if (start_at_top_) start = 0;
       }
@@ -415,7 +408,7 @@ void CFindDialog::CurrentWindowSearch() {
       QString text = ControlText(edit_);
       int start = start_at_top_ ? 0 : SelectionStart(edit_);
       int32_t byte_start = static_cast<int32_t>(text.left(start).toUtf8().size());
-      found_ = engine_.Find(match_, ToText(text.toStdString()), byte_start);
+      found_ = engine_.Find(match_, BytesText(text.toStdString()), byte_start);
       new_search_ = false;
     } else {
       found_ = engine_.FindNext(match_);
@@ -433,7 +426,7 @@ void CFindDialog::CurrentWindowSearch() {
 void CFindDialog::SelectInEdit() {
   CText subject;
   engine_.GetText(subject, true);
-  std::string bytes = Bytes(subject);
+  std::string bytes = TextBytes(subject);
   auto from = static_cast<size_t>(match_.GetPosition());
   auto to = from + static_cast<size_t>(std::max(match_.GetLength(), 0));
   auto shown = [&bytes](size_t at) {
@@ -754,7 +747,7 @@ void CReplaceDialog::Replace() {
     FindNext();
     if (!found_) return;
   }
-  engine_.SetReplaceText(ToText(EncodeText(replace_text_)));
+  engine_.SetReplaceText(BytesText(EncodeText(replace_text_)));
   switch (scope_) {
     case kCurrentWindow:
       ReplaceInCurrentWindow();
@@ -806,11 +799,12 @@ void CReplaceDialog::ReplaceInWindow(QWidget* window) {
   if (auto* editor = qobject_cast<CActionWindow*>(window)) {
     CActionMatch editor_match = StoredMatch(true);
     editor_match.SetMatch(shown_match.GetPosition(), shown_match.GetLength());
-    editor->ReplaceMatch(editor_match, DecodeText(Bytes(new_text)), DecodeText(Bytes(replacement)));
+    editor->ReplaceMatch(editor_match, DecodeText(TextBytes(new_text)),
+                         DecodeText(TextBytes(replacement)));
   } else if (auto* html = qobject_cast<CHTMLWindow*>(window)) {
-    html->ReplaceSel(DecodeText(Bytes(replacement)));
+    html->ReplaceSel(DecodeText(TextBytes(replacement)));
   } else if (auto* actions = qobject_cast<CActionsWindow*>(window)) {
-    (void)actions->ReplaceFoundText(current_action_, shown_match, Bytes(new_text));
+    (void)actions->ReplaceFoundText(current_action_, shown_match, TextBytes(new_text));
   }
 }
 
@@ -823,7 +817,7 @@ void CReplaceDialog::ReplaceAll() {
     return;
   }
   SetPatternFromControls();
-  engine_.SetReplaceText(ToText(EncodeText(replace_text_)));
+  engine_.SetReplaceText(BytesText(EncodeText(replace_text_)));
   bool replaced = false;
   switch (scope_) {
     case kCurrentWindow:
@@ -878,7 +872,7 @@ bool CReplaceDialog::ReplaceAllInFile(CActionsWindow* window) {
       CText changed;
       engine_.GetText(changed, false);
       match.SetTextField(id, 0);
-      replaced = window->ReplaceFoundText(nullptr, match, Bytes(changed)) || replaced;
+      replaced = window->ReplaceFoundText(nullptr, match, TextBytes(changed)) || replaced;
     }
   }
   (void)window->StoreActions();
@@ -895,7 +889,7 @@ bool CReplaceDialog::ReplaceAllInFile(CActionsWindow* window) {
         CText name;
         engine_.GetText(name, false);
         name_match.SetTextField(kNameField, 0);
-        replaced = window->ReplaceFoundText(item, name_match, Bytes(name)) || replaced;
+        replaced = window->ReplaceFoundText(item, name_match, TextBytes(name)) || replaced;
       }
     }
     item->CommitEdits();
@@ -921,8 +915,8 @@ bool CReplaceDialog::ReplaceAllInFile(CActionsWindow* window) {
       spec->GetErrorHTML(html);
       if (html.IsEmpty()) item->ClearFlags(kFlagErrorHtml);
       item->UpdateFlags();
-      if (Bytes(now) != Bytes(comment) || item->Flags() != before) window->UpdateRow(item);
-      if (Bytes(now) != Bytes(comment)) window->UpdateComment(item);
+      if (TextBytes(now) != TextBytes(comment) || item->Flags() != before) window->UpdateRow(item);
+      if (TextBytes(now) != TextBytes(comment)) window->UpdateComment(item);
       item->RefreshWindows();
     }
     spec->ClearSearchEngine();

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "editor/common/editor_helpers.h"
 #include "editor/framework/registry.h"
 #include "editor/framework/strings.h"
 #include "editor/framework/user_interface.h"
@@ -34,8 +35,6 @@ constexpr HelpPage kHelpPages[] = {
 
 constexpr int kMaxLinks = Command::kHelpLinkLast - Command::kHelpLinkFirst + 1;
 
-std::string Bytes(const QString& text) { return text.toUtf8().toStdString(); }
-
 QString EditorKey() { return LoadString(Str::kEditorKey); }
 QString ShowHelpValue() { return LoadString(Str::kShowHelpDialogValue); }
 
@@ -57,20 +56,20 @@ std::optional<std::filesystem::path> CHelpLinks::PageName(Command id) {
 std::filesystem::path CHelpLinks::PagePath(Command id) const {
   std::optional<std::filesystem::path> page = PageName(id);
   if (!page) return {};
-  return directory_ / Bytes(LoadString(Str::kHelpFolder)) / (page->string() + ".htm");
+  return directory_ / ToUtf8(LoadString(Str::kHelpFolder)) / (page->string() + ".htm");
 }
 
 void CHelpLinks::ShowHelpPage(Command id, QWidget* owner) const {
   std::filesystem::path path = PagePath(id);
   if (path.empty()) return;
   CRegistry& registry = CRegistry::User();
-  std::optional<uint32_t> show = registry.GetDword(Bytes(EditorKey()), Bytes(ShowHelpValue()));
+  std::optional<uint32_t> show = registry.GetDword(ToUtf8(EditorKey()), ToUtf8(ShowHelpValue()));
   if (show.value_or(1) != 0) {
     CHelpInfoDialog dialog(FileName(path), owner);
     if (RunModal(dialog) != QDialog::Accepted) return;
     // The value is written back only where the editor's key exists; it is never made here.
-    if (registry.KeyExists(Bytes(EditorKey()))) {
-      (void)registry.SetDword(Bytes(EditorKey()), Bytes(ShowHelpValue()),
+    if (registry.KeyExists(ToUtf8(EditorKey()))) {
+      (void)registry.SetDword(ToUtf8(EditorKey()), ToUtf8(ShowHelpValue()),
                               dialog.DontShowAgain() ? 0 : 1);
     }
   }
@@ -88,13 +87,13 @@ void CHelpLinks::ShowHelpPage(Command id, QWidget* owner) const {
 
 void CHelpLinks::Rebuild() {
   links_.clear();
-  QDir folder(FileName(directory_ / Bytes(LoadString(Str::kLinksFolder))));
+  QDir folder(FileName(directory_ / ToUtf8(LoadString(Str::kLinksFolder))));
   const QFileInfoList files =
       folder.entryInfoList({QStringLiteral("*.url")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
   for (const QFileInfo& file : files) {
     if (static_cast<int>(links_.size()) == kMaxLinks) break;
     links_.push_back(Link{Command::kHelpLinkFirst + static_cast<int>(links_.size()),
-                          file.completeBaseName(), Bytes(file.absoluteFilePath())});
+                          file.completeBaseName(), ToUtf8(file.absoluteFilePath())});
   }
 }
 

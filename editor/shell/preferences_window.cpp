@@ -16,6 +16,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "editor/common/editor_helpers.h"
 #include "editor/framework/registry.h"
 #include "editor/framework/strings.h"
 #include "editor/framework/user_interface.h"
@@ -27,8 +28,6 @@ namespace {
 constexpr const char* kSizes[] = {"8", "9", "10", "11", "12", "15"};
 constexpr int kInitialSize = 3;      // "11"
 constexpr int kSizeWithoutFace = 0;  // "8"
-
-std::string Bytes(const QString& text) { return text.toUtf8().toStdString(); }
 
 QString ShowHelpValue() { return LoadString(Str::kShowHelpDialogValue); }
 
@@ -172,7 +171,7 @@ void CPreferencesWindow::LoadSettings() {
   tab_size_->setText(QString::number(preferences.tab_size <= 0 ? 4 : preferences.tab_size));
 
   std::optional<uint32_t> show =
-      CRegistry::User().GetDword(Bytes(LoadString(Str::kEditorKey)), Bytes(ShowHelpValue()));
+      CRegistry::User().GetDword(ToUtf8(LoadString(Str::kEditorKey)), ToUtf8(ShowHelpValue()));
   show_help_->setChecked(show.value_or(1) != 0);
   display_url_->setChecked(preferences.display_url);
   auto_indent_->setChecked(preferences.auto_indent);
@@ -208,10 +207,10 @@ void CPreferencesWindow::accept() {
   preferences.display_url = display_url_->isChecked();
   preferences.include_system_tables = include_system_tables_->isChecked();
   preferences.auto_indent = auto_indent_->isChecked();
-  preferences.cgi_path = Bytes(cgi_path_->text());
-  preferences.font_face = Bytes(font_->currentText());
+  preferences.cgi_path = ToUtf8(cgi_path_->text());
+  preferences.font_face = ToUtf8(font_->currentText());
   preferences.font_size = size_->currentText().toInt();
-  preferences.server_address = Bytes(server_address_->text());
+  preferences.server_address = ToUtf8(server_address_->text());
   preferences.tab_size = tab_size_->text().toInt();
   // Without a readable file the dialog showed the defaults; they are not written over it.
   if (file_read_ && !WriteEditorPreferences(preferences)) {
@@ -220,9 +219,9 @@ void CPreferencesWindow::accept() {
   }
 
   CRegistry& registry = CRegistry::User();
-  std::string key = Bytes(LoadString(Str::kEditorKey));
+  std::string key = ToUtf8(LoadString(Str::kEditorKey));
   if (registry.KeyExists(key)) {
-    (void)registry.SetDword(key, Bytes(ShowHelpValue()), show_help_->isChecked() ? 1 : 0);
+    (void)registry.SetDword(key, ToUtf8(ShowHelpValue()), show_help_->isChecked() ? 1 : 0);
   }
   QDialog::accept();
 }

@@ -11,6 +11,7 @@
 #include "core/replace_file.h"
 #include "core/text.h"
 #include "editor/actions/branch_editor.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/common/editor_services.h"
 #include "editor/common/main_frame_services.h"
 #include "editor/controls/context_menu.h"
@@ -31,9 +32,6 @@ namespace velmo {
 namespace {
 
 constexpr uint32_t kPreviousFormat = 0x01000001;
-
-std::string Bytes(const QString& text) { return text.toStdString(); }
-QString FromBytes(const std::string& text) { return QString::fromStdString(text); }
 
 QString ProjectExtension() { return LoadString(Str::kProjectExtension); }
 
@@ -189,9 +187,9 @@ bool CProjectView::ReadProject(const QString& path) {
   name_ = QFileInfo(path).fileName();
   InsertRoot();
   for (const std::string& stored : ParseProjectText(std::string_view(bytes.data(), bytes.size()))) {
-    std::string full = FromStoredPath(Bytes(path_), stored);
+    std::string full = FromStoredPath(ToUtf8(path_), stored);
     (void)AppendItem(
-        std::make_unique<CProjectItem>(FromBytes(ProjectEntryName(full)), FromBytes(full)));
+        std::make_unique<CProjectItem>(ToQString(ProjectEntryName(full)), ToQString(full)));
   }
   ExpandRoot();
   // Files that are open already get their windows.
@@ -212,7 +210,7 @@ bool CProjectView::SaveProject() {
   // Properties edited for files that no window shows live in their loaded copies.
   for (const auto& item : items_) {
     if (!item->LoadedDocumentEdited()) continue;
-    if (item->LoadedDocument()->SaveFile(Bytes(item->Path()), false) == Status::Ok) {
+    if (item->LoadedDocument()->SaveFile(ToUtf8(item->Path()), false) == Status::Ok) {
       item->MarkLoadedDocumentSaved();
     } else {
       ShowMessage(ShellString(shell::kPropertiesWriteFailed).arg(item->Path()), MessageButtons::kOk,
@@ -244,8 +242,10 @@ bool CProjectView::SaveProjectNow() {
 bool CProjectView::WriteProjectFile() {
   std::vector<std::string> stored;
   stored.reserve(items_.size());
-  for (const auto& item : items_) stored.push_back(ToStoredPath(Bytes(path_), Bytes(item->Path())));
-  if (ReplaceFile(Bytes(path_), BuildProjectText(Bytes(name_), stored)) == Status::Ok) return true;
+  for (const auto& item : items_)
+    stored.push_back(ToStoredPath(ToUtf8(path_), ToUtf8(item->Path())));
+  if (ReplaceFile(ToUtf8(path_), BuildProjectText(ToUtf8(name_), stored)) == Status::Ok)
+    return true;
   ShowMessage(ShellString(shell::kProjectWriteFailed).arg(path_), MessageButtons::kOk,
               MessageIcon::kError, window());
   return false;
@@ -324,9 +324,9 @@ void CProjectView::AddFilesDialog() {
   options.default_suffix = QStringLiteral("vaf");
   for (const QString& path : UserInterface().GetOpenFileNames(window(), options)) {
     // The whole path counts: a ',' is an ordinary character of a file name.
-    if (!IsApplicationFilePath(Bytes(path))) continue;
+    if (!IsApplicationFilePath(ToUtf8(path))) continue;
     if (AppendItem(
-            std::make_unique<CProjectItem>(FromBytes(ProjectEntryName(Bytes(path))), path))) {
+            std::make_unique<CProjectItem>(ToQString(ProjectEntryName(ToUtf8(path))), path))) {
       modified_ = true;
     }
   }
@@ -339,8 +339,8 @@ void CProjectView::AddFile(const QString& path, CWinQueryDocument* window, bool 
                                   MessageIcon::kQuestion, this->window()) != Answer::kYes) {
     return;
   }
-  QString name = FromBytes(ProjectEntryName(Bytes(path)));
-  if (!name.isEmpty() && IsApplicationFilePath(Bytes(path))) {
+  QString name = ToQString(ProjectEntryName(ToUtf8(path)));
+  if (!name.isEmpty() && IsApplicationFilePath(ToUtf8(path))) {
     auto item = std::make_unique<CProjectItem>(name, path);
     item->SetWindow(window);
     if (AppendItem(std::move(item))) {
@@ -469,7 +469,7 @@ bool CProjectView::IsSingleFileSelected() const {
 
 bool CProjectView::LoadItemDocument(CProjectItem* item) {
   TDataFile file;
-  if (file.Open(Bytes(item->Path()), TDataFile::kReadWhole) != Status::Ok) return false;
+  if (file.Open(ToUtf8(item->Path()), TDataFile::kReadWhole) != Status::Ok) return false;
   auto document = std::make_unique<TQueryDocument>();
   TQuerySpecificationServer factory;
   Status status = document->Load(&file, &factory, nullptr, false);

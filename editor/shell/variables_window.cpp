@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <ctime>
 
+#include "editor/common/editor_helpers.h"
 #include "editor/framework/user_interface.h"
 #include "editor/shell/shell_strings.h"
 
@@ -29,8 +30,6 @@ constexpr const char* kCategories[] = {"Form Field or URL Argument", "Variable",
                                        "Action Result Item"};
 
 QString Text(const char* text) { return QString::fromUtf8(text); }
-std::string Bytes(const QString& text) { return text.toUtf8().toStdString(); }
-
 QFormLayout* FormOn(QWidget* page) {
   auto* form = new QFormLayout(page);
   form->setContentsMargins(0, 0, 0, 0);
@@ -257,15 +256,15 @@ void CVariablesWindow::FillFormatList() {
 MetaTagChoice CVariablesWindow::Choice() const {
   MetaTagChoice choice;
   choice.category = static_cast<MetaTagCategory>(std::max(0, category_->currentIndex()));
-  choice.argument_name = Bytes(argument_name_->text());
+  choice.argument_name = ToUtf8(argument_name_->text());
   choice.array_of_values = array_of_values_->isChecked();
   choice.source = form_field_->isChecked()     ? ArgumentSource::kFormField
                   : url_argument_->isChecked() ? ArgumentSource::kUrlArgument
                                                : ArgumentSource::kEither;
-  choice.variable_name = Bytes(variable_->currentText());
+  choice.variable_name = ToUtf8(variable_->currentText());
   choice.array_element = array_element_->isChecked();
-  choice.row = Bytes(row_->text());
-  choice.column = Bytes(column_->text());
+  choice.row = ToUtf8(row_->text());
+  choice.column = ToUtf8(column_->text());
   choice.scope = std::max(0, scope_->currentIndex());
   choice.date_kind = current_time_->isChecked()        ? DateTimeKind::kTime
                      : current_timestamp_->isChecked() ? DateTimeKind::kTimestamp
@@ -274,13 +273,13 @@ MetaTagChoice CVariablesWindow::Choice() const {
   QString shown = format_->currentText();
   int entry = format_->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (entry > 0) {
-    choice.format = Bytes(format_->itemData(entry).toString());
+    choice.format = ToUtf8(format_->itemData(entry).toString());
   } else if (entry < 0 && !shown.isEmpty()) {
-    choice.format = Bytes(shown);
+    choice.format = ToUtf8(shown);
   }
   choice.request_parameter = std::max(0, parameter_->currentRow());
-  choice.action_name = Bytes(action_->currentText());
-  choice.item_number = Bytes(item_number_->text());
+  choice.action_name = ToUtf8(action_->currentText());
+  choice.item_number = ToUtf8(item_number_->text());
   return choice;
 }
 

@@ -4,20 +4,12 @@
 #include "editor/actions/operator_codes.h"
 #include "editor/common/catalog.h"
 #include "editor/common/ds_pref.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/common/table_drag_list.h"
 #include "editor/framework/user_interface.h"
 
 namespace velmo {
 namespace {
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-}
-
-bool IsCustomOrTag(const CColumnBaseInfo& row) {
-  int32_t type = row.PseudoType();
-  return type == TypeCode(kCustomColumn) || type == TypeCode(kMetaTagColumn);
-}
 
 int SelectedCount(const QTreeWidget& tree) {
   int selected = 0;
@@ -186,7 +178,8 @@ void CSelSumColumnListCtrl::RenameCustomColumn(const std::string& old_name,
                                                const std::string& new_name) {
   for (int row = 0; row < RowCount(); ++row) {
     CSearchColumnInfo* info = RowAt(row);
-    if (info == nullptr || !IsCustomOrTag(*info) || !SameNoCase(info->GetName(), old_name)) {
+    if (info == nullptr || !IsCustomOrMetaTagType(info->PseudoType()) ||
+        !SameNoCase(info->GetName(), old_name)) {
       continue;
     }
     info->SetNameAsWritten(new_name);

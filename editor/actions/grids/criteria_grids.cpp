@@ -21,11 +21,6 @@ bool IsSeparatorRow(const CColumnBaseInfo& row) {
 
 bool IsNullTest(const std::string& op) { return op == "inul" || op == "nnul"; }
 
-bool IsCustomOrTag(const CColumnBaseInfo& row) {
-  int32_t type = row.PseudoType();
-  return type == TypeCode(kCustomColumn) || type == TypeCode(kMetaTagColumn);
-}
-
 }  // namespace
 
 CCriteriaGridListCtrl::CCriteriaGridListCtrl(QWidget* parent) : CGridListCtrl(parent) {
@@ -308,7 +303,7 @@ void CSelSumCriteriaListCtrl::RenameCustomColumn(const std::string& old_name,
   if (bound_list == nullptr) return;
   for (int row = 0; row < RowCount(); ++row) {
     CCriteriaInfo* info = RowAt(row);
-    if (info == nullptr || !IsCustomOrTag(*info)) continue;
+    if (info == nullptr || !IsCustomOrMetaTagType(info->PseudoType())) continue;
     if (QString::fromStdString(info->GetName())
             .compare(QString::fromStdString(old_name), Qt::CaseInsensitive) != 0)
       continue;

@@ -27,14 +27,6 @@ namespace {
 constexpr int kCommentLimit = 1024;
 constexpr int kCommentField = 2;
 
-std::string Bytes(const CText& text) { return std::string(text.GetString(), text.GetCharCount()); }
-
-CText ToText(const std::string& bytes) {
-  CText text;
-  text.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  return text;
-}
-
 // The file holding the item was changed through a page: marked modified, the item's parents
 // marked changed, and its views shown the item's columns again.
 void ItemEdited(CActionItem* item) {
@@ -106,13 +98,13 @@ void CPropertyActionPage::Load() {
   if (spec_ == nullptr) return;
   CText comment;
   spec_->GetComment(comment);
-  comment_text_->Load(Bytes(comment));
+  comment_text_->Load(TextBytes(comment));
   push_->setChecked(spec_->GetPush());
 }
 
 void CPropertyActionPage::CommentEdited() {
   if (item_ == nullptr || spec_ == nullptr || spec_ != item_->Specification()) return;
-  spec_->SetComment(ToText(comment_text_->Bytes()));
+  spec_->SetComment(BytesText(comment_text_->Bytes()));
   ItemEdited(item_);
 }
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "core/text.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/controls/page_text.h"
 #include "editor/controls/smart_edit.h"
 #include "model/find/text_match.h"
@@ -26,14 +27,6 @@ enum FileField : int {
   kFieldVersion = 13,
   kFieldComments = 14
 };
-
-std::string Bytes(const CText& text) { return std::string(text.GetString(), text.GetCharCount()); }
-
-CText ToText(const std::string& bytes) {
-  CText text;
-  text.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  return text;
-}
 
 // Letters, digits and blanks; a shorter signature is checked as far as it goes.
 bool IsSignature(const QString& text) {
@@ -86,19 +79,19 @@ void CPropertyFilePage1::LoadFromDocument() {
   debug_->setChecked(document_->IsDebugMode());
   CText text;
   document_->GetTitle(text);
-  title_text_->Load(Bytes(text));
+  title_text_->Load(TextBytes(text));
   document_->GetAuthor(text);
-  author_text_->Load(Bytes(text));
+  author_text_->Load(TextBytes(text));
   document_->GetVersion(text);
-  version_text_->Load(Bytes(text));
+  version_text_->Load(TextBytes(text));
 }
 
 void CPropertyFilePage1::Store() {
   if (document_ == nullptr) return;
   document_->SetDebugMode(debug_->isChecked());
-  document_->SetTitle(ToText(title_text_->Bytes()));
-  document_->SetAuthor(ToText(author_text_->Bytes()));
-  document_->SetVersion(ToText(version_text_->Bytes()));
+  document_->SetTitle(BytesText(title_text_->Bytes()));
+  document_->SetAuthor(BytesText(author_text_->Bytes()));
+  document_->SetVersion(BytesText(version_text_->Bytes()));
   MarkModified();
 }
 
@@ -158,13 +151,13 @@ void CPropertyFilePage2::LoadFromDocument() {
   if (document_ == nullptr) return;
   CText text;
   document_->GetComments(text);
-  comments_text_->Load(Bytes(text));
+  comments_text_->Load(TextBytes(text));
 }
 
 void CPropertyFilePage2::Store() {
   if (document_ == nullptr) return;
   std::string comments = comments_text_->Bytes();
-  document_->SetComments(ToText(comments));
+  document_->SetComments(BytesText(comments));
   if (window_ != nullptr) window_->SetFileComments(comments);
   MarkModified();
 }
@@ -195,12 +188,12 @@ void CPropertyFilePage3::LoadFromDocument() {
   if (document_ == nullptr) return;
   CText text;
   document_->GetASTSignature(text);
-  signature_text_->Load(Bytes(text));
+  signature_text_->Load(TextBytes(text));
 }
 
 void CPropertyFilePage3::Store() {
   if (document_ == nullptr) return;
-  document_->SetASTSignature(ToText(signature_text_->Bytes()));
+  document_->SetASTSignature(BytesText(signature_text_->Bytes()));
   MarkModified();
 }
 

@@ -8,7 +8,9 @@
 #include <QLineEdit>
 
 #include "core/text.h"
+#include "editor/builders/builder_actions.h"
 #include "editor/builders/builder_dialogs.h"
+#include "editor/builders/builder_url.h"
 #include "editor/common/column_rows.h"
 #include "editor/common/editor_preferences.h"
 #include "editor/common/preferences_file.h"
@@ -155,6 +157,20 @@ TEST(BuilderNames, UniqueInTheFileAndWithinTheRun) {
   EXPECT_EQ(names.MakeUnique("Record List"), "Record_List");
   EXPECT_EQ(names.MakeUnique("record_list"), "record_list1");
   EXPECT_EQ(names.MakeUnique(std::string(40, 'x')), std::string(31, 'x'));
+}
+
+TEST(BuilderNames, LookupsAreNumberedWithinTheRunAndStayWithinTheirRecordField) {
+  std::vector<std::string> made;
+  EXPECT_EQ(MakeLookupName("price", made), "price_SQL");
+  EXPECT_EQ(MakeLookupName("price", made), "price_SQL1");
+  EXPECT_EQ(MakeLookupName("price", made), "price_SQL2");
+  // A long base is cut to 27 characters, and loses one more once a numbered name would pass 31.
+  const std::string longest(40, 'c');
+  EXPECT_EQ(MakeLookupName(longest, made), std::string(27, 'c') + "_SQL");
+  EXPECT_EQ(MakeLookupName(longest, made), std::string(26, 'c') + "_SQL1");
+  // However many lookups share a one-letter base, the base is never cut below nothing.
+  for (int i = 0; i < 40; ++i) EXPECT_FALSE(MakeLookupName("x", made).empty());
+  EXPECT_EQ(made.size(), 45u);
 }
 
 TEST(BuilderTables, OwnerAndNameAreQuotedApart) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/builders/builder_url.h"
 #include "model/actions/builder_groups.h"
 #include "model/actions/change_actions.h"
 #include "model/actions/condition_actions.h"

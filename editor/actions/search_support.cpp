@@ -1,0 +1,27 @@
+#include "editor/actions/search_support.h"
+
+#include "editor/common/column_rows.h"
+#include "editor/common/ds_pref.h"
+#include "editor/common/editor_helpers.h"
+#include "editor/common/editor_services.h"
+#include "model/actions/search_specification.h"
+
+namespace velmo::search {
+
+void AdoptConnectedSource(CSearchActionWindow* window, const CDSPref* source) {
+  TSearchSpecification* spec = window != nullptr ? window->Spec() : nullptr;
+  if (spec == nullptr || source == nullptr || g_pApp == nullptr ||
+      !g_pApp->IsDataSourceOpen(const_cast<CDSPref*>(source))) {
+    return;
+  }
+  ApplyDSPrefToSpecification(*source, *spec);
+  window->DataSourceChanged();
+  window->SetDataSourceName(ToQString(source->GetName()));
+}
+
+bool ActionHasNoSource(CSearchActionWindow* window) {
+  TSearchSpecification* spec = window != nullptr ? window->Spec() : nullptr;
+  return spec != nullptr && spec->GetHostType(false) == kNoHostType;
+}
+
+}  // namespace velmo::search

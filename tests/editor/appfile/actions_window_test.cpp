@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QStatusBar>
@@ -12,6 +13,7 @@
 #include <QWindow>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "editor/appfile/actions_palette.h"
 #include "editor/appfile/actions_window.h"
@@ -176,6 +178,47 @@ TEST_F(ActionsWindowTest, DroppedActionsStayClosedOnceOpeningOneReloadedTheFile)
   };
   tree_->DropActions(payload);
   EXPECT_EQ(opened, 1);
+}
+
+// Taking the focus for a placed action activates the file's window, which may find the file
+// changed on disk and reload it: the new actions are gone then, and no editor opens on them.
+TEST_F(ActionsWindowTest, PlacedActionsStayClosedWhenTakingTheFocusReloadedTheFile) {
+  ASSERT_NE(NewFile(), nullptr);
+  int opened = 0;
+  tree_->on_open = [&](CActionItem*) { ++opened; };
+  struct ReloadOnFocus : QObject {
+    std::function<void()> reload;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::FocusIn) reload();
+      return false;
+    }
+  } filter;
+  filter.reload = [&] { Model().Reset("Untitled1"); };
+  QLineEdit elsewhere(window_);
+  elsewhere.show();
+  auto focus_elsewhere = [&] {
+    elsewhere.setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(elsewhere.hasFocus());
+  };
+  tree_->installEventFilter(&filter);
+
+  focus_elsewhere();
+  CActionDragList payload;
+  payload.AddTool(kActionSearch, "Search");
+  payload.open = true;
+  QPoint drop = Viewport()->mapToGlobal(Below(1));
+  payload.x = drop.x();
+  payload.y = drop.y();
+  tree_->DropActions(payload);
+
+  focus_elsewhere();
+  EXPECT_EQ(
+      tree_->InsertFromTool(
+          Below(1), static_cast<Command>(static_cast<int>(Command::kActionSelect) + kActionAssign),
+          true),
+      nullptr);
+  EXPECT_EQ(opened, 0);
 }
 
 TEST_F(ActionsWindowTest, PaletteBuildsConditionsLoopsAndGroupsThatSaveAndReopen) {

@@ -28,6 +28,8 @@ SEARCH_BUILDER_BUTTONS = {name: (x, BUILDER_Y) for name, x in SEARCH_BUILDER.ite
 RECORD_BUILDER = {"Header HTML": 57, "Footer HTML": 82, "Page Format": 107,
                   "New Record Response HTML": 132, "Button Titles": 157, "Field Properties": 189}
 RECORD_BUILDER_BUTTONS = {name: (x, BUILDER_Y) for name, x in RECORD_BUILDER.items()}
+# Build Actions is a push button at each builder bar's end.
+SEARCH_BUILD_ACTIONS, RECORD_BUILD_ACTIONS = (309, BUILDER_Y), (252, BUILDER_Y)
 
 SEARCH_ROW = (150, ed.ROOT_ROW[1] + 18)
 KIND_RECORD_BUILDER = 24
@@ -226,6 +228,9 @@ def search_builder(editor):
                         ed.BUILDER_COLUMN_LIST)
     expect_enabled(editor, "a search column chosen", bar, pages[0][1] + ("Field Properties",))
     press_for_dialog(editor, bar, "Field Properties", "Field Properties")
+    # Build Actions wants a column to list or show; a search column alone says so.
+    press_for_dialog(editor, {"Build Actions": SEARCH_BUILD_ACTIONS}, "Build Actions",
+                     "Velmo Editor", "Return")
     editor.close_table()
     close_window(editor, ": Search_Builder")
 
@@ -249,6 +254,9 @@ def record_builder(editor):
                         ed.BUILDER_COLUMN_LIST)
     expect_enabled(editor, "a Record Builder column chosen", bar, enabled + ("Field Properties",))
     press_for_dialog(editor, bar, "Field Properties", "Field Properties")
+    # One column is enough to insert records: the actions are built and their URL shown.
+    press_for_dialog(editor, {"Build Actions": RECORD_BUILD_ACTIONS}, "Build Actions", "URL",
+                     "Return")
     editor.close_table()
     close_window(editor, ": New_Record_Builder")
 

@@ -193,7 +193,9 @@ TEST_F(ActionsWindowTest, PlacedActionsStayClosedWhenTakingTheFocusReloadedTheFi
       return false;
     }
   } filter;
-  filter.reload = [&] { Model().Reset("Untitled1"); };
+  const QString path = FilePath("reloaded.vaf");
+  ASSERT_TRUE(Document().DoSave(path));
+  filter.reload = [&] { EXPECT_TRUE(Document().Reload()); };
   QLineEdit elsewhere(window_);
   elsewhere.show();
   auto focus_elsewhere = [&] {

@@ -647,10 +647,11 @@ void CActionTreeCtrl::DropActions(const CActionDragList& payload) {
   std::vector<CActionItem*> to_open;
   std::vector<CActionItem*> made = model->Drop(payload, place.parent, place.index, &to_open);
   if (made.empty()) return;
-  setFocus(Qt::OtherFocusReason);
-  // An opened editor may have the file reloaded (it was changed on disk), which frees every item:
-  // the others stay closed then.
+  // Taking the focus activates the file's window, and an opened editor activates its own; either
+  // may have the file reloaded (it was changed on disk), which frees every item: what is left
+  // stays closed then.
   const uint64_t resets = model->ResetCount();
+  setFocus(Qt::OtherFocusReason);
   for (CActionItem* item : to_open) {
     if (model->ResetCount() != resets) break;
     RequestOpen(item);

@@ -14,6 +14,9 @@ CMDIFrameWnd::CMDIFrameWnd()
     : mdi_area_(new QMdiArea(this)), command_table_(std::make_unique<CCommandTable>(this)) {
   mdi_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // A window that closes hands the activation back to the one active before it (the builder
+  // whose HTML window it was), not to the one made before it.
+  mdi_area_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
   setCentralWidget(mdi_area_);
   command_table_->SetExtraTargets([this] { return RoutingTargets(); });
   activation_ =

@@ -64,6 +64,8 @@ class CProjectView : public CDragTreeCtrl, public CCommandTarget, public CMessag
   ~CProjectView() override;
 
   bool IsOpen() const { return !name_.isEmpty(); }
+  // The project file; it stays set after the project is closed.
+  const QString& PathName() const { return path_; }
   const std::vector<std::unique_ptr<CProjectItem>>& Items() const { return items_; }
   bool IsModified() const { return modified_; }
   // True while the tree has the application open one of its files.
@@ -80,6 +82,8 @@ class CProjectView : public CDragTreeCtrl, public CCommandTarget, public CMessag
   bool SaveProjectNow();
   // False when the user cancels the save question; the project then stays open.
   bool CloseProject();
+  // Writes the project file as the project stands, modified or not; a failure is reported.
+  bool WriteProjectFile();
 
   void AddFilesDialog();
   // Adds one file, after asking unless told not to; window is the file's open document, if any.
@@ -117,7 +121,6 @@ class CProjectView : public CDragTreeCtrl, public CCommandTarget, public CMessag
   bool AppendItem(std::unique_ptr<CProjectItem> item);
   void RemoveItem(CProjectItem* item);
   void ExpandRoot();
-  bool WriteProjectFile();
   // Fills the file pages for the single selected file; false when there is nothing to show.
   bool FillFilePages();
   bool LoadItemDocument(CProjectItem* item);

@@ -2,7 +2,8 @@
 """The editor end to end, as a user works in it: on a headless display, it opens the example file
 named on its command line, a Search Builder is made in it from columns dragged out of the data
 source, its actions are built, the file is saved and the editor left with File > Exit. The saved
-file then serves its pages from the database in the test host.
+file then serves its pages from the database in the test host. A second run presses every button
+of every toolbar the editor shows, wherever it is not greyed, and checks which are greyed.
 
 usage: editor_test.py build/bin/velmo-editor build/bin/velmo-testhost
 """
@@ -16,6 +17,7 @@ import unittest
 import desktop
 import sample
 import scenarios
+import toolbar_walk
 
 EDITOR = TESTHOST = None
 
@@ -31,6 +33,26 @@ class EditorTest(unittest.TestCase):
         self.screen.close()
         shutil.rmtree(self.work, ignore_errors=True)
 
+    def start_editor(self, log):
+        return scenarios.start(self.screen, EDITOR, self.environment, [self.file], log,
+                               "authors.vaf")
+
+    def run_to_the_end(self, log_path, steps):
+        """Starts the editor, runs steps on it and leaves it; answers its exit code. A failure
+        keeps a capture of the main window and prints the editor's log."""
+        with open(log_path, "w") as log:
+            editor = self.start_editor(log)
+            try:
+                steps(editor)
+                return editor.exit()
+            except BaseException:
+                editor.keep_evidence("editor-e2e-failure.png")
+                with open(log_path) as written:
+                    sys.stderr.write(written.read())
+                raise
+            finally:
+                editor.kill()
+
     def run_page(self, query="", post=None):
         page, errors = sample.run_file(TESTHOST, self.environment, self.file, query, post)
         self.assertEqual(errors, "")
@@ -39,20 +61,12 @@ class EditorTest(unittest.TestCase):
     def test_a_search_builder_made_in_the_editor_serves_its_pages(self):
         before = os.path.getmtime(self.file)
         log_path = os.path.join(self.work, "editor.log")
-        with open(log_path, "w") as log:
-            editor = scenarios.start(self.screen, EDITOR, self.environment, [self.file], log,
-                                     "authors.vaf")
-            try:
-                scenarios.book_catalogue(editor)
-                editor.save()
-                code = editor.exit()
-            except BaseException:
-                editor.keep_evidence("editor-e2e-failure.png")
-                with open(log_path) as written:
-                    sys.stderr.write(written.read())
-                raise
-            finally:
-                editor.kill()
+
+        def steps(editor):
+            scenarios.book_catalogue(editor)
+            editor.save()
+
+        code = self.run_to_the_end(log_path, steps)
         with open(log_path) as written:
             self.assertEqual(code, 0, written.read()[-6000:])
         self.assertGreater(os.path.getmtime(self.file), before)
@@ -72,6 +86,35 @@ class EditorTest(unittest.TestCase):
         detail = self.run_page("_function=detail&books_uid1=10")
         for value in ("Moby-Dick", "1851", "9.99"):
             self.assertIn(value, detail)
+
+    def test_every_toolbar_button_works_or_is_greyed(self):
+        # Links and help pages go to the desktop's opener; this one writes down what it got.
+        opener = os.path.join(self.work, "bin")
+        opened = os.path.join(self.work, "opened.txt")
+        os.makedirs(opener)
+        with open(os.path.join(opener, "xdg-open"), "w") as script:
+            script.write('#!/bin/sh\necho "$@" >> "%s"\n' % opened)
+        os.chmod(os.path.join(opener, "xdg-open"), 0o755)
+        self.environment["PATH"] = opener + os.pathsep + os.environ.get("PATH", "")
+
+        def opened_links():
+            if not os.path.exists(opened):
+                return []
+            with open(opened) as links:
+                return links.read().split()
+
+        def steps(editor):
+            toolbar_walk.main_toolbars(editor, self.file, opened_links)
+            toolbar_walk.palette(editor)
+            toolbar_walk.search_builder(editor)
+            toolbar_walk.record_builder(editor)
+            toolbar_walk.sql_query(editor)
+            toolbar_walk.without_documents(editor, self.file)
+
+        log_path = os.path.join(self.work, "editor.log")
+        code = self.run_to_the_end(log_path, steps)
+        with open(log_path) as written:
+            self.assertEqual(code, 0, written.read()[-6000:])
 
 
 if __name__ == "__main__":

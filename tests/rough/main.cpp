@@ -1,8 +1,9 @@
 // velmo-rough [--seed N] [--steps N] [--reload-every N]: starts the whole editor as main() does,
 // on a scratch profile and scratch ODBC files with an SQLite data source, and uses it at random:
-// commands, keys, text, clicks and drags, dialogs answered either way. Every few hundred steps
-// each open file is saved, closed, reopened and saved again (ReloadCheck). A fault, a hang of a
-// step, or a file that fails to reload ends the run with its seed and step.
+// commands, keys, text, clicks and drags, project operations, dialogs answered either way. It
+// starts with two files and a project open. Every few hundred steps each open file and the open
+// project are saved, closed, reopened and saved again (ReloadCheck). A fault, a hang of a step, or
+// a file that fails to reload ends the run with its seed and step.
 #include <stdlib.h>
 
 #include <QApplication>
@@ -11,12 +12,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "editor/framework/doc_template.h"
 #include "editor/framework/document.h"
 #include "editor/shell/admin_application.h"
 #include "editor/shell/editor_parts.h"
 #include "editor/shell/main_frame.h"
+#include "editor/shell/project_file.h"
 #include "tests/rough/reload_check.h"
 #include "tests/rough/rough_user.h"
 #include "tests/rough/session.h"
@@ -72,6 +75,20 @@ fs::path MakeScratchFolder() {
   return root;
 }
 
+// A project of the samples, one that is run-only and one that is missing, so that opening them
+// from the project meets both failures.
+bool MakeProject(const fs::path& path) {
+  std::vector<std::string> stored;
+  for (const char* file : {"sample.vaf", "minimal.vaf", "sample-runonly.vaf", "missing.vaf"}) {
+    stored.push_back(ToStoredPath(path.string(), (path.parent_path() / file).string()));
+  }
+  std::string text = BuildProjectText(path.filename().string(), stored);
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  return std::fclose(out) == 0 && written;
+}
+
 // The off-screen platform says so for every window that asks for what it lacks.
 void DropPlatformNotices(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (text.startsWith(QLatin1String("This plugin does not support"))) return;
@@ -121,6 +138,9 @@ int Run(const Options& options, const fs::path& root) {
   for (const char* sample : {"sample.vaf", "minimal.vaf"}) {
     (void)app->OpenDocumentFile(QString::fromStdString((root / "files" / sample).string()));
   }
+  const fs::path project = root / "files" / "samples.vep";
+  if (!MakeProject(project)) session.Fail("the sample project cannot be written");
+  (void)app->OpenDocumentFile(QString::fromStdString(project.string()));
 
   UserSteps steps(session);
   ReloadCheck check(session, user);
@@ -141,9 +161,11 @@ int Run(const Options& options, const fs::path& root) {
   double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf(
-      "rough: seed %llu: %ld steps, %ld dialogs, %ld messages, %ld files reloaded, %.0f s\n",
+      "rough: seed %llu: %ld steps, %ld dialogs, %ld messages, %ld project operations, %ld files "
+      "and %ld projects reloaded, %.0f s\n",
       static_cast<unsigned long long>(options.seed), options.steps, user.DialogsRun(),
-      user.MessagesAnswered(), check.FilesChecked(), seconds);
+      user.MessagesAnswered(), steps.ProjectOperations(), check.FilesChecked(),
+      check.ProjectsChecked(), seconds);
   return 0;
 }
 

@@ -4,11 +4,15 @@
 #include <QFile>
 #include <QPointer>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "editor/appfile/win_query_document.h"
 #include "editor/framework/child_frame.h"
 #include "editor/framework/view.h"
 #include "editor/shell/admin_application.h"
+#include "editor/shell/main_frame.h"
+#include "editor/shell/project_view.h"
 
 namespace velmo::rough {
 namespace {
@@ -23,6 +27,27 @@ std::string Describe(const QString& path, const QStringList& errors) {
   std::string text = path.toStdString();
   for (const QString& error : errors) text += "\n  shown: " + error.toStdString();
   return text;
+}
+
+// What a project holds, in its order: each file's name and full path.
+std::vector<std::pair<QString, QString>> FilesOf(const CProjectView& project) {
+  std::vector<std::pair<QString, QString>> files;
+  for (const auto& item : project.Items()) files.emplace_back(item->Name(), item->Path());
+  return files;
+}
+
+std::string Describe(const std::vector<std::pair<QString, QString>>& files) {
+  std::string text;
+  for (const auto& [name, path] : files) {
+    text += "\n  " + name.toStdString() + " at " + path.toStdString();
+  }
+  return text.empty() ? "\n  no files" : text;
+}
+
+// Keeps the bytes of a first write beside the file whose second write differs.
+void KeepFirst(const QString& path, const QByteArray& bytes) {
+  QFile first(path + QStringLiteral(".first"));
+  if (first.open(QIODevice::WriteOnly)) first.write(bytes);
 }
 
 }  // namespace
@@ -77,15 +102,55 @@ void ReloadCheck::Run(CAdminApplication& app) {
       session_.Fail("a reopened file does not save: " + Describe(path, user_.TakeErrors()));
     }
     if (ReadBytes(path) != bytes) {
-      {
-        QFile first(path + QStringLiteral(".first"));
-        if (first.open(QIODevice::WriteOnly)) first.write(bytes);
-      }
+      KeepFirst(path, bytes);
       session_.Fail("a reopened file saves other bytes than its first save: " + path.toStdString() +
                     " (the first save is beside it, .first)");
     }
     ++files_checked_;
   }
+  SettleEvents();
+  CheckProject(app);
+}
+
+void ReloadCheck::CheckProject(CAdminApplication& app) {
+  CProjectView* project = app.MainFrame()->ProjectView();
+  if (project == nullptr || !project->IsOpen()) return;
+  const QString path = project->PathName();
+  session_.Note("reload check: saving the project " + path.toStdString());
+  (void)user_.TakeErrors();
+  // Save Project writes what changed without asking; the second write makes the file hold the
+  // project as it stands also when an earlier save question was answered No.
+  if (!project->SaveProjectNow() || project->IsModified() || !project->WriteProjectFile()) {
+    session_.Fail("the project does not save: " + Describe(path, user_.TakeErrors()));
+  }
+  const QByteArray bytes = ReadBytes(path);
+  const auto files = FilesOf(*project);
+
+  session_.Note("reload check: closing the project");
+  // Whether its open files close with it is the user's answer; they were saved a moment ago.
+  if (!project->CloseProject() || project->IsOpen()) {
+    session_.Fail("a saved project does not close: " + path.toStdString());
+  }
+  SettleEvents();
+
+  session_.Note("reload check: reopening the project");
+  if (!project->ReadProject(path)) {
+    session_.Fail("a saved project does not open again: " + Describe(path, user_.TakeErrors()));
+  }
+  if (FilesOf(*project) != files) {
+    session_.Fail(
+        "a reopened project holds other files than it was saved with: " + path.toStdString() +
+        "\nsaved with:" + Describe(files) + "\nreopened with:" + Describe(FilesOf(*project)));
+  }
+  if (project->IsModified() || !project->WriteProjectFile()) {
+    session_.Fail("a reopened project does not save: " + Describe(path, user_.TakeErrors()));
+  }
+  if (ReadBytes(path) != bytes) {
+    KeepFirst(path, bytes);
+    session_.Fail("a reopened project saves other bytes than its first save: " +
+                  path.toStdString() + " (the first save is beside it, .first)");
+  }
+  ++projects_checked_;
   SettleEvents();
 }
 

@@ -5,10 +5,13 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTabBar>
@@ -16,10 +19,12 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <array>
 
 #include "editor/framework/command_table.h"
 #include "editor/shell/main_frame.h"
+#include "editor/shell/project_view.h"
 #include "tests/support/gui/input.h"
 
 namespace velmo::rough {
@@ -107,8 +112,9 @@ std::vector<QWidget*> TargetsOf(const std::vector<QWidget*>& windows) {
 
 void UserSteps::MainWindowStep(CMainFrame& frame) {
   int kind = session_.Pick(100);
-  if (kind < 22) return RunCommand(frame);
-  if (kind < 26) return ClickChildToolButton(frame);
+  if (kind < 21) return RunCommand(frame);
+  if (kind < 24) return ProjectStep(frame);
+  if (kind < 27) return ClickChildToolButton(frame);
   if (kind < 28) return ActivateChild(frame);
   std::vector<QWidget*> targets = TargetsOf({&frame});
   if (targets.empty()) return RunCommand(frame);
@@ -141,6 +147,73 @@ void UserSteps::RunCommand(CMainFrame& frame) {
   session_.Note(std::string("command ") + std::to_string(static_cast<int>(chosen->id)) + " " +
                 chosen->text);
   (void)table.Run(chosen->id);
+}
+
+void UserSteps::ProjectStep(CMainFrame& frame) {
+  if (session_.Chance(15)) return DropFiles(frame);
+  if (session_.Chance(60)) SelectProjectFiles(frame);
+  static constexpr std::array kProjectCommands{
+      Command::kFileNewProject,
+      Command::kFileOpenProject,
+      Command::kFileAddFilesToProject,
+      Command::kFileAddFilesToProject,
+      Command::kFileSaveProject,
+      Command::kFileCloseProject,
+      Command::kFileRemoveFilesFromProject,
+      Command::kProjectOpenSelected,
+  };
+  Command id = kProjectCommands[static_cast<size_t>(
+      session_.Pick(static_cast<int>(kProjectCommands.size())))];
+  CCommandTable& table = frame.CommandTable();
+  if (!table.Update(id).enabled) return;
+  const CommandInfo* info = FindCommandInfo(id);
+  ++project_operations_;
+  session_.Note("project command " + std::to_string(static_cast<int>(id)) + " " +
+                (info != nullptr ? info->text : ""));
+  (void)table.Run(id);
+}
+
+void UserSteps::SelectProjectFiles(CMainFrame& frame) {
+  CProjectView* project = frame.ProjectView();
+  if (project == nullptr || project->RootItem() == nullptr) return;
+  QTreeWidgetItem* root = project->RootItem();
+  project->clearSelection();
+  if (session_.Chance(10)) root->setSelected(true);
+  int chosen = 0;
+  for (int i = 0; i < root->childCount(); ++i) {
+    if (session_.Chance(40)) {
+      root->child(i)->setSelected(true);
+      ++chosen;
+    }
+  }
+  session_.Note("project files chosen: " + std::to_string(chosen));
+}
+
+void UserSteps::DropFiles(CMainFrame& frame) {
+  QDir folder(QString::fromStdString(session_.Folder().string()));
+  QFileInfoList files = folder.entryInfoList(QDir::Files, QDir::Name);
+  if (files.isEmpty()) return;
+  QList<QUrl> urls;
+  int count = 1 + session_.Pick(3);
+  for (int i = 0; i < count; ++i) {
+    urls << QUrl::fromLocalFile(
+        files[session_.Pick(static_cast<int>(files.size()))].absoluteFilePath());
+  }
+  CProjectView* project = frame.ProjectView();
+  QWidget* target = project != nullptr && project->isVisible() && session_.Chance(70)
+                        ? project->viewport()
+                        : frame.MdiArea()->viewport();
+  session_.Note("drop " + std::to_string(urls.size()) + " files on " +
+                (target == frame.MdiArea()->viewport() ? "the window" : "the project"));
+  QMimeData data;
+  data.setUrls(urls);
+  const QPointF at = QRectF(target->rect()).center();
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted()) return;
+  ++project_operations_;
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
 }
 
 void UserSteps::ClickChildToolButton(CMainFrame& frame) {

@@ -21,14 +21,21 @@ class UserSteps {
  public:
   explicit UserSteps(Session& session) : session_(session) {}
 
-  // One step on the main window: a command of its menus or toolbars, a button of the active
-  // window's own toolbar, a change of the active window, or input.
+  // One step on the main window: a command of its menus or toolbars, a project operation, a
+  // button of the active window's own toolbar, a change of the active window, or input.
   void MainWindowStep(CMainFrame& frame);
   // One step of input inside `window` (a dialog), without its menus.
   void InputStep(QWidget& window);
+  // How many project commands and drops of files were made.
+  long ProjectOperations() const { return project_operations_; }
 
  private:
   void RunCommand(CMainFrame& frame);
+  // Files chosen in the project tree, then one of the project's commands; or files dropped on the
+  // tree or on the window from outside.
+  void ProjectStep(CMainFrame& frame);
+  void SelectProjectFiles(CMainFrame& frame);
+  void DropFiles(CMainFrame& frame);
   void ClickChildToolButton(CMainFrame& frame);
   void ActivateChild(CMainFrame& frame);
   void PressKey(const std::vector<QWidget*>& widgets);
@@ -44,6 +51,7 @@ class UserSteps {
   QString RandomText();
 
   Session& session_;
+  long project_operations_ = 0;
 };
 
 // The visible, enabled widgets of the given top-level windows that a user can aim at.

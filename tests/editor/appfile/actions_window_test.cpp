@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QStatusBar>
@@ -12,6 +13,7 @@
 #include <QWindow>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "editor/appfile/actions_palette.h"
 #include "editor/appfile/actions_window.h"
@@ -181,34 +183,46 @@ TEST_F(ActionsWindowTest, DroppedActionsStayClosedOnceOpeningOneReloadedTheFile)
   EXPECT_EQ(opened, 1);
 }
 
-TEST_F(ActionsWindowTest, AToolsActionStaysClosedWhenTakingTheFocusReloadedTheFile) {
+// Taking the focus for a placed action activates the file's window, which may find the file
+// changed on disk and reload it: the new actions are gone then, and no editor opens on them.
+TEST_F(ActionsWindowTest, PlacedActionsStayClosedWhenTakingTheFocusReloadedTheFile) {
   ASSERT_NE(NewFile(), nullptr);
-  // Taking the focus activates the window, which finds the file changed on disk, and the user has
-  // it reloaded: the inserted action is gone before it could open.
-  struct ReloadOnFocus : QObject {
-    CWinQueryDocument* document = nullptr;
-    bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::FocusIn && document != nullptr) {
-        // As a reload does: the windows on the old actions close, then the tree is made anew.
-        document->SetCurrentAction(nullptr);
-        document->Tree().Reset("Untitled1");
-        document = nullptr;
-      }
-      return false;
-    }
-  } reload;
-  reload.document = &Document();
-  tree_->installEventFilter(&reload);
-  tree_->clearFocus();
-  Tool(kActionSearch)->setFocus();
-  QApplication::processEvents();
   int opened = 0;
   tree_->on_open = [&](CActionItem*) { ++opened; };
-  const Command tool =
-      static_cast<Command>(static_cast<int>(Command::kActionSelect) + kActionSearch);
-  EXPECT_EQ(tree_->InsertFromTool(Below(1), tool, true), nullptr);
-  tree_->removeEventFilter(&reload);
-  EXPECT_EQ(reload.document, nullptr) << "the tree never took the focus";
+  struct ReloadOnFocus : QObject {
+    std::function<void()> reload;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::FocusIn) reload();
+      return false;
+    }
+  } filter;
+  const QString path = FilePath("reloaded.vaf");
+  ASSERT_TRUE(Document().DoSave(path));
+  filter.reload = [&] { EXPECT_TRUE(Document().Reload()); };
+  QLineEdit elsewhere(window_);
+  elsewhere.show();
+  auto focus_elsewhere = [&] {
+    elsewhere.setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(elsewhere.hasFocus());
+  };
+  tree_->installEventFilter(&filter);
+
+  focus_elsewhere();
+  CActionDragList payload;
+  payload.AddTool(kActionSearch, "Search");
+  payload.open = true;
+  QPoint drop = Viewport()->mapToGlobal(Below(1));
+  payload.x = drop.x();
+  payload.y = drop.y();
+  tree_->DropActions(payload);
+
+  focus_elsewhere();
+  EXPECT_EQ(
+      tree_->InsertFromTool(
+          Below(1), static_cast<Command>(static_cast<int>(Command::kActionSelect) + kActionAssign),
+          true),
+      nullptr);
   EXPECT_EQ(opened, 0);
 }
 

@@ -162,6 +162,22 @@ TEST_F(DocumentsTest, WindowMenuListsTheOpenWindowsAndActivatesTheChosenOne) {
   EXPECT_EQ(menu.actions().size(), 4);
 }
 
+// A window opened from another (a builder's HTML window) gives the activation back to it when it
+// closes, whichever window was made first.
+TEST_F(DocumentsTest, ClosingAWindowActivatesTheOneActiveBeforeIt) {
+  Template().OpenDocumentFile({});
+  Template().OpenDocumentFile({});
+  CMDIChildWnd* second = frame.MDIGetActive();
+  Template().OpenDocumentFile({});
+  frame.MdiArea()->setActiveSubWindow(frame.ChildFrames().front());
+  frame.MdiArea()->setActiveSubWindow(second);
+  Template().OpenDocumentFile({});
+  ASSERT_EQ(frame.MDIGetActive()->windowTitle(), QStringLiteral("Untitled4"));
+  EXPECT_TRUE(frame.MDIGetActive()->close());
+  QApplication::processEvents();
+  EXPECT_EQ(frame.MDIGetActive(), second);
+}
+
 TEST_F(DocumentsTest, SwitchingFramesTellsTheOldOneFirstThenTheNewOne) {
   Template().OpenDocumentFile({});
   CMDIChildWnd* first = frame.MDIGetActive();

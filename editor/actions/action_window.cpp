@@ -358,6 +358,12 @@ void CActionWindow::SizeFrame(QSize minimum, QSize initial) {
   frame->resize(size);
 }
 
+void CActionWindow::KeepFrameHeight() {
+  if (auto* frame = qobject_cast<CMDIChildWnd*>(parentWidget())) {
+    frame->SetMaxTrackSize(0, frame->height());
+  }
+}
+
 void BindActionEditor(CActionWindow* view, CActionItem* item, CWinQueryDocument* document) {
   if (view == nullptr) return;
   if (CActionWindowDoc* own = view->EditorDocument()) own->SetAction(item);

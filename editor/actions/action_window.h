@@ -125,6 +125,8 @@ class CActionWindow : public CView,
   // Sets the frame's minimum tracking size and gives it that size, or the initial size when one
   // is given.
   void SizeFrame(QSize minimum, QSize initial = {});
+  // Lets the frame be widened but never made taller or shorter than it now is.
+  void KeepFrameHeight();
   void contextMenuEvent(QContextMenuEvent* event) override;
   void OnViewProperties();
 

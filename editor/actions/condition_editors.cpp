@@ -464,8 +464,7 @@ CForLoopActionWindow::CForLoopActionWindow() : direction_(new QComboBox) {
 void CForLoopActionWindow::OnInitialUpdate() {
   QSize size = IsLargeFontMode() ? QSize(450, 250) : QSize(360, 200);
   SizeFrame(size);
-  // The frame can be widened, never made taller or shorter.
-  if (parentWidget() != nullptr) parentWidget()->setFixedHeight(parentWidget()->height());
+  KeepFrameHeight();
 }
 
 TForSpecification* CForLoopActionWindow::Spec() const {

@@ -332,6 +332,7 @@ CFileActionWindow::CFileActionWindow()
 void CFileActionWindow::OnInitialUpdate() {
   QSize size = IsLargeFontMode() ? QSize(489, 396) : QSize(386, 317);
   SizeFrame(size);
+  KeepFrameHeight();
   operation_->setCurrentIndex(std::max(operation_->currentIndex(), 0));
   (void)data_edit_->InitSmartEdit();
   UpdateOperationControls();

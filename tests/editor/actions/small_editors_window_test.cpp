@@ -190,6 +190,23 @@ TEST_F(SmallEditorsTest, TheConditionGridFillsTheWindowAfterShrinkingAndGrowing)
   loop->CloseFrame();
 }
 
+TEST_F(SmallEditorsTest, ForAndFileFramesWidenButKeepTheirHeight) {
+  CActionItem* loop = Add(kActionFor);
+  CActionItem* file = Add(kActionFile);
+  for (CActionWindow* editor :
+       {static_cast<CActionWindow*>(Open<CForLoopActionWindow>(TemplateId::kFor, loop)),
+        static_cast<CActionWindow*>(Open<CFileActionWindow>(TemplateId::kFile, file))}) {
+    ASSERT_NE(editor, nullptr);
+    QWidget* frame = editor->parentWidget();
+    const QSize opened = frame->size();
+    frame->resize(opened.width() + 200, opened.height() + 150);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->size(), QSize(opened.width() + 200, opened.height()));
+    EXPECT_EQ(frame->minimumHeight(), opened.height());
+    editor->CloseFrame();
+  }
+}
+
 TEST_F(SmallEditorsTest, ExternalGoesThroughItsFourTypes) {
   CActionItem* item = Add(kActionExternal);
   auto* editor = Open<CExternalActionWindow>(TemplateId::kExternal, item);

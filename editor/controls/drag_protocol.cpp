@@ -24,10 +24,6 @@ class OutlineOverlay final : public QWidget {
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
   }
-  void SetCount(int count) {
-    count_ = count;
-    update();
-  }
 
  protected:
   void paintEvent(QPaintEvent*) override {

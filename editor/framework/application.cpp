@@ -62,22 +62,11 @@ QString CWinApp::ProfileKey() const {
   return key;
 }
 
-int CWinApp::GetProfileInt(const QString& section, const QString& entry, int default_value) const {
-  auto value =
-      CRegistry::User().GetDword(Bytes(ProfileKey() + QLatin1Char('\\') + section), Bytes(entry));
-  return value ? static_cast<int>(*value) : default_value;
-}
-
 QString CWinApp::GetProfileString(const QString& section, const QString& entry,
                                   const QString& default_value) const {
   auto value =
       CRegistry::User().GetString(Bytes(ProfileKey() + QLatin1Char('\\') + section), Bytes(entry));
   return value ? QString::fromStdString(*value) : default_value;
-}
-
-bool CWinApp::WriteProfileInt(const QString& section, const QString& entry, int value) {
-  return CRegistry::User().SetDword(Bytes(ProfileKey() + QLatin1Char('\\') + section), Bytes(entry),
-                                    static_cast<uint32_t>(value));
 }
 
 bool CWinApp::WriteProfileString(const QString& section, const QString& entry,

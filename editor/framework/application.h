@@ -31,10 +31,8 @@ class CWinApp : public QObject, public CCommandTarget {
   void SetRegistryKey(const QString& key) { registry_key_ = key; }
   void SetProfileName(const QString& name) { profile_name_ = name; }
   QString ProfileKey() const;
-  int GetProfileInt(const QString& section, const QString& entry, int default_value) const;
   QString GetProfileString(const QString& section, const QString& entry,
                            const QString& default_value = {}) const;
-  bool WriteProfileInt(const QString& section, const QString& entry, int value);
   bool WriteProfileString(const QString& section, const QString& entry, const QString& value);
 
   // Reads the recent-file list, keeping at most this many entries.

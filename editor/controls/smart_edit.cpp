@@ -31,7 +31,14 @@ template <typename Edit>
 void AddEditCommands(CCommandMap& commands, Edit* edit, const std::function<bool()>& has_selection,
                      const std::function<void()>& remove, std::function<void()> select_all) {
   commands.Add(
-      Command::kEditUndo, [edit] { edit->undo(); },
+      Command::kEditUndo,
+      [edit] {
+        if constexpr (requires { edit->Undo(); }) {
+          edit->Undo();
+        } else {
+          edit->undo();
+        }
+      },
       [edit](CommandState& s) { s.enabled = edit->isUndoAvailable(); });
   commands.Add(
       Command::kEditCut, [edit] { edit->cut(); },
@@ -199,6 +206,7 @@ CSmartTextEdit::CSmartTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
   Commands().Add(
       Command::kEditInsertPlaceholder, [this] { insertPlainText(QString(kSelectionPlaceholder)); },
       [this](CommandState& s) { s.enabled = offer_insert_placeholder; });
+  connect(document(), &QTextDocument::contentsChanged, this, [this] { moved_from_.reset(); });
   InitSmartEdit();
 }
 
@@ -248,6 +256,16 @@ void CSmartTextEdit::InsertMetaTag() {
   if (!tag) return;
   SendMessageToParents(this, {Msg::kContentChanged});
   insertPlainText(*tag);
+}
+
+void CSmartTextEdit::Undo() {
+  std::optional<std::pair<int, int>> moved = moved_from_;
+  undo();
+  if (!moved) return;
+  QTextCursor cursor = textCursor();
+  cursor.setPosition(moved->first);
+  cursor.setPosition(moved->first + moved->second, QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
 }
 
 void CSmartTextEdit::SetWordWrap(bool wrap) {
@@ -349,6 +367,10 @@ void CSmartTextEdit::keyPressEvent(QKeyEvent* event) {
     Paste();
     return;
   }
+  if (event->matches(QKeySequence::Undo)) {
+    Undo();
+    return;
+  }
   QPlainTextEdit::keyPressEvent(event);
 }
 
@@ -384,6 +406,7 @@ bool CSmartTextEdit::DropOwnSelection(int position, bool copy) {
   cursor.setPosition(position);
   cursor.insertText(text);
   cursor.endEditBlock();
+  if (!copy) moved_from_ = std::pair{start, static_cast<int>(text.size())};
   // The text stays selected at its new place.
   cursor.setPosition(position);
   cursor.setPosition(position + static_cast<int>(text.size()), QTextCursor::KeepAnchor);

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "editor/common/main_frame_services.h"
@@ -92,6 +93,8 @@ class CSmartTextEdit : public QPlainTextEdit, public CCommandTarget, public IWor
   virtual void ReplaceSelection(QString text);
   virtual void Paste();
   void InsertMetaTag();
+  // Undoes the last edit; a drag that moved text leaves it selected at its old place again.
+  void Undo();
   // Wraps long lines at the window's edge, or scrolls sideways.
   void SetWordWrap(bool wrap);
   // The font 'FntP', the tab size 'TabS' and the auto-indent switch 'Inde' of the preferences
@@ -128,6 +131,8 @@ class CSmartTextEdit : public QPlainTextEdit, public CCommandTarget, public IWor
   // The mark of the data last made from the selection: a drop that carries it is a drag of the
   // selection within this edit.
   mutable QByteArray selection_mark_;
+  // Start and length of the text that the last edit, a drag, moved away from there.
+  std::optional<std::pair<int, int>> moved_from_;
   QString font_face_;
   int font_size_ = 0;
   int tab_size_ = 0;

@@ -193,9 +193,13 @@ TEST_F(SmartEditTest, ItsOwnSelectionDraggedWithinTheEditMovesOrWithCtrlCopies) 
     EXPECT_EQ(edit.toPlainText(), c.result);
     EXPECT_EQ(edit.textCursor().selectionStart(), c.selected);
     EXPECT_EQ(edit.textCursor().selectionEnd(), c.selected + c.to - c.from);
-    // One Undo puts the text back as it was.
-    edit.undo();
+    // One Undo puts the text back as it was; moved text is selected at its old place.
+    QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(edit.toPlainText(), c.text);
+    if (!(c.keys & Qt::ControlModifier)) {
+      EXPECT_EQ(edit.textCursor().selectionStart(), c.from);
+      EXPECT_EQ(edit.textCursor().selectionEnd(), c.to);
+    }
   }
 }
 

@@ -223,6 +223,7 @@ void CHTMLWindow::BindToSnippet(CSnippet* snippet) {
   Unbind();
   kind_ = kHtmlSnippet;
   snippet_ = snippet;
+  edit_->offer_insert_placeholder = true;
   UpdateTitle();
   LoadText();
 }
@@ -234,6 +235,7 @@ void CHTMLWindow::Unbind() {
   item_ = nullptr;
   snippet_ = nullptr;
   document_ = nullptr;
+  edit_->offer_insert_placeholder = false;
 }
 
 QString CHTMLWindow::Title() const {
@@ -299,23 +301,11 @@ void CHTMLWindow::StoreText() {
 
 void CHTMLWindow::ReplaceSel(const QString& text) {
   replaced_ = true;
-  edit_->ReplaceSelection(text);
+  // The replacement goes in as it was written: a placeholder character in it is text here.
+  edit_->insertPlainText(text);
 }
 
-void CHTMLWindow::InsertText(const QString& text) {
-  // With nothing selected the caret waits where the snippet's first placeholder was.
-  QTextCursor cursor = edit_->textCursor();
-  qsizetype placeholder = cursor.hasSelection() ? -1 : text.indexOf(kSelectionPlaceholder);
-  const int start = cursor.selectionStart();
-  edit_->ReplaceSelection(text);
-  if (placeholder < 0) return;
-  // The control keeps one character for each CR LF before it.
-  QString before = text.left(placeholder);
-  before.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  cursor = edit_->textCursor();
-  cursor.setPosition(start + static_cast<int>(before.size()));
-  edit_->setTextCursor(cursor);
-}
+void CHTMLWindow::InsertText(const QString& text) { edit_->ReplaceSelection(text); }
 
 void CHTMLWindow::OnTextChanged() {
   if (loading_) return;
@@ -404,10 +394,6 @@ bool CHTMLWindow::UpdateCommand(Command id, CommandState& state) {
     case Command::kEditReplace:
       state.enabled = true;
       return true;
-    case Command::kEditInsertPlaceholder:
-      state.enabled = true;
-      state.visible = snippet_ != nullptr;
-      return snippet_ != nullptr;
     default:
       return edit_->UpdateCommand(id, state) || CView::UpdateCommand(id, state);
   }
@@ -445,10 +431,6 @@ bool CHTMLWindow::RunCommand(Command id) {
       }
       return true;
     }
-    case Command::kEditInsertPlaceholder:
-      if (snippet_ == nullptr) return false;
-      edit_->insertPlainText(QString(kSelectionPlaceholder));
-      return true;
     default:
       return edit_->RunCommand(id) || CView::RunCommand(id);
   }

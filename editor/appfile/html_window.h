@@ -77,6 +77,7 @@ class CHTMLWindow : public CView, public IActionItemWindow {
   // Replaces the selection as the Replace dialog does: the next write-back happens even when the
   // text ends up as it was.
   void ReplaceSel(const QString& text);
+  // Inserts a snippet's text around the selection (CSmartTextEdit::ReplaceSelection).
   void InsertText(const QString& text);
   // Selects a match of Find, given in bytes of the stored text (bare CR line ends), and brings it
   // into view.

@@ -14,6 +14,7 @@
 #include "editor/common/preferences_file.h"
 #include "editor/controls/context_menu.h"
 #include "editor/controls/control_strings.h"
+#include "editor/framework/command_table.h"
 #include "editor/framework/messages.h"
 #include "editor/framework/text_codec.h"
 
@@ -30,7 +31,14 @@ template <typename Edit>
 void AddEditCommands(CCommandMap& commands, Edit* edit, const std::function<bool()>& has_selection,
                      const std::function<void()>& remove, std::function<void()> select_all) {
   commands.Add(
-      Command::kEditUndo, [edit] { edit->undo(); },
+      Command::kEditUndo,
+      [edit] {
+        if constexpr (requires { edit->Undo(); }) {
+          edit->Undo();
+        } else {
+          edit->undo();
+        }
+      },
       [edit](CommandState& s) { s.enabled = edit->isUndoAvailable(); });
   commands.Add(
       Command::kEditCut, [edit] { edit->cut(); },
@@ -74,19 +82,30 @@ void RunEditMenu(Edit* edit, QContextMenuEvent* event, bool has_selection, bool 
     add(ctl::kInsertExpressionAsAbove, Command::kEditInsertExpressionAsAbove,
         !edit->expression_text.isEmpty());
   }
+  if constexpr (requires { edit->offer_insert_placeholder; }) {
+    if (edit->offer_insert_placeholder) {
+      const CommandInfo* info = FindCommandInfo(Command::kEditInsertPlaceholder);
+      AddCommandEntry(menu, QString::fromUtf8(info->text), Command::kEditInsertPlaceholder, true);
+    }
+  }
   QPoint at = event->reason() == QContextMenuEvent::Keyboard ? edit->mapToGlobal(QPoint(5, 5))
                                                              : event->globalPos();
   ExecCommandMenu(menu, at, edit);
 }
 
-// Expands the clipboard's placeholders and leaves the expanded text there; false without text.
-bool ExpandClipboard(const QString& selection) {
+// The clipboard's text expanded for an insertion over the selection, which the clipboard keeps,
+// and where the caret goes after it (PlaceholderCaret); none when the clipboard holds no text.
+std::optional<std::pair<QString, qsizetype>> ExpandClipboard(const QString& selection) {
   QClipboard* clipboard = QApplication::clipboard();
   QString text = clipboard->text();
-  if (text.isEmpty()) return false;
+  if (text.isEmpty()) return std::nullopt;
+  qsizetype caret = PlaceholderCaret(text, selection);
   if (ExpandSelectionPlaceholder(text, selection)) clipboard->setText(text);
-  return true;
+  return std::pair{text, caret};
 }
+
+// The format that marks the data made from a text edit's selection.
+constexpr auto kSelectionMarkFormat = "application/x-velmo-edit-selection";
 
 }  // namespace
 
@@ -108,6 +127,13 @@ bool ExpandSelectionPlaceholder(QString& text, const QString& selection) {
   return found;
 }
 
+qsizetype PlaceholderCaret(const QString& text, const QString& selection) {
+  if (!selection.isEmpty()) return -1;
+  qsizetype at = text.indexOf(kSelectionPlaceholder);
+  if (at < 0) return -1;
+  return at - text.left(at).count(QLatin1String("\r\n"));
+}
+
 CSmartEdit::CSmartEdit(QWidget* parent) : QLineEdit(parent) {
   setAcceptDrops(true);
   AddEditCommands(
@@ -116,12 +142,21 @@ CSmartEdit::CSmartEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void CSmartEdit::ReplaceSelection(QString text) {
+  qsizetype caret = PlaceholderCaret(text, selectedText());
   ExpandSelectionPlaceholder(text, selectedText());
-  insert(text);
+  InsertExpanded(text, caret);
 }
 
 void CSmartEdit::Paste() {
-  if (ExpandClipboard(selectedText())) paste();
+  if (auto expanded = ExpandClipboard(selectedText())) {
+    InsertExpanded(expanded->first, expanded->second);
+  }
+}
+
+void CSmartEdit::InsertExpanded(const QString& text, qsizetype caret) {
+  const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+  insert(text);
+  if (caret >= 0) setCursorPosition(start + static_cast<int>(caret));
 }
 
 void CSmartEdit::InsertMetaTag() {
@@ -168,6 +203,10 @@ CSmartTextEdit::CSmartTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
   AddEditCommands(
       Commands(), this, [this] { return textCursor().hasSelection(); },
       [this] { textCursor().removeSelectedText(); }, [this] { selectAll(); });
+  Commands().Add(
+      Command::kEditInsertPlaceholder, [this] { insertPlainText(QString(kSelectionPlaceholder)); },
+      [this](CommandState& s) { s.enabled = offer_insert_placeholder; });
+  connect(document(), &QTextDocument::contentsChanged, this, [this] { moved_from_.reset(); });
   InitSmartEdit();
 }
 
@@ -184,18 +223,32 @@ int CSmartTextEdit::InitSmartEdit() {
   return 1;
 }
 
-void CSmartTextEdit::ReplaceSelection(QString text) {
+QString CSmartTextEdit::SelectedText() const {
   QString selection = textCursor().selectedText();
   selection.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  return selection;
+}
+
+void CSmartTextEdit::ReplaceSelection(QString text) {
+  QString selection = SelectedText();
+  qsizetype caret = PlaceholderCaret(text, selection);
   ExpandSelectionPlaceholder(text, selection);
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  insertPlainText(text);
+  InsertExpanded(text, caret);
 }
 
 void CSmartTextEdit::Paste() {
-  QString selection = textCursor().selectedText();
-  selection.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-  if (ExpandClipboard(selection)) paste();
+  if (auto expanded = ExpandClipboard(SelectedText())) {
+    InsertExpanded(expanded->first, expanded->second);
+  }
+}
+
+void CSmartTextEdit::InsertExpanded(const QString& text, qsizetype caret) {
+  const int start = textCursor().selectionStart();
+  insertPlainText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+  if (caret < 0) return;
+  QTextCursor cursor = textCursor();
+  cursor.setPosition(start + static_cast<int>(caret));
+  setTextCursor(cursor);
 }
 
 void CSmartTextEdit::InsertMetaTag() {
@@ -203,6 +256,16 @@ void CSmartTextEdit::InsertMetaTag() {
   if (!tag) return;
   SendMessageToParents(this, {Msg::kContentChanged});
   insertPlainText(*tag);
+}
+
+void CSmartTextEdit::Undo() {
+  std::optional<std::pair<int, int>> moved = moved_from_;
+  undo();
+  if (!moved) return;
+  QTextCursor cursor = textCursor();
+  cursor.setPosition(moved->first);
+  cursor.setPosition(moved->first + moved->second, QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
 }
 
 void CSmartTextEdit::SetWordWrap(bool wrap) {
@@ -304,6 +367,10 @@ void CSmartTextEdit::keyPressEvent(QKeyEvent* event) {
     Paste();
     return;
   }
+  if (event->matches(QKeySequence::Undo)) {
+    Undo();
+    return;
+  }
   QPlainTextEdit::keyPressEvent(event);
 }
 
@@ -315,15 +382,63 @@ void CSmartTextEdit::insertFromMimeData(const QMimeData* source) {
   if (source->hasText()) ReplaceSelection(source->text());
 }
 
+QMimeData* CSmartTextEdit::createMimeDataFromSelection() const {
+  QMimeData* data = QPlainTextEdit::createMimeDataFromSelection();
+  // Each selection handed out gets a new mark, so that only the latest one counts as this edit's.
+  static quint64 marks = 0;
+  selection_mark_ = QByteArray::number(++marks);
+  data->setData(QLatin1String(kSelectionMarkFormat), selection_mark_);
+  return data;
+}
+
+bool CSmartTextEdit::DropOwnSelection(int position, bool copy) {
+  const QString text = SelectedText();
+  QTextCursor cursor = textCursor();
+  const int start = cursor.selectionStart();
+  const int end = cursor.selectionEnd();
+  if (position > start && position < end) return false;
+  if (!copy && position >= start && position <= end) return false;
+  cursor.beginEditBlock();
+  if (!copy) {
+    cursor.removeSelectedText();
+    if (position > end) position -= end - start;
+  }
+  cursor.setPosition(position);
+  cursor.insertText(text);
+  cursor.endEditBlock();
+  if (!copy) moved_from_ = std::pair{start, static_cast<int>(text.size())};
+  // The text stays selected at its new place.
+  cursor.setPosition(position);
+  cursor.setPosition(position + static_cast<int>(text.size()), QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
+  return true;
+}
+
 void CSmartTextEdit::dropEvent(QDropEvent* event) {
-  QString text = event->mimeData()->text();
-  if (text.isEmpty()) return;
+  const QMimeData* data = event->mimeData();
+  if (!data->hasText() || data->text().isEmpty()) return;
   QTextCursor at = cursorForPosition(event->position().toPoint());
+  setFocus();
+  // The drop is handled here, so the control's drop caret is taken away as when a drag leaves.
+  QDragLeaveEvent leave;
+  QPlainTextEdit::dragLeaveEvent(&leave);
+  // Qt leaves taking the dragged text away from its old place to the edit that it was dropped on.
+  if (!selection_mark_.isEmpty() && textCursor().hasSelection() &&
+      data->data(QLatin1String(kSelectionMarkFormat)) == selection_mark_) {
+    bool copy = (event->modifiers() & Qt::ControlModifier) != 0;
+    if (!DropOwnSelection(at.position(), copy)) {
+      event->ignore();
+      return;
+    }
+    event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+    event->accept();
+    return;
+  }
+  QString text = data->text();
   QTextCursor current = textCursor();
   bool inside = current.hasSelection() && at.position() >= current.selectionStart() &&
                 at.position() <= current.selectionEnd();
   if (!inside) setTextCursor(at);
-  setFocus();
   ReplaceSelection(text);
   event->acceptProposedAction();
 }

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "editor/common/main_frame_services.h"
@@ -27,6 +28,11 @@ inline constexpr QChar kSelectionPlaceholder{0x00A5};
 // selection (so a selection holding the placeholder goes in unchanged); true when one was found.
 bool ExpandSelectionPlaceholder(QString& text, const QString& selection);
 
+// Where the caret goes once the text has replaced the selection, counted from the start of what
+// was inserted: at the text's first placeholder when nothing was selected (a CR LF before it
+// counts as one character, as in the controls), else -1, after the inserted text.
+qsizetype PlaceholderCaret(const QString& text, const QString& selection);
+
 // The editor's one-line text field in which the user writes meta tags, SQL or names: its own
 // context menu, Insert Meta Tag, the selection placeholder on paste and drop, and the Edit
 // commands while it has the focus.
@@ -40,9 +46,10 @@ class CSmartEdit : public QLineEdit, public CCommandTarget {
   bool offer_expression_as_above = false;
   QString expression_text;
 
-  // Replaces the selection with the text, its placeholders expanded first; undoable.
+  // Replaces the selection with the text, its placeholders expanded first; undoable. With
+  // nothing selected the caret ends at the first placeholder.
   virtual void ReplaceSelection(QString text);
-  // Pastes the clipboard's text with its placeholders expanded; the clipboard keeps the expanded
+  // Pastes the clipboard's text as ReplaceSelection inserts it; the clipboard keeps the expanded
   // text.
   virtual void Paste();
   void InsertMetaTag();
@@ -53,10 +60,15 @@ class CSmartEdit : public QLineEdit, public CCommandTarget {
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void InsertExpanded(const QString& text, qsizetype caret);
 };
 
 // The multi-line form: the same behaviour, plus a tab key that inserts tabs, auto-indent, the
 // editor font from the preferences file, and View > Word Wrap, which it follows while it lives.
+// Its own selection dragged within it moves (Ctrl: copies) as one undo step; text from anywhere
+// else goes in at the drop point, or in place of the selection when dropped inside it.
 class CSmartTextEdit : public QPlainTextEdit, public CCommandTarget, public IWordWrapNotify {
   Q_OBJECT
 
@@ -74,10 +86,15 @@ class CSmartTextEdit : public QPlainTextEdit, public CCommandTarget, public IWor
   bool auto_indent_allowed = false;
   bool auto_indent = false;
   bool tab_inserts_tab = false;
+  // The context menu ends with Insert Placeholder, which puts the placeholder in place of the
+  // selection (the windows that edit a snippet set it).
+  bool offer_insert_placeholder = false;
 
   virtual void ReplaceSelection(QString text);
   virtual void Paste();
   void InsertMetaTag();
+  // Undoes the last edit; a drag that moved text leaves it selected at its old place again.
+  void Undo();
   // Wraps long lines at the window's edge, or scrolls sideways.
   void SetWordWrap(bool wrap);
   // The font 'FntP', the tab size 'TabS' and the auto-indent switch 'Inde' of the preferences
@@ -100,9 +117,22 @@ class CSmartTextEdit : public QPlainTextEdit, public CCommandTarget, public IWor
   void keyPressEvent(QKeyEvent* event) override;
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
+  QMimeData* createMimeDataFromSelection() const override;
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // The selection as one text, its line breaks as LF.
+  QString SelectedText() const;
+  void InsertExpanded(const QString& text, qsizetype caret);
+  // Moves or copies the selection to the position, as one undo step, and selects it there; false
+  // for a drop inside the selection, which changes nothing.
+  bool DropOwnSelection(int position, bool copy);
+
+  // The mark of the data last made from the selection: a drop that carries it is a drag of the
+  // selection within this edit.
+  mutable QByteArray selection_mark_;
+  // Start and length of the text that the last edit, a drag, moved away from there.
+  std::optional<std::pair<int, int>> moved_from_;
   QString font_face_;
   int font_size_ = 0;
   int tab_size_ = 0;

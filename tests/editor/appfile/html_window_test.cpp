@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QTest>
 
 #include "core/text.h"
@@ -9,6 +10,7 @@
 #include "model/actions/search_specification.h"
 #include "model/query_specification.h"
 #include "tests/editor/appfile/appfile_fixture.h"
+#include "tests/editor/controls/control_fixture.h"
 
 namespace velmo::test {
 namespace {
@@ -207,6 +209,54 @@ TEST_F(HtmlWindowTest, AnInsertedSnippetWrapsTheSelectionOrLeavesTheCaretAtItsPl
     EXPECT_EQ(window.Edit()->toPlainText(), c.text) << c.snippet.toStdString();
     EXPECT_EQ(window.Edit()->textCursor().position(), c.caret) << c.snippet.toStdString();
   }
+}
+
+TEST_F(HtmlWindowTest, OnlyASnippetWindowsContextMenuEndsWithInsertPlaceholder) {
+  auto document = NewDocument();
+  CActionItem* action = Add(document->Tree(), kActionResults);
+  SetResults(*action, "ab");
+  CSnippet snippet;
+  snippet.SetText("ab");
+  CHTMLWindow window;
+  window.resize(300, 200);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QApplication::clipboard()->clear();
+  QWidget* port = window.Edit()->viewport();
+
+  window.BindToAction(kHtmlResults, document.get(), action);
+  std::vector<MenuEntry> entries = RunContextMenu(port, {5, 5}, Command::kNone);
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.back().id, Command::kEditInsertMetaTag);
+
+  window.BindToSnippet(&snippet);
+  QTextCursor cursor = window.Edit()->textCursor();
+  cursor.setPosition(1, QTextCursor::KeepAnchor);
+  window.Edit()->setTextCursor(cursor);
+  entries = RunContextMenu(port, {5, 5}, Command::kEditInsertPlaceholder);
+  EXPECT_EQ(entries, (std::vector<MenuEntry>{{Command::kEditUndo, false},
+                                             {Command::kEditCut, true},
+                                             {Command::kEditCopy, true},
+                                             {Command::kEditPaste, false},
+                                             {Command::kEditDelete, true},
+                                             {Command::kEditSelectAll, true},
+                                             {Command::kEditInsertMetaTag, true},
+                                             {Command::kEditInsertPlaceholder, true}}));
+  EXPECT_EQ(window.Edit()->toPlainText(), QString(kSelectionPlaceholder) + "b");
+}
+
+TEST_F(HtmlWindowTest, AReplacementHoldingThePlaceholderCharacterGoesInAsWritten) {
+  auto document = NewDocument();
+  CActionItem* action = Add(document->Tree(), kActionResults);
+  SetResults(*action, "xay");
+  CHTMLWindow window;
+  window.BindToAction(kHtmlResults, document.get(), action);
+  QTextCursor cursor = window.Edit()->textCursor();
+  cursor.setPosition(1);
+  cursor.setPosition(2, QTextCursor::KeepAnchor);
+  window.Edit()->setTextCursor(cursor);
+  window.ReplaceSel(QString(kSelectionPlaceholder));
+  EXPECT_EQ(window.Edit()->toPlainText(), "x" + QString(kSelectionPlaceholder) + "y");
 }
 
 }  // namespace

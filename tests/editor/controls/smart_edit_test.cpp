@@ -34,6 +34,60 @@ TEST_F(SmartEditTest, PasteExpandsThePlaceholderAndLeavesTheExpandedTextOnTheCli
   EXPECT_EQ(text.toPlainText(), "ab");
 }
 
+TEST_F(SmartEditTest, PastedAndInsertedTextLeavesTheCaretAtItsFirstPlaceholder) {
+  struct Case {
+    QString inserted;
+    int from, to;  // the selection before
+    QString text;
+    int caret;
+  };
+  const Case cases[] = {
+      {"a" + kYen + "b", 1, 1, "xaby", 2},
+      {"<p>\r\n" + kYen + "\r\n</p>" + kYen, 1, 1, "x<p>\n\n</p>y", 5},
+      {"<b>" + kYen + "</b>", 0, 2, "<b>xy</b>", 9},  // after what went in
+      {"plain", 1, 1, "xplainy", 6},
+  };
+  for (bool paste : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.inserted.toStdString() + (paste ? " pasted" : " inserted"));
+      CSmartTextEdit text;
+      text.SetText("xy");
+      QTextCursor cursor = text.textCursor();
+      cursor.setPosition(c.from);
+      cursor.setPosition(c.to, QTextCursor::KeepAnchor);
+      text.setTextCursor(cursor);
+      CSmartEdit line;
+      line.setText("xy");
+      line.setSelection(c.from, c.to - c.from);
+      if (paste) {
+        QApplication::clipboard()->setText(c.inserted);
+        text.Paste();
+        QApplication::clipboard()->setText(c.inserted);
+        line.Paste();
+      } else {
+        text.ReplaceSelection(c.inserted);
+        line.ReplaceSelection(c.inserted);
+      }
+      EXPECT_EQ(text.toPlainText(), c.text);
+      EXPECT_EQ(text.textCursor().position(), c.caret);
+      if (!c.text.contains('\n')) {
+        EXPECT_EQ(line.text(), c.text);
+        EXPECT_EQ(line.cursorPosition(), c.caret);
+      }
+    }
+  }
+}
+
+TEST_F(SmartEditTest, PasteExpandsTheClipboardOnceEvenWhenTheSelectionHoldsAPlaceholder) {
+  CSmartTextEdit edit;
+  edit.SetText("s" + kYen);
+  edit.selectAll();
+  QApplication::clipboard()->setText("a" + kYen + "b");
+  edit.Paste();
+  EXPECT_EQ(edit.toPlainText(), "as" + kYen + "b");
+  EXPECT_EQ(QApplication::clipboard()->text(), "as" + kYen + "b");
+}
+
 TEST_F(SmartEditTest, PlaceholderScanGoesOnAfterTheInsertedSelection) {
   QString text = kYen + "-" + kYen;
   EXPECT_TRUE(ExpandSelectionPlaceholder(text, kYen + "s"));
@@ -75,6 +129,96 @@ TEST_F(SmartEditTest, TextDroppedInsideTheSelectionReplacesIt) {
   QDropEvent drop(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(edit.viewport(), &drop);
   EXPECT_EQ(edit.toPlainText(), "one 2 three");
+}
+
+// An edit whose selection can be handed out as a drag of it does.
+class DraggingEdit : public CSmartTextEdit {
+ public:
+  using CSmartTextEdit::createMimeDataFromSelection;
+};
+
+// Drops the data on the edit at the character position, as the drag's end does; answers whether
+// the drop was taken, and with which action.
+Qt::DropAction DropAt(CSmartTextEdit& edit, int position, const QMimeData& data,
+                      Qt::KeyboardModifiers keys = Qt::NoModifier) {
+  QTextCursor cursor = edit.textCursor();
+  cursor.setPosition(position);
+  QPoint at = edit.cursorRect(cursor).center();
+  QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, keys);
+  QApplication::sendEvent(edit.viewport(), &enter);
+  QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, keys);
+  QApplication::sendEvent(edit.viewport(), &drop);
+  return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+TEST_F(SmartEditTest, ItsOwnSelectionDraggedWithinTheEditMovesOrWithCtrlCopies) {
+  struct Case {
+    QString text;
+    int from, to;  // the dragged selection
+    int drop;
+    Qt::KeyboardModifiers keys;
+    QString result;  // empty: the drop is refused and nothing changes
+    int selected;    // where the dragged text is selected afterwards
+  };
+  const Case cases[] = {
+      {"one two three", 0, 4, 13, Qt::NoModifier, "two threeone ", 9},
+      {"one two three", 0, 4, 8, Qt::NoModifier, "two one three", 4},
+      {"one two three", 8, 13, 0, Qt::NoModifier, "threeone two ", 0},
+      {"one two three", 0, 4, 2, Qt::NoModifier, "", 0},
+      {"one two three", 0, 4, 4, Qt::NoModifier, "", 0},
+      {"one two three", 0, 4, 13, Qt::ControlModifier, "one two threeone ", 13},
+      {"one two three", 0, 4, 2, Qt::ControlModifier, "", 0},
+      // a snippet's placeholder is text like any other here, as are line breaks
+      {"a" + kYen + "b\ncd", 0, 3, 6, Qt::NoModifier, "\ncda" + kYen + "b", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString() + " to " + std::to_string(c.drop));
+    DraggingEdit edit;
+    edit.resize(300, 100);
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    edit.setPlainText(c.text);
+    QTextCursor cursor = edit.textCursor();
+    cursor.setPosition(c.from);
+    cursor.setPosition(c.to, QTextCursor::KeepAnchor);
+    edit.setTextCursor(cursor);
+    std::unique_ptr<QMimeData> data(edit.createMimeDataFromSelection());
+    Qt::DropAction action = DropAt(edit, c.drop, *data, c.keys);
+    if (c.result.isEmpty()) {
+      EXPECT_EQ(action, Qt::IgnoreAction);
+      EXPECT_EQ(edit.toPlainText(), c.text);
+      continue;
+    }
+    EXPECT_EQ(action, c.keys & Qt::ControlModifier ? Qt::CopyAction : Qt::MoveAction);
+    EXPECT_EQ(edit.toPlainText(), c.result);
+    EXPECT_EQ(edit.textCursor().selectionStart(), c.selected);
+    EXPECT_EQ(edit.textCursor().selectionEnd(), c.selected + c.to - c.from);
+    // One Undo puts the text back as it was; moved text is selected at its old place.
+    QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit.toPlainText(), c.text);
+    if (!(c.keys & Qt::ControlModifier)) {
+      EXPECT_EQ(edit.textCursor().selectionStart(), c.from);
+      EXPECT_EQ(edit.textCursor().selectionEnd(), c.to);
+    }
+  }
+}
+
+TEST_F(SmartEditTest, SelectionDataOfAnotherEditIsDroppedLikeAnyText) {
+  DraggingEdit source, target;
+  source.setPlainText("abc");
+  source.selectAll();
+  target.resize(300, 100);
+  target.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+  target.setPlainText("xy");
+  QTextCursor cursor = target.textCursor();
+  cursor.setPosition(1, QTextCursor::KeepAnchor);
+  target.setTextCursor(cursor);
+  // The target has handed out data of its own selection before.
+  std::unique_ptr<QMimeData> own(target.createMimeDataFromSelection());
+  std::unique_ptr<QMimeData> data(source.createMimeDataFromSelection());
+  EXPECT_NE(DropAt(target, 2, *data), Qt::IgnoreAction);
+  EXPECT_EQ(target.toPlainText(), "xyabc");
 }
 
 TEST_F(SmartEditTest, TabAndAutoIndentWhenAsked) {

@@ -12,6 +12,8 @@ class QLineEdit;
 
 namespace velmo {
 
+class CPageText;
+
 // The record detail: the columns shown, which of them the end user updates, and deleting.
 class TDetailsPropPage : public TSizablePropPage {
   Q_OBJECT
@@ -38,6 +40,7 @@ class TDetailsPropPage : public TSizablePropPage {
   void OnFieldProperties() override;
 
   QLineEdit* title = nullptr;
+  CPageText* title_text = nullptr;
   QCheckBox* allow_update = nullptr;
   QComboBox* field_type = nullptr;
   TDisplayOptions* display = nullptr;

@@ -16,6 +16,7 @@
 #include "editor/builders/builder_dialogs.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/common/table_drag_list.h"
+#include "editor/controls/page_text.h"
 #include "editor/framework/pictures.h"
 #include "editor/framework/user_interface.h"
 
@@ -114,7 +115,8 @@ TRecordsPropPage::TRecordsPropPage(IBuilderPageHost* host, QWidget* parent)
 
   auto* column = new QVBoxLayout(options_);
   auto* form = new QFormLayout;
-  title = AddTitleEdit(form, options_);
+  title_text = AddTitleEdit(form, options_);
+  title = static_cast<QLineEdit*>(title_text->Edit());
   column->addLayout(form);
   display_owner_ = std::make_unique<TDisplayOptions>(options_, form, true);
   display = display_owner_.get();
@@ -132,10 +134,9 @@ TRecordsPropPage::TRecordsPropPage(IBuilderPageHost* host, QWidget* parent)
   column->addStretch();
   CompactBoxes(options_);
 
-  connect(title, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (filling_) return;
+  connect(title_text, &CPageText::edited, this, [this] {
     if (TColumnInfo* selected = SelectedColumn()) {
-      selected->title = ToUtf8(text);
+      selected->title = title_text->Bytes();
       Modified();
     }
   });
@@ -195,7 +196,7 @@ void TRecordsPropPage::UpdateColumnOptions() {
   TColumnInfo* column = SelectedColumn();
   filling_ = true;
   title->setEnabled(column != nullptr);
-  title->setText(column != nullptr ? ToQString(column->title) : QString());
+  title_text->Load(column != nullptr ? column->title : std::string());
   display->Load(column);
   filling_ = false;
 }

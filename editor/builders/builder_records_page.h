@@ -12,6 +12,8 @@ class QRadioButton;
 
 namespace velmo {
 
+class CPageText;
+
 // The Record List page's Order By list: one item per sort entry, with its direction.
 class COrderbyListBox : public CDragandDropListBox {
   Q_OBJECT
@@ -59,6 +61,7 @@ class TRecordsPropPage : public TSizablePropPage {
 
   COrderbyListBox* order_by = nullptr;
   QLineEdit* title = nullptr;
+  CPageText* title_text = nullptr;
   TDisplayOptions* display = nullptr;
   QRadioButton* limit = nullptr;
   QLineEdit* limit_count = nullptr;

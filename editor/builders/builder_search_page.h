@@ -9,10 +9,12 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QRadioButton;
 
 namespace velmo {
+
+class CPageText;
+class CSmartTextEdit;
 
 // The search form: which columns the end user searches by, with which operator, and whether
 // the value is typed or fixed.
@@ -36,12 +38,14 @@ class TSearchPropPage : public TSizablePropPage {
   void OnFieldProperties() override;
 
   QLineEdit* title = nullptr;
+  CPageText* title_text = nullptr;
   QComboBox* op = nullptr;
   QRadioButton* user_enters = nullptr;
   QRadioButton* fixed = nullptr;
   QLabel* type_label = nullptr;
   QComboBox* type = nullptr;
-  QPlainTextEdit* value = nullptr;
+  CSmartTextEdit* value = nullptr;
+  CPageText* value_text = nullptr;
   QCheckBox* include_empty = nullptr;
 
  private:

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -21,6 +20,8 @@
 #include "editor/common/editor_helpers.h"
 #include "editor/common/editor_services.h"
 #include "editor/common/table_drag_list.h"
+#include "editor/controls/page_text.h"
+#include "editor/controls/smart_edit.h"
 #include "editor/framework/user_interface.h"
 #include "editor/framework/window_helpers.h"
 #include "model/actions/builder_groups.h"
@@ -83,7 +84,8 @@ CRecordBuilderWindow::CRecordBuilderWindow(QWidget* parent) : CActionWindow(pare
   auto* options = new QGroupBox(QStringLiteral("Column Options"), content);
   columns->addWidget(options, 65);
   auto* form = new QFormLayout(options);
-  title = AddTitleEdit(form, options);
+  title_text = AddTitleEdit(form, options);
+  title = static_cast<QLineEdit*>(title_text->Edit());
   auto* radios = new QHBoxLayout;
   user_enters = new QRadioButton(QStringLiteral("&User Enters Value"), options);
   fixed = new QRadioButton(QStringLiteral("Fi&xed Value"), options);
@@ -94,7 +96,9 @@ CRecordBuilderWindow::CRecordBuilderWindow(QWidget* parent) : CActionWindow(pare
   kind = new QComboBox(options);
   kind_label->setBuddy(kind);
   form->addRow(kind_label, kind);
-  value = new QPlainTextEdit(options);
+  value = new CSmartTextEdit(options);
+  // What the record cannot hold is not taken.
+  value_text = new CPageText(value, kBuilderRecordTextLimit);
   form->addRow(value);
   required = new QCheckBox(QStringLiteral("&Required"), options);
   form->addRow(required);
@@ -103,10 +107,9 @@ CRecordBuilderWindow::CRecordBuilderWindow(QWidget* parent) : CActionWindow(pare
   connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
     if (!filling_) ShowColumnOptions();
   });
-  connect(title, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (filling_) return;
+  connect(title_text, &CPageText::edited, this, [this] {
     if (CNRFormColumnInfo* column = SelectedColumn()) {
-      column->SetTitle(ToUtf8(text));
+      column->SetTitle(title_text->Bytes());
       SetModified();
     }
   });
@@ -133,19 +136,10 @@ CRecordBuilderWindow::CRecordBuilderWindow(QWidget* parent) : CActionWindow(pare
       SetModified();
     }
   });
-  connect(value, &QPlainTextEdit::textChanged, this, [this] {
+  connect(value_text, &CPageText::edited, this, [this] {
     CNRFormColumnInfo* column = SelectedColumn();
-    if (filling_ || column == nullptr || column->GetUserEnters() != 0) return;
-    std::string text = ToUtf8(value->toPlainText());
-    if (text.size() > kBuilderRecordTextLimit) {
-      // What the record cannot hold is not taken.
-      text.resize(kBuilderRecordTextLimit);
-      filling_ = true;
-      value->setPlainText(ToQString(text));
-      value->moveCursor(QTextCursor::End);
-      filling_ = false;
-    }
-    column->SetValue(text);
+    if (column == nullptr || column->GetUserEnters() != 0) return;
+    column->SetValue(value_text->Bytes());
     SetModified();
   });
   ClearColumnOptions();
@@ -241,8 +235,8 @@ void CRecordBuilderWindow::EnableColumnOptions(bool enable) {
 
 void CRecordBuilderWindow::ClearColumnOptions() {
   filling_ = true;
-  title->clear();
-  value->clear();
+  title_text->Load({});
+  value_text->Load({});
   user_enters->setAutoExclusive(false);
   user_enters->setChecked(false);
   fixed->setChecked(false);
@@ -277,7 +271,7 @@ void CRecordBuilderWindow::ShowColumnOptions() {
   if (column->GetTitle().empty()) column->SetTitle(column->GetName());
   EnableColumnOptions(true);
   filling_ = true;
-  title->setText(ToQString(column->GetTitle()));
+  title_text->Load(column->GetTitle());
   (column->GetUserEnters() != 0 ? user_enters : fixed)->setChecked(true);
   filling_ = false;
   ShowKindControls(*column);
@@ -290,7 +284,7 @@ void CRecordBuilderWindow::ShowKindControls(CNRFormColumnInfo& column) {
     kind_label->setText(QStringLiteral("Field T&ype:"));
     shown = column.GetFieldType();
     FillKindList(false);
-    value->clear();
+    value_text->Load({});
     value->setEnabled(false);
     required->setEnabled(true);
     required->setChecked(column.GetRequired() != 0);
@@ -302,7 +296,7 @@ void CRecordBuilderWindow::ShowKindControls(CNRFormColumnInfo& column) {
     required->setChecked(false);
     const bool typed = column.GetValueSource() <= kValueSqlStatement;
     value->setEnabled(typed);
-    value->setPlainText(typed ? ToQString(column.GetValue()) : QString());
+    value_text->Load(typed ? column.GetValue() : std::string());
   }
   kind->setCurrentIndex(std::clamp(shown, 0, kind->count() - 1));
   filling_ = false;

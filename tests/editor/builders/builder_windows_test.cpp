@@ -191,13 +191,14 @@ TEST_F(BuilderWindowsTest, DroppedColumnsFillTheThreePagesAndComeBackFromTheGrou
   emit search->type->activated(4);
   EXPECT_EQ(name->fixed_value, "<@CURRENTDATE>");
   EXPECT_FALSE(search->value->isEnabled());
-  // A typed value is cut to what its record holds.
+  // Typing a value stops at what its record holds.
   search->type->setCurrentIndex(0);
   emit search->type->activated(0);
   search->value->setFocus();
-  search->value->setPlainText(QString(200, QLatin1Char('v')));
+  QTest::keyClicks(search->value, QString(200, QLatin1Char('v')));
   EXPECT_EQ(name->fixed_value.size(), 127u);
-  search->title->setText(QStringLiteral("Customer"));
+  search->title->selectAll();
+  QTest::keyClicks(search->title, QStringLiteral("Customer"));
   EXPECT_EQ(name->title, "Customer");
   Shot(view->window(), "search_page.png");
 

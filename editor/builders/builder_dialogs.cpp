@@ -32,7 +32,8 @@ QDialogButtonBox* OkCancel(QDialog* dialog, QPushButton** ok = nullptr) {
   return buttons;
 }
 
-// The page format is stored in a record of fixed fields: `bytes` holds the box's text to that.
+// A box of the page format, whose record keeps each text in a field of fixed size: `bytes` holds
+// the box's typing to it.
 QComboBox* EditableBox(QWidget* parent, const QStringList& items, const std::string& text,
                        CPageText*& bytes) {
   auto* box = new QComboBox(parent);

@@ -75,6 +75,7 @@ TSearchPropPage::TSearchPropPage(IBuilderPageHost* host, QWidget* parent)
   type_label->setBuddy(type);
   form->addRow(type_label, type);
   value = new CSmartTextEdit(options_);
+  value->SetWordWrap(true);
   // What the record cannot hold is not taken.
   value_text = new CPageText(value, kBuilderRecordTextLimit);
   form->addRow(value);

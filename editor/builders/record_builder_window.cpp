@@ -97,6 +97,7 @@ CRecordBuilderWindow::CRecordBuilderWindow(QWidget* parent) : CActionWindow(pare
   kind_label->setBuddy(kind);
   form->addRow(kind_label, kind);
   value = new CSmartTextEdit(options);
+  value->SetWordWrap(true);
   // What the record cannot hold is not taken.
   value_text = new CPageText(value, kBuilderRecordTextLimit);
   form->addRow(value);

@@ -160,10 +160,10 @@ void TDetailsPropPage::UpdateColumnOptions() {
   if (column != nullptr) Modified();
 }
 
-QLineEdit* TDetailsPropPage::FindEdit(FindField field) const {
-  return field == FindField::kTitle       ? title
-         : field == FindField::kImagePath ? display->image_path
-         : field == FindField::kDecimals  ? display->decimals
+CPageText* TDetailsPropPage::FindEdit(FindField field) const {
+  return field == FindField::kTitle       ? title_text
+         : field == FindField::kImagePath ? display->image_path_text
+         : field == FindField::kDecimals  ? display->decimals_text
                                           : nullptr;
 }
 

@@ -25,8 +25,8 @@ class TDetailsPropPage : public TSizablePropPage {
   bool AddColumn(const CColumnInfo& column, int index) override;
   bool DeleteColumn(int32_t key) override;
   void UpdateColumnOptions() override;
-  QLineEdit* TitleEdit() const override { return title; }
-  QLineEdit* FindEdit(FindField field) const override;
+  CPageText* TitleEdit() const override { return title_text; }
+  CPageText* FindEdit(FindField field) const override;
   int HtmlKind(PageText text) const override {
     using G = TSearchGroupSpecification;
     return text == PageText::kHeader           ? G::kDetailHeaderField

@@ -125,6 +125,7 @@ TRecordsPropPage::TRecordsPropPage(IBuilderPageHost* host, QWidget* parent)
   limit = new QRadioButton(QStringLiteral("&Limit to:"), maximum);
   limit_count = new QLineEdit(maximum);
   limit_count->setValidator(new QIntValidator(1, 999999, limit_count));
+  limit_text_ = new CPageText(limit_count);
   grid->addRow(limit, limit_count);
   no_maximum = new QRadioButton(QStringLiteral("&No Maximum"), maximum);
   grid->addRow(no_maximum);
@@ -238,16 +239,16 @@ void TRecordsPropPage::OnKillActive() {
   }
 }
 
-QLineEdit* TRecordsPropPage::FindEdit(FindField field) const {
+CPageText* TRecordsPropPage::FindEdit(FindField field) const {
   switch (field) {
     case FindField::kTitle:
-      return title;
+      return title_text;
     case FindField::kImagePath:
-      return display->image_path;
+      return display->image_path_text;
     case FindField::kDecimals:
-      return display->decimals;
+      return display->decimals_text;
     case FindField::kMaximum:
-      return limit_count;
+      return limit_text_;
   }
   return nullptr;
 }

@@ -46,8 +46,8 @@ class TRecordsPropPage : public TSizablePropPage {
   TInfoBase* GetInfo() const override;
   bool DeleteColumn(int32_t key) override;
   void UpdateColumnOptions() override;
-  QLineEdit* TitleEdit() const override { return title; }
-  QLineEdit* FindEdit(FindField field) const override;
+  CPageText* TitleEdit() const override { return title_text; }
+  CPageText* FindEdit(FindField field) const override;
   void ReplaceField(FindField field, int index, const QString& text) override;
   int HtmlKind(PageText text) const override {
     using G = TSearchGroupSpecification;
@@ -78,6 +78,7 @@ class TRecordsPropPage : public TSizablePropPage {
   void OnNoMaximum();
   void ShowNoMaximum();
   std::unique_ptr<TDisplayOptions> display_owner_;
+  CPageText* limit_text_ = nullptr;  // the maximum as Find sees it
 };
 
 }  // namespace velmo

@@ -26,7 +26,7 @@ class TSearchPropPage : public TSizablePropPage {
   TInfoBase* GetInfo() const override;
   bool DeleteColumn(int32_t key) override;
   void UpdateColumnOptions() override;
-  QLineEdit* TitleEdit() const override { return title; }
+  CPageText* TitleEdit() const override { return title_text; }
   int HtmlKind(PageText text) const override {
     using G = TSearchGroupSpecification;
     return text == PageText::kHeader      ? G::kSearchHeaderField

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "editor/actions/edit_matches.h"
 #include "editor/appfile/action_tree_model.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/builders/builder_dialogs.h"
@@ -461,7 +462,7 @@ bool CRecordBuilderWindow::GetSearchStart(CActionMatch& match, bool from_top) {
   QList<QListWidgetItem*> selected = list_->selectedItems();
   const bool one = !from_top && selected.size() == 1;
   int position = 0;
-  if (one) position = title->hasSelectedText() ? title->selectionStart() : title->cursorPosition();
+  if (one) position = SelectionStart(*title_text);
   match.SetTextField(kInsertTitles, one ? list_->row(selected.front()) : 0);
   match.SetMatch(std::max(0, position), 0);
   return true;
@@ -474,8 +475,7 @@ void CRecordBuilderWindow::SelectMatch(const CActionMatch& match) {
   list_->item(index)->setSelected(true);
   list_->scrollToItem(list_->item(index));
   ShowColumnOptions();
-  title->setFocus();
-  title->setSelection(match.GetPosition(), match.GetLength());
+  SelectMatchIn(*title_text, match);
 }
 
 void CRecordBuilderWindow::ReplaceMatch(const CActionMatch& match, const QString& new_field_text,
@@ -488,11 +488,7 @@ void CRecordBuilderWindow::ReplaceMatch(const CActionMatch& match, const QString
   if (index < 0 || index >= static_cast<int>(columns.size())) return;
   // The replaced title goes into its column whether or not the title edit has the focus.
   columns[index]->SetTitle(ToUtf8(new_field_text));
-  if (SelectedColumn() == columns[index]) {
-    filling_ = true;
-    title->setText(new_field_text);
-    filling_ = false;
-  }
+  if (SelectedColumn() == columns[index]) title_text->Load(columns[index]->GetTitle());
   SetModified();
 }
 

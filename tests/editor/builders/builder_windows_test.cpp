@@ -425,6 +425,15 @@ TEST_F(BuilderWindowsTest, FindShowsAndReplaceStoresAColumnTitle) {
   EXPECT_EQ(start.GetTextFieldId(), 5013);
   EXPECT_EQ(start.GetTextFieldIndex(), 1);
   EXPECT_EQ(start.GetPosition(), 1);
+  // Matches are ranges of the stored bytes, of which "\u00e9" takes two.
+  view->Model()->Records().Columns()[1]->title = "Caf\xc3\xa9 city";
+  CActionMatch accented;
+  accented.SetTextField(5013, 1);
+  accented.SetMatch(6, 4);
+  view->SelectMatch(accented);
+  EXPECT_EQ(view->RecordsPage()->title->selectedText(), QStringLiteral("city"));
+  ASSERT_TRUE(view->GetSearchStart(start, false));
+  EXPECT_EQ(start.GetPosition(), 6);
 
   // A replacement on a page not shown still reaches its column.
   CActionMatch search_title;

@@ -11,6 +11,7 @@
 
 #include "editor/builders/builder_dialogs.h"
 #include "editor/common/editor_helpers.h"
+#include "editor/controls/page_text.h"
 #include "editor/framework/pictures.h"
 #include "editor/framework/user_interface.h"
 
@@ -23,7 +24,8 @@ TDetailsPropPage::TDetailsPropPage(IBuilderPageHost* host, QWidget* parent)
   setObjectName(QStringLiteral("Record Detail"));
   auto* column = new QVBoxLayout(options_);
   auto* form = new QFormLayout;
-  title = AddTitleEdit(form, options_);
+  title_text = AddTitleEdit(form, options_);
+  title = static_cast<QLineEdit*>(title_text->Edit());
   allow_update = new QCheckBox(QStringLiteral("Allow &Update :"), options_);
   field_type = new QComboBox(options_);
   FillFieldTypes(field_type);
@@ -43,10 +45,9 @@ TDetailsPropPage::TDetailsPropPage(IBuilderPageHost* host, QWidget* parent)
   // Deleting concerns the record, not a column: below the whole page.
   outer_->addWidget(record);
 
-  connect(title, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (filling_) return;
+  connect(title_text, &CPageText::edited, this, [this] {
     if (TColumnInfo* selected = SelectedColumn()) {
-      selected->title = ToUtf8(text);
+      selected->title = title_text->Bytes();
       Modified();
     }
   });
@@ -138,7 +139,7 @@ void TDetailsPropPage::UpdateColumnOptions() {
   TColumnInfo* column = SelectedColumn();
   filling_ = true;
   title->setEnabled(column != nullptr);
-  title->setText(column != nullptr ? ToQString(column->title) : QString());
+  title_text->Load(column != nullptr ? column->title : std::string());
   allow_update->setEnabled(column != nullptr);
   allow_update->setChecked(column != nullptr && column->allow_update != 0);
   const bool updatable = column != nullptr && column->allow_update != 0;
@@ -159,10 +160,10 @@ void TDetailsPropPage::UpdateColumnOptions() {
   if (column != nullptr) Modified();
 }
 
-QLineEdit* TDetailsPropPage::FindEdit(FindField field) const {
-  return field == FindField::kTitle       ? title
-         : field == FindField::kImagePath ? display->image_path
-         : field == FindField::kDecimals  ? display->decimals
+CPageText* TDetailsPropPage::FindEdit(FindField field) const {
+  return field == FindField::kTitle       ? title_text
+         : field == FindField::kImagePath ? display->image_path_text
+         : field == FindField::kDecimals  ? display->decimals_text
                                           : nullptr;
 }
 

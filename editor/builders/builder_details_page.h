@@ -12,6 +12,8 @@ class QLineEdit;
 
 namespace velmo {
 
+class CPageText;
+
 // The record detail: the columns shown, which of them the end user updates, and deleting.
 class TDetailsPropPage : public TSizablePropPage {
   Q_OBJECT
@@ -23,8 +25,8 @@ class TDetailsPropPage : public TSizablePropPage {
   bool AddColumn(const CColumnInfo& column, int index) override;
   bool DeleteColumn(int32_t key) override;
   void UpdateColumnOptions() override;
-  QLineEdit* TitleEdit() const override { return title; }
-  QLineEdit* FindEdit(FindField field) const override;
+  CPageText* TitleEdit() const override { return title_text; }
+  CPageText* FindEdit(FindField field) const override;
   int HtmlKind(PageText text) const override {
     using G = TSearchGroupSpecification;
     return text == PageText::kHeader           ? G::kDetailHeaderField
@@ -38,6 +40,7 @@ class TDetailsPropPage : public TSizablePropPage {
   void OnFieldProperties() override;
 
   QLineEdit* title = nullptr;
+  CPageText* title_text = nullptr;
   QCheckBox* allow_update = nullptr;
   QComboBox* field_type = nullptr;
   TDisplayOptions* display = nullptr;

@@ -17,6 +17,7 @@
 
 #include "editor/common/editor_helpers.h"
 #include "editor/controls/owner_drawn_list_boxes.h"
+#include "editor/controls/page_text.h"
 #include "editor/framework/user_interface.h"
 
 namespace velmo {
@@ -31,14 +32,18 @@ QDialogButtonBox* OkCancel(QDialog* dialog, QPushButton** ok = nullptr) {
   return buttons;
 }
 
-QComboBox* EditableBox(QWidget* parent, const QStringList& items, const std::string& text) {
+// A box of the page format, whose record keeps each text in a field of fixed size: `bytes` holds
+// the box's typing to it.
+QComboBox* EditableBox(QWidget* parent, const QStringList& items, const std::string& text,
+                       CPageText*& bytes) {
   auto* box = new QComboBox(parent);
   box->setEditable(true);
   box->addItems(items);
-  // The page format is stored in a record of fixed fields.
-  box->lineEdit()->setMaxLength(kBuilderRecordTextLimit);
+  bytes = new CPageText(box->lineEdit(), kBuilderRecordTextLimit);
   // An empty value shows as the first item.
-  box->setCurrentText(text.empty() ? items.front() : ToQString(text));
+  const std::string shown = text.empty() ? ToUtf8(items.front()) : text;
+  box->setCurrentText(DecodeText(shown));
+  bytes->Load(shown);
   return box;
 }
 
@@ -57,11 +62,10 @@ void ColourEdits(QWidget* area) {
   }
 }
 
-QLineEdit* AddTitleEdit(QFormLayout* form, QWidget* parent) {
+CPageText* AddTitleEdit(QFormLayout* form, QWidget* parent) {
   auto* title = new QLineEdit(parent);
-  title->setMaxLength(kBuilderRecordTextLimit);
   form->addRow(QStringLiteral("Field &Title:"), title);
-  return title;
+  return new CPageText(title, kBuilderRecordTextLimit);
 }
 
 // --- List wizard
@@ -75,8 +79,8 @@ CListWizardDlg::CListWizardDlg(CObList& values, QWidget* parent)
   name = new QLineEdit(this);
   value = new QLineEdit(this);
   // Each item is stored in a record of fixed fields.
-  name->setMaxLength(kBuilderRecordTextLimit);
-  value->setMaxLength(kBuilderRecordTextLimit);
+  name_text_ = new CPageText(name, kBuilderRecordTextLimit);
+  value_text_ = new CPageText(value, kBuilderRecordTextLimit);
   form->addRow(QStringLiteral("N&ame:"), name);
   form->addRow(QStringLiteral("&Value:"), value);
   left->addLayout(form);
@@ -116,21 +120,21 @@ CListWizardDlg::CListWizardDlg(CObList& values, QWidget* parent)
     if (!filling_) OnListSelChange();
   });
   connect(selected, &QCheckBox::clicked, this, [this] { OnSelectedClick(); });
-  connect(name, &QLineEdit::textEdited, this, [this](const QString& text) {
+  connect(name_text_, &CPageText::edited, this, [this] {
     if (current_ < 0) return;
-    items_[current_].name = ToUtf8(text);
+    items_[current_].name = name_text_->Bytes();
     RefillList();
   });
-  connect(value, &QLineEdit::textEdited, this, [this](const QString& text) {
+  connect(value_text_, &CPageText::edited, this, [this] {
     if (current_ < 0) return;
-    items_[current_].value = ToUtf8(text);
+    items_[current_].value = value_text_->Bytes();
     RefillList();
   });
   // Entering the value of a newly named item starts from its name.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (now == value && name->text() != kUntitled && value->text() == kUntitled && current_ >= 0) {
-      value->setText(name->text());
-      items_[current_].value = ToUtf8(name->text());
+      value_text_->Load(name_text_->Bytes());
+      items_[current_].value = name_text_->Bytes();
       RefillList();
     }
     if (now == value || now == name) static_cast<QLineEdit*>(now)->selectAll();
@@ -138,8 +142,8 @@ CListWizardDlg::CListWizardDlg(CObList& values, QWidget* parent)
 }
 
 QString CListWizardDlg::FormatItem(const CFieldValue& item) {
-  const QString name = ToQString(item.name);
-  const QString value = ToQString(item.value);
+  const QString name = DecodeText(item.name);
+  const QString value = DecodeText(item.value);
   if (name.size() >= 26) return name.left(25) + QStringLiteral("...\t") + value.left(25) + "...";
   return name + QLatin1Char('\t') + value;
 }
@@ -168,8 +172,8 @@ void CListWizardDlg::OnNew() {
   for (QWidget* control : std::initializer_list<QWidget*>{name, value, selected, remove, ok}) {
     control->setEnabled(true);
   }
-  name->setText(kUntitled);
-  value->setText(kUntitled);
+  name_text_->Load(ToUtf8(kUntitled));
+  value_text_->Load(ToUtf8(kUntitled));
   selected->setChecked(false);
   name->setFocus();
   name->selectAll();
@@ -186,8 +190,8 @@ void CListWizardDlg::OnDelete() {
     if (list->item(i)->isSelected()) items_.erase(items_.begin() + i);
   }
   current_ = -1;
-  name->clear();
-  value->clear();
+  name_text_->Load({});
+  value_text_->Load({});
   selected->setChecked(false);
   for (QWidget* control : std::initializer_list<QWidget*>{name, value, selected, remove}) {
     control->setEnabled(false);
@@ -210,8 +214,8 @@ void CListWizardDlg::OnListSelChange() {
   for (QWidget* control : std::initializer_list<QWidget*>{name, value, selected}) {
     control->setEnabled(one);
   }
-  name->setText(one ? ToQString(items_[current_].name) : QString());
-  value->setText(one ? ToQString(items_[current_].value) : QString());
+  name_text_->Load(one ? items_[current_].name : std::string());
+  value_text_->Load(one ? items_[current_].value : std::string());
   selected->setChecked(one && items_[current_].selected != 0);
   remove->setEnabled(!chosen.isEmpty());
 }
@@ -239,8 +243,9 @@ CEditWizardDlg::CEditWizardDlg(CTextOptions& options, bool hide_default_value, Q
   setWindowTitle(QStringLiteral("Field Properties"));
   auto* layout = new QVBoxLayout(this);
   auto* top = new QFormLayout;
-  default_value = new QLineEdit(ToQString(options.default_text), this);
-  default_value->setMaxLength(kBuilderRecordTextLimit);
+  default_value = new QLineEdit(this);
+  default_text_ = new CPageText(default_value, kBuilderRecordTextLimit);
+  default_text_->Load(options.default_text);
   top->addRow(hide_default_value ? QString() : QStringLiteral("Default &Value:"), default_value);
   default_value->setVisible(!hide_default_value);
   layout->addLayout(top);
@@ -284,7 +289,7 @@ void CEditWizardDlg::accept() {
   target_.SetRows(static_cast<int16_t>(height->value()));
   target_.max_length = max_length->value();
   target_.multi_line = scrolling->isChecked() ? 1 : 0;
-  target_.default_text = ToUtf8(default_value->text());
+  target_.default_text = default_text_->Bytes();
   QDialog::accept();
 }
 
@@ -294,8 +299,9 @@ CCheckboxWizardDlg::CCheckboxWizardDlg(CCheckboxValues& values, QWidget* parent)
     : QDialog(parent), target_(values) {
   setWindowTitle(QStringLiteral("Field Properties"));
   auto* layout = new QFormLayout(this);
-  checked_value = new QLineEdit(ToQString(values.checked_value), this);
-  checked_value->setMaxLength(kBuilderRecordTextLimit);
+  checked_value = new QLineEdit(this);
+  checked_text_ = new CPageText(checked_value, kBuilderRecordTextLimit);
+  checked_text_->Load(values.checked_value);
   layout->addRow(QStringLiteral("Checked &Value:"), checked_value);
   initially_checked = new QCheckBox(QStringLiteral("&Initially Checked"), this);
   initially_checked->setChecked(values.checked_by_default != 0);
@@ -308,7 +314,7 @@ CCheckboxWizardDlg::CCheckboxWizardDlg(CCheckboxValues& values, QWidget* parent)
 }
 
 void CCheckboxWizardDlg::accept() {
-  target_.checked_value = ToUtf8(checked_value->text());
+  target_.checked_value = checked_text_->Bytes();
   target_.checked_by_default = initially_checked->isChecked() ? 1 : 0;
   QDialog::accept();
 }
@@ -325,11 +331,11 @@ CPageFormatDlg::CPageFormatDlg(CPageFormat& format, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   auto* box = new QGroupBox(QStringLiteral("Table Settings"), this);
   auto* form = new QFormLayout(box);
-  border = EditableBox(box, QStringList{"none"} + numbers, format.border);
-  border_color = EditableBox(box, colors, format.border_color);
-  background = EditableBox(box, colors, format.background_color);
-  spacing = EditableBox(box, QStringList{"default"} + numbers, format.cell_spacing);
-  padding = EditableBox(box, QStringList{"default"} + numbers, format.cell_padding);
+  border = EditableBox(box, QStringList{"none"} + numbers, format.border, texts_[0]);
+  border_color = EditableBox(box, colors, format.border_color, texts_[1]);
+  background = EditableBox(box, colors, format.background_color, texts_[2]);
+  spacing = EditableBox(box, QStringList{"default"} + numbers, format.cell_spacing, texts_[3]);
+  padding = EditableBox(box, QStringList{"default"} + numbers, format.cell_padding, texts_[4]);
   form->addRow(QStringLiteral("Border &width:"), border);
   form->addRow(QStringLiteral("&Border color:"), border_color);
   form->addRow(QStringLiteral("Back&ground color:"), background);
@@ -340,11 +346,11 @@ CPageFormatDlg::CPageFormatDlg(CPageFormat& format, QWidget* parent)
 }
 
 void CPageFormatDlg::accept() {
-  target_.border = ToUtf8(border->currentText());
-  target_.border_color = ToUtf8(border_color->currentText());
-  target_.background_color = ToUtf8(background->currentText());
-  target_.cell_spacing = ToUtf8(spacing->currentText());
-  target_.cell_padding = ToUtf8(padding->currentText());
+  target_.border = texts_[0]->Bytes();
+  target_.border_color = texts_[1]->Bytes();
+  target_.background_color = texts_[2]->Bytes();
+  target_.cell_spacing = texts_[3]->Bytes();
+  target_.cell_padding = texts_[4]->Bytes();
   QDialog::accept();
 }
 

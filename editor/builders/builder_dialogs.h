@@ -5,6 +5,7 @@
 // only when the user presses OK; Cancel leaves it as it was.
 
 #include <QDialog>
+#include <array>
 #include <vector>
 
 #include "editor/builders/builder_options.h"
@@ -22,12 +23,14 @@ class QSpinBox;
 namespace velmo {
 
 class CBoldItemListBox;
+class CPageText;
 
 // The edits inside an area show whether they take input: white while enabled, grey (200, 200,
 // 200) while disabled.
 void ColourEdits(QWidget* area);
-// The Field Title edit of a column's options, held to what the record keeps, as a row of the form.
-QLineEdit* AddTitleEdit(QFormLayout* form, QWidget* parent);
+// The Field Title edit of a column's options as a row of the form, its typing held to what the
+// record keeps; the edit is the text's Edit().
+CPageText* AddTitleEdit(QFormLayout* form, QWidget* parent);
 
 // The items of a drop-down list, list box or radio group.
 class CListWizardDlg : public QDialog, public CMessageTarget {
@@ -61,6 +64,8 @@ class CListWizardDlg : public QDialog, public CMessageTarget {
   void OnSelectedClick();
 
   CObList& target_;
+  CPageText* name_text_ = nullptr;
+  CPageText* value_text_ = nullptr;
   std::vector<CFieldValue> items_;
   int current_ = -1;
   bool filling_ = false;
@@ -83,6 +88,7 @@ class CEditWizardDlg : public QDialog {
  private:
   void OnScrollingField();
   CTextOptions& target_;
+  CPageText* default_text_ = nullptr;
 };
 
 // A check box: the value it sends and whether it starts checked.
@@ -99,6 +105,7 @@ class CCheckboxWizardDlg : public QDialog {
 
  private:
   CCheckboxValues& target_;
+  CPageText* checked_text_ = nullptr;
 };
 
 // The table settings of one generated page.
@@ -117,6 +124,8 @@ class CPageFormatDlg : public QDialog {
 
  private:
   CPageFormat& target_;
+  // The five boxes' texts, in the order above.
+  std::array<CPageText*, 5> texts_{};
 };
 
 // The captions of a form's buttons, one row each (at most three).

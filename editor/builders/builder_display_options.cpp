@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "editor/common/editor_helpers.h"
+#include "editor/controls/page_text.h"
 
 namespace velmo {
 namespace {
@@ -51,7 +52,7 @@ TDisplayOptions::TDisplayOptions(QWidget* parent, QFormLayout* form, bool with_d
   }
   form->addRow(QStringLiteral("Dis&play As:"), display);
   image_path = new QLineEdit(parent);
-  image_path->setMaxLength(kBuilderRecordTextLimit);
+  image_path_text = new CPageText(image_path, kBuilderRecordTextLimit);
   form->addRow(QStringLiteral("&Image Path:"), image_path);
   format = new QComboBox(parent);
   for (const DisplayRow& row : kFormats) {
@@ -59,7 +60,7 @@ TDisplayOptions::TDisplayOptions(QWidget* parent, QFormLayout* form, bool with_d
   }
   form->addRow(QStringLiteral("&Format As:"), format);
   decimals = new QLineEdit(parent);
-  decimals->setMaxLength(kBuilderDecimalsLimit);
+  decimals_text = new CPageText(decimals, kBuilderDecimalsLimit);
   form->addRow(QStringLiteral("Deci&mals:"), decimals);
   line_breaks = new QCheckBox(QStringLiteral("Add HTML line brea&ks"), parent);
   form->addRow(line_breaks);
@@ -98,11 +99,11 @@ void TDisplayOptions::Connect(QObject* page, const std::function<TColumnInfo*()>
         },
         true);
   });
-  QObject::connect(image_path, &QLineEdit::textEdited, page, [edit](const QString& text) {
-    edit([&text](TColumnInfo& column) { column.image_path = ToUtf8(text); }, false);
+  QObject::connect(image_path_text, &CPageText::edited, page, [this, edit] {
+    edit([this](TColumnInfo& column) { column.image_path = image_path_text->Bytes(); }, false);
   });
-  QObject::connect(decimals, &QLineEdit::textEdited, page, [edit](const QString& text) {
-    edit([&text](TColumnInfo& column) { column.decimals = ToUtf8(text); }, false);
+  QObject::connect(decimals_text, &CPageText::edited, page, [this, edit] {
+    edit([this](TColumnInfo& column) { column.decimals = decimals_text->Bytes(); }, false);
   });
   QObject::connect(line_breaks, &QCheckBox::clicked, page, [edit](bool on) {
     edit([on](TColumnInfo& column) { column.multi_line_encoding = on ? 1 : 0; }, false);
@@ -112,8 +113,8 @@ void TDisplayOptions::Connect(QObject* page, const std::function<TColumnInfo*()>
 void TDisplayOptions::Clear() {
   display->setCurrentIndex(-1);
   format->setCurrentIndex(-1);
-  image_path->clear();
-  decimals->clear();
+  image_path_text->Load({});
+  decimals_text->Load({});
   line_breaks->setChecked(false);
   for (QWidget* control :
        std::initializer_list<QWidget*>{display, image_path, format, decimals, line_breaks}) {
@@ -131,7 +132,7 @@ void TDisplayOptions::Load(TColumnInfo* column) {
   display->setEnabled(true);
   display->setCurrentIndex(std::max(0, index));
   image_path->setEnabled(shown == kShowImageFile);
-  image_path->setText(shown == kShowImageFile ? ToQString(column->image_path) : QString());
+  image_path_text->Load(shown == kShowImageFile ? column->image_path : std::string());
   const bool formatted = TakesFormat(shown);
   format->setEnabled(formatted);
   if (formatted) {
@@ -142,7 +143,7 @@ void TDisplayOptions::Load(TColumnInfo* column) {
   }
   const bool places = formatted && IsNumberFormat(column->value_format);
   decimals->setEnabled(places);
-  decimals->setText(places ? ToQString(column->decimals) : QString());
+  decimals_text->Load(places ? column->decimals : std::string());
   const bool breaks =
       (shown == kShowText || shown == kShowHtml) && column->value_format == FourCC();
   line_breaks->setEnabled(breaks);

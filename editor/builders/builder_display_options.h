@@ -13,6 +13,8 @@ class QWidget;
 
 namespace velmo {
 
+class CPageText;
+
 // Display As and Format As, shared by the Record List and Details pages. Every edit of the
 // shown column is reported as a change of the builder.
 class TDisplayOptions {
@@ -33,6 +35,9 @@ class TDisplayOptions {
   QComboBox* format = nullptr;
   QLineEdit* decimals = nullptr;
   QCheckBox* line_breaks = nullptr;
+  // The bytes behind the two edits, held to their record fields.
+  CPageText* image_path_text = nullptr;
+  CPageText* decimals_text = nullptr;
 
  private:
   // Whether a display shows its value formatted ('txtn', and on the record list 'ldtl').

@@ -43,11 +43,11 @@ void CPageFormat::ReadRecord(const TPageFormatRecord& record) {
 
 TPageFormatRecord CPageFormat::ToRecord() const {
   TPageFormatRecord record;
-  record.borderWidth = border.c_str();
-  record.cellSpacing = cell_spacing.c_str();
-  record.cellPadding = cell_padding.c_str();
-  record.backgroundColor = background_color.c_str();
-  record.borderColor = border_color.c_str();
+  SetRecordText(record.borderWidth, border);
+  SetRecordText(record.cellSpacing, cell_spacing);
+  SetRecordText(record.cellPadding, cell_padding);
+  SetRecordText(record.backgroundColor, background_color);
+  SetRecordText(record.borderColor, border_color);
   return record;
 }
 

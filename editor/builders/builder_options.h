@@ -11,6 +11,8 @@
 
 #include "core/four_cc.h"
 #include "editor/common/row_object.h"
+#include "editor/framework/text_codec.h"
+#include "model/record_layout.h"
 
 namespace velmo {
 
@@ -18,11 +20,18 @@ class CFormInfo;
 class CNRFormColumnInfo;
 struct TPageFormatRecord;
 
-// The most characters a text field of the builders' group records holds; the editors that fill
-// such fields limit their input to it, so that nothing is cut silently on save.
-inline constexpr int kBuilderRecordTextLimit = 127;
+// The most bytes a text field of the builders' records holds; the edits that fill such fields
+// refuse typing beyond it, so that nothing the user types is cut on save.
+inline constexpr int kBuilderRecordTextLimit = static_cast<int>(FixedText<128>::kMaxChars);
 // The decimals field of the list and detail columns.
-inline constexpr int kBuilderDecimalsLimit = 31;
+inline constexpr int kBuilderDecimalsLimit = static_cast<int>(FixedText<32>::kMaxChars);
+
+// Puts a text into a field of a fixed record. A text the field cannot hold (one loaded longer
+// than the field) is cut between two characters, never inside one.
+template <uint32_t N>
+void SetRecordText(FixedText<N>& field, std::string_view text) {
+  field.Assign(FitText(text, FixedText<N>::kMaxChars));
+}
 
 // A text field or text area.
 class CTextOptions : public CObject {

@@ -9,11 +9,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "editor/actions/edit_matches.h"
 #include "editor/builders/builder_dialogs.h"
 #include "editor/builders/builder_records_page.h"
 #include "editor/builders/record_form.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/common/table_drag_list.h"
+#include "editor/controls/page_text.h"
 #include "editor/framework/pictures.h"
 #include "editor/framework/user_interface.h"
 
@@ -205,8 +207,7 @@ void TSizablePropPage::StoreKeyOrder() {
 int TSizablePropPage::SearchStartIndex(bool from_top, int* position) const {
   QList<QListWidgetItem*> selected = list_->selectedItems();
   const bool one = !from_top && selected.size() == 1;
-  *position = one ? std::max(0, TitleEdit()->cursorPosition()) : 0;
-  if (one && TitleEdit()->hasSelectedText()) *position = TitleEdit()->selectionStart();
+  *position = one ? SelectionStart(*TitleEdit()) : 0;
   return one ? list_->row(selected.front()) : 0;
 }
 
@@ -218,10 +219,10 @@ void TSizablePropPage::SelectFieldMatch(FindField field, int index, int position
     list_->scrollToItem(list_->item(index));
     UpdateColumnOptions();
   }
-  QLineEdit* edit = FindEdit(field);
+  CPageText* edit = FindEdit(field);
   if (edit == nullptr) return;
-  edit->setFocus();
-  edit->setSelection(position, length);
+  edit->Edit()->setFocus();
+  edit->SelectBytes(position, length);
 }
 
 void TSizablePropPage::ReplaceField(FindField field, int index, const QString& text) {
@@ -236,12 +237,8 @@ void TSizablePropPage::ReplaceField(FindField field, int index, const QString& t
                                                          : nullptr;
   if (stored == nullptr) return;
   *stored = ToUtf8(text);
-  QLineEdit* edit = FindEdit(field);
-  if (edit != nullptr && list_->SelectedKey() == key) {
-    filling_ = true;
-    edit->setText(text);
-    filling_ = false;
-  }
+  CPageText* edit = FindEdit(field);
+  if (edit != nullptr && list_->SelectedKey() == key) edit->Load(*stored);
   Modified();
 }
 

@@ -26,6 +26,7 @@ class QVBoxLayout;
 namespace velmo {
 
 class CColumnInfo;
+class CPageText;
 class CTableDragList;
 class TSizablePropPage;
 
@@ -124,10 +125,10 @@ class TSizablePropPage : public QWidget, public ISizablePage, public CMessageTar
   int SearchStartIndex(bool from_top, int* position) const;
   void SelectFieldMatch(FindField field, int index, int position, int length);
   virtual void ReplaceField(FindField field, int index, const QString& text);
-  // The page's title edit.
-  virtual QLineEdit* TitleEdit() const = 0;
+  // The page's title edit. Matches are byte ranges of the stored texts, which the edits map.
+  virtual CPageText* TitleEdit() const = 0;
   // The edit that shows a field of the selected column; null for a field the page lacks.
-  virtual QLineEdit* FindEdit(FindField field) const {
+  virtual CPageText* FindEdit(FindField field) const {
     return field == FindField::kTitle ? TitleEdit() : nullptr;
   }
 

@@ -16,6 +16,7 @@
 #include "editor/builders/builder_dialogs.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/common/table_drag_list.h"
+#include "editor/controls/page_text.h"
 #include "editor/framework/pictures.h"
 #include "editor/framework/user_interface.h"
 
@@ -114,7 +115,8 @@ TRecordsPropPage::TRecordsPropPage(IBuilderPageHost* host, QWidget* parent)
 
   auto* column = new QVBoxLayout(options_);
   auto* form = new QFormLayout;
-  title = AddTitleEdit(form, options_);
+  title_text = AddTitleEdit(form, options_);
+  title = static_cast<QLineEdit*>(title_text->Edit());
   column->addLayout(form);
   display_owner_ = std::make_unique<TDisplayOptions>(options_, form, true);
   display = display_owner_.get();
@@ -123,6 +125,7 @@ TRecordsPropPage::TRecordsPropPage(IBuilderPageHost* host, QWidget* parent)
   limit = new QRadioButton(QStringLiteral("&Limit to:"), maximum);
   limit_count = new QLineEdit(maximum);
   limit_count->setValidator(new QIntValidator(1, 999999, limit_count));
+  limit_text_ = new CPageText(limit_count);
   grid->addRow(limit, limit_count);
   no_maximum = new QRadioButton(QStringLiteral("&No Maximum"), maximum);
   grid->addRow(no_maximum);
@@ -132,10 +135,9 @@ TRecordsPropPage::TRecordsPropPage(IBuilderPageHost* host, QWidget* parent)
   column->addStretch();
   CompactBoxes(options_);
 
-  connect(title, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (filling_) return;
+  connect(title_text, &CPageText::edited, this, [this] {
     if (TColumnInfo* selected = SelectedColumn()) {
-      selected->title = ToUtf8(text);
+      selected->title = title_text->Bytes();
       Modified();
     }
   });
@@ -195,7 +197,7 @@ void TRecordsPropPage::UpdateColumnOptions() {
   TColumnInfo* column = SelectedColumn();
   filling_ = true;
   title->setEnabled(column != nullptr);
-  title->setText(column != nullptr ? ToQString(column->title) : QString());
+  title_text->Load(column != nullptr ? column->title : std::string());
   display->Load(column);
   filling_ = false;
 }
@@ -237,16 +239,16 @@ void TRecordsPropPage::OnKillActive() {
   }
 }
 
-QLineEdit* TRecordsPropPage::FindEdit(FindField field) const {
+CPageText* TRecordsPropPage::FindEdit(FindField field) const {
   switch (field) {
     case FindField::kTitle:
-      return title;
+      return title_text;
     case FindField::kImagePath:
-      return display->image_path;
+      return display->image_path_text;
     case FindField::kDecimals:
-      return display->decimals;
+      return display->decimals_text;
     case FindField::kMaximum:
-      return limit_count;
+      return limit_text_;
   }
   return nullptr;
 }

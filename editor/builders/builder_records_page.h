@@ -12,6 +12,8 @@ class QRadioButton;
 
 namespace velmo {
 
+class CPageText;
+
 // The Record List page's Order By list: one item per sort entry, with its direction.
 class COrderbyListBox : public CDragandDropListBox {
   Q_OBJECT
@@ -44,8 +46,8 @@ class TRecordsPropPage : public TSizablePropPage {
   TInfoBase* GetInfo() const override;
   bool DeleteColumn(int32_t key) override;
   void UpdateColumnOptions() override;
-  QLineEdit* TitleEdit() const override { return title; }
-  QLineEdit* FindEdit(FindField field) const override;
+  CPageText* TitleEdit() const override { return title_text; }
+  CPageText* FindEdit(FindField field) const override;
   void ReplaceField(FindField field, int index, const QString& text) override;
   int HtmlKind(PageText text) const override {
     using G = TSearchGroupSpecification;
@@ -59,6 +61,7 @@ class TRecordsPropPage : public TSizablePropPage {
 
   COrderbyListBox* order_by = nullptr;
   QLineEdit* title = nullptr;
+  CPageText* title_text = nullptr;
   TDisplayOptions* display = nullptr;
   QRadioButton* limit = nullptr;
   QLineEdit* limit_count = nullptr;
@@ -75,6 +78,7 @@ class TRecordsPropPage : public TSizablePropPage {
   void OnNoMaximum();
   void ShowNoMaximum();
   std::unique_ptr<TDisplayOptions> display_owner_;
+  CPageText* limit_text_ = nullptr;  // the maximum as Find sees it
 };
 
 }  // namespace velmo

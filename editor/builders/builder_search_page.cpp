@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <algorithm>
@@ -14,6 +13,8 @@
 #include "editor/builders/builder_dialogs.h"
 #include "editor/builders/record_form.h"
 #include "editor/common/editor_helpers.h"
+#include "editor/controls/page_text.h"
+#include "editor/controls/smart_edit.h"
 
 namespace velmo {
 namespace {
@@ -58,7 +59,8 @@ TSearchPropPage::TSearchPropPage(IBuilderPageHost* host, QWidget* parent)
     : TSizablePropPage(host, QStringLiteral("&Search Columns:"), parent) {
   setObjectName(QStringLiteral("Search"));
   auto* form = new QFormLayout(options_);
-  title = AddTitleEdit(form, options_);
+  title_text = AddTitleEdit(form, options_);
+  title = static_cast<QLineEdit*>(title_text->Edit());
   op = new QComboBox(options_);
   for (const OperatorRow& row : kOperators) op->addItem(QString::fromLatin1(row.text));
   form->addRow(QStringLiteral("O&perator:"), op);
@@ -72,17 +74,19 @@ TSearchPropPage::TSearchPropPage(IBuilderPageHost* host, QWidget* parent)
   type = new QComboBox(options_);
   type_label->setBuddy(type);
   form->addRow(type_label, type);
-  value = new QPlainTextEdit(options_);
+  value = new CSmartTextEdit(options_);
+  value->SetWordWrap(true);
+  // What the record cannot hold is not taken.
+  value_text = new CPageText(value, kBuilderRecordTextLimit);
   form->addRow(value);
   include_empty = new QCheckBox(QStringLiteral("In&clude in criteria if value is empty"), options_);
   form->addRow(include_empty);
   ColourEdits(options_);
   CompactBoxes(options_);
 
-  connect(title, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (filling_) return;
+  connect(title_text, &CPageText::edited, this, [this] {
     if (TColumnInfo* column = SelectedColumn()) {
-      column->title = ToUtf8(text);
+      column->title = title_text->Bytes();
       Modified();
     }
   });
@@ -90,20 +94,10 @@ TSearchPropPage::TSearchPropPage(IBuilderPageHost* host, QWidget* parent)
   connect(fixed, &QRadioButton::clicked, this, [this] { OnFixedValue(); });
   connect(user_enters, &QRadioButton::clicked, this, [this] { OnUserEntersValue(); });
   connect(type, &QComboBox::activated, this, [this](int index) { OnFieldTypeChange(index); });
-  connect(value, &QPlainTextEdit::textChanged, this, [this] {
-    if (filling_) return;
+  connect(value_text, &CPageText::edited, this, [this] {
     TColumnInfo* column = SelectedColumn();
     if (column == nullptr || column->user_enters != 0) return;
-    std::string text = ToUtf8(value->toPlainText());
-    if (text.size() > kBuilderRecordTextLimit) {
-      // What the record cannot hold is not taken.
-      text.resize(kBuilderRecordTextLimit);
-      filling_ = true;
-      value->setPlainText(ToQString(text));
-      value->moveCursor(QTextCursor::End);
-      filling_ = false;
-    }
-    column->fixed_value = text;
+    column->fixed_value = value_text->Bytes();
     Modified();
   });
   connect(include_empty, &QCheckBox::clicked, this, [this](bool on) {
@@ -133,8 +127,8 @@ void TSearchPropPage::ClearColumnOptions() {
   title->setEnabled(one);
   op->setEnabled(one);
   if (!one) {
-    title->clear();
-    value->clear();
+    title_text->Load({});
+    value_text->Load({});
     for (QWidget* control :
          std::initializer_list<QWidget*>{user_enters, fixed, type, value, include_empty}) {
       control->setEnabled(false);
@@ -162,7 +156,7 @@ void TSearchPropPage::UpdateColumnOptions() {
   TColumnInfo* column = SelectedColumn();
   if (column == nullptr) return;
   filling_ = true;
-  title->setText(ToQString(column->title));
+  title_text->Load(column->title);
   FourCC code = column->op;
   if (code == "noop"_cc) code = column->IsTextType() ? "swth"_cc : "iseq"_cc;
   SetItemEnabled(op, OperatorIndex(kUserOperator), column->user_enters != 0);
@@ -186,7 +180,7 @@ void TSearchPropPage::UpdateValueControls(TColumnInfo& column) {
     type_label->setText(QStringLiteral("Field T&ype:"));
     FillFieldTypes(type);
     type->setCurrentIndex(std::max(0, column.input_kind));
-    value->clear();
+    value_text->Load({});
     value->setEnabled(false);
     include_empty->setEnabled(!text_operator);
     if (text_operator) include_state_ = 0;
@@ -201,7 +195,7 @@ void TSearchPropPage::UpdateValueControls(TColumnInfo& column) {
     const bool typed =
         column.value_source >= kValueEntered && column.value_source <= kValueSqlStatement;
     value->setEnabled(typed);
-    value->setPlainText(typed ? ToQString(column.fixed_value) : QString());
+    value_text->Load(typed ? column.fixed_value : std::string());
     include_empty->setEnabled(false);
     include_state_ = text_operator ? 0 : 1;
   }

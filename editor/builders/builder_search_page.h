@@ -9,10 +9,12 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QRadioButton;
 
 namespace velmo {
+
+class CPageText;
+class CSmartTextEdit;
 
 // The search form: which columns the end user searches by, with which operator, and whether
 // the value is typed or fixed.
@@ -24,7 +26,7 @@ class TSearchPropPage : public TSizablePropPage {
   TInfoBase* GetInfo() const override;
   bool DeleteColumn(int32_t key) override;
   void UpdateColumnOptions() override;
-  QLineEdit* TitleEdit() const override { return title; }
+  CPageText* TitleEdit() const override { return title_text; }
   int HtmlKind(PageText text) const override {
     using G = TSearchGroupSpecification;
     return text == PageText::kHeader      ? G::kSearchHeaderField
@@ -36,12 +38,14 @@ class TSearchPropPage : public TSizablePropPage {
   void OnFieldProperties() override;
 
   QLineEdit* title = nullptr;
+  CPageText* title_text = nullptr;
   QComboBox* op = nullptr;
   QRadioButton* user_enters = nullptr;
   QRadioButton* fixed = nullptr;
   QLabel* type_label = nullptr;
   QComboBox* type = nullptr;
-  QPlainTextEdit* value = nullptr;
+  CSmartTextEdit* value = nullptr;
+  CPageText* value_text = nullptr;
   QCheckBox* include_empty = nullptr;
 
  private:

@@ -32,7 +32,7 @@ TCriteriaRecord Criterion(const std::string& conjunction, const std::string& op,
   record.op = op.c_str();
   record.column = column.c_str();
   record.table = table.c_str();
-  record.value = value.c_str();
+  SetRecordText(record.value, value);
   record.includeEmpty = include_empty ? "true" : "false";
   record.quote = quote ? "true" : "false";
   return record;
@@ -209,7 +209,7 @@ std::unique_ptr<TInsertSpecification> CRecordBuilderModel::BuildInsertAction(
     value.column = column_name.c_str();
     value.nullFlag = "false";
     value.reserved = "false";
-    value.value = ValueOf(i).c_str();
+    SetRecordText(value.value, ValueOf(i));
     // An SQL expression goes into the statement as the author wrote it.
     const bool expression =
         column.GetUserEnters() == 0 && column.GetValueSource() == kValueSqlExpression;

@@ -8,11 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "editor/actions/edit_matches.h"
 #include "editor/appfile/action_tree_model.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/builders/builder_dialogs.h"
@@ -21,6 +21,8 @@
 #include "editor/common/editor_helpers.h"
 #include "editor/common/editor_services.h"
 #include "editor/common/table_drag_list.h"
+#include "editor/controls/page_text.h"
+#include "editor/controls/smart_edit.h"
 #include "editor/framework/user_interface.h"
 #include "editor/framework/window_helpers.h"
 #include "model/actions/builder_groups.h"
@@ -83,7 +85,8 @@ CRecordBuilderWindow::CRecordBuilderWindow(QWidget* parent) : CActionWindow(pare
   auto* options = new QGroupBox(QStringLiteral("Column Options"), content);
   columns->addWidget(options, 65);
   auto* form = new QFormLayout(options);
-  title = AddTitleEdit(form, options);
+  title_text = AddTitleEdit(form, options);
+  title = static_cast<QLineEdit*>(title_text->Edit());
   auto* radios = new QHBoxLayout;
   user_enters = new QRadioButton(QStringLiteral("&User Enters Value"), options);
   fixed = new QRadioButton(QStringLiteral("Fi&xed Value"), options);
@@ -94,7 +97,10 @@ CRecordBuilderWindow::CRecordBuilderWindow(QWidget* parent) : CActionWindow(pare
   kind = new QComboBox(options);
   kind_label->setBuddy(kind);
   form->addRow(kind_label, kind);
-  value = new QPlainTextEdit(options);
+  value = new CSmartTextEdit(options);
+  value->SetWordWrap(true);
+  // What the record cannot hold is not taken.
+  value_text = new CPageText(value, kBuilderRecordTextLimit);
   form->addRow(value);
   required = new QCheckBox(QStringLiteral("&Required"), options);
   form->addRow(required);
@@ -103,10 +109,9 @@ CRecordBuilderWindow::CRecordBuilderWindow(QWidget* parent) : CActionWindow(pare
   connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
     if (!filling_) ShowColumnOptions();
   });
-  connect(title, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (filling_) return;
+  connect(title_text, &CPageText::edited, this, [this] {
     if (CNRFormColumnInfo* column = SelectedColumn()) {
-      column->SetTitle(ToUtf8(text));
+      column->SetTitle(title_text->Bytes());
       SetModified();
     }
   });
@@ -133,19 +138,10 @@ CRecordBuilderWindow::CRecordBuilderWindow(QWidget* parent) : CActionWindow(pare
       SetModified();
     }
   });
-  connect(value, &QPlainTextEdit::textChanged, this, [this] {
+  connect(value_text, &CPageText::edited, this, [this] {
     CNRFormColumnInfo* column = SelectedColumn();
-    if (filling_ || column == nullptr || column->GetUserEnters() != 0) return;
-    std::string text = ToUtf8(value->toPlainText());
-    if (text.size() > kBuilderRecordTextLimit) {
-      // What the record cannot hold is not taken.
-      text.resize(kBuilderRecordTextLimit);
-      filling_ = true;
-      value->setPlainText(ToQString(text));
-      value->moveCursor(QTextCursor::End);
-      filling_ = false;
-    }
-    column->SetValue(text);
+    if (column == nullptr || column->GetUserEnters() != 0) return;
+    column->SetValue(value_text->Bytes());
     SetModified();
   });
   ClearColumnOptions();
@@ -241,8 +237,8 @@ void CRecordBuilderWindow::EnableColumnOptions(bool enable) {
 
 void CRecordBuilderWindow::ClearColumnOptions() {
   filling_ = true;
-  title->clear();
-  value->clear();
+  title_text->Load({});
+  value_text->Load({});
   user_enters->setAutoExclusive(false);
   user_enters->setChecked(false);
   fixed->setChecked(false);
@@ -277,7 +273,7 @@ void CRecordBuilderWindow::ShowColumnOptions() {
   if (column->GetTitle().empty()) column->SetTitle(column->GetName());
   EnableColumnOptions(true);
   filling_ = true;
-  title->setText(ToQString(column->GetTitle()));
+  title_text->Load(column->GetTitle());
   (column->GetUserEnters() != 0 ? user_enters : fixed)->setChecked(true);
   filling_ = false;
   ShowKindControls(*column);
@@ -290,7 +286,7 @@ void CRecordBuilderWindow::ShowKindControls(CNRFormColumnInfo& column) {
     kind_label->setText(QStringLiteral("Field T&ype:"));
     shown = column.GetFieldType();
     FillKindList(false);
-    value->clear();
+    value_text->Load({});
     value->setEnabled(false);
     required->setEnabled(true);
     required->setChecked(column.GetRequired() != 0);
@@ -302,7 +298,7 @@ void CRecordBuilderWindow::ShowKindControls(CNRFormColumnInfo& column) {
     required->setChecked(false);
     const bool typed = column.GetValueSource() <= kValueSqlStatement;
     value->setEnabled(typed);
-    value->setPlainText(typed ? ToQString(column.GetValue()) : QString());
+    value_text->Load(typed ? column.GetValue() : std::string());
   }
   kind->setCurrentIndex(std::clamp(shown, 0, kind->count() - 1));
   filling_ = false;
@@ -466,7 +462,7 @@ bool CRecordBuilderWindow::GetSearchStart(CActionMatch& match, bool from_top) {
   QList<QListWidgetItem*> selected = list_->selectedItems();
   const bool one = !from_top && selected.size() == 1;
   int position = 0;
-  if (one) position = title->hasSelectedText() ? title->selectionStart() : title->cursorPosition();
+  if (one) position = SelectionStart(*title_text);
   match.SetTextField(kInsertTitles, one ? list_->row(selected.front()) : 0);
   match.SetMatch(std::max(0, position), 0);
   return true;
@@ -479,8 +475,7 @@ void CRecordBuilderWindow::SelectMatch(const CActionMatch& match) {
   list_->item(index)->setSelected(true);
   list_->scrollToItem(list_->item(index));
   ShowColumnOptions();
-  title->setFocus();
-  title->setSelection(match.GetPosition(), match.GetLength());
+  SelectMatchIn(*title_text, match);
 }
 
 void CRecordBuilderWindow::ReplaceMatch(const CActionMatch& match, const QString& new_field_text,
@@ -493,11 +488,7 @@ void CRecordBuilderWindow::ReplaceMatch(const CActionMatch& match, const QString
   if (index < 0 || index >= static_cast<int>(columns.size())) return;
   // The replaced title goes into its column whether or not the title edit has the focus.
   columns[index]->SetTitle(ToUtf8(new_field_text));
-  if (SelectedColumn() == columns[index]) {
-    filling_ = true;
-    title->setText(new_field_text);
-    filling_ = false;
-  }
+  if (SelectedColumn() == columns[index]) title_text->Load(columns[index]->GetTitle());
   SetModified();
 }
 

@@ -13,13 +13,14 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QMainWindow;
 class QPushButton;
 class QRadioButton;
 
 namespace velmo {
 
+class CPageText;
+class CSmartTextEdit;
 class TInsertGroupSpecification;
 
 class CRecordBuilderDocument : public CActionWindowDoc {
@@ -72,11 +73,13 @@ class CRecordBuilderWindow : public CActionWindow {
   CBuilderToolBar* ToolBar() const { return toolbar_; }
 
   QLineEdit* title = nullptr;
+  CPageText* title_text = nullptr;
   QRadioButton* user_enters = nullptr;
   QRadioButton* fixed = nullptr;
   QLabel* kind_label = nullptr;
   QComboBox* kind = nullptr;
-  QPlainTextEdit* value = nullptr;
+  CSmartTextEdit* value = nullptr;
+  CPageText* value_text = nullptr;
   QCheckBox* required = nullptr;
   QPushButton* build = nullptr;
 

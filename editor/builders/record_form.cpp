@@ -196,8 +196,8 @@ void CFormInfo::WriteGroupAction(TInsertGroupSpecification& group) const {
     record.dataType = FourCC(static_cast<uint32_t>(column->GetDataType()));
     record.table = column->GetTable().c_str();
     record.owner = column->GetOwner().c_str();
-    record.fixedValue = column->GetValue().c_str();
-    record.title = column->GetTitle().c_str();
+    SetRecordText(record.fixedValue, column->GetValue());
+    SetRecordText(record.title, column->GetTitle());
     record.columnSize = column->GetSize();
     record.userEnters = column->GetUserEnters();
     record.required = column->GetRequired();
@@ -208,8 +208,8 @@ void CFormInfo::WriteGroupAction(TInsertGroupSpecification& group) const {
     record.textSize = text.GetSize();
     record.maxLength = text.max_length;
     record.rows = text.GetRows();
-    record.defaultText = text.default_text.c_str();
-    record.checkedValue = column->GetCheckboxValues().checked_value.c_str();
+    SetRecordText(record.defaultText, text.default_text);
+    SetRecordText(record.checkedValue, column->GetCheckboxValues().checked_value);
     record.checkedByDefault = column->GetCheckboxValues().checked_by_default;
     records.push_back(record);
     for (const auto& object : column->GetValueList()) {
@@ -217,8 +217,8 @@ void CFormInfo::WriteGroupAction(TInsertGroupSpecification& group) const {
       if (item == nullptr) continue;
       TFieldValueRecord value;
       value.column = column->GetName().c_str();
-      value.name = item->name.c_str();
-      value.value = item->value.c_str();
+      SetRecordText(value.name, item->name);
+      SetRecordText(value.value, item->value);
       value.selected = item->selected;
       values.push_back(value);
     }

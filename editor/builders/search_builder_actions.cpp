@@ -33,7 +33,7 @@ TCriteriaRecord FillCriteriaRecord(const TColumnInfo& column, const std::string&
   record.column = QuoteColumnName(column.name).c_str();
   record.table =
       QuoteTableName(TSearchBuilderModel::TableForSQL(column.GetQualifiedTable())).c_str();
-  record.value = value.c_str();
+  SetRecordText(record.value, value);
   record.includeEmpty = include_empty ? "true" : "false";
   record.quote = column.IsQuotedType() ? "true" : "false";
   return record;

@@ -32,7 +32,7 @@ void FillNames(Record& record, const TColumnInfo& column) {
   record.dataType = column.data_type;
   record.table = column.table.c_str();
   record.owner = column.owner.c_str();
-  record.title = column.title.c_str();
+  SetRecordText(record.title, column.title);
   record.columnLength = column.length;
   record.key = column.key;
 }
@@ -57,8 +57,8 @@ void WriteTextOptions(Record& record, const TColumnInfo& column) {
   record.textSize = column.text.GetSize();
   record.maxLength = column.text.max_length;
   record.rows = column.text.GetRows();
-  record.defaultText = column.text.default_text.c_str();
-  record.checkedValue = column.checkbox.checked_value.c_str();
+  SetRecordText(record.defaultText, column.text.default_text);
+  SetRecordText(record.checkedValue, column.checkbox.checked_value);
   record.checkedByDefault = column.checkbox.checked_by_default;
   record.furtherFlag = column.further_flag;
 }
@@ -75,9 +75,9 @@ void ReadDisplay(const Record& record, TColumnInfo& column) {
 template <class Record>
 void WriteDisplay(Record& record, const TColumnInfo& column) {
   record.displayFormat = static_cast<int32_t>(column.display_format.Value());
-  record.imagePath = column.image_path.c_str();
+  SetRecordText(record.imagePath, column.image_path);
   record.valueFormat = static_cast<int32_t>(column.value_format.Value());
-  record.decimals = column.decimals.c_str();
+  SetRecordText(record.decimals, column.decimals);
   record.multiLineEncoding = column.multi_line_encoding;
 }
 
@@ -89,8 +89,8 @@ void AppendChoices(CFieldValueInfoArray& out, const TColumnInfo& column) {
     record.column = column.name.c_str();
     record.table = column.table.c_str();
     record.owner = column.owner.c_str();
-    record.name = item->name.c_str();
-    record.value = item->value.c_str();
+    SetRecordText(record.name, item->name);
+    SetRecordText(record.value, item->value);
     record.selected = item->selected;
     out.push_back(record);
   }
@@ -223,7 +223,7 @@ void TSearchBuilderModel::SavePages(TSearchGroupSpecification& group) const {
     FillNames(record, *column);
     record.userEnters = column->user_enters;
     record.valueSource = column->value_source;
-    record.fixedValue = column->fixed_value.c_str();
+    SetRecordText(record.fixedValue, column->fixed_value);
     WriteTextOptions(record, *column);
     record.op = column->op;
     record.includeEmpty = column->include_empty;

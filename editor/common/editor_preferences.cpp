@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "editor/common/preferences_file.h"
+#include "editor/framework/text_codec.h"
 
 namespace velmo {
 namespace {
@@ -45,12 +46,9 @@ std::string FieldText(const std::string& bytes, size_t at, size_t size) {
   return bytes.substr(at, std::min(nul, end) - at);
 }
 
-// At most `limit` bytes, never cutting inside a UTF-8 character.
+// At most `limit` bytes, never cutting inside a character.
 std::string CutText(const std::string& text, size_t limit) {
-  if (text.size() <= limit) return text;
-  size_t end = limit;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
-  return text.substr(0, end);
+  return std::string(FitText(text, limit));
 }
 
 std::optional<std::string> FindType1(CPreferencesFile& file, FourCC key) {

@@ -102,6 +102,16 @@ void StringToText(const QString& source, CText& destination, TextEncoding loaded
   destination.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
+std::string_view FitText(std::string_view bytes, size_t limit) {
+  if (bytes.size() <= limit) return bytes;
+  size_t end = limit;
+  // Every byte is a character of Windows-1252; in UTF-8 a cut goes back to a character's start.
+  if (IsValidUtf8(bytes)) {
+    while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) --end;
+  }
+  return bytes.substr(0, end);
+}
+
 int ShownPosition(std::string_view bytes, size_t byte_position) {
   TextEncoding found = TextEncoding::kUtf8;
   (void)DecodeText(bytes, &found);

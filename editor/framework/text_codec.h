@@ -18,6 +18,10 @@ QString DecodeText(std::string_view bytes, TextEncoding* found = nullptr);
 // else UTF-8. (Unedited text is not encoded again: callers keep its original bytes.)
 std::string EncodeText(const QString& text, TextEncoding loaded = TextEncoding::kUtf8);
 
+// The longest start of the bytes that takes at most `limit` bytes and ends between two characters
+// as DecodeText reads them, for a field of fixed size.
+std::string_view FitText(std::string_view bytes, size_t limit);
+
 // Where a byte position of a text falls in the text as DecodeText shows it (UTF-16 units). A
 // position inside a character counts that character as passed.
 int ShownPosition(std::string_view bytes, size_t byte_position);

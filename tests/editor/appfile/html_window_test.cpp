@@ -11,6 +11,7 @@
 #include "model/query_specification.h"
 #include "tests/editor/appfile/appfile_fixture.h"
 #include "tests/editor/controls/control_fixture.h"
+#include "tests/support/gui/input.h"
 
 namespace velmo::test {
 namespace {
@@ -25,13 +26,6 @@ std::string Results(const CActionItem& item) {
   std::string bytes;
   EXPECT_TRUE(ReadActionHtml(item, kHtmlResults, bytes));
   return bytes;
-}
-
-// Types the text key by key, accented letters included.
-void Type(QWidget* widget, const QString& text) {
-  for (QChar ch : text) {
-    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-  }
 }
 
 CActionItem* Named(CWinQueryDocument& document, const std::string& name) {
@@ -50,11 +44,11 @@ TEST_F(HtmlWindowTest, TypedHtmlIsSavedWithBareCarriageReturnsWhileTheWindowIsOp
   EXPECT_EQ(action->FindWindow(kHtmlResults), &window);
   EXPECT_FALSE(document->IsModified());
 
-  Type(window.Edit(), QString::fromUtf8("Café"));
+  TypeText(window.Edit(), QString::fromUtf8("Café"));
   QTest::keyClick(window.Edit(), Qt::Key_Return);
-  Type(window.Edit(), "<@VAR total>");
+  TypeText(window.Edit(), "<@VAR total>");
   QTest::keyClick(window.Edit(), Qt::Key_Return);
-  Type(window.Edit(), QString::fromUtf8("Ünd"));
+  TypeText(window.Edit(), QString::fromUtf8("Ünd"));
   EXPECT_TRUE(document->IsModified());
   EXPECT_TRUE(action->Flags() & kFlagResultsHtml);
 
@@ -100,7 +94,7 @@ TEST_F(HtmlWindowTest, EditedWindows1252TextStaysWindows1252WhenItFits) {
     CHTMLWindow window;
     window.BindToAction(kHtmlResults, document.get(), action);
     window.Edit()->moveCursor(QTextCursor::End);
-    Type(window.Edit(), QString::fromUtf8(c.typed));
+    TypeText(window.Edit(), QString::fromUtf8(c.typed));
     window.StoreText();
     EXPECT_EQ(Results(*action), c.expected) << c.typed;
   }
@@ -119,7 +113,7 @@ TEST_F(HtmlWindowTest, PresenceBitFollowsTheTextAndTheEditMarksItsOwnActionsPare
 
   CHTMLWindow window;
   window.BindToAction(kHtmlNoResults, document.get(), action);
-  Type(window.Edit(), "x");
+  TypeText(window.Edit(), "x");
   EXPECT_TRUE(action->Flags() & kFlagNoResultsHtml);
   EXPECT_TRUE(document->IsModified());
   EXPECT_TRUE(group->changed);
@@ -179,7 +173,7 @@ TEST_F(HtmlWindowTest, SnippetWindowWithoutFileEditsAndCannotSaveTheFile) {
   EXPECT_FALSE(state.enabled);
   EXPECT_TRUE(window.RunCommand(Command::kFileSave));
   window.Edit()->moveCursor(QTextCursor::End);
-  Type(window.Edit(), "!");
+  TypeText(window.Edit(), "!");
   window.StoreText();
   EXPECT_EQ(snippet.GetText(), "<b>\xA5</b>!");
 }

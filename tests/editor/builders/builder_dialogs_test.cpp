@@ -4,12 +4,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <functional>
 
+#include "editor/builders/builder_display_options.h"
 #include "editor/controls/owner_drawn_list_boxes.h"
+#include "editor/controls/page_text.h"
+#include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 
 namespace velmo::test {
@@ -99,7 +104,15 @@ TEST_F(BuilderDialogsTest, TheDeleteKeyInTheListWizardDeletesItsItems) {
   EXPECT_EQ(values.GetCount(), 1u);
 }
 
-TEST_F(BuilderDialogsTest, TheWizardsTakeNoMoreThanTheirRecordsHold) {
+// Each edit of the builders that fills a field of a fixed record, with the text it stores.
+struct RecordEdit {
+  const char* name;
+  QLineEdit* edit;
+  std::function<std::string()> stored;
+  size_t field_bytes;
+};
+
+TEST_F(BuilderDialogsTest, TypingStopsAtTheBytesOfTheRecordField) {
   CObList values;
   CListWizardDlg list(values);
   list.OnNew();
@@ -109,21 +122,117 @@ TEST_F(BuilderDialogsTest, TheWizardsTakeNoMoreThanTheirRecordsHold) {
   CCheckboxWizardDlg check(box);
   CPageFormat format;
   CPageFormatDlg page(format);
-  const QString typed(200, QLatin1Char('x'));
-  for (QLineEdit* field : {list.name, list.value, edit.default_value, check.checked_value,
-                           page.border->lineEdit(), page.background->lineEdit()}) {
-    field->clear();
-    QTest::keyClicks(field, typed);
-    EXPECT_EQ(field->text().size(), 127);
+  QWidget options_page;
+  auto* form = new QFormLayout(&options_page);
+  CPageText* title = AddTitleEdit(form, &options_page);
+  TDisplayOptions image(&options_page, form, true);
+  TDisplayOptions number(&options_page, form, true);
+  TColumnInfo image_column("t", "c", 10, "char"_cc, 0);
+  image_column.display_format = kShowImageFile;
+  TColumnInfo number_column("t", "n", 10, "long"_cc, 0);
+  number_column.value_format = "ncom"_cc;
+  image.Connect(
+      &options_page, [&] { return &image_column; }, [] {});
+  number.Connect(
+      &options_page, [&] { return &number_column; }, [] {});
+  image.Load(&image_column);
+  number.Load(&number_column);
+  auto item = [&values](auto member) {
+    return [&values, member] {
+      return dynamic_cast<const CFieldValue*>(values.GetObjectAt(0))->*member;
+    };
+  };
+  const RecordEdit edits[] = {
+      {"item name", list.name,
+       [&] {
+         list.accept();
+         return item(&CFieldValue::name)();
+       },
+       128},
+      {"item value", list.value,
+       [&] {
+         list.accept();
+         return item(&CFieldValue::value)();
+       },
+       128},
+      {"default value", edit.default_value,
+       [&] {
+         edit.accept();
+         return text.default_text;
+       },
+       128},
+      {"checked value", check.checked_value,
+       [&] {
+         check.accept();
+         return box.checked_value;
+       },
+       128},
+      {"border", page.border->lineEdit(),
+       [&] {
+         page.accept();
+         return format.border;
+       },
+       128},
+      {"background", page.background->lineEdit(),
+       [&] {
+         page.accept();
+         return format.background_color;
+       },
+       128},
+      {"title", static_cast<QLineEdit*>(title->Edit()), [&] { return title->Bytes(); }, 128},
+      {"image path", image.image_path, [&] { return image_column.image_path; }, 128},
+      {"decimals", number.decimals, [&] { return number_column.decimals; }, 32},
+  };
+  // One, two and three bytes a character: what is stored is whole characters, as many as fit.
+  for (const QString& character :
+       {QStringLiteral("x"), QStringLiteral("\u00e9"), QStringLiteral("\u20ac")}) {
+    const std::string bytes = character.toStdString();
+    for (const RecordEdit& field : edits) {
+      SCOPED_TRACE(std::string(field.name) + " typing " + bytes);
+      field.edit->selectAll();
+      QTest::keyClick(field.edit, Qt::Key_Delete);
+      TypeText(field.edit, QString(200, character.front()));
+      std::string expected;
+      while (expected.size() + bytes.size() < field.field_bytes) expected += bytes;
+      EXPECT_EQ(field.stored(), expected);
+    }
   }
+}
+
+TEST_F(BuilderDialogsTest, LoadedTextsAreNeitherCutNorReencoded) {
+  const std::string longer(200, 'a');
+  const std::string windows_1252 = "Caf\xE9";  // not UTF-8: kept as the file has it
+  CObList values;
+  values.AppendObject(std::make_unique<CFieldValue>(longer, windows_1252));
+  CTextOptions text;
+  text.default_text = longer;
+  CCheckboxValues box;
+  box.checked_value = windows_1252;
+  CPageFormat format;
+  format.border_color = longer;
+
+  CListWizardDlg list(values);
+  list.list->item(0)->setSelected(true);
+  EXPECT_EQ(list.name->text().size(), 200);
+  EXPECT_EQ(list.value->text(), QStringLiteral("Caf\u00e9"));
+  CEditWizardDlg edit(text, false);
+  CCheckboxWizardDlg check(box);
+  CPageFormatDlg page(format);
+  EXPECT_EQ(page.border_color->currentText().size(), 200);
+  // Typing more into an over-long text is refused; the text stays whole.
+  edit.default_value->end(false);
+  QTest::keyClicks(edit.default_value, QStringLiteral("b"));
+  EXPECT_EQ(edit.default_value->text().size(), 200);
   list.accept();
   edit.accept();
   check.accept();
   page.accept();
-  EXPECT_EQ(dynamic_cast<const CFieldValue*>(values.GetObjectAt(0))->name.size(), 127u);
-  EXPECT_EQ(text.default_text.size(), 127u);
-  EXPECT_EQ(box.checked_value.size(), 127u);
-  EXPECT_EQ(format.border.size(), 127u);
+  const auto* item = dynamic_cast<const CFieldValue*>(values.GetObjectAt(0));
+  EXPECT_EQ(item->name, longer);
+  EXPECT_EQ(item->value, windows_1252);
+  EXPECT_EQ(text.default_text, longer);
+  EXPECT_EQ(box.checked_value, windows_1252);
+  EXPECT_EQ(format.border_color, longer);
 }
 
 TEST_F(BuilderDialogsTest, TextCheckBoxPageAndButtonDialogsWriteOnOk) {

@@ -117,6 +117,17 @@ TEST(BuilderPageFormat, WritesOnlyTheAttributesThatAreSet) {
   EXPECT_EQ(back.background_color, "white");
 }
 
+TEST(BuilderPageFormat, ARecordCutsALongerTextBetweenCharacters) {
+  std::string accented;
+  for (int i = 0; i < 100; ++i) accented += "\xc3\xa9";
+  CPageFormat format;
+  format.background_color = accented;              // 200 bytes of UTF-8
+  format.border_color = std::string(200, '\xe9');  // Windows-1252
+  const TPageFormatRecord record = format.ToRecord();
+  EXPECT_EQ(record.backgroundColor.View(), accented.substr(0, 126));
+  EXPECT_EQ(record.borderColor.View(), std::string(127, '\xe9'));
+}
+
 TEST(BuilderConditions, FunctionTestsReadAsTheEditorWritesThem) {
   CObList items;
   auto first = std::make_unique<CExpressionInfo>();

@@ -191,13 +191,14 @@ TEST_F(BuilderWindowsTest, DroppedColumnsFillTheThreePagesAndComeBackFromTheGrou
   emit search->type->activated(4);
   EXPECT_EQ(name->fixed_value, "<@CURRENTDATE>");
   EXPECT_FALSE(search->value->isEnabled());
-  // A typed value is cut to what its record holds.
+  // Typing a value stops at what its record holds.
   search->type->setCurrentIndex(0);
   emit search->type->activated(0);
   search->value->setFocus();
-  search->value->setPlainText(QString(200, QLatin1Char('v')));
+  QTest::keyClicks(search->value, QString(200, QLatin1Char('v')));
   EXPECT_EQ(name->fixed_value.size(), 127u);
-  search->title->setText(QStringLiteral("Customer"));
+  search->title->selectAll();
+  QTest::keyClicks(search->title, QStringLiteral("Customer"));
   EXPECT_EQ(name->title, "Customer");
   Shot(view->window(), "search_page.png");
 
@@ -424,6 +425,15 @@ TEST_F(BuilderWindowsTest, FindShowsAndReplaceStoresAColumnTitle) {
   EXPECT_EQ(start.GetTextFieldId(), 5013);
   EXPECT_EQ(start.GetTextFieldIndex(), 1);
   EXPECT_EQ(start.GetPosition(), 1);
+  // Matches are ranges of the stored bytes, of which "\u00e9" takes two.
+  view->Model()->Records().Columns()[1]->title = "Caf\xc3\xa9 city";
+  CActionMatch accented;
+  accented.SetTextField(5013, 1);
+  accented.SetMatch(6, 4);
+  view->SelectMatch(accented);
+  EXPECT_EQ(view->RecordsPage()->title->selectedText(), QStringLiteral("city"));
+  ASSERT_TRUE(view->GetSearchStart(start, false));
+  EXPECT_EQ(start.GetPosition(), 6);
 
   // A replacement on a page not shown still reaches its column.
   CActionMatch search_title;

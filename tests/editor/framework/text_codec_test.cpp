@@ -36,6 +36,25 @@ TEST(TextCodecTest, EditedTextStaysWindows1252OnlyWhileItFits) {
   EXPECT_EQ(EncodeText(QStringLiteral("\u00e9"), TextEncoding::kUtf8), "\xc3\xa9");
 }
 
+TEST(TextCodecTest, AFittedTextEndsBetweenTwoCharacters) {
+  struct Case {
+    std::string bytes;
+    size_t limit;
+    std::string fitted;
+  };
+  for (const Case& c : {
+           Case{"abc", 3, "abc"},
+           Case{"abc", 2, "ab"},
+           Case{"a\xc3\xa9", 2, "a"},      // UTF-8 e acute: two bytes
+           Case{"a\xe2\x82\xac", 3, "a"},  // UTF-8 euro sign: three bytes
+           Case{"a\xe2\x82\xac", 4, "a\xe2\x82\xac"},
+           Case{"caf\xe9\xe9", 4, "caf\xe9"},  // Windows-1252: every byte is a character
+           Case{"\x80\xa9\xe9", 2, "\x80\xa9"},
+       }) {
+    EXPECT_EQ(FitText(c.bytes, c.limit), c.fitted) << c.bytes << " in " << c.limit;
+  }
+}
+
 TEST(TextCodecTest, LineEndsAndThePlaceholderPassThrough) {
   CText text("a\r\nb\xa5");
   QString shown;

@@ -58,4 +58,10 @@ bool ClickButton(QWidget* window, const QString& text) {
   return true;
 }
 
+void TypeText(QWidget* widget, const QString& text) {
+  for (QChar ch : text) {
+    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  }
+}
+
 }  // namespace velmo::test

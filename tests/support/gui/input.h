@@ -20,6 +20,10 @@ void DragWithMouse(QWidget* source, QPoint start, QWidget* target, QPoint end, i
 void MoveWithButtonHeld(QWidget* source, QWidget* target, QPoint end,
                         Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// Types the text key by key, accented letters and other characters without a key of their own
+// included.
+void TypeText(QWidget* widget, const QString& text);
+
 // The button of a window (a dialog, a page) whose text, without its '&', is the given one; null
 // when there is none.
 QAbstractButton* FindButton(QWidget* window, const QString& text);

@@ -48,6 +48,10 @@ void CPageText::Load(const std::string& bytes) {
 std::string CPageText::Bytes() const {
   QString shown = Shown();
   if (shown == loaded_shown_) return loaded_bytes_;
+  return Stored(shown);
+}
+
+std::string CPageText::Stored(const QString& shown) const {
   std::string bytes = EncodeText(shown, encoding_);
   if (text_ != nullptr) ConvertCRLFToCR(bytes);
   return bytes;
@@ -58,8 +62,9 @@ void CPageText::Typed() {
   if (typed == accepted_) return;
   bool refused = accept && !accept(typed);
   if (!refused && limit_ > 0) {
-    size_t size = EncodeText(typed, encoding_).size();
-    refused = size > static_cast<size_t>(limit_) && size > EncodeText(accepted_, encoding_).size();
+    // Counted as stored: a line break of the multi-line edit is one CR.
+    size_t size = Stored(typed).size();
+    refused = size > static_cast<size_t>(limit_) && size > Stored(accepted_).size();
   }
   if (refused) {
     QApplication::beep();

@@ -46,6 +46,8 @@ class CPageText : public QObject {
   void edited();
 
  private:
+  // The bytes that a shown text is stored as.
+  std::string Stored(const QString& shown) const;
   void Typed();
   void Restore(const QString& typed);
 

@@ -10,6 +10,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QToolBar>
+#include <algorithm>
 
 #include "editor/actions/action_editors.h"
 #include "editor/actions/join_dialogs.h"
@@ -191,10 +192,20 @@ TEST_F(BuilderWindowsTest, DroppedColumnsFillTheThreePagesAndComeBackFromTheGrou
   emit search->type->activated(4);
   EXPECT_EQ(name->fixed_value, "<@CURRENTDATE>");
   EXPECT_FALSE(search->value->isEnabled());
-  // Typing a value stops at what its record holds.
+  // Typing a value stops at what its record holds; a line break is one CR of the field, whatever
+  // the edit shows it as.
   search->type->setCurrentIndex(0);
   emit search->type->activated(0);
   search->value->setFocus();
+  for (int line = 0; line < 60; ++line) {
+    QTest::keyClick(search->value, Qt::Key_V);
+    QTest::keyClick(search->value, Qt::Key_Return);
+  }
+  QTest::keyClicks(search->value, QString(20, QLatin1Char('v')));
+  EXPECT_EQ(name->fixed_value.size(), 127u);
+  EXPECT_EQ(std::count(name->fixed_value.begin(), name->fixed_value.end(), '\r'), 60);
+  search->value->selectAll();
+  QTest::keyClick(search->value, Qt::Key_Delete);
   QTest::keyClicks(search->value, QString(200, QLatin1Char('v')));
   EXPECT_EQ(name->fixed_value.size(), 127u);
   search->title->selectAll();

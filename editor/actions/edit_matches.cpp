@@ -14,13 +14,11 @@ namespace velmo {
 int SelectionStart(const CPageText& text) {
   QWidget* edit = text.Edit();
   if (auto* line = qobject_cast<QLineEdit*>(edit)) {
-    int start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
-    return static_cast<int>(EncodeText(line->text().left(start)).size());
+    return text.BytePosition(line->hasSelectedText() ? line->selectionStart()
+                                                     : line->cursorPosition());
   }
   if (auto* multi = qobject_cast<CSmartTextEdit*>(edit)) {
-    // A line break is one character in the edit and one CR in the field.
-    int start = multi->textCursor().selectionStart();
-    return static_cast<int>(EncodeText(multi->toPlainText().left(start)).size());
+    return text.BytePosition(multi->textCursor().selectionStart());
   }
   return 0;
 }

@@ -103,6 +103,12 @@ int CPageText::ShownPosition(int byte_position) const {
   return static_cast<int>(QString::fromUtf8(prefix.data(), static_cast<qsizetype>(end)).size());
 }
 
+int CPageText::BytePosition(int shown_position) const {
+  // A line break of the multi-line edit is one LF here and one CR in the field.
+  QString shown = line_ != nullptr ? line_->text() : text_->toPlainText();
+  return static_cast<int>(EncodeText(shown.left(shown_position), encoding_).size());
+}
+
 void CPageText::SelectBytes(int byte_position, int byte_length) {
   int from = ShownPosition(byte_position);
   int to = ShownPosition(byte_position + byte_length);

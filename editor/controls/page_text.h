@@ -38,6 +38,9 @@ class CPageText : public QObject {
 
   // The position in the shown text of a byte position in the stored text.
   int ShownPosition(int byte_position) const;
+  // The position in the stored text of a position in the edit (where a line break is one
+  // character).
+  int BytePosition(int shown_position) const;
   // Selects a stored-text range in the edit and scrolls it into view.
   void SelectBytes(int byte_position, int byte_length);
 

@@ -436,15 +436,20 @@ TEST_F(BuilderWindowsTest, FindShowsAndReplaceStoresAColumnTitle) {
   EXPECT_EQ(start.GetTextFieldId(), 5013);
   EXPECT_EQ(start.GetTextFieldIndex(), 1);
   EXPECT_EQ(start.GetPosition(), 1);
-  // Matches are ranges of the stored bytes, of which "\u00e9" takes two.
-  view->Model()->Records().Columns()[1]->title = "Caf\xc3\xa9 city";
-  CActionMatch accented;
-  accented.SetTextField(5013, 1);
-  accented.SetMatch(6, 4);
-  view->SelectMatch(accented);
-  EXPECT_EQ(view->RecordsPage()->title->selectedText(), QStringLiteral("city"));
-  ASSERT_TRUE(view->GetSearchStart(start, false));
-  EXPECT_EQ(start.GetPosition(), 6);
+  // Matches are ranges of the stored bytes, of which "\u00e9" takes two in UTF-8 and one in
+  // Windows-1252.
+  for (const auto& [title, city] :
+       {std::pair{"Caf\xc3\xa9 city", 6}, std::pair{"Caf\xe9 city", 5}}) {
+    SCOPED_TRACE(title);
+    view->Model()->Records().Columns()[1]->title = title;
+    CActionMatch accented;
+    accented.SetTextField(5013, 1);
+    accented.SetMatch(city, 4);
+    view->SelectMatch(accented);
+    EXPECT_EQ(view->RecordsPage()->title->selectedText(), QStringLiteral("city"));
+    ASSERT_TRUE(view->GetSearchStart(start, false));
+    EXPECT_EQ(start.GetPosition(), city);
+  }
 
   // A replacement on a page not shown still reaches its column.
   CActionMatch search_title;

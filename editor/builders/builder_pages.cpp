@@ -17,6 +17,7 @@
 #include "editor/common/table_drag_list.h"
 #include "editor/controls/page_text.h"
 #include "editor/framework/pictures.h"
+#include "editor/framework/text_codec.h"
 #include "editor/framework/user_interface.h"
 
 namespace velmo {
@@ -236,7 +237,10 @@ void TSizablePropPage::ReplaceField(FindField field, int index, const QString& t
                         : field == FindField::kDecimals  ? &column->decimals
                                                          : nullptr;
   if (stored == nullptr) return;
-  *stored = ToUtf8(text);
+  // The text keeps the encoding it had, so that what was not replaced keeps its bytes.
+  TextEncoding loaded = TextEncoding::kUtf8;
+  (void)DecodeText(*stored, &loaded);
+  *stored = EncodeText(text, loaded);
   CPageText* edit = FindEdit(field);
   if (edit != nullptr && list_->SelectedKey() == key) edit->Load(*stored);
   Modified();

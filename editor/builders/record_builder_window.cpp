@@ -23,6 +23,7 @@
 #include "editor/common/table_drag_list.h"
 #include "editor/controls/page_text.h"
 #include "editor/controls/smart_edit.h"
+#include "editor/framework/text_codec.h"
 #include "editor/framework/user_interface.h"
 #include "editor/framework/window_helpers.h"
 #include "model/actions/builder_groups.h"
@@ -487,7 +488,10 @@ void CRecordBuilderWindow::ReplaceMatch(const CActionMatch& match, const QString
   const std::vector<CNRFormColumnInfo*> columns = model->Form().Columns();
   if (index < 0 || index >= static_cast<int>(columns.size())) return;
   // The replaced title goes into its column whether or not the title edit has the focus.
-  columns[index]->SetTitle(ToUtf8(new_field_text));
+  // It keeps the encoding it had, so that what was not replaced keeps its bytes.
+  TextEncoding loaded = TextEncoding::kUtf8;
+  (void)DecodeText(columns[index]->GetTitle(), &loaded);
+  columns[index]->SetTitle(EncodeText(new_field_text, loaded));
   if (SelectedColumn() == columns[index]) title_text->Load(columns[index]->GetTitle());
   SetModified();
 }

@@ -456,6 +456,10 @@ TEST_F(BuilderWindowsTest, FindShowsAndReplaceStoresAColumnTitle) {
   search_title.SetTextField(5003, 0);
   view->ReplaceMatch(search_title, QStringLiteral("Town"), QStringLiteral("Town"));
   EXPECT_EQ(view->Model()->Search().Columns()[0]->title, "Town");
+  // A Windows-1252 title keeps its encoding: the letters not replaced keep their bytes.
+  view->Model()->Search().Columns()[0]->title = "Caf\xe9 Town";
+  view->ReplaceMatch(search_title, QStringLiteral("Caf\u00e9 City"), QStringLiteral("City"));
+  EXPECT_EQ(view->Model()->Search().Columns()[0]->title, "Caf\xe9 City");
 
   // Image paths, decimals and the maximum are found and replaced in their own edits.
   TColumnInfo* city = view->Model()->Records().Columns()[1];
@@ -845,6 +849,9 @@ TEST_F(BuilderWindowsTest, RecordBuilderFindShowsAndReplaceStoresAColumnTitle) {
   CText title;
   ASSERT_EQ(group->GetTextField(title, 5100, 1), 0);
   EXPECT_STREQ(title.GetString(), "Number");
+  view->Model()->Form().Columns()[0]->SetTitle("N\xBA Number");  // Windows-1252 stays so
+  view->ReplaceMatch(other, QStringLiteral("N\u00ba Count"), QStringLiteral("Count"));
+  EXPECT_EQ(view->Model()->Form().Columns()[0]->GetTitle(), "N\xBA Count");
 }
 
 }  // namespace

@@ -78,7 +78,11 @@ void CPageText::Typed() {
 void CPageText::Restore(const QString& typed) {
   // The caret goes back to where the refused characters went in.
   int cursor = line_ != nullptr ? line_->cursorPosition() : text_->textCursor().position();
-  cursor -= std::max<int>(0, static_cast<int>(typed.size() - accepted_.size()));
+  qsizetype grown = typed.size() - accepted_.size();
+  // The multi-line edit's caret counts a line break as one character, not as the CR LF shown.
+  if (text_ != nullptr)
+    grown -= typed.count(QLatin1String("\r\n")) - accepted_.count(QLatin1String("\r\n"));
+  cursor -= std::max<int>(0, static_cast<int>(grown));
   loading_ = true;
   if (line_ != nullptr) {
     line_->setText(accepted_);

@@ -9,6 +9,7 @@
 #include "editor/common/preferences_file.h"
 #include "editor/controls/cell_editors.h"
 #include "editor/controls/custom_column_dialog.h"
+#include "editor/controls/page_text.h"
 #include "tests/editor/controls/control_fixture.h"
 #include "tests/support/gui/input.h"
 
@@ -32,6 +33,18 @@ TEST_F(SmartEditTest, PasteExpandsThePlaceholderAndLeavesTheExpandedTextOnTheCli
   QApplication::clipboard()->setText("a" + kYen + "b");
   text.Paste();
   EXPECT_EQ(text.toPlainText(), "ab");
+}
+
+TEST_F(SmartEditTest, AMultiLineTextRefusedForItsBytesLeavesTheCaretWhereItWas) {
+  CSmartTextEdit edit;
+  CPageText text(&edit, 6);
+  text.Load("ab\rcd");
+  QTextCursor caret = edit.textCursor();
+  caret.setPosition(4);
+  edit.setTextCursor(caret);
+  edit.insertPlainText(QStringLiteral("x\ny"));
+  EXPECT_EQ(text.Bytes(), "ab\rcd");
+  EXPECT_EQ(edit.textCursor().position(), 4);
 }
 
 TEST_F(SmartEditTest, PastedAndInsertedTextLeavesTheCaretAtItsFirstPlaceholder) {

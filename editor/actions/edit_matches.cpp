@@ -17,7 +17,7 @@ int SelectionStart(const CPageText& text) {
     return text.BytePosition(line->hasSelectedText() ? line->selectionStart()
                                                      : line->cursorPosition());
   }
-  if (auto* multi = qobject_cast<CSmartTextEdit*>(edit)) {
+  if (auto* multi = qobject_cast<QPlainTextEdit*>(edit)) {
     return text.BytePosition(multi->textCursor().selectionStart());
   }
   return 0;
@@ -40,7 +40,7 @@ void ReplaceIn(CPageText& text, const QString& new_field_text) {
     line->insert(new_field_text);
     return;
   }
-  if (auto* multi = qobject_cast<CSmartTextEdit*>(edit)) {
+  if (auto* multi = qobject_cast<QPlainTextEdit*>(edit)) {
     std::string bytes = EncodeText(new_field_text);
     ConvertCRToCRLF(bytes);
     QTextCursor cursor = multi->textCursor();

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include "editor/builders/record_form.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/controls/page_text.h"
-#include "editor/controls/smart_edit.h"
 
 namespace velmo {
 namespace {
@@ -74,8 +74,7 @@ TSearchPropPage::TSearchPropPage(IBuilderPageHost* host, QWidget* parent)
   type = new QComboBox(options_);
   type_label->setBuddy(type);
   form->addRow(type_label, type);
-  value = new CSmartTextEdit(options_);
-  value->SetWordWrap(true);
+  value = new QPlainTextEdit(options_);
   // What the record cannot hold is not taken.
   value_text = new CPageText(value, kBuilderRecordTextLimit);
   form->addRow(value);

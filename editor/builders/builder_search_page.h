@@ -9,12 +9,12 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QRadioButton;
 
 namespace velmo {
 
 class CPageText;
-class CSmartTextEdit;
 
 // The search form: which columns the end user searches by, with which operator, and whether
 // the value is typed or fixed.
@@ -44,7 +44,7 @@ class TSearchPropPage : public TSizablePropPage {
   QRadioButton* fixed = nullptr;
   QLabel* type_label = nullptr;
   QComboBox* type = nullptr;
-  CSmartTextEdit* value = nullptr;
+  QPlainTextEdit* value = nullptr;
   CPageText* value_text = nullptr;
   QCheckBox* include_empty = nullptr;
 

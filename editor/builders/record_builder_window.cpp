@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -22,7 +23,6 @@
 #include "editor/common/editor_services.h"
 #include "editor/common/table_drag_list.h"
 #include "editor/controls/page_text.h"
-#include "editor/controls/smart_edit.h"
 #include "editor/framework/text_codec.h"
 #include "editor/framework/user_interface.h"
 #include "editor/framework/window_helpers.h"
@@ -98,8 +98,7 @@ CRecordBuilderWindow::CRecordBuilderWindow(QWidget* parent) : CActionWindow(pare
   kind = new QComboBox(options);
   kind_label->setBuddy(kind);
   form->addRow(kind_label, kind);
-  value = new CSmartTextEdit(options);
-  value->SetWordWrap(true);
+  value = new QPlainTextEdit(options);
   // What the record cannot hold is not taken.
   value_text = new CPageText(value, kBuilderRecordTextLimit);
   form->addRow(value);

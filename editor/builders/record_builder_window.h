@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QMainWindow;
 class QPushButton;
 class QRadioButton;
@@ -20,7 +21,6 @@ class QRadioButton;
 namespace velmo {
 
 class CPageText;
-class CSmartTextEdit;
 class TInsertGroupSpecification;
 
 class CRecordBuilderDocument : public CActionWindowDoc {
@@ -78,7 +78,7 @@ class CRecordBuilderWindow : public CActionWindow {
   QRadioButton* fixed = nullptr;
   QLabel* kind_label = nullptr;
   QComboBox* kind = nullptr;
-  CSmartTextEdit* value = nullptr;
+  QPlainTextEdit* value = nullptr;
   CPageText* value_text = nullptr;
   QCheckBox* required = nullptr;
   QPushButton* build = nullptr;

@@ -15,7 +15,7 @@ CPageText::CPageText(QLineEdit* edit, int byte_limit)
   connect(edit, &QLineEdit::textEdited, this, [this] { Typed(); });
 }
 
-CPageText::CPageText(CSmartTextEdit* edit, int byte_limit)
+CPageText::CPageText(QPlainTextEdit* edit, int byte_limit)
     : QObject(edit), text_(edit), limit_(byte_limit) {
   connect(edit, &QPlainTextEdit::textChanged, this, [this] {
     if (!loading_) Typed();
@@ -27,7 +27,9 @@ QWidget* CPageText::Edit() const {
   return text_;
 }
 
-QString CPageText::Shown() const { return line_ != nullptr ? line_->text() : text_->Text(); }
+QString CPageText::Shown() const {
+  return line_ != nullptr ? line_->text() : PlainEditText(*text_);
+}
 
 void CPageText::Load(const std::string& bytes) {
   loaded_bytes_ = bytes;
@@ -38,7 +40,7 @@ void CPageText::Load(const std::string& bytes) {
     line_->setText(DecodeText(shown, &encoding_));
     line_->setCursorPosition(0);
   } else {
-    text_->SetText(DecodeText(shown, &encoding_));
+    SetPlainEditText(*text_, DecodeText(shown, &encoding_));
   }
   loading_ = false;
   loaded_shown_ = Shown();
@@ -88,7 +90,7 @@ void CPageText::Restore(const QString& typed) {
     line_->setText(accepted_);
     line_->setCursorPosition(std::max(cursor, 0));
   } else {
-    text_->SetText(accepted_);
+    SetPlainEditText(*text_, accepted_);
     QTextCursor caret = text_->textCursor();
     caret.setPosition(std::clamp(cursor, 0, text_->document()->characterCount() - 1));
     text_->setTextCursor(caret);

@@ -8,11 +8,10 @@
 #include "editor/framework/text_codec.h"
 
 class QLineEdit;
+class QPlainTextEdit;
 class QWidget;
 
 namespace velmo {
-
-class CSmartTextEdit;
 
 // The bytes behind one edit of a property page. Loading shows them through the codec and
 // remembers them, so that a text the user did not change is stored back byte for byte; only what
@@ -25,7 +24,7 @@ class CPageText : public QObject {
 
  public:
   CPageText(QLineEdit* edit, int byte_limit = 0);
-  CPageText(CSmartTextEdit* edit, int byte_limit = 0);
+  CPageText(QPlainTextEdit* edit, int byte_limit = 0);
 
   // A further test of what the user typed; a refused change beeps and the previous text returns.
   std::function<bool(const QString& typed)> accept;
@@ -55,7 +54,7 @@ class CPageText : public QObject {
   void Restore(const QString& typed);
 
   QLineEdit* line_ = nullptr;
-  CSmartTextEdit* text_ = nullptr;
+  QPlainTextEdit* text_ = nullptr;
   int limit_ = 0;
   bool loading_ = false;
   std::string loaded_bytes_;

@@ -336,19 +336,23 @@ void CSmartTextEdit::AutoIndentNewLine() {
   insertPlainText(QLatin1Char('\n') + tabs);
 }
 
-QString CSmartTextEdit::Text() const {
-  QString text = document()->toRawText();
+QString PlainEditText(const QPlainTextEdit& edit) {
+  QString text = edit.document()->toRawText();
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
   text.replace(QChar::LineSeparator, QLatin1Char('\n'));
   text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
   return text;
 }
 
-void CSmartTextEdit::SetText(const QString& text) {
+void SetPlainEditText(QPlainTextEdit& edit, const QString& text) {
   QString shown = text;
   shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  setPlainText(shown);
+  edit.setPlainText(shown);
 }
+
+QString CSmartTextEdit::Text() const { return PlainEditText(*this); }
+
+void CSmartTextEdit::SetText(const QString& text) { SetPlainEditText(*this, text); }
 
 void CSmartTextEdit::contextMenuEvent(QContextMenuEvent* event) {
   RunEditMenu(this, event, textCursor().hasSelection(), !document()->isEmpty());

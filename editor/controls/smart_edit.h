@@ -33,6 +33,10 @@ bool ExpandSelectionPlaceholder(QString& text, const QString& selection);
 // counts as one character, as in the controls), else -1, after the inserted text.
 qsizetype PlaceholderCaret(const QString& text, const QString& selection);
 
+// The text of a multi-line edit with CR LF line breaks, and the text put into one.
+QString PlainEditText(const QPlainTextEdit& edit);
+void SetPlainEditText(QPlainTextEdit& edit, const QString& text);
+
 // The editor's one-line text field in which the user writes meta tags, SQL or names: its own
 // context menu, Insert Meta Tag, the selection placeholder on paste and drop, and the Edit
 // commands while it has the focus.

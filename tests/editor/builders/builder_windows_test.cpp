@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -204,6 +205,14 @@ TEST_F(BuilderWindowsTest, DroppedColumnsFillTheThreePagesAndComeBackFromTheGrou
   QTest::keyClicks(search->value, QString(20, QLatin1Char('v')));
   EXPECT_EQ(name->fixed_value.size(), 127u);
   EXPECT_EQ(std::count(name->fixed_value.begin(), name->fixed_value.end(), '\r'), 60);
+  // The value is plain text: a yen sign pasted into it is kept.
+  search->value->selectAll();
+  QTest::keyClick(search->value, Qt::Key_Delete);
+  QApplication::clipboard()->setText(QStringLiteral("\u00a5100"));
+  QTest::keyClick(search->value, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(name->fixed_value,
+            "\xc2\xa5"
+            "100");
   search->value->selectAll();
   QTest::keyClick(search->value, Qt::Key_Delete);
   QTest::keyClicks(search->value, QString(200, QLatin1Char('v')));

@@ -28,6 +28,16 @@ using Database = test::OdbcTestDatabase;
 using test::kPostgresDatabase;
 using test::kSqliteDatabase;
 
+// A value record of an insert or update: a text for the column, quoted or not, never null.
+TValueRecord Value(const char* column, const char* text, const char* quote) {
+  TValueRecord record;
+  record.column = column;
+  record.value = text;
+  record.quote = quote;
+  record.nullFlag = "false";
+  return record;
+}
+
 // Generated statements run against both test databases, each test in tables of its own.
 class GeneratedSqlTest : public ::testing::TestWithParam<Database> {
  protected:
@@ -330,14 +340,6 @@ TEST_P(GeneratedSqlTest, ChangesInTransactionRollBackThenCommit) {
   Run("CREATE TABLE " + t + " (id INTEGER, name VARCHAR(40))");
   Run("INSERT INTO " + t + " VALUES (1, 'one'), (2, 'two')");
 
-  const auto value = [](const char* column, const char* text, const char* quote) {
-    TValueRecord record;
-    record.column = column;
-    record.value = text;
-    record.quote = quote;
-    record.nullFlag = "false";
-    return record;
-  };
   const std::vector<CText> tables{t.c_str()};
   const CColumnInfoArray info{ColumnInfo("", "id", "long"_cc), ColumnInfo("", "name", "vcha"_cc)};
   TInsertSpecification insert;
@@ -350,9 +352,9 @@ TEST_P(GeneratedSqlTest, ChangesInTransactionRollBackThenCommit) {
     action->SetTables(&tables);
     action->SetColumnInfo(&info);
   }
-  const CValueArray inserted{value("id", "3", "false"), value("name", "O'Three", "true")};
+  const CValueArray inserted{Value("id", "3", "false"), Value("name", "O'Three", "true")};
   insert.SetValues(&inserted);
-  const CValueArray updated{value("name", "TWO", "true")};
+  const CValueArray updated{Value("name", "TWO", "true")};
   update.SetValues(&updated);
   const CCriteriaArray two{Criterion("id", "iseq", "2", "false", "")};
   update.SetCriteria(&two);
@@ -399,14 +401,6 @@ TEST_P(GeneratedSqlTest, HostileValuesAreInsertedAndUpdatedAsSent) {
   Run("CREATE TABLE " + t +
       " (id INTEGER, price DECIMAL(8,2), name VARCHAR(40), note VARCHAR(40), born DATE)");
   Run("INSERT INTO " + t + " VALUES (1, 1.5, 'one', 'x', '2026-01-01')");
-  const auto value = [](const char* column, const char* text, const char* quote) {
-    TValueRecord record;
-    record.column = column;
-    record.value = text;
-    record.quote = quote;
-    record.nullFlag = "false";
-    return record;
-  };
   const std::vector<CText> tables{t.c_str()};
   // "note" has no column info, so it is written as text without a type of its own.
   const CColumnInfoArray info{ColumnInfo("", "id", "long"_cc), ColumnInfo("", "price", "deci"_cc),
@@ -425,9 +419,9 @@ TEST_P(GeneratedSqlTest, HostileValuesAreInsertedAndUpdatedAsSent) {
     Describe(insert);
     insert.SetTables(&tables);
     insert.SetColumnInfo(&info);
-    const CValueArray inserted{value("id", "<@ARG id>", "false"),
-                               value("name", "<@ARG name>", "true"),
-                               value("note", "<@ARG note>", "true")};
+    const CValueArray inserted{Value("id", "<@ARG id>", "false"),
+                               Value("name", "<@ARG name>", "true"),
+                               Value("note", "<@ARG note>", "true")};
     insert.SetValues(&inserted);
     std::unique_ptr<TDataSource> source = Open(insert, request);
     ASSERT_NE(source, nullptr);
@@ -442,8 +436,8 @@ TEST_P(GeneratedSqlTest, HostileValuesAreInsertedAndUpdatedAsSent) {
     Describe(update);
     update.SetTables(&tables);
     update.SetColumnInfo(&info);
-    const CValueArray updated{value("price", "<@ARG price>", "false"),
-                              value("born", "<@ARG born>", "true")};
+    const CValueArray updated{Value("price", "<@ARG price>", "false"),
+                              Value("born", "<@ARG born>", "true")};
     update.SetValues(&updated);
     const CCriteriaArray two{Criterion("id", "iseq", "<@ARG id>", "false", "")};
     update.SetCriteria(&two);

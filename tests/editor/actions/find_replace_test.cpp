@@ -19,6 +19,7 @@
 #include "model/actions/script_action.h"
 #include "model/actions/search_specification.h"
 #include "tests/editor/actions/action_editor_fixture.h"
+#include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 
 namespace velmo::test {
@@ -66,17 +67,10 @@ class FindReplaceTest : public ActionEditorTest {
     EXPECT_TRUE(CScriptedUi::Get().Done());
   }
   static void Type(QDialog& dialog, const char* name, const QString& text) {
-    auto* edit = dialog.findChild<QLineEdit*>(QString::fromLatin1(name));
-    ASSERT_NE(edit, nullptr);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    ASSERT_TRUE(RetypeNamedEdit(&dialog, name, text)) << name;
   }
   static void Click(QDialog& dialog, const char* name) {
-    auto* button = dialog.findChild<QAbstractButton*>(QString::fromLatin1(name));
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->isEnabled()) << name;
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    ASSERT_TRUE(ClickNamedButton(&dialog, name)) << name << " is missing or greyed";
   }
 };
 

@@ -106,17 +106,10 @@ class FindDialogTest : public test::EditorTest {
   }
 
   static void Type(QDialog& dialog, const char* name, const QString& text) {
-    auto* edit = dialog.findChild<QLineEdit*>(QString::fromLatin1(name));
-    ASSERT_NE(edit, nullptr);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    ASSERT_TRUE(test::RetypeNamedEdit(&dialog, name, text)) << name;
   }
   static void Click(QDialog& dialog, const char* name) {
-    auto* button = dialog.findChild<QAbstractButton*>(QString::fromLatin1(name));
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->isEnabled()) << name;
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    ASSERT_TRUE(test::ClickNamedButton(&dialog, name)) << name << " is missing or greyed";
   }
   static QString Finished(const QString& text) {
     return QStringLiteral("Finished searching for \"%1\".").arg(text);

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
@@ -55,6 +56,22 @@ bool ClickButton(QWidget* window, const QString& text) {
   QAbstractButton* button = FindButton(window, text);
   if (button == nullptr || !button->isEnabled()) return false;
   QTest::mouseClick(button, Qt::LeftButton);
+  return true;
+}
+
+bool RetypeNamedEdit(QWidget* window, const char* name, const QString& text) {
+  auto* edit = window->findChild<QLineEdit*>(QString::fromLatin1(name));
+  if (edit == nullptr) return false;
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Delete);
+  QTest::keyClicks(edit, text);
+  return true;
+}
+
+bool ClickNamedButton(QWidget* window, const char* name) {
+  auto* button = window->findChild<QAbstractButton*>(QString::fromLatin1(name));
+  if (button == nullptr || !button->isEnabled()) return false;
+  QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
   return true;
 }
 

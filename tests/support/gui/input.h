@@ -30,4 +30,9 @@ QAbstractButton* FindButton(QWidget* window, const QString& text);
 // Clicks that button with the mouse; false when there is none or it is greyed.
 bool ClickButton(QWidget* window, const QString& text);
 
+// By object name: replaces the text of a window's line edit as the keyboard does (select all,
+// Delete, type), and clicks a button with the mouse; false when there is none (or it is greyed).
+bool RetypeNamedEdit(QWidget* window, const char* name, const QString& text);
+bool ClickNamedButton(QWidget* window, const char* name);
+
 }  // namespace velmo::test

@@ -151,6 +151,8 @@ OdbcTestEnvironment::OdbcTestEnvironment() {
             kSqliteDsn + "]\nDriver=VelmoSQLite\nFKSupport=yes\nTimeout=5000\nDatabase=" +
             SqliteFile().string() + "\n\n[" + kPostgresDsn +
             "]\nDriver=VelmoPostgreSQL\nServername=127.0.0.1\nPort=" + std::to_string(port_) +
+            "\nDatabase=postgres\n\n[" + kLongPostgresDsn +
+            "]\nDriver=VelmoPostgreSQL\nServername=127.0.0.1\nPort=" + std::to_string(port_) +
             "\nDatabase=postgres\n");
   Write(folder_ / "odbc-user.ini", "");
   setenv("ODBCSYSINI", systemFolder_.c_str(), 1);

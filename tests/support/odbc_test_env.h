@@ -21,6 +21,8 @@ class OdbcTestEnvironment {
   static constexpr const char* kPostgresDsn = "velmo_pg";
   // Listed before the others, with a name longer than 32 characters.
   static constexpr const char* kLongNameDsn = "velmo_sqlite_with_a_name_of_more_than_32_characters";
+  // The PostgreSQL server again, listed last, under a name longer than 32 characters.
+  static constexpr const char* kLongPostgresDsn = "velmo_pg_with_a_name_of_more_than_32_characters";
   // The PostgreSQL login; the password holds a ';' on purpose.
   static constexpr const char* kPostgresUser = "velmo";
   static constexpr const char* kPostgresPassword = "se;cret";

@@ -75,7 +75,7 @@ class Array : public Variable {
 // The array that stores keep and hand out: one shared value per cell. Copies and views share the
 // cells' values; every write gives the written cell a value of its own. Cells never written share
 // the empty value.
-class ArrayHeap : public Array {
+class ArrayHeap final : public Array {
  public:
   ArrayHeap(const char* name, const char* scopeKey, VariableStore* store, uint32_t rows,
             uint32_t columns);
@@ -113,9 +113,14 @@ class ArrayHeap : public Array {
 
  private:
   const SharedValue* Cell(uint32_t row, uint32_t column) const;
+  SharedValue& At(uint32_t row, uint32_t column) {
+    return cells_[static_cast<size_t>(row) * Width() + column];
+  }
+  size_t Width() const { return static_cast<size_t>(GetColumns()) + 1; }
 
-  // rows + 1 rows of columns + 1 cells each.
-  std::vector<std::vector<SharedValue>> cells_;
+  // rows + 1 rows of columns + 1 cells each, row after row, so that a row added costs no
+  // allocation of its own.
+  std::vector<SharedValue> cells_;
 };
 
 }  // namespace velmo

@@ -103,6 +103,11 @@ ArrayHeap::ArrayHeap(const char* name, const char* scopeKey, VariableStore* stor
 ArrayHeap::ArrayHeap(const ArrayHeap& other) = default;
 
 ArrayHeap::ArrayHeap(const ArrayHeap& source, int32_t row, int32_t column) : Array(source) {
+  if (row == -1 && column == -1) {
+    // The whole array, its shape and the cells it holds.
+    cells_ = source.cells_;
+    return;
+  }
   uint32_t rows = row < 0 ? source.GetRows() : 1;
   uint32_t columns = column < 0 ? source.GetColumns() : 1;
   SetShape(0, 0);
@@ -117,14 +122,12 @@ ArrayHeap::ArrayHeap(const ArrayHeap& source, int32_t row, int32_t column) : Arr
       At(0, j) = source.GetElementValue(0, j);
       At(1, j) = source.GetElementValue(static_cast<uint32_t>(row), j);
     }
-  } else if (row == -1 && column == -1) {
-    cells_ = source.cells_;
   }
 }
 
 const SharedValue* ArrayHeap::Cell(uint32_t row, uint32_t column) const {
   if (row > GetRows() || column > GetColumns()) return nullptr;
-  return &cells_[static_cast<size_t>(row) * Width() + column];
+  return &(*cells_)[Index(row, column)];
 }
 
 SharedValue ArrayHeap::GetElementValue(uint32_t row, uint32_t column) const {
@@ -199,24 +202,63 @@ int ArrayHeap::AddColumn() {
   return 1;
 }
 
-void ArrayHeap::Resize(uint32_t rows, uint32_t columns) {
+void ArrayHeap::Resize(uint32_t rows, uint32_t columns) { ResizeCells(Own(), rows, columns); }
+
+void ArrayHeap::ResizeCells(Cells& cells, uint32_t rows, uint32_t columns) {
   const size_t width = static_cast<size_t>(columns) + 1;
   const size_t count = (static_cast<size_t>(rows) + 1) * width;
-  if (columns == GetColumns() && !cells_.empty()) {
+  if (columns == GetColumns() && !cells.empty()) {
     // Rows come and go at the end.
-    cells_.resize(count);
+    cells.resize(count);
   } else {
-    std::vector<SharedValue> cells(count);
+    Cells laidOut(count);
     const size_t keptRows = std::min(rows, GetRows()) + size_t{1};
     const size_t keptColumns = std::min(width, Width());
-    for (size_t row = 0; row < keptRows && !cells_.empty(); ++row) {
+    for (size_t row = 0; row < keptRows && !cells.empty(); ++row) {
       for (size_t column = 0; column < keptColumns; ++column) {
-        cells[row * width + column] = std::move(cells_[row * Width() + column]);
+        laidOut[row * width + column] = std::move(cells[row * Width() + column]);
       }
     }
-    cells_ = std::move(cells);
+    cells = std::move(laidOut);
   }
   SetShape(rows, columns);
+}
+
+ArrayHeap::Cells& ArrayHeap::Own() {
+  if (cells_.use_count() > 1) cells_ = std::make_shared<Cells>(*cells_);
+  return *cells_;
+}
+
+bool ArrayHeap::SharesCellsOnlyWith(const ArrayHeap& other) const {
+  // The count cannot grow behind the caller's back: other arrays get these cells only from the
+  // two, whose owners hold the store's lock or are the caller.
+  return &other != this && cells_ == other.cells_ && cells_.use_count() == 2 &&
+         GetRows() == other.GetRows() && GetColumns() == other.GetColumns();
+}
+
+int ArrayHeap::ShareElementWith(ArrayHeap& handle, uint32_t row, uint32_t column,
+                                SharedValue value) {
+  if (SharesCellsOnlyWith(handle)) {
+    if (row > GetRows() || column > GetColumns()) return 3;
+    (*cells_)[Index(row, column)] = std::move(value);
+    return 1;
+  }
+  if (&handle == this) return ShareElement(row, column, std::move(value));
+  if (ShareElement(row, column, value) != 1) return 3;
+  return handle.ShareElement(row, column, std::move(value));
+}
+
+void ArrayHeap::GrowWith(ArrayHeap& handle, bool addRow) {
+  const uint32_t rows = GetRows() + (addRow ? 1 : 0);
+  const uint32_t columns = GetColumns() + (addRow ? 0 : 1);
+  if (SharesCellsOnlyWith(handle)) {
+    ResizeCells(*cells_, rows, columns);
+    handle.SetShape(rows, columns);
+    return;
+  }
+  Resize(rows, columns);
+  if (&handle != this)
+    handle.Resize(handle.GetRows() + (addRow ? 1 : 0), handle.GetColumns() + (addRow ? 0 : 1));
 }
 
 bool ArrayHeap::Write(std::FILE* file) const {
@@ -224,7 +266,7 @@ bool ArrayHeap::Write(std::FILE* file) const {
       !WriteDumpNumber(file, GetColumns())) {
     return false;
   }
-  for (const SharedValue& cell : cells_) {
+  for (const SharedValue& cell : *cells_) {
     if (!WriteDumpValue(file, ValueData(cell), ValueLength(cell))) return false;
   }
   return true;
@@ -234,7 +276,7 @@ bool ArrayHeap::Read(DumpReader& reader, uint32_t rows, uint32_t columns) {
   const size_t width = static_cast<size_t>(columns) + 1;
   const uint64_t count = (static_cast<uint64_t>(rows) + 1) * width;
   const uint64_t start = reader.consumed();
-  std::vector<SharedValue> cells;
+  Cells cells;
   std::string bytes;
   for (uint64_t k = 0; k < count; ++k) {
     std::optional<int64_t> length = reader.ReadNumber();
@@ -249,7 +291,7 @@ bool ArrayHeap::Read(DumpReader& reader, uint32_t rows, uint32_t columns) {
                                   : std::make_shared<const std::string>(std::move(bytes)));
   }
   cells.resize((static_cast<size_t>(rows) + 1) * width);
-  cells_ = std::move(cells);
+  cells_ = std::make_shared<Cells>(std::move(cells));
   SetShape(rows, columns);
   return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,6 +102,11 @@ class ArrayHeap final : public Array {
   SharedValue GetElementValue(uint32_t row, uint32_t column) const;
   int ShareElement(uint32_t row, uint32_t column, SharedValue value);
 
+  // The store's handle operations change a stored array and its handle alike, through these. While
+  // the two hold the same cells and no other array does, the change is made once for both.
+  int ShareElementWith(ArrayHeap& handle, uint32_t row, uint32_t column, SharedValue value);
+  void GrowWith(ArrayHeap& handle, bool addRow);
+
   // Kind, name, shape and every cell, row by row from (0, 0).
   bool Write(std::FILE* file) const override;
   // Reads the cells that Write wrote after a shape of rows x columns, and takes that shape. The
@@ -112,15 +118,25 @@ class ArrayHeap final : public Array {
   void Dump(std::FILE* out) const override;
 
  private:
+  using Cells = std::vector<SharedValue>;
+
   const SharedValue* Cell(uint32_t row, uint32_t column) const;
-  SharedValue& At(uint32_t row, uint32_t column) {
-    return cells_[static_cast<size_t>(row) * Width() + column];
+  size_t Index(uint32_t row, uint32_t column) const {
+    return static_cast<size_t>(row) * Width() + column;
   }
   size_t Width() const { return static_cast<size_t>(GetColumns()) + 1; }
+  // The cells for a change: copied first when another array holds them too, so that no array
+  // ever sees another's change.
+  Cells& Own();
+  SharedValue& At(uint32_t row, uint32_t column) { return Own()[Index(row, column)]; }
+  bool SharesCellsOnlyWith(const ArrayHeap& other) const;
+  // The new shape, laid out in cells, which hold the present one.
+  void ResizeCells(Cells& cells, uint32_t rows, uint32_t columns);
 
   // rows + 1 rows of columns + 1 cells each, row after row, so that a row added costs no
-  // allocation of its own.
-  std::vector<SharedValue> cells_;
+  // allocation of its own. Copies and views of a whole array hold the same cells until one of
+  // them changes: handing out an array costs nothing per cell.
+  std::shared_ptr<Cells> cells_ = std::make_shared<Cells>();
 };
 
 }  // namespace velmo

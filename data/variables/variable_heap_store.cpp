@@ -415,14 +415,9 @@ StoreResult VariableHeapStore::SetElement(Variable* handle, uint32_t row, uint32
   Stamp(*array);
   ArrayHeap* stored = StoredArrayOf(*array);
   if (stored == nullptr) return StoreResult::OutsideArray;
-  SharedValue value = MakeSharedValue(data, length);
-  if (stored == array) {
-    return stored->ShareElement(row, column, std::move(value)) == 1 ? StoreResult::Done
-                                                                    : StoreResult::OutsideArray;
-  }
-  if (stored->ShareElement(row, column, value) != 1) return StoreResult::OutsideArray;
-  return array->ShareElement(row, column, std::move(value)) == 1 ? StoreResult::Done
-                                                                 : StoreResult::OutsideArray;
+  return stored->ShareElementWith(*array, row, column, MakeSharedValue(data, length)) == 1
+             ? StoreResult::Done
+             : StoreResult::OutsideArray;
 }
 
 StoreResult VariableHeapStore::GrowThroughHandle(Variable* handle, bool addRow) {
@@ -431,9 +426,7 @@ StoreResult VariableHeapStore::GrowThroughHandle(Variable* handle, bool addRow) 
   Stamp(*array);
   ArrayHeap* stored = StoredArrayOf(*array);
   if (stored == nullptr) return StoreResult::NotDone;
-  auto grow = [addRow](ArrayHeap& grown) { (void)(addRow ? grown.AddRow() : grown.AddColumn()); };
-  grow(*stored);
-  if (array != stored) grow(*array);
+  stored->GrowWith(*array, addRow);
   return StoreResult::Done;
 }
 
@@ -458,8 +451,7 @@ uint32_t VariableHeapStore::SetRowElements(Variable* handle, uint32_t row,
       if (addRow ? row <= array->GetRows() : column <= array->GetColumns()) continue;
       Stamp(*array);
       if (stored == nullptr && (stored = StoredArrayOf(*array)) == nullptr) return done;
-      (void)(addRow ? stored->AddRow() : stored->AddColumn());
-      if (array != stored) (void)(addRow ? array->AddRow() : array->AddColumn());
+      stored->GrowWith(*array, addRow);
     }
     Stamp(*array);
     if (stored == nullptr && (stored = StoredArrayOf(*array)) == nullptr) return done;
@@ -469,8 +461,7 @@ uint32_t VariableHeapStore::SetRowElements(Variable* handle, uint32_t row,
       values[done].assign(cells[done]);
       value = SharedValue(values, &values[done]);
     }
-    if (stored->ShareElement(row, column, value) != 1) return done;
-    if (array != stored && array->ShareElement(row, column, std::move(value)) != 1) return done;
+    if (stored->ShareElementWith(*array, row, column, std::move(value)) != 1) return done;
   }
   return done;
 }

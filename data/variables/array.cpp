@@ -229,20 +229,9 @@ ArrayHeap::Cells& ArrayHeap::Own() {
   return *cells_;
 }
 
-bool ArrayHeap::SharesCellsOnlyWith(const ArrayHeap& other) const {
-  // The count cannot grow behind the caller's back: other arrays get these cells only from the
-  // two, whose owners hold the store's lock or are the caller.
-  return &other != this && cells_ == other.cells_ && cells_.use_count() == 2 &&
-         GetRows() == other.GetRows() && GetColumns() == other.GetColumns();
-}
-
-int ArrayHeap::ShareElementWith(ArrayHeap& handle, uint32_t row, uint32_t column,
-                                SharedValue value) {
-  if (SharesCellsOnlyWith(handle)) {
-    if (row > GetRows() || column > GetColumns()) return 3;
-    (*cells_)[Index(row, column)] = std::move(value);
-    return 1;
-  }
+int ArrayHeap::ShareElementApart(ArrayHeap& handle, uint32_t row, uint32_t column,
+                                 SharedValue value) {
+  if (SharesCellsOnlyWith(handle)) return 3;
   if (&handle == this) return ShareElement(row, column, std::move(value));
   if (ShareElement(row, column, value) != 1) return 3;
   return handle.ShareElement(row, column, std::move(value));

@@ -104,7 +104,13 @@ class ArrayHeap final : public Array {
 
   // The store's handle operations change a stored array and its handle alike, through these. While
   // the two hold the same cells and no other array does, the change is made once for both.
-  int ShareElementWith(ArrayHeap& handle, uint32_t row, uint32_t column, SharedValue value);
+  int ShareElementWith(ArrayHeap& handle, uint32_t row, uint32_t column, SharedValue value) {
+    if (row <= GetRows() && column <= GetColumns() && SharesCellsOnlyWith(handle)) {
+      (*cells_)[Index(row, column)] = std::move(value);
+      return 1;
+    }
+    return ShareElementApart(handle, row, column, std::move(value));
+  }
   void GrowWith(ArrayHeap& handle, bool addRow);
 
   // Kind, name, shape and every cell, row by row from (0, 0).
@@ -129,7 +135,13 @@ class ArrayHeap final : public Array {
   // ever sees another's change.
   Cells& Own();
   SharedValue& At(uint32_t row, uint32_t column) { return Own()[Index(row, column)]; }
-  bool SharesCellsOnlyWith(const ArrayHeap& other) const;
+  bool SharesCellsOnlyWith(const ArrayHeap& other) const {
+    // The count cannot grow behind the caller's back: other arrays get these cells only from the
+    // two, whose owners hold the store's lock or are the caller.
+    return &other != this && cells_ == other.cells_ && cells_.use_count() == 2 &&
+           GetRows() == other.GetRows() && GetColumns() == other.GetColumns();
+  }
+  int ShareElementApart(ArrayHeap& handle, uint32_t row, uint32_t column, SharedValue value);
   // The new shape, laid out in cells, which hold the present one.
   void ResizeCells(Cells& cells, uint32_t rows, uint32_t columns);
 

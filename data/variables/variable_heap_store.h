@@ -23,7 +23,7 @@ class ArrayHeap;
 //           length, the bytes and a line feed
 // Scopes come in index order, each followed by its variables in index order. Attributes and
 // change stamps are not written.
-class VariableHeapStore : public VariableStore {
+class VariableHeapStore final : public VariableStore {
  public:
   explicit VariableHeapStore(int32_t defaultTimeout);
   ~VariableHeapStore() override;

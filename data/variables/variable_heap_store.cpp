@@ -441,9 +441,9 @@ uint32_t VariableHeapStore::SetRowElements(Variable* handle, uint32_t row,
   auto* array = handle ? dynamic_cast<ArrayHeap*>(handle) : nullptr;
   if (array == nullptr || count == 0) return 0;
   ArrayHeap* stored = nullptr;
-  // The row's values share one block: a row costs two allocations, not one or two for each cell.
-  // They stay immutable, each cell a value of its own to every reader.
-  std::shared_ptr<std::vector<std::string>> values;
+  // The row's values share one allocation: a row costs one, not one or two for each cell. They
+  // stay immutable, each cell a value of its own to every reader.
+  std::shared_ptr<std::string[]> values;
   uint32_t done = 0;
   for (; done < count; ++done) {
     const uint32_t column = done + 1;
@@ -457,12 +457,10 @@ uint32_t VariableHeapStore::SetRowElements(Variable* handle, uint32_t row,
     if (stored == nullptr && (stored = StoredArrayOf(*array)) == nullptr) return done;
     SharedValue value;
     if (!cells[done].empty()) {
-      if (values == nullptr) {
-        values = std::make_shared<std::vector<std::string>>();
-        // No value moves: each cell points into the block.
-        values->reserve(count);
-      }
-      value = SharedValue(values, &values->emplace_back(cells[done]));
+      if (values == nullptr) values = std::make_shared<std::string[]>(count);
+      // Appending to an empty text copies at once what fits in the text itself.
+      values[done].append(cells[done]);
+      value = SharedValue(values, &values[done]);
     }
     if (stored->ShareElementWith(*array, row, column, std::move(value)) != 1) return done;
   }

@@ -112,6 +112,11 @@ class ArrayHeap final : public Array {
     return ShareElementApart(handle, row, column, std::move(value));
   }
   void GrowWith(ArrayHeap& handle, bool addRow);
+  // The cells of the row, column 0 first, while this array and handle hold them alone and the row
+  // lies inside; null otherwise. Good until either array changes shape.
+  SharedValue* RowSharedWith(const ArrayHeap& handle, uint32_t row) {
+    return row <= GetRows() && SharesCellsOnlyWith(handle) ? &(*cells_)[Index(row, 0)] : nullptr;
+  }
 
   // Kind, name, shape and every cell, row by row from (0, 0).
   bool Write(std::FILE* file) const override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -112,10 +113,13 @@ class ArrayHeap final : public Array {
     return ShareElementApart(handle, row, column, std::move(value));
   }
   void GrowWith(ArrayHeap& handle, bool addRow);
-  // The cells of the row, column 0 first, while this array and handle hold them alone and the row
-  // lies inside; null otherwise. Good until either array changes shape.
-  SharedValue* RowSharedWith(const ArrayHeap& handle, uint32_t row) {
-    return row <= GetRows() && SharesCellsOnlyWith(handle) ? &(*cells_)[Index(row, 0)] : nullptr;
+  // Whether this array and handle hold their cells alone together and the row lies inside: until
+  // either changes shape, SetSharedElement then writes a cell of the row for both.
+  bool RowSharedWith(const ArrayHeap& handle, uint32_t row) const {
+    return row <= GetRows() && SharesCellsOnlyWith(handle);
+  }
+  void SetSharedElement(uint32_t row, uint32_t column, SharedValue value) {
+    (*cells_)[Index(row, column)] = std::move(value);
   }
 
   // Kind, name, shape and every cell, row by row from (0, 0).
@@ -129,7 +133,8 @@ class ArrayHeap final : public Array {
   void Dump(std::FILE* out) const override;
 
  private:
-  using Cells = std::vector<SharedValue>;
+  // In blocks: a row added moves no cell and touches no memory but its own.
+  using Cells = std::deque<SharedValue>;
 
   const SharedValue* Cell(uint32_t row, uint32_t column) const;
   size_t Index(uint32_t row, uint32_t column) const {
@@ -150,9 +155,8 @@ class ArrayHeap final : public Array {
   // The new shape, laid out in cells, which hold the present one.
   void ResizeCells(Cells& cells, uint32_t rows, uint32_t columns);
 
-  // rows + 1 rows of columns + 1 cells each, row after row, so that a row added costs no
-  // allocation of its own. Copies and views of a whole array hold the same cells until one of
-  // them changes: handing out an array costs nothing per cell.
+  // rows + 1 rows of columns + 1 cells each, row after row. Copies and views of a whole array hold
+  // the same cells until one of them changes: handing out an array costs nothing per cell.
   std::shared_ptr<Cells> cells_ = std::make_shared<Cells>();
 };
 

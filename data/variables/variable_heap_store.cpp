@@ -444,8 +444,8 @@ uint32_t VariableHeapStore::SetRowElements(Variable* handle, uint32_t row,
   // The row's values share one allocation: a row costs one, not one or two for each cell. They
   // stay immutable, each cell a value of its own to every reader.
   std::shared_ptr<std::string[]> values;
-  // Where the row's cells are written once for both arrays, when they share them.
-  SharedValue* shared = nullptr;
+  // Whether the row's cells are written once for both arrays, which share them.
+  bool shared = false;
   uint32_t done = 0;
   for (; done < count; ++done) {
     const uint32_t column = done + 1;
@@ -454,13 +454,13 @@ uint32_t VariableHeapStore::SetRowElements(Variable* handle, uint32_t row,
       Stamp(*array);
       if (stored == nullptr && (stored = StoredArrayOf(*array)) == nullptr) return done;
       stored->GrowWith(*array, addRow);
-      shared = nullptr;
+      shared = false;
     }
     Stamp(*array);
     if (stored == nullptr) {
       if ((stored = StoredArrayOf(*array)) == nullptr) return done;
     }
-    if (shared == nullptr) shared = stored->RowSharedWith(*array, row);
+    if (!shared) shared = stored->RowSharedWith(*array, row);
     SharedValue value;
     if (!cells[done].empty()) {
       if (values == nullptr) values = std::make_shared<std::string[]>(count);
@@ -468,8 +468,8 @@ uint32_t VariableHeapStore::SetRowElements(Variable* handle, uint32_t row,
       values[done].append(cells[done]);
       value = SharedValue(values, &values[done]);
     }
-    if (shared != nullptr && column <= array->GetColumns()) {
-      shared[column] = std::move(value);
+    if (shared && column <= array->GetColumns()) {
+      stored->SetSharedElement(row, column, std::move(value));
     } else if (stored->ShareElementWith(*array, row, column, std::move(value)) != 1) {
       return done;
     }

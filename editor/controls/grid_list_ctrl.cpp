@@ -401,8 +401,9 @@ long CGridListCtrl::OnDropItems(const CTableDragList* payload) {
         if (!GetRowTexts(object.get())) answer = -1;
         InsertRowObject(std::move(object), row);
         made = true;
-        ++row;
       }
+      // A refused column keeps its place: the columns after it land where they would have.
+      ++row;
     }
   }
   if (made) SendMessageToParents(this, {Msg::kContentChanged});

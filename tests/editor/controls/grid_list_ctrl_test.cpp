@@ -168,6 +168,20 @@ TEST_F(GridTest, RowsDraggedToAnotherWindowBecomeItsRows) {
   EXPECT_GT(target.window->Count(Msg::kContentChanged), 0);
 }
 
+TEST_F(GridTest, ARefusedDroppedColumnKeepsItsPlaceInTheInsertionRows) {
+  GridWindow source({0, 0}, {{"x", ""}, {"skip", ""}, {"y", ""}});
+  GridWindow target({400, 0}, {{"a", ""}, {"b", ""}});
+  target.grid->refused_name = "skip";
+  QTest::mouseClick(source.grid->viewport(), Qt::LeftButton, {}, source.Cell(0, 0));
+  QTest::mouseClick(source.grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, source.Cell(2, 0));
+  DragWithMouse(source.grid->viewport(), source.Cell(2, 0), target.grid->viewport(),
+                target.Cell(1, 0));
+  QApplication::processEvents();
+  // Dropped on b: x goes to row 1, the refused column takes row 2 in passing, y goes to row 3.
+  EXPECT_EQ(target.Names(), (std::vector<std::string>{"a", "x", "b", "y"}));
+  EXPECT_EQ(target.RowNames(), target.Names());
+}
+
 TEST_F(GridTest, DropsFromAnotherDataSourceOrTableAreRefused) {
   GridWindow w({0, 0});
   w.grid->SetDataSourceName("Shop");

@@ -10,10 +10,14 @@
 #include "editor/controls/smart_edit.h"
 #include "editor/framework/child_frame.h"
 #include "editor/framework/pictures.h"
+#include "editor/shell/editor_parts.h"
 #include "editor/shell/property_dlg.h"
+#include "editor/shell/snippet_view.h"
 #include "editor/shell/variables_window.h"
 #include "model/actions/assign_action.h"
+#include "model/actions/search_specification.h"
 #include "tests/support/editor/editor_fixture.h"
+#include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 
 namespace velmo::test {
@@ -146,6 +150,93 @@ TEST_F(HtmlWindowFrameTest, InsertMetaTagOffersTheFilesVariablesAndResultActions
   file->SetModifiedFlag(false);
   file->OnCloseDocument();
   SetMetaTagActionFinder({});
+}
+
+// The editor as main() starts it, with every part registered.
+class HtmlWindowInEditorTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    RegisterEditorParts();
+    EditorTest::SetUp();
+  }
+  void TearDown() override {
+    EditorTest::TearDown();
+    CAdminApplication::ClearTemplateFactories();
+  }
+  CWinQueryDocument* NewFile() {
+    EXPECT_TRUE(Run(Command::kFileNew));
+    return qobject_cast<CWinQueryDocument*>(
+        App().Template(TemplateId::kApplicationFile)->Documents().at(0));
+  }
+  // Clicks the action's row in its file's actions window.
+  void ClickRow(CWinQueryDocument* file, CActionItem* item) {
+    auto* window = dynamic_cast<CActionsWindow*>(file->FirstView());
+    ASSERT_NE(window, nullptr);
+    CActionTreeCtrl* tree = window->Tree();
+    QRect row = tree->visualItemRect(tree->RowOf(item));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+  }
+  QStringList ColumnSnippetLabels() {
+    QStringList labels;
+    CSnippetItem* folder = Frame().SnippetView()->ColumnSnippetsFolder();
+    for (int i = 0; i < folder->childCount(); ++i) labels << folder->child(i)->text(0);
+    return labels;
+  }
+};
+
+TEST_F(HtmlWindowInEditorTest, OpeningASearchsResultsHtmlListsItsColumnsAtOnce) {
+  CWinQueryDocument* file = NewFile();
+  ASSERT_NE(file, nullptr);
+  CActionItem* search = file->Tree().InsertNew(kActionSearch, "Find", file->Tree().Root(), 0);
+  CSearchColumnArray columns(2);
+  columns[0].column = "name";
+  columns[0].table = "people";
+  columns[1].column = "total";
+  static_cast<TSearchSpecification*>(search->Specification())->SetSelectColumns(&columns);
+  ClickRow(file, search);
+  ASSERT_TRUE(Run(Command::kAttrResultsHtml));
+  auto* window = dynamic_cast<CHTMLWindow*>(search->FindWindow(kHtmlResults));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(ColumnSnippetLabels(), (QStringList{"people.name", "total"}));
+
+  // Back in the actions window the folder is empty; the HTML window fills it again.
+  ASSERT_TRUE(Run(Command::kFileClose));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ColumnSnippetLabels().isEmpty());
+  file->SetModifiedFlag(false);
+  file->OnCloseDocument();
+}
+
+TEST_F(HtmlWindowInEditorTest, FindFromSeveralSelectedLinesLooksForTheFirstLine) {
+  CWinQueryDocument* file = NewFile();
+  ASSERT_NE(file, nullptr);
+  CActionItem* action = file->Tree().InsertNew(kActionResults, "Show", file->Tree().Root(), 0);
+  ClickRow(file, action);
+  ASSERT_TRUE(Run(Command::kAttrResultsHtml));
+  auto* window = dynamic_cast<CHTMLWindow*>(action->FindWindow(kHtmlResults));
+  ASSERT_NE(window, nullptr);
+  window->Edit()->setFocus();
+  TypeText(window->Edit(), "<p>total");
+  QTest::keyClick(window->Edit(), Qt::Key_Return);
+  TypeText(window->Edit(), "more</p>");
+  QTest::keyClick(window->Edit(), Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(window->Edit(), Qt::Key_Right);
+  QTest::keyClick(window->Edit(), Qt::Key_Right);
+  QTest::keyClick(window->Edit(), Qt::Key_Right);
+  QTest::keyClick(window->Edit(), Qt::Key_Down, Qt::ShiftModifier);
+  QString offered;
+  CScriptedUi::Get().QueueDialog([&offered](QDialog& dialog) {
+    if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("findText"))) {
+      offered = edit->text();
+    }
+    return QDialog::Rejected;
+  });
+  ASSERT_TRUE(Run(Command::kEditFind));
+  EXPECT_EQ(offered, "total");
+  window->ParentFrame()->close();
+  QCoreApplication::processEvents();
+  file->SetModifiedFlag(false);
+  file->OnCloseDocument();
 }
 
 }  // namespace

@@ -540,6 +540,7 @@ int CGridListCtrl::ColumnAt(QPoint viewport_point) const {
 }
 
 void CGridListCtrl::mousePressEvent(QMouseEvent* event) {
+  press_seen_by_view_ = false;
   bool closed = false;
   if (IsEditing()) {
     EndEdit(true);
@@ -568,7 +569,7 @@ void CGridListCtrl::mousePressEvent(QMouseEvent* event) {
 }
 
 void CGridListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
-  QTreeWidget::mouseDoubleClickEvent(event);
+  CDragListCtrl::mouseDoubleClickEvent(event);
   EditCustomText();
 }
 

@@ -515,7 +515,7 @@ TEST_F(ActionsWindowTest, ResultsHtmlOpensFromTheTreeAndIsSaved) {
   CActionItem* results = ClickTool(kActionResults, Below(3), Qt::ControlModifier);
   ASSERT_NE(results, nullptr);
   EXPECT_EQ(results->FindWindow(kHtmlResults), nullptr) << "Ctrl: inserted without opening";
-  QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, Middle(results));
+  DoubleClick(Viewport(), Middle(results));
   auto* html = dynamic_cast<CHTMLWindow*>(results->FindWindow(kHtmlResults));
   ASSERT_NE(html, nullptr);
   EXPECT_EQ(html->Item(), results);

@@ -351,14 +351,12 @@ TEST_F(GridTest, DoubleClickEditsACustomColumnsText) {
     ClickButton(&dialog, "OK");
     return QDialog::Accepted;
   });
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, w.Cell(0, 0));
-  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, w.Cell(0, 0));
-  if (grid->IsEditing()) grid->EndEdit(false);
+  DoubleClick(grid->viewport(), w.Cell(0, 0));
+  EXPECT_FALSE(grid->IsEditing());
   EXPECT_EQ(w.Names()[0], "a * b");
   EXPECT_EQ(grid->RowText(0, 0), "a * b");
   // A real column has no custom text: no dialog opens.
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, w.Cell(1, 0));
-  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, w.Cell(1, 0));
+  DoubleClick(grid->viewport(), w.Cell(1, 0));
   EXPECT_EQ(CScriptedUi::Get().DialogTitles().size(), 1u);
 }
 

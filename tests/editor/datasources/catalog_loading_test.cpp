@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QTest>
+#include <fstream>
+#include <iterator>
 
 #include "editor/common/catalog.h"
 #include "editor/common/preferences_file.h"
@@ -8,6 +11,7 @@
 #include "editor/datasources/remembered_tables.h"
 #include "editor/datasources/select_tables_dialog.h"
 #include "editor/datasources/type_managers.h"
+#include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 #include "tests/support/odbc_test_env.h"
 
@@ -238,20 +242,37 @@ TEST_F(SelectTablesTest, OkRemembersTheChoiceAndHandsOverExactlyTheChosenTables)
   ASSERT_TRUE(SaveRememberedTables("Local", "ann", {"T1", "t2"}));
   CSelectTablesDlg dialog("Local", "ann", nullptr);
   dialog.SetTables(&thirty);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
   // Exact names only: "t1" never also takes "t10" to "t19".
   ASSERT_EQ(dialog.UseList()->count(), 2);
   EXPECT_EQ(dialog.UseList()->item(0)->text(), "t1");
-  // Move t29 over, drop t2 again.
-  dialog.AvailableList()->findItems("t29", Qt::MatchExactly).front()->setSelected(true);
-  emit dialog.UseList()->droppedFromOther();
-  dialog.UseList()->findItems("t2", Qt::MatchExactly).front()->setSelected(true);
-  emit dialog.AvailableList()->droppedFromOther();
-  dialog.accept();
+  // A double click moves t29 over, another takes t2 back.
+  auto double_click = [](QListWidget* list, const char* name) {
+    QListWidgetItem* entry = list->findItems(name, Qt::MatchExactly).front();
+    list->scrollToItem(entry);
+    test::DoubleClick(list->viewport(), list->visualItemRect(entry).center());
+  };
+  double_click(dialog.AvailableList(), "t29");
+  double_click(dialog.UseList(), "t2");
+  ASSERT_TRUE(test::ClickButton(&dialog, "OK"));
   std::unique_ptr<CObList> chosen = dialog.TakeResult();
   EXPECT_EQ(Names(chosen.get()), (std::vector<std::string>{"t1", "t29"}));
   EXPECT_EQ(thirty.GetCount(), 28u);
   EXPECT_EQ(ReadRememberedTables("Local", "ann"), (std::vector<std::string>{"t1", "t29"}));
   EXPECT_EQ(ReadRememberedTables("Local", "bob"), std::nullopt);
+  // The record as the file holds it: key 'mTbl' as a little-endian number, type 1, the length,
+  // a head of 129 bytes with the name and its NUL, each name and a TAB, then two zero bytes.
+  std::ifstream in(CPreferencesFile::DefaultPath(), std::ios::binary);
+  std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string head = std::string("Local(ann)") + std::string(119, '\0');
+  std::string payload = head + "t1\tt29\t" + std::string(2, '\0');
+  std::string record = std::string("lbTm\x01\x00", 6);
+  record += static_cast<char>(payload.size());
+  record += std::string(3, '\0');
+  record += payload;
+  ASSERT_GE(file.size(), record.size());
+  EXPECT_EQ(file.substr(file.size() - record.size()), record);
 
   // A head of 129 bytes holds at most 128 of the name.
   EXPECT_FALSE(SaveRememberedTables(std::string(130, 'x'), "", {"t1"}));

@@ -504,12 +504,11 @@ TEST_F(DataSourceViewTest, AChoiceOfThreeOutOfThirtyTablesIsRememberedForTheNext
     QListWidget* available = select.AvailableList();
     for (const char* name : {"orders", "t3", "t7"}) {
       QListWidgetItem* entry = available->findItems(name, Qt::MatchExactly).front();
-      available->clearSelection();
-      entry->setSelected(true);
-      emit available->itemDoubleClicked(entry);
+      available->scrollToItem(entry);
+      DoubleClick(available->viewport(), available->visualItemRect(entry).center());
     }
-    dialog.accept();
-    return dialog.result();
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
+    return QDialog::Rejected;
   };
   CScriptedUi::Get().QueueDialog(choose_three);
   QTreeWidgetItem* item = Quiet(OdbcTestEnvironment::kSqliteDsn);
@@ -523,8 +522,8 @@ TEST_F(DataSourceViewTest, AChoiceOfThreeOutOfThirtyTablesIsRememberedForTheNext
     for (int i = 0; i < select.UseList()->count(); ++i) used << select.UseList()->item(i)->text();
     used.sort();
     EXPECT_EQ(used, (QStringList{"orders", "t3", "t7"}));
-    dialog.accept();
-    return dialog.result();
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
+    return QDialog::Rejected;
   });
   CDataSourceView again;
   QTreeWidgetItem* second = again.FindNode(OdbcTestEnvironment::kSqliteDsn, kOdbcSource);

@@ -12,9 +12,9 @@
 #include "editor/common/catalog.h"
 #include "editor/common/preferences_file.h"
 #include "editor/datasources/datasource_strings.h"
+#include "editor/datasources/engine_data_source.h"
 #include "editor/datasources/remembered_tables.h"
 #include "editor/datasources/select_tables_dialog.h"
-#include "editor/datasources/type_managers.h"
 #include "editor/framework/text_codec.h"
 
 namespace velmo {
@@ -83,17 +83,6 @@ CTableInfo* TableAt(const CObList& tables, uint32_t index) {
 
 }  // namespace
 
-QString ConnectFailedMessage(const std::string& name, TDataSource* source) {
-  QString text = LoadString(kStrConnectFailed).arg(DecodeText(name));
-  if (source == nullptr) return text;
-  TErrorRecord record;
-  if (source->GetNextError(record) == Status::Ok && record.message.GetCharCount() > 0) {
-    text += QStringLiteral("\n\n") + LoadString(kStrDriverSaid) + QLatin1Char('\n') +
-            DecodeText(std::string(record.message.GetString()));
-  }
-  return text;
-}
-
 VariableHeapStore& CatalogVariableStore() {
   static VariableHeapStore store(-1);
   return store;
@@ -103,10 +92,8 @@ void SetSelectTablesRunner(SelectTablesRunner runner) { Runner() = std::move(run
 
 CDataSourceInfo::CDataSourceInfo(const CDSPref& definition) {
   definition_.Assign(definition);
-  TDSrcTypeManagerList managers;
-  TDSrcTypeManager* manager = managers.FindByType(definition.TypeCode());
-  if (manager == nullptr) return;
-  source_ = manager->CreateDataSource(nullptr, definition.GetHost(), definition.GetDatabase());
+  source_ =
+      MakeActionDataSource(definition.TypeCode(), definition.GetHost(), definition.GetDatabase());
   if (source_ == nullptr) return;
   ApplyDefinitionLogins(*source_, definition);
 }

@@ -26,9 +26,7 @@ namespace {
 class HtmlWindowFrameTest : public EditorTest {
  protected:
   void SetUp() override {
-    CAdminApplication::SetTemplateFactories(TemplateId::kApplicationFile,
-                                            ApplicationFileFactories());
-    CAdminApplication::SetTemplateFactories(TemplateId::kHtmlWindow, HtmlWindowFactories());
+    RegisterEditorParts();
     EditorTest::SetUp();
   }
   void TearDown() override {

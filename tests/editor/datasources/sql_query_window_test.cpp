@@ -17,6 +17,7 @@
 #include "editor/datasources/data_source_dialog.h"
 #include "editor/datasources/data_source_view.h"
 #include "editor/datasources/sql_query_window.h"
+#include "editor/shell/editor_parts.h"
 #include "model/actions/custom_specification.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/input.h"
@@ -49,7 +50,7 @@ class SqlQueryWindowTest : public EditorTest {
  protected:
   void SetUp() override {
     OdbcTestEnvironment::Get();
-    CAdminApplication::SetTemplateFactories(TemplateId::kSqlQuery, SqlQueryFactories());
+    RegisterEditorParts();
     EditorTest::SetUp();
     App().OpenSqlQueryWindow();
     ASSERT_TRUE(App().IsSqlQueryWindowOpen());

@@ -20,6 +20,7 @@
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/template_ids.h"
 #include "editor/controls/smart_edit.h"
+#include "editor/shell/editor_parts.h"
 #include "editor/shell/project_view.h"
 #include "model/query_document.h"
 #include "model/query_specification.h"
@@ -47,9 +48,7 @@ std::string ResultsOf(const CActionItem* item) {
 class FindDialogTest : public test::EditorTest {
  protected:
   void SetUp() override {
-    CAdminApplication::SetTemplateFactories(TemplateId::kApplicationFile,
-                                            ApplicationFileFactories());
-    CAdminApplication::SetTemplateFactories(TemplateId::kHtmlWindow, HtmlWindowFactories());
+    RegisterEditorParts();
     EditorTest::SetUp();
     ASSERT_TRUE(dir_.isValid());
   }

@@ -17,6 +17,7 @@
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/editor_services.h"
 #include "editor/common/file_property_pages.h"
+#include "editor/shell/editor_parts.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/project_file.h"
 #include "editor/shell/project_view.h"
@@ -117,11 +118,8 @@ TEST(ProjectFileTest, OnlyApplicationFilesJoin) {
 
 class ProjectTest : public test::EditorTest {
  protected:
-  static void SetUpTestSuite() {
-    CAdminApplication::SetTemplateFactories(TemplateId::kApplicationFile,
-                                            ApplicationFileFactories());
-    InstallFilePropertyPages();
-  }
+  // The editor as main() starts it.
+  static void SetUpTestSuite() { RegisterEditorParts(); }
   static void TearDownTestSuite() {
     CAdminApplication::ClearTemplateFactories();
     SetFilePropertyPagesFactory({});
@@ -377,16 +375,7 @@ TEST_F(ProjectTest, AFileThatCannotOpenIsOfferedForRemovalWithoutTheDocumentsOwn
   ASSERT_TRUE(Project().SaveProjectNow());
 }
 
-// The project with the action editors, so that a Branch editor can be in front.
-class ProjectBranchTest : public ProjectTest {
- protected:
-  static void SetUpTestSuite() {
-    ProjectTest::SetUpTestSuite();
-    for (auto& [id, factories] : ActionEditorTemplates()) {
-      CAdminApplication::SetTemplateFactories(id, std::move(factories));
-    }
-  }
-};
+using ProjectBranchTest = ProjectTest;
 
 TEST_F(ProjectBranchTest, ABranchEditorInFrontListsFilesAsTheyJoinAndLeave) {
   fs::path a = MakeFile("a.vaf", "A");

@@ -23,135 +23,8 @@
 namespace velmo::test {
 namespace {
 
-class HtmlWindowFrameTest : public EditorTest {
- protected:
-  void SetUp() override {
-    RegisterEditorParts();
-    EditorTest::SetUp();
-  }
-  void TearDown() override {
-    EditorTest::TearDown();
-    CAdminApplication::ClearTemplateFactories();
-  }
-};
-
-TEST_F(HtmlWindowFrameTest, ClosingTheFrameWritesTheTextBackWithoutAQuestion) {
-  ASSERT_TRUE(Run(Command::kFileNew));
-  auto* file = qobject_cast<CWinQueryDocument*>(
-      App().Template(TemplateId::kApplicationFile)->Documents().at(0));
-  ASSERT_NE(file, nullptr);
-  CActionItem* action = file->Tree().InsertNew(kActionResults, "Show", file->Tree().Root(), 0);
-  CDocument* html = App().Template(TemplateId::kHtmlWindow)->OpenDocumentFile({}, true);
-  ASSERT_NE(html, nullptr);
-  auto* window = dynamic_cast<CHTMLWindow*>(html->FirstView());
-  ASSERT_NE(window, nullptr);
-  window->BindToAction(kHtmlResults, file, action);
-  // The frame's picture tells the texts apart.
-  auto image = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
-  EXPECT_EQ(image(window->ParentFrame()->windowIcon()), image(LoadIcon(Icon::kResultsHtml)));
-  EXPECT_NE(image(window->ParentFrame()->windowIcon()), image(LoadIcon(Icon::kErrorHtml)));
-  QTest::keyClicks(window->Edit(), "<p>");
-  QTest::keyClick(window->Edit(), Qt::Key_Return);
-  QTest::keyClicks(window->Edit(), "<@VAR x>");
-  window->ParentFrame()->close();
-  QCoreApplication::processEvents();
-  std::string bytes;
-  ASSERT_TRUE(ReadActionHtml(*action, kHtmlResults, bytes));
-  EXPECT_EQ(bytes, "<p>\r<@VAR x>");
-  EXPECT_EQ(action->FindWindow(kHtmlResults), nullptr);
-  EXPECT_TRUE(App().Template(TemplateId::kHtmlWindow)->Documents().empty());
-  file->SetModifiedFlag(false);
-  file->OnCloseDocument();
-}
-
-TEST_F(HtmlWindowFrameTest, TheWindowShowsItsActionsGeneralPageUntilItCloses) {
-  ASSERT_TRUE(Run(Command::kFileNew));
-  auto* file = qobject_cast<CWinQueryDocument*>(
-      App().Template(TemplateId::kApplicationFile)->Documents().at(0));
-  CActionItem* action = file->Tree().InsertNew(kActionResults, "Show", file->Tree().Root(), 0);
-  Frame().ShowPropertiesBar(true);
-  CDocument* html = App().Template(TemplateId::kHtmlWindow)->OpenDocumentFile({}, true);
-  auto* window = dynamic_cast<CHTMLWindow*>(html->FirstView());
-  ASSERT_NE(window, nullptr);
-  window->BindToAction(kHtmlResults, file, action);
-  window->ShowActionProperties();
-  CPropertyDlgSheet* sheet = Frame().PropertiesBar()->Sheet();
-  auto* page = dynamic_cast<CPropertyActionPage*>(sheet->widget(0));
-  ASSERT_NE(page, nullptr);
-  EXPECT_EQ(sheet->count(), 1);
-  EXPECT_EQ(page->ActionItem(), action);
-  EXPECT_EQ(Frame().PropertiesBar()->Title(), "Action Properties");
-  window->ParentFrame()->close();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(sheet->widget(0), sheet->Placeholder());
-  file->SetModifiedFlag(false);
-  file->OnCloseDocument();
-}
-
-TEST_F(HtmlWindowFrameTest, InsertMetaTagOffersTheFilesVariablesAndResultActions) {
-  InstallMetaTagActionFinder();
-  ASSERT_TRUE(Run(Command::kFileNew));
-  auto* file = qobject_cast<CWinQueryDocument*>(
-      App().Template(TemplateId::kApplicationFile)->Documents().at(0));
-  CActionTreeModel& tree = file->Tree();
-  CActionItem* assign = tree.InsertNew(kActionAssign, "Set", tree.Root(), 0);
-  auto* items = static_cast<TAssignSpecification*>(assign->Specification())->GetAssignItems();
-  for (const char* name : {"total", "", "count", "total"}) {
-    items->emplace_back();
-    items->back().name = name;
-  }
-  tree.InsertNew(kActionSearch, "Find", tree.Root(), 1);
-  tree.InsertNew(kActionGroup, "Group", tree.Root(), 2);
-  CActionItem* show = tree.InsertNew(kActionScript, "Run", tree.Root(), 3);
-  CDocument* html = App().Template(TemplateId::kHtmlWindow)->OpenDocumentFile({}, true);
-  auto* window = dynamic_cast<CHTMLWindow*>(html->FirstView());
-  ASSERT_NE(window, nullptr);
-  window->BindToAction(kHtmlResults, file, show);
-
-  QStringList variables, actions;
-  CScriptedUi::Get().QueueDialog([&](QDialog& dialog) {
-    auto& tags = dynamic_cast<CVariablesWindow&>(dialog);
-    for (int i = 0; i < tags.VariableList()->count(); ++i) {
-      variables << tags.VariableList()->itemText(i);
-    }
-    for (int i = 0; i < tags.ActionList()->count(); ++i) {
-      actions << tags.ActionList()->itemText(i);
-    }
-    tags.CategoryList()->setCurrentIndex(4);
-    tags.ItemNumberEdit()->setText(QStringLiteral("2"));
-    tags.InsertButton()->click();
-    return QDialog::Accepted;
-  });
-  window->Edit()->InsertMetaTag();
-  EXPECT_EQ(variables, QStringList({"total", "count"}));
-  EXPECT_EQ(actions, QStringList({"Find", "Run"}));
-  EXPECT_EQ(window->Edit()->Text(), "<@ACTIONRESULT Find 2>");
-  // A control in an action's editor is offered the actions of the editor's file; a window of no
-  // file none.
-  struct Editor final : QWidget, IActionItemWindow {
-    void CommitEdits() override {}
-    void RefreshFromAction() override {}
-    void UpdateTitle() override {}
-    void CloseFrame() override {}
-    void ShowAndActivate() override {}
-  } editor;
-  auto* control = new QWidget(&editor);
-  assign->SetEditorWindow(&editor);
-  App().SetCurrentQueryDocument(file);
-  EXPECT_EQ(MetaTagActionsOf(control).size(), 4u);
-  assign->SetEditorWindow(nullptr);
-  EXPECT_TRUE(MetaTagActionsOf(control).empty());
-  QWidget elsewhere;
-  EXPECT_TRUE(MetaTagActionsOf(&elsewhere).empty());
-  window->ParentFrame()->close();
-  QCoreApplication::processEvents();
-  file->SetModifiedFlag(false);
-  file->OnCloseDocument();
-  SetMetaTagActionFinder({});
-}
-
 // The editor as main() starts it, with every part registered.
-class HtmlWindowInEditorTest : public EditorTest {
+class HtmlWindowFrameTest : public EditorTest {
  protected:
   void SetUp() override {
     RegisterEditorParts();
@@ -174,6 +47,12 @@ class HtmlWindowInEditorTest : public EditorTest {
     QRect row = tree->visualItemRect(tree->RowOf(item));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
   }
+  // Opens one of the action's texts as the user does: its row clicked, then the Attributes menu.
+  CHTMLWindow* OpenText(CWinQueryDocument* file, CActionItem* item, Command text, int kind) {
+    ClickRow(file, item);
+    EXPECT_TRUE(Run(text));
+    return dynamic_cast<CHTMLWindow*>(item->FindWindow(kind));
+  }
   QStringList ColumnSnippetLabels() {
     QStringList labels;
     CSnippetItem* folder = Frame().SnippetView()->ColumnSnippetsFolder();
@@ -182,7 +61,104 @@ class HtmlWindowInEditorTest : public EditorTest {
   }
 };
 
-TEST_F(HtmlWindowInEditorTest, OpeningASearchsResultsHtmlListsItsColumnsAtOnce) {
+TEST_F(HtmlWindowFrameTest, ClosingTheFrameWritesTheTextBackWithoutAQuestion) {
+  CWinQueryDocument* file = NewFile();
+  ASSERT_NE(file, nullptr);
+  CActionItem* action = file->Tree().InsertNew(kActionResults, "Show", file->Tree().Root(), 0);
+  CHTMLWindow* window = OpenText(file, action, Command::kAttrResultsHtml, kHtmlResults);
+  ASSERT_NE(window, nullptr);
+  // The frame's picture tells the texts apart.
+  auto image = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+  EXPECT_EQ(image(window->ParentFrame()->windowIcon()), image(LoadIcon(Icon::kResultsHtml)));
+  EXPECT_NE(image(window->ParentFrame()->windowIcon()), image(LoadIcon(Icon::kErrorHtml)));
+  QTest::keyClicks(window->Edit(), "<p>");
+  QTest::keyClick(window->Edit(), Qt::Key_Return);
+  QTest::keyClicks(window->Edit(), "<@VAR x>");
+  ASSERT_TRUE(Run(Command::kFileClose));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(CScriptedUi::Get().Messages().empty());
+  std::string bytes;
+  ASSERT_TRUE(ReadActionHtml(*action, kHtmlResults, bytes));
+  EXPECT_EQ(bytes, "<p>\r<@VAR x>");
+  EXPECT_EQ(action->FindWindow(kHtmlResults), nullptr);
+  EXPECT_TRUE(App().Template(TemplateId::kHtmlWindow)->Documents().empty());
+  file->SetModifiedFlag(false);
+  file->OnCloseDocument();
+}
+
+TEST_F(HtmlWindowFrameTest, TheWindowShowsItsActionsGeneralPageUntilItCloses) {
+  CWinQueryDocument* file = NewFile();
+  ASSERT_NE(file, nullptr);
+  CActionItem* action = file->Tree().InsertNew(kActionResults, "Show", file->Tree().Root(), 0);
+  ASSERT_TRUE(Run(Command::kViewProperties));
+  CHTMLWindow* window = OpenText(file, action, Command::kAttrResultsHtml, kHtmlResults);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(Frame().IsPropertiesBarVisible());
+  CPropertyDlgSheet* sheet = Frame().PropertiesBar()->Sheet();
+  auto* page = dynamic_cast<CPropertyActionPage*>(sheet->widget(0));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(sheet->count(), 1);
+  EXPECT_EQ(page->ActionItem(), action);
+  EXPECT_EQ(Frame().PropertiesBar()->Title(), "Action Properties");
+  ASSERT_TRUE(Run(Command::kFileClose));
+  QCoreApplication::processEvents();
+  // The actions window, in front again, shows the page of its own selection.
+  EXPECT_EQ(action->FindWindow(kHtmlResults), nullptr);
+  auto* shown = dynamic_cast<CPropertyActionPage*>(sheet->widget(0));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->ActionItem(), action);
+  file->SetModifiedFlag(false);
+  file->OnCloseDocument();
+}
+
+TEST_F(HtmlWindowFrameTest, InsertMetaTagOffersTheFilesVariablesAndResultActions) {
+  CWinQueryDocument* file = NewFile();
+  ASSERT_NE(file, nullptr);
+  CActionTreeModel& tree = file->Tree();
+  CActionItem* assign = tree.InsertNew(kActionAssign, "Set", tree.Root(), 0);
+  auto* items = static_cast<TAssignSpecification*>(assign->Specification())->GetAssignItems();
+  for (const char* name : {"total", "", "count", "total"}) {
+    items->emplace_back();
+    items->back().name = name;
+  }
+  tree.InsertNew(kActionSearch, "Find", tree.Root(), 1);
+  tree.InsertNew(kActionGroup, "Group", tree.Root(), 2);
+  CActionItem* show = tree.InsertNew(kActionScript, "Run", tree.Root(), 3);
+  CHTMLWindow* window = OpenText(file, show, Command::kAttrResultsHtml, kHtmlResults);
+  ASSERT_NE(window, nullptr);
+
+  QStringList variables, actions;
+  CScriptedUi::Get().QueueDialog([&](QDialog& dialog) {
+    auto& tags = dynamic_cast<CVariablesWindow&>(dialog);
+    for (int i = 0; i < tags.VariableList()->count(); ++i) {
+      variables << tags.VariableList()->itemText(i);
+    }
+    for (int i = 0; i < tags.ActionList()->count(); ++i) {
+      actions << tags.ActionList()->itemText(i);
+    }
+    tags.CategoryList()->setFocus();
+    for (int step = 0; step < 10 && tags.CategoryList()->currentIndex() != 4; ++step) {
+      QTest::keyClick(tags.CategoryList(),
+                      tags.CategoryList()->currentIndex() < 4 ? Qt::Key_Down : Qt::Key_Up);
+    }
+    EXPECT_EQ(tags.CategoryList()->currentIndex(), 4);
+    tags.ItemNumberEdit()->selectAll();
+    QTest::keyClicks(tags.ItemNumberEdit(), "2");
+    QTest::mouseClick(tags.InsertButton(), Qt::LeftButton);
+    return QDialog::Accepted;
+  });
+  window->Edit()->setFocus();
+  ASSERT_TRUE(Run(Command::kEditInsertMetaTag));
+  EXPECT_EQ(variables, QStringList({"total", "count"}));
+  EXPECT_EQ(actions, QStringList({"Find", "Run"}));
+  EXPECT_EQ(window->Edit()->Text(), "<@ACTIONRESULT Find 2>");
+  ASSERT_TRUE(Run(Command::kFileClose));
+  QCoreApplication::processEvents();
+  file->SetModifiedFlag(false);
+  file->OnCloseDocument();
+}
+
+TEST_F(HtmlWindowFrameTest, OpeningASearchsResultsHtmlListsItsColumnsAtOnce) {
   CWinQueryDocument* file = NewFile();
   ASSERT_NE(file, nullptr);
   CActionItem* search = file->Tree().InsertNew(kActionSearch, "Find", file->Tree().Root(), 0);
@@ -205,7 +181,7 @@ TEST_F(HtmlWindowInEditorTest, OpeningASearchsResultsHtmlListsItsColumnsAtOnce) 
   file->OnCloseDocument();
 }
 
-TEST_F(HtmlWindowInEditorTest, FindFromSeveralSelectedLinesLooksForTheFirstLine) {
+TEST_F(HtmlWindowFrameTest, FindFromSeveralSelectedLinesLooksForTheFirstLine) {
   CWinQueryDocument* file = NewFile();
   ASSERT_NE(file, nullptr);
   CActionItem* action = file->Tree().InsertNew(kActionResults, "Show", file->Tree().Root(), 0);

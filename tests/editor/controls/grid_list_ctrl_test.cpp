@@ -183,31 +183,25 @@ TEST_F(GridTest, ARefusedDroppedColumnKeepsItsPlaceInTheInsertionRows) {
 }
 
 TEST_F(GridTest, DropsFromAnotherDataSourceOrTableAreRefused) {
-  GridWindow w({0, 0});
+  GridWindow w({400, 0});
   w.grid->SetDataSourceName("Shop");
   w.grid->SetTableName("orders");
-  CDSPref other;
-  other.SetText(DSText::kName, "Stock");
-  CTableDragList& payload = TableDragList();
-  payload.RemoveAll();
-  CTableInfo table;
-  table.SetName("items");
-  auto column = std::make_unique<CColumnInfo>();
-  column->SetName("sku");
-  table.Columns().AppendObject(std::move(column));
-  payload.AddTable(&table);
-  payload.source = &other;
+  // Rows of another grid, dragged over with the mouse.
+  auto drag_from = [&w](const char* source_name, const char* table) {
+    GridWindow source({0, 0}, {{"sku", ""}});
+    source.grid->SetDataSourceName(source_name);
+    dynamic_cast<CValueInfo*>(source.objects.GetObjectAt(0))->SetTable(table);
+    DragWithMouse(source.grid->viewport(), source.Cell(0, 0), w.grid->viewport(), QPoint(50, 50));
+    QApplication::processEvents();
+  };
 
   CScriptedUi::Get().QueueAnswer(Answer::kOk);
-  EXPECT_EQ(w.grid->OnDropItems(&payload), 0);
+  drag_from("Stock", "orders");
   ASSERT_EQ(CScriptedUi::Get().Messages().size(), 1u);
   EXPECT_TRUE(CScriptedUi::Get().Messages()[0].text.contains("\"Shop\" and \"Stock\""));
 
-  CDSPref same;
-  same.SetText(DSText::kName, "shop");
-  payload.source = &same;
   CScriptedUi::Get().QueueAnswer(Answer::kOk);
-  EXPECT_EQ(w.grid->OnDropItems(&payload), 0);
+  drag_from("shop", "items");
   EXPECT_TRUE(CScriptedUi::Get().Messages().back().text.contains("only one table"));
   EXPECT_EQ(w.grid->RowCount(), 0);
 

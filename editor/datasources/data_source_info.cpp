@@ -27,11 +27,6 @@ constexpr const char* kUserTables = "USERTABLES";
 constexpr std::array kKeyTypes{"date"_cc, "deci"_cc, "dobl"_cc, "floa"_cc, "lcha"_cc, "long"_cc,
                                "mone"_cc, "shor"_cc, "text"_cc, "time"_cc, "tims"_cc, "vcha"_cc};
 
-SelectTablesRunner& Runner() {
-  static SelectTablesRunner runner = RunSelectTablesDialog;
-  return runner;
-}
-
 // Whether the Preferences ask for system tables too.
 bool IncludeSystemTables() {
   CPreferencesFile file;
@@ -88,8 +83,6 @@ VariableHeapStore& CatalogVariableStore() {
   return store;
 }
 
-void SetSelectTablesRunner(SelectTablesRunner runner) { Runner() = std::move(runner); }
-
 CDataSourceInfo::CDataSourceInfo(const CDSPref& definition) {
   definition_.Assign(definition);
   source_ =
@@ -145,10 +138,9 @@ Status CDataSourceInfo::ListTables(std::unique_ptr<CObList>& out) {
 }
 
 std::unique_ptr<CObList> CDataSourceInfo::SelectTables(CObList& tables, QWidget* parent) {
-  if (!Runner()) return nullptr;
   const std::string source = definition_.GetShownName();
   // The login's user, as the remembered choice is looked up by, also after a login prompt.
-  return Runner()(source, LoginUser(), tables, parent);
+  return RunSelectTablesDialog(source, LoginUser(), tables, parent);
 }
 
 void CDataSourceInfo::ApplyRememberedTables(const std::string& name, CObList& tables) {

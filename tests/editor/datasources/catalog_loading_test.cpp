@@ -50,10 +50,7 @@ class CatalogLoadingTest : public testing::Test {
     sqlite_.SetText(DSText::kName, "Local");
     sqlite_.SetText(DSText::kHost, OdbcTestEnvironment::kSqliteDsn);
   }
-  void TearDown() override {
-    SetSelectTablesRunner(RunSelectTablesDialog);
-    EXPECT_TRUE(CScriptedUi::Get().Done());
-  }
+  void TearDown() override { EXPECT_TRUE(CScriptedUi::Get().Done()); }
 
   void Sqlite(const std::string& sql) {
     ASSERT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kSqliteDsn, "", "", sql), "") << sql;
@@ -112,13 +109,16 @@ TEST_F(CatalogLoadingTest, ARememberedChoiceFiltersFewTablesUnlessItNamesNoneOfT
 
 TEST_F(CatalogLoadingTest, ManyTablesAreChosenInTheDialogUnderTheLoginsUser) {
   MakeTables(26);
-  std::vector<std::string> asked;
-  SetSelectTablesRunner([&](const std::string& source, const std::string& user, CObList& tables,
-                            QWidget*) -> std::unique_ptr<CObList> {
-    asked = {source, user, std::to_string(tables.GetCount())};
-    auto chosen = std::make_unique<CObList>();
-    chosen->AppendObject(tables.RemoveAt(0));
-    return chosen;
+  // In the dialog, every table starts available; the first is moved over by a double click.
+  int offered = 0;
+  CScriptedUi::Get().QueueDialog([&offered](QDialog& dialog) {
+    auto& select = dynamic_cast<CSelectTablesDlg&>(dialog);
+    QListWidget* available = select.AvailableList();
+    offered = available->count();
+    test::DoubleClick(available->viewport(),
+                      available->visualItemRect(available->item(0)).center());
+    EXPECT_TRUE(test::ClickButton(&dialog, "OK"));
+    return QDialog::Rejected;
   });
   CDataSourceInfo info(sqlite_);
   // The login typed in a login prompt is the one the choice is kept under.
@@ -126,13 +126,15 @@ TEST_F(CatalogLoadingTest, ManyTablesAreChosenInTheDialogUnderTheLoginsUser) {
   ASSERT_EQ(info.Connect(), Status::Ok);
   std::unique_ptr<CObList> tables;
   ASSERT_EQ(info.GetTables("Local", tables, true), Status::Ok);
-  EXPECT_EQ(asked, (std::vector<std::string>{"Local", "typed", "26"}));
+  EXPECT_EQ(offered, 26);
+  EXPECT_EQ(ReadRememberedTables("Local", "typed"), (std::vector<std::string>{"t0"}));
   ASSERT_NE(tables, nullptr);
   ASSERT_EQ(tables->GetCount(), 1u);
   EXPECT_EQ(static_cast<CTableInfo*>(tables->GetObjectAt(0))->Columns().GetCount(), 1u);
 
-  SetSelectTablesRunner([](const std::string&, const std::string&, CObList&, QWidget*) {
-    return std::unique_ptr<CObList>();
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    EXPECT_TRUE(test::ClickButton(&dialog, "Cancel"));
+    return QDialog::Rejected;
   });
   ASSERT_EQ(info.ChooseTables(tables, false), Status::Ok);
   EXPECT_EQ(tables, nullptr);  // cancelled

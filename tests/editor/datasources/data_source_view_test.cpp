@@ -63,10 +63,7 @@ class DataSourceViewTest : public EditorTest {
     ASSERT_NE(view, nullptr);
     Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
   }
-  void TearDown() override {
-    SetSelectTablesRunner(RunSelectTablesDialog);
-    EditorTest::TearDown();
-  }
+  void TearDown() override { EditorTest::TearDown(); }
 
   static void Sqlite(const std::string& sql) {
     ASSERT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kSqliteDsn, "", "", sql), "") << sql;

@@ -31,9 +31,15 @@ namespace {
 
 namespace oci = velmo::test::oci_standin;
 
-// Expands as a click does; the node loads once the click has been handled.
+// Expands with a double click on the node; it loads once the click has been handled.
 void Expand(QTreeWidgetItem* item) {
-  item->setExpanded(true);
+  QTreeWidget* tree = item->treeWidget();
+  for (QTreeWidgetItem* at = item->parent(); at != nullptr; at = at->parent()) {
+    at->setExpanded(true);
+  }
+  tree->scrollToItem(item);
+  QCoreApplication::processEvents();
+  if (!item->isExpanded()) DoubleClick(tree->viewport(), tree->visualItemRect(item).center());
   QCoreApplication::processEvents();
 }
 

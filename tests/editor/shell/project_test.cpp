@@ -22,11 +22,13 @@
 #include "editor/shell/project_file.h"
 #include "editor/shell/project_view.h"
 #include "editor/shell/property_dlg.h"
+#include "editor/shell/workspace_wnd.h"
 #include "model/data_file.h"
 #include "model/query_document.h"
 #include "model/query_specification_server.h"
 #include "tests/editor/shell/file_bytes.h"
 #include "tests/support/editor/editor_fixture.h"
+#include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 #include "tests/support/test_paths.h"
 
@@ -132,6 +134,17 @@ class ProjectTest : public test::EditorTest {
   }
 
   CProjectView& Project() { return *Frame().ProjectView(); }
+  // Double-clicks the item in the Project tab, as the user opens a file of the project.
+  void DoubleClickItem(QTreeWidgetItem* item) {
+    Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+    Frame().WorkspaceBar()->ActivateTab(CWorkspaceWnd::Tree::kProject);
+    for (QTreeWidgetItem* at = item->parent(); at != nullptr; at = at->parent()) {
+      at->setExpanded(true);
+    }
+    Project().scrollToItem(item);
+    QCoreApplication::processEvents();
+    test::DoubleClick(Project().viewport(), Project().visualItemRect(item).center());
+  }
 
   // A copy of the sample file with its own title.
   fs::path MakeFile(const fs::path& relative, const std::string& title) {
@@ -286,8 +299,7 @@ TEST_F(ProjectTest, AnItemKnowsItsFilesWindowFromOpeningToClosing) {
   EXPECT_EQ(ItemNamed("a.vaf")->Window(), nullptr);
 
   // a opens while the project is open, by whatever way (here the project's own Open).
-  ItemNamed("a.vaf")->TreeItem()->setSelected(true);
-  Project().OpenSelectedFiles();
+  DoubleClickItem(ItemNamed("a.vaf")->TreeItem());
   auto* a_window = qobject_cast<CWinQueryDocument*>(Frame().GetActiveView()->Document());
   ASSERT_NE(a_window, nullptr);
   EXPECT_EQ(a_window->PathName(), Q(a));
@@ -364,10 +376,9 @@ TEST_F(ProjectTest, AFileThatCannotOpenIsOfferedForRemovalWithoutTheDocumentsOwn
   fs::copy_file(test::SourcePath("tests/data/sample-runonly.vaf"), runonly);
   ASSERT_TRUE(NewProject(root_ / "p.vep"));
   Project().AddFile(Q(runonly), nullptr, true);
-  Project().RootItem()->child(0)->setSelected(true);
   test::CScriptedUi::Get().Reset();
   test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
-  Project().OpenSelectedFiles();
+  DoubleClickItem(Project().RootItem()->child(0));
   ASSERT_EQ(test::CScriptedUi::Get().Messages().size(), 1u);
   EXPECT_TRUE(test::CScriptedUi::Get().Messages()[0].text.startsWith(
       QStringLiteral("The file, locked.vaf, does not exist or is \"Run-Only\".")));

@@ -16,6 +16,7 @@
 #include "editor/shell/variables_window.h"
 #include "model/actions/assign_action.h"
 #include "model/actions/search_specification.h"
+#include "tests/editor/appfile/html_window_fixture.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
@@ -23,43 +24,7 @@
 namespace velmo::test {
 namespace {
 
-// The editor as main() starts it, with every part registered.
-class HtmlWindowFrameTest : public EditorTest {
- protected:
-  void SetUp() override {
-    RegisterEditorParts();
-    EditorTest::SetUp();
-  }
-  void TearDown() override {
-    EditorTest::TearDown();
-    CAdminApplication::ClearTemplateFactories();
-  }
-  CWinQueryDocument* NewFile() {
-    EXPECT_TRUE(Run(Command::kFileNew));
-    return qobject_cast<CWinQueryDocument*>(
-        App().Template(TemplateId::kApplicationFile)->Documents().at(0));
-  }
-  // Clicks the action's row in its file's actions window.
-  void ClickRow(CWinQueryDocument* file, CActionItem* item) {
-    auto* window = dynamic_cast<CActionsWindow*>(file->FirstView());
-    ASSERT_NE(window, nullptr);
-    CActionTreeCtrl* tree = window->Tree();
-    QRect row = tree->visualItemRect(tree->RowOf(item));
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
-  }
-  // Opens one of the action's texts as the user does: its row clicked, then the Attributes menu.
-  CHTMLWindow* OpenText(CWinQueryDocument* file, CActionItem* item, Command text, int kind) {
-    ClickRow(file, item);
-    EXPECT_TRUE(Run(text));
-    return dynamic_cast<CHTMLWindow*>(item->FindWindow(kind));
-  }
-  QStringList ColumnSnippetLabels() {
-    QStringList labels;
-    CSnippetItem* folder = Frame().SnippetView()->ColumnSnippetsFolder();
-    for (int i = 0; i < folder->childCount(); ++i) labels << folder->child(i)->text(0);
-    return labels;
-  }
-};
+using HtmlWindowFrameTest = HtmlWindowInEditorTest;
 
 TEST_F(HtmlWindowFrameTest, ClosingTheFrameWritesTheTextBackWithoutAQuestion) {
   CWinQueryDocument* file = NewFile();

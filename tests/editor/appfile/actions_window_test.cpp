@@ -758,7 +758,7 @@ class ActionsDataSourceTest : public ActionsWindowTest {
       EXPECT_EQ(found.size(), 1);
       if (found.empty()) return static_cast<int>(QDialog::Rejected);
       choose.List()->setCurrentItem(found.front());
-      choose.accept();
+      EXPECT_TRUE(ClickButton(&choose, "OK"));
       return choose.result();
     });
   }
@@ -808,7 +808,7 @@ TEST_F(ActionsDataSourceTest, SetDataSourceBindsTheSelectedActionsAndRebindsThei
 
   // Cancelled: nothing changes.
   CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
-    dialog.reject();
+    EXPECT_TRUE(ClickButton(&dialog, "Cancel"));
     return static_cast<int>(QDialog::Rejected);
   });
   ASSERT_TRUE(Run(Command::kDataSourceSet));

@@ -278,7 +278,7 @@ TEST_F(DataSourceViewTest, ARememberedLoginIsStoredEncipheredAndUsedWithoutAskin
     dialog.findChildren<QLineEdit*>()[0]->setText(OdbcTestEnvironment::kPostgresUser);
     dialog.findChildren<QLineEdit*>()[1]->setText(OdbcTestEnvironment::kPostgresPassword);
     dialog.findChild<QCheckBox*>()->setChecked(true);
-    dialog.accept();
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
     return dialog.result();
   });
   Expand(pg);
@@ -361,7 +361,7 @@ TEST_F(DataSourceViewTest, NewAndModifyFollowTheDataSourceFileAndARenameReplaces
     auto* rows = dialog.findChild<QTableWidget*>("keywords");
     rows->item(0, 0)->setText("Database");
     rows->item(0, 1)->setText("/tmp/fresh.db");
-    dialog.accept();
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
     return QDialog::Accepted;
   });
   view->OnDataSourceCommand(Command::kDataSourceNewOdbc);
@@ -372,7 +372,7 @@ TEST_F(DataSourceViewTest, NewAndModifyFollowTheDataSourceFileAndARenameReplaces
   Select(fresh);
   CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
     dialog.findChild<QLineEdit*>("name")->setText("renamed");
-    dialog.accept();
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
     return QDialog::Accepted;
   });
   view->OnDataSourceCommand(Command::kDataSourceModify);
@@ -385,7 +385,7 @@ TEST_F(DataSourceViewTest, NewAndModifyFollowTheDataSourceFileAndARenameReplaces
   // A cancelled dialog changes nothing.
   Select(Node("renamed"));
   CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
-    dialog.reject();
+    EXPECT_TRUE(ClickButton(&dialog, "Cancel"));
     return QDialog::Rejected;
   });
   view->OnDataSourceCommand(Command::kDataSourceModify);

@@ -183,7 +183,7 @@ TEST_F(FindDialogTest, FileSearchShowsEachMatchExactlyWhereItIs) {
     EXPECT_EQ(LastMessage(), Finished("target"));
     Click(d, "findNext");
     EXPECT_EQ(author->selectedText(), QStringLiteral("Target"));
-    d.reject();
+    EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
   });
   // Looking changes nothing.
   EXPECT_FALSE(document->IsModified());
@@ -217,7 +217,7 @@ TEST_F(FindDialogTest, ReplaceAllInATextControlEndsAndReplacesEveryMatch) {
       auto* regex = d.findChild<QCheckBox*>("regularExpression");
       if (regex->isChecked() != c.regex) QTest::mouseClick(regex, Qt::LeftButton, {}, QPoint(5, 5));
       Click(d, "replaceAll");
-      d.reject();
+      EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
     });
     EXPECT_EQ(edit.toPlainText().toStdString(), c.expected) << c.text << " " << c.find;
     EXPECT_EQ(LastMessage(), QStringLiteral("Replaced all occurrences."));
@@ -242,7 +242,7 @@ TEST_F(FindDialogTest, WithoutATextToFindNothingIsReplaced) {
     d.ReplaceAll();
     Type(d, "findText", QStringLiteral("a"));
     EXPECT_TRUE(d.findChild<QAbstractButton*>(QStringLiteral("replaceAll"))->isEnabled());
-    d.reject();
+    EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
   });
   EXPECT_EQ(edit.text(), QStringLiteral("cat"));
   EXPECT_TRUE(test::CScriptedUi::Get().Messages().empty());
@@ -270,7 +270,7 @@ TEST_F(FindDialogTest, ReplaceFindsFirstThenReplacesAndAnOptionChangeStartsOver)
     EXPECT_EQ(edit.selectedText(), QStringLiteral("Cat"));
     Click(d, "replace");
     EXPECT_EQ(edit.text(), QStringLiteral("dog dog cat"));
-    d.reject();
+    EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
   });
 }
 
@@ -300,7 +300,7 @@ TEST_F(FindDialogTest, ReplaceKeepsActionNamesWithinTheRules) {
                             QPoint(5, 5));
           Click(d, "findNext");
         }
-        d.reject();
+        EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
       });
   EXPECT_TRUE(document->IsModified());
 }
@@ -325,7 +325,7 @@ TEST_F(FindDialogTest, ReplaceAllInTheFileUpdatesTheTreeAndTheOpenWindows) {
                               Type(d, "findText", QStringLiteral("a"));
                               Type(d, "replaceText", QStringLiteral("aa"));
                               Click(d, "replaceAll");
-                              d.reject();
+                              EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
                             });
   EXPECT_EQ(LastMessage(), QStringLiteral("Replaced all occurrences."));
   CText comments;
@@ -350,7 +350,7 @@ TEST_F(FindDialogTest, ReplaceAllToNothingClearsTheAttribute) {
                               Type(d, "findText", QStringLiteral("gone"));
                               Type(d, "replaceText", QString());
                               Click(d, "replaceAll");
-                              d.reject();
+                              EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
                             });
   EXPECT_EQ(ResultsOf(item), "");
   EXPECT_EQ(item->Flags() & kFlagResultsHtml, 0);
@@ -387,7 +387,7 @@ TEST_F(FindDialogTest, RegexReplaceAllRunsOverAProjectWithAClosedFile) {
     QTest::mouseClick(d.findChild<QCheckBox*>("regularExpression"), Qt::LeftButton, {},
                       QPoint(5, 5));
     Click(d, "replaceAll");
-    d.reject();
+    EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
   });
   EXPECT_EQ(LastMessage(), QStringLiteral("Replaced all occurrences."));
   EXPECT_EQ(ResultsOf(open_item), "x <@COLUMN 3> y");

@@ -164,7 +164,7 @@ TEST_F(PropertiesBarTest, TheBarNeverDocks) {
   auto* float_button =
       bar->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_floatbutton"));
   ASSERT_NE(float_button, nullptr);
-  float_button->click();
+  QTest::mouseClick(float_button, Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_TRUE(bar->isFloating());
   EXPECT_TRUE(bar->isWindow());

@@ -536,10 +536,10 @@ TEST_F(SnippetTreeTest, NewSnippetProposesAFreeNameAndRefusesATakenOne) {
     // A taken name keeps the dialog open.
     box.NameEdit()->setText(QStringLiteral("Untitled"));
     test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
-    box.accept();
+    EXPECT_TRUE(test::ClickButton(&box, "OK"));
     EXPECT_FALSE(box.result() == QDialog::Accepted);
     box.NameEdit()->setText(QStringLiteral("Fresh"));
-    box.accept();
+    EXPECT_TRUE(test::ClickButton(&box, "OK"));
     return box.result();
   });
   Tree().NewSnippet();

@@ -1,7 +1,5 @@
 #include "editor/controls/drag_tree_ctrl.h"
 
-#include "editor/controls/item_view_double_click.h"
-
 #include <algorithm>
 
 #include <QApplication>
@@ -14,6 +12,7 @@
 #include <QWindow>
 
 #include "editor/controls/drag_protocol.h"
+#include "editor/controls/item_view_double_click.h"
 
 namespace velmo {
 namespace {

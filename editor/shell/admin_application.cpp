@@ -219,6 +219,7 @@ CAdminApplication::~CAdminApplication() {
   html_template_.reset();
   main_frame_.reset();
   SetMetaTagDialogRunner({});
+  CMDIChildActionWnd::SetPlaceFinder({});
   CPropertyActionPage2::SetDataSourceChooser({});
   CSQLQueryView::SetDroppedActionsHandler({});
   if (g_pApp == this) g_pApp = nullptr;
@@ -305,7 +306,6 @@ CDocTemplate* CAdminApplication::Template(TemplateId id) const {
 
 int CAdminApplication::ExitInstance() {
   splash_.Close();
-  CMDIChildActionWnd::SetPlaceFinder({});
   StopDataSources();
   // The shared ODBC connection table goes; a data source still open closes its own connection.
   ClearODBCConnectionPool();

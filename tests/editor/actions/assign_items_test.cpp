@@ -136,18 +136,17 @@ TEST(TransactionForms, ChoicesLoadAndStore) {
   StoreBeginTransaction({false, true}, begin);
   EXPECT_EQ(begin.GetIsolationLevel(), TTransOpenSpecification::kReadWriteExclusive);
 
-  // An end value of an older format stays until the user chooses.
+  // Any end value but Commit shows and stores as a rollback, which is how it runs.
   TTransCloseSpecification end;
   end.SetEndAction(5);
   TransactionChoice loaded = LoadEndTransaction(end);
   EXPECT_TRUE(loaded.second);
-  StoreEndTransaction(loaded, loaded, end);
-  EXPECT_EQ(end.GetEndAction(), 5);
-  StoreEndTransaction(loaded, {true, false}, end);
-  EXPECT_EQ(end.GetEndAction(), TTransCloseSpecification::kCommit);
-  loaded = LoadEndTransaction(end);
-  StoreEndTransaction(loaded, {false, true}, end);
+  StoreEndTransaction(loaded, end);
   EXPECT_EQ(end.GetEndAction(), TTransCloseSpecification::kRollback);
+  StoreEndTransaction({true, false}, end);
+  EXPECT_EQ(end.GetEndAction(), TTransCloseSpecification::kCommit);
+  StoreEndTransaction(LoadEndTransaction(end), end);
+  EXPECT_EQ(end.GetEndAction(), TTransCloseSpecification::kCommit);
 }
 
 }  // namespace

@@ -75,11 +75,14 @@ TEST_F(ActionEditorsTest, OpeningAndClosingEveryEditorLeavesTheFileByteForByte) 
   CActionItem* begin = Add(kActionTransOpen);
   static_cast<TTransOpenSpecification*>(begin->Specification())->SetIsolationLevel(1);
   CActionItem* end = Add(kActionTransClose);
-  static_cast<TTransCloseSpecification*>(end->Specification())->SetEndAction(5);
+  static_cast<TTransCloseSpecification*>(end->Specification())
+      ->SetEndAction(TTransCloseSpecification::kRollback);
   QByteArray before = SaveAndRead("before.vaf");
 
   for (int pass = 0; pass < 2; ++pass) {
     Open<CAssignActionWindow>(TemplateId::kAssign, assign)->CloseFrame();
+    // Without a data source the Begin Transaction editor asks for one; cancelled, nothing changes.
+    CScriptedUi::Get().QueueDialog([](QDialog&) { return int(QDialog::Rejected); });
     Open<CBeginTransActionWindow>(TemplateId::kBeginTransaction, begin)->CloseFrame();
     auto* end_editor = Open<CEndTransActionWindow>(TemplateId::kEndTransaction, end);
     EXPECT_TRUE(end_editor->Second()->isChecked());
@@ -93,7 +96,12 @@ TEST_F(ActionEditorsTest, OpeningAndClosingEveryEditorLeavesTheFileByteForByte) 
 
 TEST_F(ActionEditorsTest, AnEditorIsTitledAndOnlyBroughtForwardWhenOpenAgain) {
   CActionItem* begin = Add(kActionTransOpen);
+  // A new Begin Transaction asks for its data source as it opens.
+  CScriptedUi::Get().QueueDialog([](QDialog&) { return int(QDialog::Rejected); });
   auto* editor = Open<CBeginTransActionWindow>(TemplateId::kBeginTransaction, begin);
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+  ASSERT_EQ(CScriptedUi::Get().DialogTitles().size(), 1u);
+  EXPECT_EQ(CScriptedUi::Get().DialogTitles()[0], "Data Source Selection");
   EXPECT_EQ(begin->EditorWindow(), editor);
   EXPECT_EQ(editor->windowTitle(),
             document_->GetPlainTitle() + " : " + QString::fromStdString(begin->Name()));
@@ -329,7 +337,9 @@ void FillChange(TSearchSpecification& spec) {
   }
 }
 
-TEST_F(ActionEditorsTest, ChangeEditorsLeaveTheirActionsByteForByte) {
+// Opened and closed, each editor stores what it shows: the separator that began the criteria
+// goes, a start row of "0" is the "1" it runs as. Opened and closed again, nothing changes.
+TEST_F(ActionEditorsTest, ChangeEditorsStoreWhatTheyShowAndNothingMoreWhenOpenedAgain) {
   CActionItem* remove = Add(kActionDelete);
   CActionItem* insert = Add(kActionInsert);
   CActionItem* update = Add(kActionUpdate);
@@ -342,10 +352,10 @@ TEST_F(ActionEditorsTest, ChangeEditorsLeaveTheirActionsByteForByte) {
   sql->SetSQL(&text);
   text = CText("0");
   sql->SetStartRow(&text);
-  QByteArray before = SaveAndRead("before.vaf");
+  QByteArray first = SaveAndRead("before.vaf");
   for (int pass = 0; pass < 2; ++pass) {
     auto* editor = Open<CDeleteActionWindow>(TemplateId::kDelete, remove);
-    EXPECT_EQ(editor->CriteriaGrid()->RowCount(), 5);
+    EXPECT_EQ(editor->CriteriaGrid()->RowCount(), pass == 0 ? 5 : 4);
     EXPECT_EQ(editor->GetTableLabel(), QString::fromUtf8("caf\xC3\xA9").left(3) + QChar(0xE9));
     editor->CloseFrame();
     Open<CInsertActionWindow>(TemplateId::kInsert, insert)->CloseFrame();
@@ -358,8 +368,29 @@ TEST_F(ActionEditorsTest, ChangeEditorsLeaveTheirActionsByteForByte) {
     auto* update_editor = Open<CUpdateActionWindow>(TemplateId::kUpdate, update);
     ASSERT_TRUE(Run(Command::kFileSave));
     update_editor->CloseFrame();
-    EXPECT_EQ(SaveAndRead("after.vaf"), before) << "pass " << pass;
+    QByteArray saved = SaveAndRead("after.vaf");
+    if (pass == 0) first = saved;
+    EXPECT_EQ(saved, first) << "pass " << pass;
   }
+  const CCriteriaArray& criteria =
+      *static_cast<TSearchSpecification*>(remove->Specification())->GetCriteriaArray();
+  ASSERT_EQ(criteria.size(), 4u);
+  EXPECT_EQ(criteria[0].column.View(), "id");
+  EXPECT_EQ(criteria[0].conjunction.View(), "");
+  EXPECT_EQ(criteria[1].column.View(), "");  // the separator inside stays
+  EXPECT_EQ(criteria[2].column.View(), "UPPER(name)");
+  EXPECT_EQ(criteria[2].conjunction.View(), "");  // after a separator
+  EXPECT_EQ(criteria[3].conjunction.View(), "or  ");
+  CText start;
+  sql->GetStartRow(start);
+  EXPECT_EQ(std::string(start.GetString()), "1");
+  CText stored;
+  sql->GetSQL(stored);
+  EXPECT_EQ(std::string(stored.GetString()), "SELECT *\rFROM \"caf\xE9\"");
+  const CValueArray& values = static_cast<TInsertSpecification*>(insert->Specification())->Values();
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0].nullFlag.View(), "true");  // how the server writes an empty value
+  EXPECT_EQ(values[1].column.View(), "'a'||x");
 }
 
 TEST_F(ActionEditorsTest, AnActionOnTheFilesDefaultDataSourceKeepsItsBinding) {
@@ -367,14 +398,12 @@ TEST_F(ActionEditorsTest, AnActionOnTheFilesDefaultDataSourceKeepsItsBinding) {
   auto* spec = static_cast<TSearchSpecification*>(remove->Specification());
   spec->SetHostType(kDefaultHost);
   FillChange(*spec);
-  QByteArray before = SaveAndRead("before.vaf");
   auto* editor = Open<CDeleteActionWindow>(TemplateId::kDelete, remove);
   ASSERT_NE(editor, nullptr);
   EXPECT_FALSE(document_->IsModified());
   editor->CloseFrame();
   EXPECT_EQ(spec->GetHostType(false), kDefaultHost);
   EXPECT_FALSE(document_->IsModified());
-  EXPECT_EQ(SaveAndRead("after.vaf"), before);
 }
 
 TEST_F(ActionEditorsTest, AColumnDraggedOnAnEmptyGridBindsTheActionAndASecondTableIsRefused) {
@@ -435,7 +464,7 @@ TEST_F(ActionEditorsTest, SavingDuringACellEditKeepsTheTypedValue) {
   EXPECT_EQ(spec->Values()[1].value.View(), "7");        // the open editor starts with all selected
   EXPECT_EQ(spec->Values()[1].column.View(), "'a'||x");  // a custom column stays unquoted
   EXPECT_EQ(spec->Values()[0].nullFlag.View(), "true");
-  EXPECT_EQ(spec->GetCriteriaArray()->size(), 5u);  // the criteria were left alone
+  EXPECT_EQ(spec->GetCriteriaArray()->size(), 4u);  // without the separator that began them
   editor->CloseFrame();
 }
 

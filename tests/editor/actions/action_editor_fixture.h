@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -134,15 +135,21 @@ class ActionEditorTest : public EditorTest {
     }
     if (reopened != nullptr) *reopened = found;
     reopened_ = document;
+    return OpenFromTree<Editor>(document, found);
+  }
+  // Opens the action's editor as the user does: a click on its row in the file's actions
+  // window, then Enter.
+  template <typename Editor>
+  Editor* OpenFromTree(CWinQueryDocument* document, CActionItem* item) {
     auto* actions = qobject_cast<CActionsWindow*>(document->FirstView());
     QTreeWidgetItem* row =
-        actions != nullptr && found != nullptr ? actions->Tree()->RowOf(found) : nullptr;
+        actions != nullptr && item != nullptr ? actions->Tree()->RowOf(item) : nullptr;
     if (row == nullptr) return nullptr;
     CActionTreeCtrl* tree = actions->Tree();
     tree->scrollToItem(row);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(row).center());
     QTest::keyClick(tree, Qt::Key_Return);
-    auto* editor = dynamic_cast<Editor*>(found->EditorWindow());
+    auto* editor = dynamic_cast<Editor*>(item->EditorWindow());
     if (editor != nullptr) EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
     return editor;
   }

@@ -35,6 +35,7 @@
 #include "model/actions/transaction_actions.h"
 #include "tests/editor/actions/action_editor_fixture.h"
 #include "tests/support/editor/editor_fixture.h"
+#include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 #include "tests/support/testhost/test_host.h"
 
@@ -466,6 +467,191 @@ TEST_F(ActionEditorsTest, SavingDuringACellEditKeepsTheTypedValue) {
   EXPECT_EQ(spec->Values()[0].nullFlag.View(), "true");
   EXPECT_EQ(spec->GetCriteriaArray()->size(), 4u);  // without the separator that began them
   editor->CloseFrame();
+}
+
+// The row of a grid whose column cell shows the name; -1 when none does.
+int RowNamed(CDragListCtrl* grid, int column, const QString& name) {
+  for (int row = 0; row < grid->RowCount(); ++row) {
+    if (grid->RowText(row, column) == name) return row;
+  }
+  return -1;
+}
+
+// Types into a cell as the user does: a click on the row's column name, which is not edited,
+// selects the row; a click on a cell of the selected row edits it.
+void EditCell(CGridListCtrl* grid, int row, int name_column, int column, const QString& text) {
+  auto click = [grid, row](int at) {
+    QPoint cell = grid->visualRect(grid->model()->index(row, at)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+  };
+  click(name_column);
+  click(column);
+  ASSERT_TRUE(grid->TextEditor().IsOpen());
+  TypeText(&grid->TextEditor(), text);  // in place of the text, which starts selected
+  QTest::keyClick(&grid->TextEditor(), Qt::Key_Return);
+}
+
+// Fault: the store compared the rows with those first loaded, so a value changed, saved and
+// changed back was saved as the middle value.
+TEST_F(ActionEditorsTest, AChangeEditorSavesAnEditUndoneAfterASave) {
+  struct Case {
+    int kind;
+    bool criteria;  // the edited cell is a criterion's value, else a column value
+  } const cases[] = {{kActionDelete, true}, {kActionUpdate, false}, {kActionInsert, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    CActionItem* item = Add(c.kind);
+    auto* spec = static_cast<TSearchSpecification*>(item->Specification());
+    FillChange(*spec);
+    auto* editor = OpenFromTree<CDmlActionWindow>(document_, item);
+    ASSERT_NE(editor, nullptr);
+    CGridListCtrl* grid = c.criteria ? static_cast<CGridListCtrl*>(editor->CriteriaGrid())
+                                     : static_cast<CGridListCtrl*>(editor->ValueGrid());
+    const int name_column = c.criteria ? 1 : 0;
+    const int value_column = c.criteria ? 3 : 1;
+    const QString name = c.criteria ? QStringLiteral("id") : QStringLiteral("'a'||x");
+    const QString loaded = c.criteria ? QString(QChar(0xE9)) : QStringLiteral("1");
+    auto stored_value = [&](const TSearchSpecification& in) {
+      if (c.criteria) {
+        for (const TCriteriaRecord& record : *in.GetCriteriaArray()) {
+          if (record.column.View() == "id") return std::string(record.value.View());
+        }
+        return std::string("<none>");
+      }
+      return std::string(dynamic_cast<const TInsertSpecification&>(in).Values()[1].value.View());
+    };
+
+    for (const QString& typed : {QStringLiteral("7"), loaded}) {
+      int row = RowNamed(grid, name_column, name);
+      ASSERT_GE(row, 0);
+      EditCell(grid, row, name_column, value_column, typed);
+      SaveFromEditor(editor->findChild<QLabel*>("tableLabel"), "changes.vaf");
+      CActionItem* reopened = nullptr;
+      auto* again = Reopen<CDmlActionWindow>(item, &reopened);
+      ASSERT_NE(again, nullptr);
+      CGridListCtrl* shown = c.criteria ? static_cast<CGridListCtrl*>(again->CriteriaGrid())
+                                        : static_cast<CGridListCtrl*>(again->ValueGrid());
+      int again_row = RowNamed(shown, name_column, name);
+      ASSERT_GE(again_row, 0);
+      EXPECT_EQ(shown->RowText(again_row, value_column), typed);
+      EXPECT_EQ(stored_value(*static_cast<TSearchSpecification*>(reopened->Specification())),
+                typed.toStdString());
+      CloseReopened();
+    }
+    editor->CloseFrame();
+  }
+}
+
+// Fault: after a store, deleting every row left the stored criteria, and the data source, in an
+// action that named no table any more.
+TEST_F(ActionEditorsTest, DeletingTheLastRowEmptiesTheActionAndReleasesItsDataSource) {
+  QTreeWidgetItem* node = ShowSqliteTables();
+  ASSERT_NE(node, nullptr);
+  CActionItem* remove = Add(kActionDelete);
+  auto* editor = Open<CDeleteActionWindow>(TemplateId::kDelete, remove);
+  CCriteriaGridListCtrl* grid = editor->CriteriaGrid();
+  QTreeWidgetItem* customers = node->child(0);
+  customers->setExpanded(true);
+  DragFromTree(customers->child(0), grid->viewport(), QPoint(20, 20));
+  ASSERT_EQ(grid->RowCount(), 1);
+  auto* spec = static_cast<TSearchSpecification*>(remove->Specification());
+  EXPECT_FALSE(MakeDSPrefFromSpecification(*spec)->IsEmpty());
+  SaveFromEditor(editor->findChild<QLabel*>("tableLabel"), "emptied.vaf");
+  ASSERT_EQ(spec->GetCriteriaArray()->size(), 1u);
+
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                    grid->visualRect(grid->model()->index(0, 1)).center());
+  CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  QTest::keyClick(grid->viewport(), Qt::Key_Delete);
+  ASSERT_EQ(grid->RowCount(), 0);
+  EXPECT_EQ(editor->GetTableLabel(), "");
+  EXPECT_TRUE(MakeDSPrefFromSpecification(*spec)->IsEmpty());
+  SaveFromEditor(editor->findChild<QLabel*>("tableLabel"));
+  CActionItem* reopened = nullptr;
+  auto* again = Reopen<CDeleteActionWindow>(remove, &reopened);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->CriteriaGrid()->RowCount(), 0);
+  EXPECT_EQ(again->GetTableLabel(), "");
+  auto* stored = static_cast<TSearchSpecification*>(reopened->Specification());
+  std::vector<CText> tables;
+  stored->GetTables(tables);
+  EXPECT_TRUE(tables.empty());
+  EXPECT_TRUE(stored->GetCriteriaArray()->empty());
+  EXPECT_TRUE(MakeDSPrefFromSpecification(*stored)->IsEmpty());
+  CloseReopened();
+  editor->CloseFrame();
+}
+
+// Fault: the Insert editor closed an open cell editor when another window was activated; the
+// Delete editor commits it then.
+TEST_F(ActionEditorsTest, OnlyTheInsertEditorKeepsItsCellEditorOpenWhenAnotherWindowIsActivated) {
+  CActionItem* insert = Add(kActionInsert);
+  CActionItem* remove = Add(kActionDelete);
+  CActionItem* end = Add(kActionTransClose);
+  for (CActionItem* item : {insert, remove}) {
+    FillChange(*static_cast<TSearchSpecification*>(item->Specification()));
+  }
+  auto* insert_editor = Open<CInsertActionWindow>(TemplateId::kInsert, insert);
+  CValueGridListCtrl* values = insert_editor->ValueGrid();
+  QPoint cell = values->visualRect(values->model()->index(1, 1)).center();
+  QTest::mouseClick(values->viewport(), Qt::LeftButton, {}, cell);
+  QTest::mouseClick(values->viewport(), Qt::LeftButton, {}, cell);
+  ASSERT_TRUE(values->TextEditor().IsOpen());
+  TypeText(&values->TextEditor(), QStringLiteral("9"));
+
+  auto* delete_editor = Open<CDeleteActionWindow>(TemplateId::kDelete, remove);
+  EXPECT_TRUE(values->TextEditor().IsOpen());
+  CCriteriaGridListCtrl* criteria = delete_editor->CriteriaGrid();
+  int row = RowNamed(criteria, 1, QStringLiteral("id"));
+  cell = criteria->visualRect(criteria->model()->index(row, 3)).center();
+  QTest::mouseClick(criteria->viewport(), Qt::LeftButton, {}, cell);
+  QTest::mouseClick(criteria->viewport(), Qt::LeftButton, {}, cell);
+  ASSERT_TRUE(criteria->TextEditor().IsOpen());
+  TypeText(&criteria->TextEditor(), QStringLiteral("8"));
+
+  Open<CEndTransActionWindow>(TemplateId::kEndTransaction, end);
+  EXPECT_FALSE(criteria->TextEditor().IsOpen());
+  EXPECT_EQ(criteria->RowText(row, 3), "8");
+  EXPECT_TRUE(values->TextEditor().IsOpen());
+  // Saved, the typed value goes in all the same.
+  SaveFromEditor(insert_editor->findChild<QLabel*>("tableLabel"));
+  EXPECT_EQ(static_cast<TInsertSpecification*>(insert->Specification())->Values()[1].value.View(),
+            "9");
+}
+
+TEST_F(ActionEditorsTest, ATransactionChoiceUndoneAfterASaveIsSavedUndone) {
+  CActionItem* begin = Add(kActionTransOpen);
+  CActionItem* end = Add(kActionTransClose);
+  auto reject = [] {
+    CScriptedUi::Get().QueueDialog([](QDialog&) { return int(QDialog::Rejected); });
+  };
+  reject();
+  auto* begin_editor = Open<CBeginTransActionWindow>(TemplateId::kBeginTransaction, begin);
+  auto* end_editor = Open<CEndTransActionWindow>(TemplateId::kEndTransaction, end);
+  for (bool first : {true, false}) {
+    // Read uncommitted and Rollback, then back to Read/Write exclusive and Commit.
+    ClickRadio(first ? begin_editor->First() : begin_editor->Second());
+    ClickRadio(first ? end_editor->Second() : end_editor->First());
+    SaveFromEditor(end_editor, "transactions.vaf");
+    reject();
+    CActionItem* reopened = nullptr;
+    auto* again = Reopen<CBeginTransActionWindow>(begin, &reopened);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->First()->isChecked(), first);
+    EXPECT_EQ(again->Second()->isChecked(), !first);
+    EXPECT_EQ(static_cast<TTransOpenSpecification*>(reopened->Specification())->GetIsolationLevel(),
+              first ? TTransOpenSpecification::kReadUncommitted
+                    : TTransOpenSpecification::kReadWriteExclusive);
+    CloseReopened();
+    auto* end_again = Reopen<CEndTransActionWindow>(end, &reopened);
+    ASSERT_NE(end_again, nullptr);
+    EXPECT_EQ(end_again->Second()->isChecked(), first);
+    EXPECT_EQ(static_cast<TTransCloseSpecification*>(reopened->Specification())->IsCommit(),
+              !first);
+    CloseReopened();
+  }
+  begin_editor->CloseFrame();
+  end_editor->CloseFrame();
 }
 
 }  // namespace

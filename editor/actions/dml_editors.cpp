@@ -39,13 +39,21 @@ void SizeColumns(QHeaderView* header, const std::vector<int>& bounds) {
   }
 }
 
-// A grid of these editors: drops go to the window's data-source rule.
+// A grid of these editors: drops go to the window's data-source rule, and a cell edit begun in
+// one grid ends the other grid's with its text.
 template <typename Grid>
 class DmlGrid final : public Grid {
  public:
   explicit DmlGrid(CDmlActionWindow* window) : Grid(window), window_(window) {}
   void AdoptDroppedDataSource(const CDSPref* source, bool grid_was_empty) override {
     window_->AdoptDroppedDataSource(source, grid_was_empty);
+  }
+  bool BeginEdit(int row, int column) override {
+    for (CGridListCtrl* other : {static_cast<CGridListCtrl*>(window_->CriteriaGrid()),
+                                 static_cast<CGridListCtrl*>(window_->ValueGrid())}) {
+      if (other != nullptr && other != this) other->CommitEdits();
+    }
+    return Grid::BeginEdit(row, column);
   }
 
  private:

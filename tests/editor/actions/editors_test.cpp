@@ -619,6 +619,31 @@ TEST_F(ActionEditorsTest, OnlyTheInsertEditorKeepsItsCellEditorOpenWhenAnotherWi
             "9");
 }
 
+// In the Update editor a cell edit begun in one grid ends the other grid's, keeping its text.
+TEST_F(ActionEditorsTest, AnUpdateEditsOneCellAtATime) {
+  CActionItem* update = Add(kActionUpdate);
+  FillChange(*static_cast<TSearchSpecification*>(update->Specification()));
+  auto* editor = Open<CUpdateActionWindow>(TemplateId::kUpdate, update);
+  CCriteriaGridListCtrl* criteria = editor->CriteriaGrid();
+  int row = RowNamed(criteria, 1, QStringLiteral("id"));
+  ASSERT_GE(row, 0);
+  auto click = [](CGridListCtrl* grid, int at_row, int column) {
+    QPoint cell = grid->visualRect(grid->model()->index(at_row, column)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+  };
+  click(criteria, row, 1);
+  click(criteria, row, 3);
+  ASSERT_TRUE(criteria->TextEditor().IsOpen());
+  TypeText(&criteria->TextEditor(), QStringLiteral("4"));
+  CValueGridListCtrl* values = editor->ValueGrid();
+  click(values, 0, 0);
+  click(values, 0, 1);
+  EXPECT_TRUE(values->TextEditor().IsOpen());
+  EXPECT_FALSE(criteria->TextEditor().IsOpen());
+  EXPECT_EQ(criteria->RowText(row, 3), "4");
+  editor->CloseFrame();
+}
+
 TEST_F(ActionEditorsTest, ATransactionChoiceUndoneAfterASaveIsSavedUndone) {
   CActionItem* begin = Add(kActionTransOpen);
   CActionItem* end = Add(kActionTransClose);

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "editor/actions/action_editors.h"
+#include "editor/actions/action_window.h"
 #include "editor/appfile/action_kind.h"
 #include "editor/appfile/action_tree_ctrl.h"
 #include "editor/appfile/actions_window.h"
@@ -115,6 +116,22 @@ class ActionEditorTest : public EditorTest {
     }
     EXPECT_TRUE(Run(Command::kFileSave));
     EXPECT_FALSE(document_->IsModified());
+  }
+  // File > Close from the editor (Ctrl+W), after a click into it at the point (a margin by
+  // default) has made its window the active one and put the focus there.
+  void CloseFromEditor(QWidget* inside, QPoint point = QPoint(2, 2)) {
+    Frame().activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    QTest::mouseClick(inside, Qt::LeftButton, {}, point);
+    QWidget* editor = inside;
+    while (editor != nullptr && dynamic_cast<CActionWindow*>(editor) == nullptr) {
+      editor = editor->parentWidget();
+    }
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(editor != nullptr && focus != nullptr &&
+                (focus == editor || editor->isAncestorOf(focus)))
+        << "the focus is not in the editor";
+    EXPECT_TRUE(Run(Command::kFileClose));
   }
   // A copy of the saved file opened with File > Open as another document, and the action of
   // that name opened from its actions window by selecting its row and pressing Enter.

@@ -84,11 +84,11 @@ TEST_F(ActionEditorsTest, OpeningAndClosingEveryEditorLeavesTheFileByteForByte) 
     Open<CAssignActionWindow>(TemplateId::kAssign, assign)->CloseFrame();
     // Without a data source the Begin Transaction editor asks for one; cancelled, nothing changes.
     CScriptedUi::Get().QueueDialog([](QDialog&) { return int(QDialog::Rejected); });
-    Open<CBeginTransActionWindow>(TemplateId::kBeginTransaction, begin)->CloseFrame();
+    CloseFromEditor(Open<CBeginTransActionWindow>(TemplateId::kBeginTransaction, begin));
     auto* end_editor = Open<CEndTransActionWindow>(TemplateId::kEndTransaction, end);
     EXPECT_TRUE(end_editor->Second()->isChecked());
     ASSERT_TRUE(Run(Command::kFileSave));  // from the editor, which stores first
-    end_editor->CloseFrame();
+    CloseFromEditor(end_editor);
     EXPECT_EQ(SaveAndRead("after.vaf"), before) << "pass " << pass;
   }
   EXPECT_EQ(assign->EditorWindow(), nullptr);
@@ -114,7 +114,7 @@ TEST_F(ActionEditorsTest, AnEditorIsTitledAndOnlyBroughtForwardWhenOpenAgain) {
   // The specification changes only when the editor stores.
   auto* spec = static_cast<TTransOpenSpecification*>(begin->Specification());
   EXPECT_EQ(spec->GetIsolationLevel(), TTransOpenSpecification::kReadWriteExclusive);
-  editor->CloseFrame();
+  CloseFromEditor(editor);
   EXPECT_EQ(spec->GetIsolationLevel(), TTransOpenSpecification::kReadUncommitted);
   EXPECT_EQ(begin->EditorWindow(), nullptr);
 }
@@ -212,7 +212,7 @@ TEST_F(ActionEditorsTest, EndTransactionStoresTheChosenEnd) {
   EXPECT_TRUE(editor->First()->isChecked());
   ClickRadio(editor->Second());
   EXPECT_TRUE(document_->IsModified());
-  editor->CloseFrame();
+  CloseFromEditor(editor);
   EXPECT_FALSE(static_cast<TTransCloseSpecification*>(end->Specification())->IsCommit());
 }
 
@@ -358,17 +358,17 @@ TEST_F(ActionEditorsTest, ChangeEditorsStoreWhatTheyShowAndNothingMoreWhenOpened
     auto* editor = Open<CDeleteActionWindow>(TemplateId::kDelete, remove);
     EXPECT_EQ(editor->CriteriaGrid()->RowCount(), pass == 0 ? 5 : 4);
     EXPECT_EQ(editor->GetTableLabel(), QString::fromUtf8("caf\xC3\xA9").left(3) + QChar(0xE9));
-    editor->CloseFrame();
-    Open<CInsertActionWindow>(TemplateId::kInsert, insert)->CloseFrame();
+    CloseFromEditor(editor);
+    CloseFromEditor(Open<CInsertActionWindow>(TemplateId::kInsert, insert));
     // Without a data source the Direct DBMS editor asks for one; cancelled, nothing changes.
     CScriptedUi::Get().QueueDialog([](QDialog&) { return int(QDialog::Rejected); });
     auto* sql_editor = Open<CCustomSQLActionWindow>(TemplateId::kDirectDbms, custom);
     EXPECT_EQ(sql_editor->StartEdit()->text(), "1");
     EXPECT_TRUE(sql_editor->NoMaximum()->isChecked());
-    sql_editor->CloseFrame();
+    CloseFromEditor(sql_editor);
     auto* update_editor = Open<CUpdateActionWindow>(TemplateId::kUpdate, update);
     ASSERT_TRUE(Run(Command::kFileSave));
-    update_editor->CloseFrame();
+    CloseFromEditor(update_editor);
     QByteArray saved = SaveAndRead("after.vaf");
     if (pass == 0) first = saved;
     EXPECT_EQ(saved, first) << "pass " << pass;
@@ -402,7 +402,7 @@ TEST_F(ActionEditorsTest, AnActionOnTheFilesDefaultDataSourceKeepsItsBinding) {
   auto* editor = Open<CDeleteActionWindow>(TemplateId::kDelete, remove);
   ASSERT_NE(editor, nullptr);
   EXPECT_FALSE(document_->IsModified());
-  editor->CloseFrame();
+  CloseFromEditor(editor);
   EXPECT_EQ(spec->GetHostType(false), kDefaultHost);
   EXPECT_FALSE(document_->IsModified());
 }
@@ -444,7 +444,7 @@ TEST_F(ActionEditorsTest, AColumnDraggedOnAnEmptyGridBindsTheActionAndASecondTab
   ASSERT_EQ(CScriptedUi::Get().Messages().size(), 1u);
   EXPECT_EQ(CScriptedUi::Get().Messages()[0].text,
             "This action may be performed on only one table at a time.");
-  editor->CloseFrame();
+  CloseFromEditor(editor);
 }
 
 TEST_F(ActionEditorsTest, SavingDuringACellEditKeepsTheTypedValue) {
@@ -466,7 +466,7 @@ TEST_F(ActionEditorsTest, SavingDuringACellEditKeepsTheTypedValue) {
   EXPECT_EQ(spec->Values()[1].column.View(), "'a'||x");  // a custom column stays unquoted
   EXPECT_EQ(spec->Values()[0].nullFlag.View(), "true");
   EXPECT_EQ(spec->GetCriteriaArray()->size(), 4u);  // without the separator that began them
-  editor->CloseFrame();
+  CloseFromEditor(editor);
 }
 
 // The row of a grid whose column cell shows the name; -1 when none does.
@@ -538,7 +538,7 @@ TEST_F(ActionEditorsTest, AChangeEditorSavesAnEditUndoneAfterASave) {
                 typed.toStdString());
       CloseReopened();
     }
-    editor->CloseFrame();
+    CloseFromEditor(editor);
   }
 }
 
@@ -579,7 +579,7 @@ TEST_F(ActionEditorsTest, DeletingTheLastRowEmptiesTheActionAndReleasesItsDataSo
   EXPECT_TRUE(stored->GetCriteriaArray()->empty());
   EXPECT_TRUE(MakeDSPrefFromSpecification(*stored)->IsEmpty());
   CloseReopened();
-  editor->CloseFrame();
+  CloseFromEditor(editor);
 }
 
 // Fault: the Insert editor closed an open cell editor when another window was activated; the
@@ -641,7 +641,7 @@ TEST_F(ActionEditorsTest, AnUpdateEditsOneCellAtATime) {
   EXPECT_TRUE(values->TextEditor().IsOpen());
   EXPECT_FALSE(criteria->TextEditor().IsOpen());
   EXPECT_EQ(criteria->RowText(row, 3), "4");
-  editor->CloseFrame();
+  CloseFromEditor(editor);
 }
 
 TEST_F(ActionEditorsTest, ATransactionChoiceUndoneAfterASaveIsSavedUndone) {
@@ -675,8 +675,8 @@ TEST_F(ActionEditorsTest, ATransactionChoiceUndoneAfterASaveIsSavedUndone) {
               !first);
     CloseReopened();
   }
-  begin_editor->CloseFrame();
-  end_editor->CloseFrame();
+  CloseFromEditor(begin_editor);
+  CloseFromEditor(end_editor);
 }
 
 }  // namespace

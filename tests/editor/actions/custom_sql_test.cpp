@@ -204,6 +204,24 @@ TEST_F(CustomSqlWindowTest, FindSelectsExactlyTheMatchAfterAnAccentedLetter) {
   CloseFromEditor(editor);
 }
 
+TEST_F(CustomSqlWindowTest, LimitToWithoutANumberIsNoMaximumOnceThePageIsLeft) {
+  CCustomSQLActionWindow* editor = Open();
+  ASSERT_NE(editor, nullptr);
+  ClickTab(editor, 1);
+  EXPECT_TRUE(editor->NoMaximum()->isChecked());
+  EXPECT_FALSE(editor->MaxEdit()->isEnabled());
+  EXPECT_FALSE(document_->IsModified());
+  ClickRadio(editor->LimitTo());
+  EXPECT_TRUE(editor->MaxEdit()->isEnabled());
+  EXPECT_TRUE(document_->IsModified());
+  ClickTab(editor, 0);
+  ClickTab(editor, 1);
+  EXPECT_TRUE(editor->NoMaximum()->isChecked());
+  EXPECT_FALSE(editor->MaxEdit()->isEnabled());
+  CloseFromEditor(editor->StartEdit(), editor->StartEdit()->rect().center());
+  EXPECT_EQ(Get(Spec(), &TCustomSpecification::GetMaxMatches), "");
+}
+
 // What the editor shows is what is stored, however often the user changes it and saves.
 TEST_F(CustomSqlWindowTest, AnEditUndoneAfterASaveIsSavedUndone) {
   Set(Spec(), "SELECT ab\rFROM t", "", "0");

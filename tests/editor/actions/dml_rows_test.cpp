@@ -210,6 +210,20 @@ TEST(DmlRows, StoredTablesStayUntilTheLastRowIsRemoved) {
     EXPECT_TRUE(spec.GetColumnInfoArray()->empty());
   }
   {
+    // Only a custom row, which names no table: the table the label shows stays.
+    CDmlRows rows;
+    rows.Load(spec, &catalog);
+    rows.Criteria().DeleteAll();
+    auto row = std::make_unique<CCriteriaInfo>();
+    row->SetNameAsWritten("<@ARG id> = 1");
+    row->SetDataType(row->PseudoType());
+    rows.Criteria().AppendObject(std::move(row));
+    rows.Store(spec, &catalog);
+    EXPECT_EQ(FirstTable(spec), "\"old table\"");
+    ASSERT_EQ(spec.GetCriteriaArray()->size(), 1u);
+    EXPECT_EQ((*spec.GetCriteriaArray())[0].table.View(), "");
+  }
+  {
     CDmlRows rows;
     rows.Load(spec, &catalog);
     rows.Criteria().DeleteAll();

@@ -667,9 +667,8 @@ void CAssignActionWindow::SaveAction() {
   TAssignSpecification* spec = Spec();
   if (spec == nullptr) return;
   grid_->CommitEdits();
-  if (StoreAssignItems(items_, *spec) && GetActionItem() != nullptr) {
-    GetActionItem()->UpdateFlags();
-  }
+  StoreAssignItems(items_, *spec);
+  if (GetActionItem() != nullptr) GetActionItem()->UpdateFlags();
 }
 
 std::string CAssignActionWindow::BuildAssignTags() const {

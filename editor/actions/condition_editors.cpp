@@ -39,12 +39,6 @@ constexpr int kForVariableField = 160;
 
 bool TakesNoRight(const std::string& op) { return op == "iemp" || op == "nemp"; }
 
-bool RowIsRecord(const CExpressionInfo& row, const TExpressionRecord& record) {
-  return row.conjunction == record.conjunction.View() && row.left == record.left.View() &&
-         row.op == record.op.View() &&
-         (TakesNoRight(row.op) ? record.right.View().empty() : row.right == record.right.View());
-}
-
 bool IsBlank(const CExpressionInfo& row) {
   return row.left.empty() && row.right.empty() && row.op == "iseq";
 }
@@ -73,8 +67,7 @@ void LoadCondition(const TExpressionInfoArray& records, const CText& expression,
 }
 
 void StoreCondition(const CObList& rows, const CObject* added_row, const std::string& advanced_text,
-                    const TExpressionInfoArray& loaded, CText& expression,
-                    TExpressionInfoArray& records) {
+                    CText& expression, TExpressionInfoArray& records) {
   const auto* added = dynamic_cast<const CExpressionInfo*>(added_row);
   const CObject* skip = added != nullptr && IsBlank(*added) ? added_row : nullptr;
   expression = BytesText(!advanced_text.empty() ? advanced_text : BuildConditionText(rows, skip));
@@ -82,11 +75,6 @@ void StoreCondition(const CObList& rows, const CObject* added_row, const std::st
   for (const auto& object : rows) {
     const auto* row = dynamic_cast<const CExpressionInfo*>(object.get());
     if (row == nullptr || object.get() == skip) continue;
-    size_t at = stored.size();
-    if (at < loaded.size() && RowIsRecord(*row, loaded[at])) {
-      stored.push_back(loaded[at]);
-      continue;
-    }
     TExpressionRecord record;
     record.conjunction.Assign(row->conjunction);
     record.left.Assign(row->left);
@@ -131,8 +119,7 @@ ForLoopFields LoadForLoop(const TForSpecification& spec) {
 void StoreForLoop(const ForLoopFields& fields, TForSpecification& spec) {
   spec.SetVariable(BytesText(fields.variable));
   spec.SetStart(BytesText(fields.start));
-  // A direction of an older file stays until the user picks one.
-  if (fields.down != (spec.GetDirection() == -1)) spec.SetDirection(fields.down ? -1 : 1);
+  spec.SetDirection(fields.down ? -1 : 1);
   spec.SetEnd(BytesText(fields.end));
   spec.SetIncrement(BytesText(fields.increment));
 }
@@ -155,7 +142,6 @@ CConditionWindow::CConditionWindow(QLabel* grid_label, QLabel* edit_label)
 }
 
 void CConditionWindow::LoadRows(const TExpressionInfoArray& records, const CText& expression) {
-  loaded_records_ = records;
   LoadCondition(records, expression, state_);
   grid_->ReloadRows();
   SizeGridColumns();
@@ -212,7 +198,7 @@ void CConditionWindow::StoreRows(CText& expression, TExpressionInfoArray& record
   // The added row counts only while it is still among the rows.
   const CObject* added = FindObjectIndex(state_.rows, added_row_) >= 0 ? added_row_ : nullptr;
   std::string advanced_text = advanced_ ? edit_text_->Bytes() : std::string();
-  StoreCondition(state_.rows, added, advanced_text, loaded_records_, expression, records);
+  StoreCondition(state_.rows, added, advanced_text, expression, records);
 }
 
 void CConditionWindow::ShowAdvanced(bool on) {

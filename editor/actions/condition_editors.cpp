@@ -1,5 +1,6 @@
 #include "editor/actions/condition_editors.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFormLayout>
@@ -7,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -234,7 +236,11 @@ void CConditionWindow::OnAdvanced() {
 
 void CConditionWindow::OnActivateView(bool activate) {
   CActionWindow::OnActivateView(activate);
-  if (!activate) grid_->CommitEdits();
+  if (activate) return;
+  // The edit ends, but the focus stays where the user went.
+  QPointer<QWidget> focus = QApplication::focusWidget();
+  grid_->CommitEdits();
+  if (focus != nullptr && !isAncestorOf(focus)) focus->setFocus(Qt::OtherFocusReason);
 }
 
 bool CConditionWindow::GetSearchStart(CActionMatch& match, bool from_top) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,6 +62,20 @@ class ActionEditorTest : public EditorTest {
     EXPECT_NE(editor, nullptr);
     if (editor != nullptr) EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
     return editor;
+  }
+  // File > Close from the editor, as its menu item runs it: the editor stores and its frame goes.
+  void CloseEditor(QWidget* editor) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || !editor->isAncestorOf(focus)) {
+      QWidget* first = editor->nextInFocusChain();
+      while (first != editor && !(first->isVisible() && first->focusPolicy() != Qt::NoFocus &&
+                                  editor->isAncestorOf(first))) {
+        first = first->nextInFocusChain();
+      }
+      first->setFocus();
+    }
+    EXPECT_TRUE(Run(Command::kFileClose));
+    QCoreApplication::processEvents();
   }
   // Saves the file under the name in the test's folder and reads the bytes back.
   QByteArray SaveAndRead(const char* name) {

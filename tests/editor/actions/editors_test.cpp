@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -46,6 +48,18 @@ using ActionEditorsTest = ActionEditorTest;
 // A radio button answers a click on its circle and its text only.
 void ClickRadio(QRadioButton* radio) {
   QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+}
+
+// Clicks the tab of a page of the Properties bar.
+void ClickPageTab(QWidget* page) {
+  for (QWidget* w = page->parentWidget(); w != nullptr; w = w->parentWidget()) {
+    auto* sheet = qobject_cast<QTabWidget*>(w);
+    if (sheet == nullptr || sheet->indexOf(page) < 0) continue;
+    QTabBar* bar = sheet->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(sheet->indexOf(page)).center());
+    return;
+  }
+  ADD_FAILURE() << "the page is in no sheet";
 }
 
 TAssignItem Record(const char* scope, const char* name, const std::string& value) {
@@ -134,7 +148,7 @@ TEST_F(ActionEditorsTest, AssignmentsAreTypedIntoTheGridAndSavedMidEdit) {
   QTest::keyClicks(&grid->TextEditor(), "zz");
   QTest::keyClick(&grid->TextEditor(), Qt::Key_Escape);
   EXPECT_EQ(grid->RowText(0, 1), "total");
-  editor->CloseFrame();
+  CloseEditor(editor);
 }
 
 TEST_F(ActionEditorsTest, DroppedAndPastedAssignmentsBecomeRows) {
@@ -168,7 +182,7 @@ TEST_F(ActionEditorsTest, DroppedAndPastedAssignmentsBecomeRows) {
   // The placeholder value asks for the value at once.
   EXPECT_TRUE(drop(QStringLiteral("NAME=y VALUE=\u00A5")));
   EXPECT_TRUE(grid->ValueEditor()->isVisible());
-  grid->EndEdit(false);
+  QTest::keyClick(grid->ValueEditor(), Qt::Key_Escape);
 
   // "scope$name" pasted into the name editor fills both cells.
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
@@ -181,7 +195,7 @@ TEST_F(ActionEditorsTest, DroppedAndPastedAssignmentsBecomeRows) {
   QTest::keyClick(&grid->TextEditor(), Qt::Key_Return);
   EXPECT_EQ(grid->RowText(0, 0), "user");
   EXPECT_EQ(grid->RowText(0, 1), "counter");
-  editor->CloseFrame();
+  CloseEditor(editor);
   ASSERT_EQ(spec->AssignItems().size(), 3u);
   EXPECT_EQ(spec->AssignItems()[0].scope.View(), "user");
   EXPECT_EQ(spec->AssignItems()[0].name.View(), "counter");
@@ -221,7 +235,7 @@ TEST_F(ActionEditorsTest, TheSelectedAssignmentIsEditedInTheProperties) {
   EXPECT_TRUE(document_->IsModified());
 
   CAssignCookiePropertyPage* page = grid->CookiePage();
-  page->MakeActive();
+  ClickPageTab(page);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
   EXPECT_TRUE(page->WhenQuits()->isChecked());
   EXPECT_TRUE(page->ServerRoot()->isChecked());
@@ -231,7 +245,7 @@ TEST_F(ActionEditorsTest, TheSelectedAssignmentIsEditedInTheProperties) {
   QTest::keyClick(page->Unit(), Qt::Key_Down);  // hours
   QTest::keyClick(page->Unit(), Qt::Key_Down);  // days
   QTest::mouseClick(page->Secure(), Qt::LeftButton, {}, QPoint(6, page->Secure()->height() / 2));
-  editor->CloseFrame();
+  CloseEditor(editor);
   Frame().ShowPropertiesBar(false);
   ASSERT_EQ(spec->AssignItems().size(), 2u);
   const TAssignItem& stored = spec->AssignItems()[1];
@@ -268,8 +282,18 @@ TEST_F(ActionEditorsTest, AnEditorWhoseActionGoesStoresFirstAndForgetsIt) {
   auto* editor = Open<CAssignActionWindow>(TemplateId::kAssign, assign);
   QTest::keyClicks(&editor->Grid()->TextEditor(), "gone");
   QPointer<CAssignActionWindow> alive(editor);
-  document_->Tree().SetSelection({assign});
-  ASSERT_TRUE(document_->Tree().DeleteSelection());
+  // Deleted in the actions window with the mouse and Edit > Delete.
+  auto* actions = qobject_cast<CActionsWindow*>(document_->FirstView());
+  ASSERT_NE(actions, nullptr);
+  QTreeWidget* tree = actions->Tree();
+  QTreeWidgetItem* row = actions->Tree()->RowOf(assign);
+  ASSERT_NE(row, nullptr);
+  tree->scrollToItem(row);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(row).center());
+  // Leaving the editor ends the cell edit but leaves the focus in the actions window.
+  EXPECT_TRUE(tree->hasFocus());
+  CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  ASSERT_TRUE(Run(Command::kEditDelete));
   QTest::qWait(20);  // the frame is deleted from the event loop
   EXPECT_TRUE(alive.isNull());
   // The deleted action keeps what was typed, for Undo.

@@ -138,8 +138,8 @@ class SavedFileTest : public SmallEditorsTest {
   }
   // File > Close from the editor, then the action opened again.
   template <typename Editor>
-  Editor* Reopen(TemplateId id, CActionItem* item) {
-    EXPECT_TRUE(Run(Command::kFileClose));
+  Editor* Reopen(Editor* editor, TemplateId id, CActionItem* item) {
+    CloseEditor(editor);
     EXPECT_EQ(item->EditorWindow(), nullptr);
     return Open<Editor>(id, item);
   }
@@ -199,33 +199,33 @@ TEST_F(SmallEditorsTest, OpeningAndClosingKeepsWhatTheControlsShowAsStored) {
 
   auto same = [&](const char* what) { EXPECT_EQ(SaveAndRead("step.vaf"), before) << what; };
   for (int pass = 0; pass < 2; ++pass) {
-    Open<CIfElseActionWindow>(TemplateId::kIfElse, if_item)->CloseFrame();
+    CloseEditor(Open<CIfElseActionWindow>(TemplateId::kIfElse, if_item));
     same("if");
     auto* loop = Open<CWhileLoopActionWindow>(TemplateId::kWhile, while_item);
     EXPECT_EQ(loop->Grid()->RowCount(), 1);  // a blank row is offered
-    loop->CloseFrame();
+    CloseEditor(loop);
     same("while");
-    Open<CForLoopActionWindow>(TemplateId::kFor, for_item)->CloseFrame();
+    CloseEditor(Open<CForLoopActionWindow>(TemplateId::kFor, for_item));
     same("for");
     auto* script_editor = Open<CScriptActionWindow>(TemplateId::kScript, script);
     EXPECT_EQ(script_editor->ScopeList()->currentIndex(), 1);
-    script_editor->CloseFrame();
+    CloseEditor(script_editor);
     same("script");
-    Open<CTEmailActionWindow>(TemplateId::kMail, mail)->CloseFrame();
+    CloseEditor(Open<CTEmailActionWindow>(TemplateId::kMail, mail));
     same("mail");
     auto* read_editor = Open<CFileActionWindow>(TemplateId::kFile, read);
     EXPECT_TRUE(read_editor->RangeButton(FileActionFields::kBytes)->isChecked());
     EXPECT_EQ(read_editor->FileEdit()->text(), kTemporaryFileName);
-    read_editor->CloseFrame();
+    CloseEditor(read_editor);
     same("read");
-    Open<CFileActionWindow>(TemplateId::kFile, write)->CloseFrame();
+    CloseEditor(Open<CFileActionWindow>(TemplateId::kFile, write));
     same("write");
-    Open<CExternalActionWindow>(TemplateId::kExternal, external)->CloseFrame();
+    CloseEditor(Open<CExternalActionWindow>(TemplateId::kExternal, external));
     same("external");
     CScriptedUi::Get().QueueAnswer(Answer::kOk);  // the missing destination's warning
     auto* branch_editor = Open<CBranchActionWindow>(TemplateId::kBranch, branch);
     ASSERT_TRUE(Run(Command::kFileSave));  // from an open editor, which stores first
-    branch_editor->CloseFrame();
+    CloseEditor(branch_editor);
     EXPECT_EQ(SaveAndRead("after.vaf"), before) << "pass " << pass;
   }
   EXPECT_EQ(Bytes(static_cast<TWhileSpecification*>(while_item->Specification())->Expression()),
@@ -278,10 +278,10 @@ TEST_F(SavedFileTest, AssignStoresTheRowsAsTheyStandAfterEachSave) {
   ASSERT_EQ(action->AssignItems().size(), 2u);
   EXPECT_EQ(TextBytes(action->AssignItems()[0].value), "1");
 
-  editor = Reopen<CAssignActionWindow>(TemplateId::kAssign, item);
+  editor = Reopen(editor, TemplateId::kAssign, item);
   EXPECT_EQ(editor->Grid()->RowText(0, 2), "1");
   EXPECT_EQ(editor->Grid()->RowText(1, 1), "session");
-  editor->CloseFrame();
+  CloseEditor(editor);
 }
 
 TEST_F(SavedFileTest, IfRowsAndKindAreStoredAsShownAfterEachSave) {
@@ -293,7 +293,13 @@ TEST_F(SavedFileTest, IfRowsAndKindAreStoredAsShownAfterEachSave) {
   ASSERT_EQ(grid->RowCount(), 1);
   ASSERT_TRUE(grid->TextEditor().IsOpen());  // the offered row
   QTest::keyClicks(&grid->TextEditor(), "x");
-  QTest::keyClick(&grid->TextEditor(), Qt::Key_Return);
+  // Going to the actions window ends the edit there and leaves the focus where the user went.
+  auto* actions = qobject_cast<CActionsWindow*>(document_->FirstView());
+  ASSERT_NE(actions, nullptr);
+  ClickRow(actions->Tree(), actions->Tree()->RowOf(item));
+  EXPECT_TRUE(actions->Tree()->hasFocus());
+  EXPECT_FALSE(grid->TextEditor().IsOpen());
+  EXPECT_EQ(grid->RowText(0, 1), "x");
   TypeInCell(grid, 0, 3, "1");
   const auto* stored = SaveAndLoad<TIfSpecification>(item);
   ASSERT_NE(stored, nullptr);
@@ -340,11 +346,11 @@ TEST_F(SavedFileTest, IfRowsAndKindAreStoredAsShownAfterEachSave) {
   stored->GetComment(comment);
   EXPECT_EQ(Bytes(comment), "why");
 
-  editor = Reopen<CIfElseActionWindow>(TemplateId::kIfElse, item);
+  editor = Reopen(editor, TemplateId::kIfElse, item);
   EXPECT_EQ(editor->KindList()->currentIndex(), 0);
   EXPECT_EQ(editor->Grid()->RowText(0, 1), "x");
   EXPECT_EQ(editor->Grid()->RowText(0, 3), "1");
-  editor->CloseFrame();
+  CloseEditor(editor);
 }
 
 TEST_F(SmallEditorsTest, TheConditionGridFillsTheWindowAfterShrinkingAndGrowing) {
@@ -360,7 +366,7 @@ TEST_F(SmallEditorsTest, TheConditionGridFillsTheWindowAfterShrinkingAndGrowing)
   int used = header->sectionPosition(3) + header->sectionSize(3);
   EXPECT_GE(used, loop->Grid()->viewport()->width() - 4);
   frame->showNormal();
-  loop->CloseFrame();
+  CloseEditor(loop);
 }
 
 TEST_F(SmallEditorsTest, ForAndFileFramesWidenButKeepTheirHeight) {
@@ -376,7 +382,7 @@ TEST_F(SmallEditorsTest, ForAndFileFramesWidenButKeepTheirHeight) {
     QCoreApplication::processEvents();
     EXPECT_EQ(frame->size(), QSize(opened.width() + 200, opened.height()));
     EXPECT_EQ(frame->minimumHeight(), opened.height());
-    editor->CloseFrame();
+    CloseEditor(editor);
   }
 }
 
@@ -413,10 +419,10 @@ TEST_F(SavedFileTest, ExternalStoresTheTypeItShows) {
   EXPECT_EQ(editor->TargetEdit(0)->text().size(), CExternalActionWindow::kTargetBytes);
   Retype(editor->TargetEdit(0), QStringLiteral("lib.so"));
 
-  editor = Reopen<CExternalActionWindow>(TemplateId::kExternal, item);
+  editor = Reopen(editor, TemplateId::kExternal, item);
   EXPECT_EQ(editor->TypeList()->currentIndex(), 0);
   EXPECT_EQ(editor->TargetEdit(0)->text(), "lib.so");
-  editor->CloseFrame();
+  CloseEditor(editor);
 }
 
 TEST_F(SavedFileTest, FileGoesThroughItsThreeOperations) {
@@ -479,10 +485,10 @@ TEST_F(SavedFileTest, FileGoesThroughItsThreeOperations) {
   EXPECT_EQ(Bytes(stored->FileName()), "out.txt");
   EXPECT_EQ(Bytes(stored->Content()), "a\r\nb");
 
-  editor = Reopen<CFileActionWindow>(TemplateId::kFile, item);
+  editor = Reopen(editor, TemplateId::kFile, item);
   EXPECT_EQ(editor->OperationList()->currentIndex(), FileActionFields::kDelete);
   EXPECT_EQ(editor->FileEdit()->text(), "out.txt");
-  editor->CloseFrame();
+  CloseEditor(editor);
 }
 
 // An emptied "Store file name in local variable" leaves the stored variable.
@@ -509,10 +515,10 @@ TEST_F(SavedFileTest, FileWriteKeepsTheNameVariableWhenItIsEmptied) {
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(Bytes(stored->FileNameVariable()), "name");
   EXPECT_EQ(Bytes(stored->FileName()), kTemporaryFileName);
-  editor = Reopen<CFileActionWindow>(TemplateId::kFile, item);
+  editor = Reopen(editor, TemplateId::kFile, item);
   EXPECT_EQ(editor->NameVariableEdit()->text(), "name");
   EXPECT_EQ(editor->FileList()->currentIndex(), 0);
-  editor->CloseFrame();
+  CloseEditor(editor);
 }
 
 // For, Script and Mail: a choice or text changed, saved, changed back and saved is what the file
@@ -544,9 +550,9 @@ TEST_F(SavedFileTest, ForScriptAndMailStoreWhatTheyShowAfterEachSave) {
   ASSERT_NE(for_saved, nullptr);
   EXPECT_EQ(for_saved->GetDirection(), 1);
   EXPECT_EQ(Bytes(for_saved->Start()), "1");
-  for_editor = Reopen<CForLoopActionWindow>(TemplateId::kFor, loop);
+  for_editor = Reopen(for_editor, TemplateId::kFor, loop);
   EXPECT_EQ(for_editor->DirectionList()->currentIndex(), 0);
-  for_editor->CloseFrame();
+  CloseEditor(for_editor);
 
   auto* script_editor = Open<CScriptActionWindow>(TemplateId::kScript, script);
   EXPECT_EQ(script_editor->ScopeList()->currentIndex(), 1);
@@ -563,9 +569,9 @@ TEST_F(SavedFileTest, ForScriptAndMailStoreWhatTheyShowAfterEachSave) {
   EXPECT_EQ(scope_of(), "local");
   Choose(script_editor->ScopeList(), 1);
   EXPECT_EQ(scope_of(), "immed");
-  script_editor = Reopen<CScriptActionWindow>(TemplateId::kScript, script);
+  script_editor = Reopen(script_editor, TemplateId::kScript, script);
   EXPECT_EQ(script_editor->ScopeList()->currentIndex(), 1);
-  script_editor->CloseFrame();
+  CloseEditor(script_editor);
 
   auto* mail_editor = Open<CTEmailActionWindow>(TemplateId::kMail, mail);
   Retype(mail_editor->Edit(4), QStringLiteral("Hello"));
@@ -576,9 +582,9 @@ TEST_F(SavedFileTest, ForScriptAndMailStoreWhatTheyShowAfterEachSave) {
   mail_saved = SaveAndLoad<TEmailSpecification>(mail);
   ASSERT_NE(mail_saved, nullptr);
   EXPECT_EQ(Bytes(mail_saved->Subject()), "");
-  mail_editor = Reopen<CTEmailActionWindow>(TemplateId::kMail, mail);
+  mail_editor = Reopen(mail_editor, TemplateId::kMail, mail);
   EXPECT_EQ(static_cast<QLineEdit*>(mail_editor->Edit(4))->text(), "");
-  mail_editor->CloseFrame();
+  CloseEditor(mail_editor);
 }
 
 TEST_F(SavedFileTest, BranchCopesWithAMissingAndARunOnlyFile) {
@@ -642,11 +648,11 @@ TEST_F(SavedFileTest, BranchCopesWithAMissingAndARunOnlyFile) {
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(Bytes(stored->TargetFile()), "<@CGIPATH><@APPFILEPATH>target.vaf");
 
-  editor = Reopen<CBranchActionWindow>(TemplateId::kBranch, item);
+  editor = Reopen(editor, TemplateId::kBranch, item);
   EXPECT_EQ(editor->FileList()->currentText(), "target.vaf");
   EXPECT_TRUE(editor->SameButton()->isChecked());
   EXPECT_EQ(editor->GetDestinationName(), "Script");
-  editor->CloseFrame();
+  CloseEditor(editor);
 }
 
 TEST_F(SmallEditorsTest, BranchInsideTheFileFollowsARenamedDestination) {
@@ -658,8 +664,29 @@ TEST_F(SmallEditorsTest, BranchInsideTheFileFollowsARenamedDestination) {
   EXPECT_EQ(editor->FileList()->currentIndex(), 0);
   EXPECT_FALSE(editor->SameButton()->isEnabled());
   EXPECT_EQ(editor->GetDestinationName(), QString::fromStdString(destination->Name()));
-  destination->SetName("Renamed");
-  editor->CloseFrame();
+
+  // Renamed in the actions window while the editor is open.
+  auto* actions = qobject_cast<CActionsWindow*>(document_->FirstView());
+  ASSERT_NE(actions, nullptr);
+  ClickRow(actions->Tree(), actions->Tree()->RowOf(destination));
+  ASSERT_TRUE(Run(Command::kEditRename));
+  QWidget* label = QApplication::focusWidget();
+  ASSERT_NE(label, nullptr);
+  QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(label, "Renamed");
+  QTest::keyClick(label, Qt::Key_Return);
+  ASSERT_EQ(destination->Name(), "Renamed");
+  // Saved while the editor's tree still shows the old name, the file holds the new one.
+  (void)SaveAndRead("renamed.vaf");
+  TargetOpen result = TargetOpen::kMissing;
+  std::unique_ptr<TQueryDocument> saved =
+      OpenTargetFile(dir_.filePath(QStringLiteral("renamed.vaf")), &result);
+  ASSERT_NE(saved, nullptr);
+  const auto* stored =
+      dynamic_cast<const TBranchSpecification*>(FindAction(saved->GetRootNode(), item->Name()));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(Bytes(stored->TargetAction()), "Renamed");
+  CloseEditor(editor);
   EXPECT_EQ(Bytes(spec->TargetAction()), "Renamed");
   EXPECT_EQ(Bytes(spec->FileName()), "");
 }
@@ -695,7 +722,7 @@ TEST_F(SmallEditorsTest, BranchTakesAMovedFileFromTheProject) {
   EXPECT_TRUE(editor->OtherButton()->isChecked());
   EXPECT_EQ(editor->PrefixEdit()->text(), "/srv/");
   EXPECT_EQ(editor->GetDestinationName(), "Script");
-  editor->CloseFrame();
+  CloseEditor(editor);
   EXPECT_EQ(Bytes(spec->TargetFile()), "/srv/moved.vaf");
   EXPECT_EQ(Bytes(spec->TargetAction()), "Script");
 }

@@ -195,12 +195,20 @@ void CConditionWindow::AppendBlankRow() {
       state_.rows.IsEmpty() ? nullptr : state_.rows.GetObjectAt(state_.rows.GetCount() - 1);
 }
 
+const CObject* CConditionWindow::AddedRow() const {
+  // The added row counts only while it is still among the rows.
+  return FindObjectIndex(state_.rows, added_row_) >= 0 ? added_row_ : nullptr;
+}
+
+std::string CConditionWindow::RowsCondition() const {
+  const auto* added = dynamic_cast<const CExpressionInfo*>(AddedRow());
+  return BuildConditionText(state_.rows, added != nullptr && IsBlank(*added) ? added : nullptr);
+}
+
 void CConditionWindow::StoreRows(CText& expression, TExpressionInfoArray& records) {
   grid_->CommitEdits();
-  // The added row counts only while it is still among the rows.
-  const CObject* added = FindObjectIndex(state_.rows, added_row_) >= 0 ? added_row_ : nullptr;
   std::string advanced_text = advanced_ ? edit_text_->Bytes() : std::string();
-  StoreCondition(state_.rows, added, advanced_text, expression, records);
+  StoreCondition(state_.rows, AddedRow(), advanced_text, expression, records);
 }
 
 void CConditionWindow::ShowAdvanced(bool on) {
@@ -210,7 +218,7 @@ void CConditionWindow::ShowAdvanced(bool on) {
   edit_->setVisible(on);
   edit_->setEnabled(on);
   if (on) {
-    std::string condition = grid_->GetConditionText();
+    std::string condition = RowsCondition();
     edit_->expression_text = DecodeText(condition);
     if (!condition.empty()) edit_text_->Load(condition);
   } else {
@@ -222,7 +230,7 @@ void CConditionWindow::ShowAdvanced(bool on) {
 void CConditionWindow::OnAdvanced() {
   if (advanced_) {
     std::string text = edit_text_->Bytes();
-    if (!text.empty() && text != grid_->GetConditionText() &&
+    if (!text.empty() && text != RowsCondition() &&
         ShowMessage(SmallEditorString(sml::kLoseExpression), MessageButtons::kYesNo,
                     MessageIcon::kQuestion) != Answer::kYes) {
       return;

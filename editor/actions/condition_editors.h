@@ -48,6 +48,8 @@ class CConditionWindow : public CActionWindow {
 
  public:
   CExpressionGridListCtrl* Grid() const { return grid_; }
+  QPushButton* AdvancedButton() const { return advanced_button_; }
+  CSmartTextEdit* ExpressionEdit() const { return edit_; }
 
   bool GetSearchStart(CActionMatch& match, bool from_top) override;
   void SelectMatch(const CActionMatch& match) override;
@@ -66,6 +68,9 @@ class CConditionWindow : public CActionWindow {
   void resizeEvent(QResizeEvent* event) override;
   void OnAdvanced();
   void AppendBlankRow();
+  const CObject* AddedRow() const;
+  // What the rows spell out, without the offered row while it is blank, as a store writes it.
+  std::string RowsCondition() const;
 
   ConditionState state_;
   const CObject* added_row_ = nullptr;

@@ -386,6 +386,35 @@ TEST_F(SmallEditorsTest, ForAndFileFramesWidenButKeepTheirHeight) {
   }
 }
 
+// The offered row of an empty While is no condition: not in the Advanced view, not in the file;
+// a hand-written expression is stored as typed, and reopens in the Advanced view.
+TEST_F(SavedFileTest, WhileStoresAnEmptyConditionAsEmptyInEitherView) {
+  CActionItem* item = Add(kActionWhile);
+  Name();
+  auto* editor = Open<CWhileLoopActionWindow>(TemplateId::kWhile, item);
+  ASSERT_EQ(editor->Grid()->RowCount(), 1);
+  QTest::keyClick(&editor->Grid()->TextEditor(), Qt::Key_Escape);
+  QTest::mouseClick(editor->AdvancedButton(), Qt::LeftButton);
+  ASSERT_TRUE(editor->ExpressionEdit()->isVisible());
+  EXPECT_EQ(editor->ExpressionEdit()->toPlainText(), "");
+  const auto* stored = SaveAndLoad<TWhileSpecification>(item);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(Bytes(stored->Expression()), "");
+
+  editor->ExpressionEdit()->setFocus();
+  QTest::keyClicks(editor->ExpressionEdit(), "<@VAR n> < 3");
+  stored = SaveAndLoad<TWhileSpecification>(item);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(Bytes(stored->Expression()), "<@VAR n> < 3");
+  TExpressionInfoArray rows;
+  stored->GetExpressions(rows);
+  EXPECT_TRUE(rows.empty());
+  editor = Reopen(editor, TemplateId::kWhile, item);
+  EXPECT_TRUE(editor->ExpressionEdit()->isVisible());
+  EXPECT_EQ(editor->ExpressionEdit()->toPlainText(), "<@VAR n> < 3");
+  CloseEditor(editor);
+}
+
 // A new External action opens as a DLL call, and the file holds the DLL call that the server
 // runs ('adll'), not the type code it was made with.
 TEST_F(SavedFileTest, ExternalStoresTheTypeItShows) {

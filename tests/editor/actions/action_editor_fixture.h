@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -66,6 +68,26 @@ class ActionEditorTest : public EditorTest {
     if (editor != nullptr) EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
     return editor;
   }
+  // File > Close from the editor, as its menu item runs it: the editor stores and its frame goes.
+  void CloseEditor(QWidget* editor) {
+    // The focus counts only in the active window (a file dialog or another file may have had it).
+    Frame().activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || !editor->isAncestorOf(focus)) {
+      QWidget* first = editor->nextInFocusChain();
+      while (first != editor && !(first->isVisible() && first->focusPolicy() != Qt::NoFocus &&
+                                  editor->isAncestorOf(first))) {
+        first = first->nextInFocusChain();
+      }
+      first->setFocus();
+    }
+    QPointer<QWidget> alive(editor);
+    EXPECT_TRUE(Run(Command::kFileClose));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the frame goes
+    EXPECT_TRUE(alive.isNull()) << "File > Close did not reach the editor";
+  }
   // Saves the file under the name in the test's folder and reads the bytes back.
   QByteArray SaveAndRead(const char* name) {
     QString path = dir_.filePath(QString::fromUtf8(name));
@@ -116,22 +138,6 @@ class ActionEditorTest : public EditorTest {
     }
     EXPECT_TRUE(Run(Command::kFileSave));
     EXPECT_FALSE(document_->IsModified());
-  }
-  // File > Close from the editor (Ctrl+W), after a click into it at the point (a margin by
-  // default) has made its window the active one and put the focus there.
-  void CloseFromEditor(QWidget* inside, QPoint point = QPoint(2, 2)) {
-    Frame().activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&Frame()));
-    QTest::mouseClick(inside, Qt::LeftButton, {}, point);
-    QWidget* editor = inside;
-    while (editor != nullptr && dynamic_cast<CActionWindow*>(editor) == nullptr) {
-      editor = editor->parentWidget();
-    }
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_TRUE(editor != nullptr && focus != nullptr &&
-                (focus == editor || editor->isAncestorOf(focus)))
-        << "the focus is not in the editor";
-    EXPECT_TRUE(Run(Command::kFileClose));
   }
   // A copy of the saved file opened with File > Open as another document, and the action of
   // that name opened from its actions window by selecting its row and pressing Enter.

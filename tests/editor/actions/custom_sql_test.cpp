@@ -141,7 +141,7 @@ TEST_F(CustomSqlWindowTest, InsertSwitchesToOverwritingAndEnterThenKeepsTheLines
   QRect from = edit->cursorRect(QTextCursor(edit->document()->findBlockByNumber(1)));
   QTest::mouseDClick(edit->viewport(), Qt::LeftButton, {}, from.center() + QPoint(2, 0));
   EXPECT_EQ(edit->textCursor().selectedText(), "FROM");
-  CloseFromEditor(editor);
+  CloseEditor(editor);
   EXPECT_EQ(Get(Spec(), &TCustomSpecification::GetSQL), "--SELECT xyz\rFROM t\r");
 }
 
@@ -176,7 +176,7 @@ TEST_F(CustomSqlWindowTest, DraggedTablesGoInWhereTheyAreDroppedAndBindTheDataSo
   ASSERT_EQ(editor->Sheet()->currentIndex(), 1);
   DragFromTree(node->child(1), editor->Sheet(), QPoint(40, 40));
   EXPECT_EQ(edit->toPlainText(), "SELECT ab\nFROM customers,orderst");
-  CloseFromEditor(editor);
+  CloseEditor(editor);
 }
 
 // Matches count bytes; the edits count characters, so a match after "é" lies one place earlier.
@@ -201,7 +201,7 @@ TEST_F(CustomSqlWindowTest, FindSelectsExactlyTheMatchAfterAnAccentedLetter) {
     EXPECT_EQ(editor->Sheet()->currentIndex(), 1);
     EXPECT_EQ(editor->StartEdit()->selectedText(), "5Z");
   });
-  CloseFromEditor(editor);
+  CloseEditor(editor);
 }
 
 TEST_F(CustomSqlWindowTest, LimitToWithoutANumberIsNoMaximumOnceThePageIsLeft) {
@@ -218,7 +218,7 @@ TEST_F(CustomSqlWindowTest, LimitToWithoutANumberIsNoMaximumOnceThePageIsLeft) {
   ClickTab(editor, 1);
   EXPECT_TRUE(editor->NoMaximum()->isChecked());
   EXPECT_FALSE(editor->MaxEdit()->isEnabled());
-  CloseFromEditor(editor->StartEdit(), editor->StartEdit()->rect().center());
+  CloseEditor(editor);
   EXPECT_EQ(Get(Spec(), &TCustomSpecification::GetMaxMatches), "");
 }
 
@@ -273,7 +273,7 @@ TEST_F(CustomSqlWindowTest, AnEditUndoneAfterASaveIsSavedUndone) {
   EXPECT_EQ(Get(stored, &TCustomSpecification::GetMaxMatches), "");
   EXPECT_EQ(Get(stored, &TCustomSpecification::GetStartRow), "1");  // the start it runs with
   CloseReopened();
-  CloseFromEditor(editor->StartEdit(), editor->StartEdit()->rect().center());
+  CloseEditor(editor);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -49,6 +51,18 @@ void ClickRadio(QRadioButton* radio) {
   QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
 }
 
+// Clicks the tab of a page of the Properties bar.
+void ClickPageTab(QWidget* page) {
+  for (QWidget* w = page->parentWidget(); w != nullptr; w = w->parentWidget()) {
+    auto* sheet = qobject_cast<QTabWidget*>(w);
+    if (sheet == nullptr || sheet->indexOf(page) < 0) continue;
+    QTabBar* bar = sheet->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(sheet->indexOf(page)).center());
+    return;
+  }
+  ADD_FAILURE() << "the page is in no sheet";
+}
+
 TAssignItem Record(const char* scope, const char* name, const std::string& value) {
   TAssignItem item;
   item.scope = scope;
@@ -66,13 +80,7 @@ std::string Results(const CActionItem& item) {
 }
 
 TEST_F(ActionEditorsTest, OpeningAndClosingEveryEditorLeavesTheFileByteForByte) {
-  CActionItem* assign = Add(kActionAssign);
-  auto* spec = static_cast<TAssignSpecification*>(assign->Specification());
-  *spec->GetAssignItems() = {Record("Default", "a", "one\ntwo\xE9\xC3\xA9"),
-                             Record("iMmEd", "b", "<@ARG x>"), Record("Cookie", "c", "")};
-  CText html;
-  html.AssignBytes("kept", 4);
-  spec->SetResultsHTML(&html);
+  // Assign rebuilds its results HTML at every store (see small_editors_window_test.cpp).
   CActionItem* begin = Add(kActionTransOpen);
   static_cast<TTransOpenSpecification*>(begin->Specification())->SetIsolationLevel(1);
   CActionItem* end = Add(kActionTransClose);
@@ -81,18 +89,15 @@ TEST_F(ActionEditorsTest, OpeningAndClosingEveryEditorLeavesTheFileByteForByte) 
   QByteArray before = SaveAndRead("before.vaf");
 
   for (int pass = 0; pass < 2; ++pass) {
-    Open<CAssignActionWindow>(TemplateId::kAssign, assign)->CloseFrame();
     // Without a data source the Begin Transaction editor asks for one; cancelled, nothing changes.
     CScriptedUi::Get().QueueDialog([](QDialog&) { return int(QDialog::Rejected); });
-    CloseFromEditor(Open<CBeginTransActionWindow>(TemplateId::kBeginTransaction, begin));
+    CloseEditor(Open<CBeginTransActionWindow>(TemplateId::kBeginTransaction, begin));
     auto* end_editor = Open<CEndTransActionWindow>(TemplateId::kEndTransaction, end);
     EXPECT_TRUE(end_editor->Second()->isChecked());
     ASSERT_TRUE(Run(Command::kFileSave));  // from the editor, which stores first
-    CloseFromEditor(end_editor);
+    CloseEditor(end_editor);
     EXPECT_EQ(SaveAndRead("after.vaf"), before) << "pass " << pass;
   }
-  EXPECT_EQ(assign->EditorWindow(), nullptr);
-  EXPECT_EQ(Results(*assign), "kept");
 }
 
 TEST_F(ActionEditorsTest, AnEditorIsTitledAndOnlyBroughtForwardWhenOpenAgain) {
@@ -114,7 +119,7 @@ TEST_F(ActionEditorsTest, AnEditorIsTitledAndOnlyBroughtForwardWhenOpenAgain) {
   // The specification changes only when the editor stores.
   auto* spec = static_cast<TTransOpenSpecification*>(begin->Specification());
   EXPECT_EQ(spec->GetIsolationLevel(), TTransOpenSpecification::kReadWriteExclusive);
-  CloseFromEditor(editor);
+  CloseEditor(editor);
   EXPECT_EQ(spec->GetIsolationLevel(), TTransOpenSpecification::kReadUncommitted);
   EXPECT_EQ(begin->EditorWindow(), nullptr);
 }
@@ -152,7 +157,7 @@ TEST_F(ActionEditorsTest, AssignmentsAreTypedIntoTheGridAndSavedMidEdit) {
   QTest::keyClicks(&grid->TextEditor(), "zz");
   QTest::keyClick(&grid->TextEditor(), Qt::Key_Escape);
   EXPECT_EQ(grid->RowText(0, 1), "total");
-  editor->CloseFrame();
+  CloseEditor(editor);
 }
 
 TEST_F(ActionEditorsTest, DroppedAndPastedAssignmentsBecomeRows) {
@@ -186,7 +191,7 @@ TEST_F(ActionEditorsTest, DroppedAndPastedAssignmentsBecomeRows) {
   // The placeholder value asks for the value at once.
   EXPECT_TRUE(drop(QStringLiteral("NAME=y VALUE=\u00A5")));
   EXPECT_TRUE(grid->ValueEditor()->isVisible());
-  grid->EndEdit(false);
+  QTest::keyClick(grid->ValueEditor(), Qt::Key_Escape);
 
   // "scope$name" pasted into the name editor fills both cells.
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
@@ -199,7 +204,7 @@ TEST_F(ActionEditorsTest, DroppedAndPastedAssignmentsBecomeRows) {
   QTest::keyClick(&grid->TextEditor(), Qt::Key_Return);
   EXPECT_EQ(grid->RowText(0, 0), "user");
   EXPECT_EQ(grid->RowText(0, 1), "counter");
-  editor->CloseFrame();
+  CloseEditor(editor);
   ASSERT_EQ(spec->AssignItems().size(), 3u);
   EXPECT_EQ(spec->AssignItems()[0].scope.View(), "user");
   EXPECT_EQ(spec->AssignItems()[0].name.View(), "counter");
@@ -212,7 +217,7 @@ TEST_F(ActionEditorsTest, EndTransactionStoresTheChosenEnd) {
   EXPECT_TRUE(editor->First()->isChecked());
   ClickRadio(editor->Second());
   EXPECT_TRUE(document_->IsModified());
-  CloseFromEditor(editor);
+  CloseEditor(editor);
   EXPECT_FALSE(static_cast<TTransCloseSpecification*>(end->Specification())->IsCommit());
 }
 
@@ -239,7 +244,7 @@ TEST_F(ActionEditorsTest, TheSelectedAssignmentIsEditedInTheProperties) {
   EXPECT_TRUE(document_->IsModified());
 
   CAssignCookiePropertyPage* page = grid->CookiePage();
-  page->MakeActive();
+  ClickPageTab(page);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
   EXPECT_TRUE(page->WhenQuits()->isChecked());
   EXPECT_TRUE(page->ServerRoot()->isChecked());
@@ -249,7 +254,7 @@ TEST_F(ActionEditorsTest, TheSelectedAssignmentIsEditedInTheProperties) {
   QTest::keyClick(page->Unit(), Qt::Key_Down);  // hours
   QTest::keyClick(page->Unit(), Qt::Key_Down);  // days
   QTest::mouseClick(page->Secure(), Qt::LeftButton, {}, QPoint(6, page->Secure()->height() / 2));
-  editor->CloseFrame();
+  CloseEditor(editor);
   Frame().ShowPropertiesBar(false);
   ASSERT_EQ(spec->AssignItems().size(), 2u);
   const TAssignItem& stored = spec->AssignItems()[1];
@@ -286,8 +291,18 @@ TEST_F(ActionEditorsTest, AnEditorWhoseActionGoesStoresFirstAndForgetsIt) {
   auto* editor = Open<CAssignActionWindow>(TemplateId::kAssign, assign);
   QTest::keyClicks(&editor->Grid()->TextEditor(), "gone");
   QPointer<CAssignActionWindow> alive(editor);
-  document_->Tree().SetSelection({assign});
-  ASSERT_TRUE(document_->Tree().DeleteSelection());
+  // Deleted in the actions window with the mouse and Edit > Delete.
+  auto* actions = qobject_cast<CActionsWindow*>(document_->FirstView());
+  ASSERT_NE(actions, nullptr);
+  QTreeWidget* tree = actions->Tree();
+  QTreeWidgetItem* row = actions->Tree()->RowOf(assign);
+  ASSERT_NE(row, nullptr);
+  tree->scrollToItem(row);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(row).center());
+  // Leaving the editor ends the cell edit but leaves the focus in the actions window.
+  EXPECT_TRUE(tree->hasFocus());
+  CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  ASSERT_TRUE(Run(Command::kEditDelete));
   QTest::qWait(20);  // the frame is deleted from the event loop
   EXPECT_TRUE(alive.isNull());
   // The deleted action keeps what was typed, for Undo.
@@ -358,17 +373,17 @@ TEST_F(ActionEditorsTest, ChangeEditorsStoreWhatTheyShowAndNothingMoreWhenOpened
     auto* editor = Open<CDeleteActionWindow>(TemplateId::kDelete, remove);
     EXPECT_EQ(editor->CriteriaGrid()->RowCount(), pass == 0 ? 5 : 4);
     EXPECT_EQ(editor->GetTableLabel(), QString::fromUtf8("caf\xC3\xA9").left(3) + QChar(0xE9));
-    CloseFromEditor(editor);
-    CloseFromEditor(Open<CInsertActionWindow>(TemplateId::kInsert, insert));
+    CloseEditor(editor);
+    CloseEditor(Open<CInsertActionWindow>(TemplateId::kInsert, insert));
     // Without a data source the Direct DBMS editor asks for one; cancelled, nothing changes.
     CScriptedUi::Get().QueueDialog([](QDialog&) { return int(QDialog::Rejected); });
     auto* sql_editor = Open<CCustomSQLActionWindow>(TemplateId::kDirectDbms, custom);
     EXPECT_EQ(sql_editor->StartEdit()->text(), "1");
     EXPECT_TRUE(sql_editor->NoMaximum()->isChecked());
-    CloseFromEditor(sql_editor);
+    CloseEditor(sql_editor);
     auto* update_editor = Open<CUpdateActionWindow>(TemplateId::kUpdate, update);
     ASSERT_TRUE(Run(Command::kFileSave));
-    CloseFromEditor(update_editor);
+    CloseEditor(update_editor);
     QByteArray saved = SaveAndRead("after.vaf");
     if (pass == 0) first = saved;
     EXPECT_EQ(saved, first) << "pass " << pass;
@@ -402,7 +417,7 @@ TEST_F(ActionEditorsTest, AnActionOnTheFilesDefaultDataSourceKeepsItsBinding) {
   auto* editor = Open<CDeleteActionWindow>(TemplateId::kDelete, remove);
   ASSERT_NE(editor, nullptr);
   EXPECT_FALSE(document_->IsModified());
-  CloseFromEditor(editor);
+  CloseEditor(editor);
   EXPECT_EQ(spec->GetHostType(false), kDefaultHost);
   EXPECT_FALSE(document_->IsModified());
 }
@@ -444,7 +459,7 @@ TEST_F(ActionEditorsTest, AColumnDraggedOnAnEmptyGridBindsTheActionAndASecondTab
   ASSERT_EQ(CScriptedUi::Get().Messages().size(), 1u);
   EXPECT_EQ(CScriptedUi::Get().Messages()[0].text,
             "This action may be performed on only one table at a time.");
-  CloseFromEditor(editor);
+  CloseEditor(editor);
 }
 
 TEST_F(ActionEditorsTest, SavingDuringACellEditKeepsTheTypedValue) {
@@ -466,7 +481,7 @@ TEST_F(ActionEditorsTest, SavingDuringACellEditKeepsTheTypedValue) {
   EXPECT_EQ(spec->Values()[1].column.View(), "'a'||x");  // a custom column stays unquoted
   EXPECT_EQ(spec->Values()[0].nullFlag.View(), "true");
   EXPECT_EQ(spec->GetCriteriaArray()->size(), 4u);  // without the separator that began them
-  CloseFromEditor(editor);
+  CloseEditor(editor);
 }
 
 // The row of a grid whose column cell shows the name; -1 when none does.
@@ -538,7 +553,7 @@ TEST_F(ActionEditorsTest, AChangeEditorSavesAnEditUndoneAfterASave) {
                 typed.toStdString());
       CloseReopened();
     }
-    CloseFromEditor(editor);
+    CloseEditor(editor);
   }
 }
 
@@ -579,7 +594,7 @@ TEST_F(ActionEditorsTest, DeletingTheLastRowEmptiesTheActionAndReleasesItsDataSo
   EXPECT_TRUE(stored->GetCriteriaArray()->empty());
   EXPECT_TRUE(MakeDSPrefFromSpecification(*stored)->IsEmpty());
   CloseReopened();
-  CloseFromEditor(editor);
+  CloseEditor(editor);
 }
 
 // Fault: the Insert editor closed an open cell editor when another window was activated; the
@@ -641,7 +656,7 @@ TEST_F(ActionEditorsTest, AnUpdateEditsOneCellAtATime) {
   EXPECT_TRUE(values->TextEditor().IsOpen());
   EXPECT_FALSE(criteria->TextEditor().IsOpen());
   EXPECT_EQ(criteria->RowText(row, 3), "4");
-  CloseFromEditor(editor);
+  CloseEditor(editor);
 }
 
 TEST_F(ActionEditorsTest, ATransactionChoiceUndoneAfterASaveIsSavedUndone) {
@@ -675,8 +690,8 @@ TEST_F(ActionEditorsTest, ATransactionChoiceUndoneAfterASaveIsSavedUndone) {
               !first);
     CloseReopened();
   }
-  CloseFromEditor(begin_editor);
-  CloseFromEditor(end_editor);
+  CloseEditor(begin_editor);
+  CloseEditor(end_editor);
 }
 
 }  // namespace

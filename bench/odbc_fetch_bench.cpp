@@ -101,9 +101,10 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// The same rows into an array variable of a store, as a Search fetches them. Each iteration runs
-// the bare loop too, untimed, just before: the counters give the best time of each and their
-// ratio, a pair measured side by side under the same load. At most 1.2 times the bare loop.
+// The same rows into an array variable of a store, as a Search fetches them. Each iteration
+// fetches three times, each fetch just after a run of the bare loop, and times the last fetch;
+// the counters give the best time of the bare loop and of the fetch over all of them, and their
+// ratio: pairs measured side by side under the same load. At most 1.2 times the bare loop.
 void BM_FetchIntoVariable(benchmark::State& state) {
   const char* dsn = BenchDsn();
   if (dsn == nullptr) {
@@ -119,9 +120,8 @@ void BM_FetchIntoVariable(benchmark::State& state) {
   VariableHeapStore store(-1);
   double bestBare = 1e300;
   double bestFetch = 1e300;
-  for (auto _ : state) {
-    // Making the variable and freeing the last one's 500,000 cells is not the fetch.
-    state.PauseTiming();
+  // Making the variable and freeing the last one's 500,000 cells is not the fetch.
+  auto fetch = [&](bool timed) {
     auto start = std::chrono::steady_clock::now();
     if (bare.Run() != kRows) state.SkipWithError("wrong row count");
     bestBare = std::min(bestBare, Milliseconds(std::chrono::steady_clock::now() - start));
@@ -129,17 +129,23 @@ void BM_FetchIntoVariable(benchmark::State& state) {
     (void)store.DeleteVariable("rows", "bench");
     (void)store.DeclareArray(&result, "rows", "bench", 0, 0);
     source.SetResultVariable(result->AsArray());
-    state.ResumeTiming();
+    if (timed) state.ResumeTiming();
     start = std::chrono::steady_clock::now();
     if (source.Execute(kSelect) != Status::Ok || source.FetchAllRows() != Status::Ok ||
         result->AsArray()->GetRows() != kRows) {
       state.SkipWithError("fetch failed");
     }
     bestFetch = std::min(bestFetch, Milliseconds(std::chrono::steady_clock::now() - start));
-    state.PauseTiming();
+    if (timed) state.PauseTiming();
     source.SetResultVariable(nullptr);
     result.reset();
     (void)store.DeleteVariable("rows", "bench");
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    fetch(false);
+    fetch(false);
+    fetch(true);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kRows);
@@ -147,7 +153,7 @@ void BM_FetchIntoVariable(benchmark::State& state) {
   state.counters["fetch_ms"] = bestFetch;
   state.counters["ratio"] = bestFetch / bestBare;
 }
-BENCHMARK(BM_FetchIntoVariable)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_FetchIntoVariable)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmo

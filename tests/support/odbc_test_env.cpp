@@ -96,9 +96,9 @@ void Pause(int milliseconds) {
   nanosleep(&pause, nullptr);
 }
 
-// Starts the server under a watcher: a child of this process that holds the reading end of a pipe
-// whose writing end only this process holds, so the pipe ends however this process ends, a crash
-// or a SIGKILL included. The watcher then stops the server and removes the folder. The server is
+// Starts the server under a watcher: a child of this process that holds one end of a socket pair
+// whose other end only this process holds, so the pair ends however this process ends, a crash or
+// a SIGKILL included. The watcher then stops the server and removes the folder. The server is
 // the watcher's own child (no daemon of pg_ctl's), made to die with it should the watcher go.
 // After the fork only async-signal-safe calls are made: the test process may run threads.
 // The watcher's pid, or -1; the writing end into *pipeEnd.
@@ -109,7 +109,9 @@ pid_t StartWatched(const ServerUser& user, const std::vector<std::string>& serve
   std::vector<char*> removeArgs = Arguments(remove);
   const std::string logPath = log.string();
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+  // A socket pair rather than a pipe: a word sent to a watcher already gone fails with EPIPE
+  // instead of raising SIGPIPE in the test process.
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return -1;
   const pid_t watcher = fork();
   if (watcher != 0) {
     close(ends[0]);
@@ -146,7 +148,7 @@ pid_t StartWatched(const ServerUser& user, const std::vector<std::string>& serve
     execv(serverArgs[0], serverArgs.data());
     _exit(127);
   }
-  // The test process writes kKeepFolder before it closes the pipe when it stops the server itself;
+  // The test process sends kKeepFolder before it closes its end when it stops the server itself;
   // an end without it means that the process is gone, and its folder goes too.
   bool keep = false;
   int status = 0;
@@ -351,10 +353,10 @@ bool OdbcTestEnvironment::WaitUntilReady() {
 }
 
 void OdbcTestEnvironment::StopPostgres() {
-  // Closing the pipe tells the watcher to stop the server; it ends when the server has.
+  // Closing its end tells the watcher to stop the server; the watcher ends when the server has.
   postgresRunning_ = false;
   if (watcherPipe_ >= 0) {
-    (void)!write(watcherPipe_, &kKeepFolder, 1);
+    (void)send(watcherPipe_, &kKeepFolder, 1, MSG_NOSIGNAL);
     close(watcherPipe_);
   }
   watcherPipe_ = -1;

@@ -6,6 +6,7 @@
 
 #include "editor/actions/column_binding.h"
 #include "editor/actions/search_select_page.h"
+#include "editor/actions/search_state.h"
 #include "editor/actions/search_strings.h"
 #include "editor/actions/search_support.h"
 #include "editor/common/catalog.h"
@@ -325,6 +326,8 @@ void CSelOrderbyListBox::mousePressEvent(QMouseEvent* event) {
   auto* row = dynamic_cast<COrderInfo*>(bound_list->GetObjectAt(index));
   if (row == nullptr) return;
   row->SetAscending(!row->IsAscending());
+  // The user's direction replaces a loaded meta tag.
+  if (auto* loaded = dynamic_cast<CSearchOrderInfo*>(row)) loaded->direction_tag.clear();
   item(index)->setIcon(DirectionIcon(row->IsAscending()));
   item(index)->setSelected(true);
   SendMessageToParents(this, {Msg::kContentChanged});

@@ -1,12 +1,15 @@
 #include "tests/support/gui/input.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
+#include <utility>
 
 namespace velmo::test {
 namespace {
@@ -43,6 +46,37 @@ void MoveWithButtonHeld(QWidget* source, QWidget* target, QPoint end,
   QPoint to = target->mapToGlobal(end);
   QCursor::setPos(to);
   Send(source, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, modifiers);
+}
+
+void DoubleClickWithMouse(QWidget* widget, QPoint point) {
+  QPoint global = widget->mapToGlobal(point);
+  QPointer<QWidget> alive(widget);
+  for (auto [type, buttons] : {std::pair(QEvent::MouseButtonPress, Qt::LeftButton),
+                               std::pair(QEvent::MouseButtonRelease, Qt::NoButton),
+                               std::pair(QEvent::MouseButtonDblClick, Qt::LeftButton),
+                               std::pair(QEvent::MouseButtonRelease, Qt::NoButton)}) {
+    if (alive == nullptr) return;
+    Send(widget, type, global, Qt::LeftButton, buttons, Qt::NoModifier);
+  }
+}
+
+bool ChooseInCombo(QComboBox* combo, const QString& text) {
+  int index = combo->findText(text);
+  if (index < 0) return false;
+  // An editable combo opens from its arrow at the right end.
+  QPoint point = combo->isEditable() ? QPoint(combo->width() - 6, combo->height() / 2)
+                                     : combo->rect().center();
+  QTest::mouseClick(combo, Qt::LeftButton, {}, point);
+  QAbstractItemView* view = combo->view();
+  if (!QTest::qWaitFor([&] { return view->isVisible(); }, 2000)) return false;
+  // The list ignores a release that comes as fast as a double click after it opened.
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  QModelIndex item = view->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
+  view->scrollTo(item);
+  QPoint center = view->visualRect(item).center();
+  QTest::mousePress(view->viewport(), Qt::LeftButton, {}, center);
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, center);
+  return QTest::qWaitFor([&] { return !view->isVisible(); }, 2000);
 }
 
 QAbstractButton* FindButton(QWidget* window, const QString& text) {

@@ -5,6 +5,7 @@
 #include <Qt>
 
 class QAbstractButton;
+class QComboBox;
 class QWidget;
 
 namespace velmo::test {
@@ -19,6 +20,13 @@ void DragWithMouse(QWidget* source, QPoint start, QWidget* target, QPoint end, i
 // Moves with the left button held to a point of `target`, without pressing or releasing.
 void MoveWithButtonHeld(QWidget* source, QWidget* target, QPoint end,
                         Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// A double click as the window system delivers it: press, release, double click, release.
+void DoubleClickWithMouse(QWidget* widget, QPoint point);
+
+// Opens the combo's list with the mouse and clicks the entry with the text; false when there is
+// no such entry or the list did not open or close.
+bool ChooseInCombo(QComboBox* combo, const QString& text);
 
 // Types the text key by key, accented letters and other characters without a key of their own
 // included.

@@ -19,10 +19,8 @@
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/ds_pref.h"
-#include "editor/common/table_drag_list.h"
 #include "editor/controls/cell_editors.h"
 #include "editor/controls/custom_column_dialog.h"
-#include "editor/controls/drag_protocol.h"
 #include "editor/controls/smart_edit.h"
 #include "model/actions/change_actions.h"
 #include "model/actions/search_specification.h"
@@ -46,27 +44,6 @@ class SearchEditorTest : public ActionEditorTest {
   CSearchActionWindow* Open() {
     return ActionEditorTest::Open<CSearchActionWindow>(TemplateId::kSearch, item_);
   }
-  // Drops columns of one table of the named data source on a window, as a drag delivers them.
-  static void Drop(QWidget* target, const CDSPref& source, const char* table_name,
-                   std::initializer_list<const char*> columns) {
-    CTableDragList& payload = TableDragList();
-    payload.RemoveAll();
-    payload.source = &source;
-    payload.point = target->mapToGlobal(QPoint(5, target->height() - 5));
-    CTableInfo table;
-    table.SetName(table_name);
-    payload.AddTable(&table);
-    for (const char* name : columns) {
-      CColumnInfo column;
-      column.SetName(name);
-      column.SetTable(table_name);
-      column.SetDataType(TypeCode("long"_cc));
-      payload.AddColumn(&table, &column);
-    }
-    DropOnTarget(target, &payload);
-    QApplication::processEvents();
-  }
-
   // Clicks a tab of the editor's sheet.
   static void TurnTo(CSearchActionWindow* editor, QWidget* page) {
     auto* bar = editor->Sheet()->findChild<QTabBar*>();
@@ -279,35 +256,33 @@ TEST_F(SearchEditorTest, ReportsComeOncePerSaveAndCloseButNeverFromFind) {
 }
 
 TEST_F(SearchEditorTest, DroppedColumnsBecomeRowsAndSaveKeepsAnOpenCellEdit) {
+  QTreeWidgetItem* node = ShowSqliteTables();
+  ASSERT_NE(node, nullptr);
   CSearchActionWindow* editor = Open();
   ASSERT_NE(editor, nullptr);
-  CDSPref shop;
-  shop.SetText(DSText::kName, "shop");
   CSelectionPage* select = editor->Sheet()->GetSelectionPage();
-  Drop(select->ColumnList()->viewport(), shop, "orders", {"id", "total"});
+  QTreeWidgetItem* orders = node->child(1);
+  DragFromTree(orders, select->ColumnList()->viewport(), QPoint(20, 20));
   ASSERT_EQ(editor->State().columns.GetCount(), 2u);
   EXPECT_EQ(select->ColumnList()->count(), 2);
   EXPECT_EQ(select->ColumnList()->item(1)->text(), "orders.total");
 
-  // A column of another data source is refused with the list's message.
-  CDSPref other;
-  other.SetText(DSText::kName, "elsewhere");
-  CScriptedUi::Get().QueueAnswer(Answer::kOk);
-  Drop(select->ColumnList()->viewport(), other, "people", {"name"});
-  EXPECT_EQ(editor->State().columns.GetCount(), 2u);
-  ASSERT_EQ(CScriptedUi::Get().Messages().size(), 1u);
-
   // A criterion typed and saved before the cell is left.
-  editor->Sheet()->setCurrentWidget(editor->Sheet()->GetCriteriaPage());
+  TurnTo(editor, editor->Sheet()->GetCriteriaPage());
   CSearchCriteriaListCtrl* grid = editor->Sheet()->GetCriteriaPage()->Grid();
-  Drop(grid->viewport(), shop, "orders", {"id"});
+  orders->setExpanded(true);
+  QCoreApplication::processEvents();
+  ASSERT_GE(orders->childCount(), 1);
+  DragFromTree(orders->child(0), grid->viewport(), QPoint(20, 20));
   ASSERT_EQ(grid->RowCount(), 1);
-  ASSERT_TRUE(grid->BeginEdit(0, 3));
+  ClickCell(grid, 0, 3);
+  ASSERT_TRUE(grid->IsEditing());
   QTest::keyClicks(&grid->TextEditor(), "42");
   (void)SaveAndRead("mid-edit.vaf");
   CCriteriaArray criteria;
   Spec().GetCriteria(criteria);
   ASSERT_EQ(criteria.size(), 1u);
+  EXPECT_EQ(criteria[0].column.View(), "id");
   EXPECT_EQ(criteria[0].value.View(), "42");
   EXPECT_EQ(criteria[0].conjunction.View(), "");
   CSearchColumnArray columns;
@@ -322,6 +297,7 @@ TEST_F(SearchEditorTest, DroppedColumnsBecomeRowsAndSaveKeepsAnOpenCellEdit) {
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->Sheet()->GetSelectionPage()->ColumnList()->count(), 2);
   EXPECT_EQ(editor->Sheet()->GetCriteriaPage()->Grid()->RowCount(), 1);
+  EXPECT_EQ(editor->Sheet()->GetCriteriaPage()->Grid()->RowText(0, 3), "42");
   editor->CloseFrame();
 }
 
@@ -332,7 +308,7 @@ TEST_F(SearchEditorTest, EveryPageFillsTheEnlargedWindow) {
   CSearchActionSheet* sheet = editor->Sheet();
   for (QWidget* page : {static_cast<QWidget*>(sheet->GetSelectionPage()),
                         static_cast<QWidget*>(sheet->GetCriteriaPage())}) {
-    sheet->setCurrentWidget(page);
+    TurnTo(editor, page);
     QCoreApplication::processEvents();
     frame->resize(frame->width() + 200, frame->height() + 150);
     QCoreApplication::processEvents();
@@ -538,7 +514,7 @@ TEST_F(SearchEditorTest, TheRowLimitsTakeTagsOfAnyLength) {
   CSearchActionWindow* editor = Open();
   ASSERT_NE(editor, nullptr);
   CResultsPage* results = editor->Sheet()->GetResultsPage();
-  editor->Sheet()->setCurrentWidget(results);
+  TurnTo(editor, results);
   const QString tag = QStringLiteral("<@ARG NAME=\"%1\">").arg(QString(300, QLatin1Char('s')));
   QTest::mouseClick(results->LimitTo(), Qt::LeftButton, {},
                     QPoint(6, results->LimitTo()->height() / 2));

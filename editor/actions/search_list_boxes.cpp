@@ -288,7 +288,7 @@ long CSelOrderbyListBox::OnDropColumns(CTableDragList* payload) {
     } else if (!page_->IsColumnSelected(*column)) {
       not_selected = true;
     } else {
-      auto row = std::make_unique<COrderInfo>();
+      auto row = std::make_unique<CSearchOrderInfo>();
       row->SetFromColumn(column);
       page_->LinkOrderRow(*row);
       rows.push_back(std::move(row));
@@ -312,7 +312,7 @@ std::unique_ptr<CColumnBaseInfo> CSelOrderbyListBox::MakeSpecialRow(const std::s
     Inform(srch::kOrderNeedsSelected, this);
     return nullptr;
   }
-  auto row = SpecialRow<COrderInfo>(name, type);
+  auto row = SpecialRow<CSearchOrderInfo>(name, type);
   page_->LinkOrderRow(*row);
   return row;
 }

@@ -159,11 +159,28 @@ void CSelectionPage::SetMaxForGroupColumn(const CColumnBaseInfo& group_row) {
 }
 
 void CSelectionPage::LinkOrderRow(COrderInfo& order_row) {
+  auto link = [&](CSearchColumnInfo* row) {
+    order_row.function = row->function;
+    row->ordered = true;
+    if (auto* linked = dynamic_cast<CSearchOrderInfo*>(&order_row)) linked->link = row;
+  };
+  auto same = [&](const CSearchColumnInfo* row) {
+    return SameNoCase(row->GetName(), order_row.GetName()) &&
+           SameNoCase(row->GetTable(), order_row.GetTable());
+  };
+  // The summary grid's selected rows first, then the list's order.
+  if (summary_->isVisible()) {
+    for (int i = 0; i < summary_->RowCount(); ++i) {
+      auto* row = dynamic_cast<CSearchColumnInfo*>(state_.columns.GetObjectAt(i));
+      if (row != nullptr && summary_->topLevelItem(i)->isSelected() && same(row)) {
+        link(row);
+        return;
+      }
+    }
+  }
   for (CSearchColumnInfo* row : RowsOf<CSearchColumnInfo>(state_.columns)) {
-    if (SameNoCase(row->GetName(), order_row.GetName()) &&
-        SameNoCase(row->GetTable(), order_row.GetTable())) {
-      order_row.function = row->function;
-      row->ordered = true;
+    if (same(row)) {
+      link(row);
       return;
     }
   }
@@ -218,16 +235,8 @@ void CSelectionPage::OnRowsDeleted(QWidget* list) {
   }
   if (list == group_ && summary_->isVisible()) summary_->ReloadRows();
   // The order links follow the rows that are left.
-  for (CSearchColumnInfo* column : RowsOf<CSearchColumnInfo>(state_.columns)) {
-    column->ordered = false;
-    for (const COrderInfo* row : RowsOf<COrderInfo>(state_.order)) {
-      if (SameNoCase(column->GetName(), row->GetName()) &&
-          SameNoCase(column->GetTable(), row->GetTable()) &&
-          SameNoCase(column->function, row->function)) {
-        column->ordered = true;
-      }
-    }
-  }
+  RelinkOrderRows(state_.columns, state_.order);
+  order_->ReloadItems();
   sheet_->PruneTables();
   sheet_->Window()->ReleaseDataSourceIfEmpty();
 }

@@ -117,6 +117,9 @@ bool ParseAggregateColumn(const std::string& text, std::string& function, std::s
     start = dot + 1;
   }
   if (parts.size() > 3 || parts.back().empty()) return false;
+  // Without a table the inner text is a column of no table, written as it stands: its quotes
+  // may be SQL ('n/a').
+  if (parts.size() == 1) parts.back() = inner;
   std::string parsed_owner = parts.size() == 3 ? parts[0] : std::string();
   std::string parsed_table = parts.size() >= 2 ? parts[parts.size() - 2] : std::string();
   std::string qualified = parsed_owner.empty() ? parsed_table : parsed_owner + "." + parsed_table;
@@ -134,6 +137,13 @@ bool ParseAggregateColumn(const std::string& text, std::string& function, std::s
 void PropagateOrderFunctions(const CObList& columns, CObList& order) {
   std::vector<CSearchColumnInfo*> selected = Rows<CSearchColumnInfo>(columns);
   for (COrderInfo* row : Rows<COrderInfo>(order)) {
+    if (auto* linked = dynamic_cast<CSearchOrderInfo*>(row); linked != nullptr) {
+      auto found = std::find(selected.begin(), selected.end(), linked->link);
+      if (linked->link != nullptr && found != selected.end()) {
+        row->function = (*found)->function;
+        continue;
+      }
+    }
     const CSearchColumnInfo* source = nullptr;
     for (const CSearchColumnInfo* column : selected) {
       if (!column->ordered || !EqualsNoCase(column->GetName(), row->GetName()) ||
@@ -149,6 +159,28 @@ void PropagateOrderFunctions(const CObList& columns, CObList& order) {
       if (source == nullptr) source = column;
     }
     if (source != nullptr) row->function = source->function;
+  }
+}
+
+void RelinkOrderRows(CObList& columns, CObList& order) {
+  std::vector<CSearchColumnInfo*> selected = Rows<CSearchColumnInfo>(columns);
+  for (CSearchColumnInfo* column : selected) column->ordered = false;
+  for (COrderInfo* row : Rows<COrderInfo>(order)) {
+    CSearchColumnInfo* same = nullptr;
+    CSearchColumnInfo* first = nullptr;
+    for (CSearchColumnInfo* column : selected) {
+      if (!EqualsNoCase(column->GetName(), row->GetName()) ||
+          !EqualsNoCase(column->GetTable(), row->GetTable())) {
+        continue;
+      }
+      if (first == nullptr) first = column;
+      if (same == nullptr && EqualsNoCase(column->function, row->function)) same = column;
+    }
+    if (same == nullptr) same = first;
+    if (auto* linked = dynamic_cast<CSearchOrderInfo*>(row)) linked->link = same;
+    if (same == nullptr) continue;
+    same->ordered = true;
+    row->function = same->function;
   }
 }
 
@@ -180,7 +212,11 @@ bool LoadAggregateColumn(CColumnBaseInfo& row, std::string& function, std::strin
   std::string owner, table_name, column_name;
   if (table.empty() &&
       ParseAggregateColumn(std::string(column), function, owner, table_name, column_name)) {
-    row.SetName(column_name);
+    if (table_name.empty()) {
+      row.SetNameAsWritten(column_name);
+    } else {
+      row.SetName(column_name);
+    }
     row.SetOwner(owner);
     row.SetTable(table_name);
     return true;
@@ -234,6 +270,7 @@ void CSearchEditState::Load(const TSearchSpecification& spec, const IActionCatal
     }
     if (source != nullptr) {
       source->ordered = true;
+      row->link = source;
       if (by_alias) row->SetAlias(source->alias);
       row->SetOwner(source->GetOwner());
       row->SetTable(source->GetTable());

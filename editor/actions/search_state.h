@@ -15,11 +15,14 @@ class TSearchSpecification;
 // The select types of a Search: what its Select page shows.
 enum class SelectType { kNormal = 0, kGroups = 1, kAllRows = 2 };
 
-// An ORDER BY row loaded with a meta tag for its direction, which the row's arrow cannot show:
-// the tag is stored until the user clicks the arrow.
+// An ORDER BY row of the Search editor.
 class CSearchOrderInfo : public COrderInfo {
  public:
+  // A meta tag loaded for the direction, which the row's arrow cannot show: stored until the user
+  // clicks the arrow.
   std::string direction_tag;
+  // The selected column whose function the row takes; compared, never followed, once it is gone.
+  const CSearchColumnInfo* link = nullptr;
 };
 
 // A Search action as its editor's pages show it, loaded and stored without widgets. The lists are
@@ -85,6 +88,9 @@ bool ParseAggregateColumn(const std::string& text, std::string& function, std::s
 // ORDER BY rows that take their function from a selected column (its order link set, the same
 // table and name) follow it; a row that is in step with one such column stays.
 void PropagateOrderFunctions(const CObList& columns, CObList& order);
+// After rows went: every ORDER BY row is linked to a selected column of its table and name, the
+// one with its function when there is one, and takes that column's function.
+void RelinkOrderRows(CObList& columns, CObList& order);
 // Whether a custom column's text is itself an aggregate, such as COUNT(*): it never gets MAX.
 bool IsAggregateText(const std::string& text);
 // The text of a selected column with a function: "F(table.column)", COUNT with DISTINCT.

@@ -262,6 +262,7 @@ TEST(SearchEditStateTest, AggregatesAreParsedOnlyWhenTheyRebuildTheSameText) {
       {"SUM(price)", "SUM", "", "", "price"},
       {"MAX(orders.total)", "MAX", "", "orders", "total"},
       {"MIN(\"my table\".x)", "MIN", "", "my table", "x"},
+      {"MAX('n/a')", "MAX", "", "", "'n/a'"},
       {"COUNT(*)", "", "", "", ""},
       {"COUNT(id)", "", "", "", ""},
       {"SUM(DISTINCT x)", "", "", "", ""},
@@ -420,6 +421,34 @@ TEST(SearchEditStateTest, TablesStayUntilTheLastRowGoesAndOfflineStoresLeaveThem
   state.columns.DeleteAll();
   state.Store(*spec, &catalog);
   EXPECT_TRUE(spec->Tables().empty());
+}
+
+// The same column selected twice with two functions: an ORDER BY row stays with the one whose
+// function it shows, and takes another's when that one goes.
+TEST(SearchEditStateTest, OrderRowsFollowTheColumnTheyAreLinkedTo) {
+  CObList columns, order;
+  for (const char* function : {"MAX", "SUM"}) {
+    auto column = std::make_unique<CSearchColumnInfo>();
+    column->SetName("total");
+    column->SetTable("orders");
+    column->function = function;
+    column->ordered = true;
+    columns.AppendObject(std::move(column));
+  }
+  auto row = std::make_unique<CSearchOrderInfo>();
+  row->SetName("total");
+  row->SetTable("orders");
+  row->function = "SUM";
+  order.AppendObject(std::move(row));
+  RelinkOrderRows(columns, order);
+  EXPECT_EQ(At<CSearchOrderInfo>(order, 0)->link, At<CSearchColumnInfo>(columns, 1));
+  At<CSearchColumnInfo>(columns, 1)->function = "AVG";
+  PropagateOrderFunctions(columns, order);
+  EXPECT_EQ(At<COrderInfo>(order, 0)->function, "AVG") << "the row follows its own column";
+  (void)columns.DeleteAt(1);
+  RelinkOrderRows(columns, order);
+  EXPECT_EQ(At<COrderInfo>(order, 0)->function, "MAX");
+  EXPECT_TRUE(At<CSearchColumnInfo>(columns, 0)->ordered);
 }
 
 TEST(SearchEditStateTest, ResultsAreStoredAsShown) {

@@ -480,6 +480,53 @@ TEST_F(SearchEditorTest, AnEditChangedBackAfterASaveIsSavedChangedBack) {
   editor->CloseFrame();
 }
 
+// What the Select page shows: the select type, every row of its lists and grids.
+QStringList SelectPageShows(CSearchActionWindow* editor) {
+  CSelectionPage* page = editor->Sheet()->GetSelectionPage();
+  QStringList shown{page->SelectTypeCombo()->currentText()};
+  for (auto* list : page->findChildren<CSearchActionListBox*>()) {
+    for (int i = 0; list->isVisible() && i < list->count(); ++i) shown << list->item(i)->text();
+  }
+  CSelSumColumnListCtrl* grid = page->SummaryGrid();
+  for (int r = 0; grid->isVisible() && r < grid->RowCount(); ++r) {
+    shown << grid->RowText(r, 0) + " " + grid->RowText(r, 1);
+  }
+  return shown;
+}
+
+// Columns dropped from the data-source tree, ordered, grouped and summed: saved and opened again,
+// the page shows what it showed.
+TEST_F(SearchEditorTest, ASummaryOfGroupsOpensAgainAsItWasShown) {
+  QTreeWidgetItem* node = ShowSqliteTables();
+  ASSERT_NE(node, nullptr);
+  CSearchActionWindow* editor = Open();
+  ASSERT_NE(editor, nullptr);
+  CSelectionPage* page = editor->Sheet()->GetSelectionPage();
+  QTreeWidgetItem* orders = node->child(1);
+  DragFromTree(orders, page->ColumnList()->viewport(), QPoint(20, 20));
+  orders->setExpanded(true);
+  QCoreApplication::processEvents();
+  auto* order_list = page->findChild<CSelOrderbyListBox*>();
+  ASSERT_NE(order_list, nullptr);
+  DragFromTree(orders->child(1), order_list->viewport(), QPoint(20, 20));
+  ASSERT_EQ(order_list->count(), 1);
+  ASSERT_TRUE(ChooseInCombo(page->SelectTypeCombo(), page->SelectTypeCombo()->itemText(1)));
+  CSelSumColumnListCtrl* grid = page->SummaryGrid();
+  ASSERT_TRUE(ChooseInCell(grid, 0, 0, "NONE"));
+  ASSERT_TRUE(ChooseInCell(grid, 1, 0, "SUM"));
+  QStringList shown = SelectPageShows(editor);
+  EXPECT_EQ(shown, (QStringList{"Summaries of Groups", "SUM(orders.total)", "orders.id",
+                                "NONE orders.id", "SUM orders.total"}));
+  QString path = dir_.filePath("grouped.vaf");
+  (void)SaveAndRead("grouped.vaf");
+  editor->CloseFrame();
+  ASSERT_NE(Reopen(path), nullptr);
+  editor = Open();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(SelectPageShows(editor), shown);
+  editor->CloseFrame();
+}
+
 // The last column, criterion and join gone, the action has no data source: Joins is greyed and
 // another data source's columns may come.
 TEST_F(SearchEditorTest, DeletingEveryRowReleasesTheDataSource) {

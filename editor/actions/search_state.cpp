@@ -47,13 +47,6 @@ size_t LeadingNumber(std::string_view text) {
   return number;
 }
 
-bool SameNoCaseAscii(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 template <typename Row>
 std::vector<Row*> Rows(const CObList& list) {
   std::vector<Row*> rows;
@@ -190,7 +183,7 @@ bool IsAggregateText(const std::string& text) {
   if (open == std::string::npos || open == 0) return false;
   std::string name = Stripped(text.substr(0, open));
   return std::any_of(std::begin(kNames), std::end(kNames),
-                     [&](const char* known) { return SameNoCaseAscii(name, known); });
+                     [&](const char* known) { return EqualsNoCase(name, known); });
 }
 
 namespace {
@@ -251,7 +244,7 @@ void CSearchEditState::Load(const TSearchSpecification& spec, const IActionCatal
     auto row = std::make_unique<CSearchOrderInfo>();
     // The server reads the direction without regard to case, and substitutes its tags.
     std::string direction(record.ascending.View());
-    row->SetAscending(SameNoCaseAscii(direction, "true"));
+    row->SetAscending(EqualsNoCase(direction, "true"));
     if (direction.find("<@") != std::string::npos) row->direction_tag = direction;
     std::string text(record.column.View());
     CSearchColumnInfo* source = nullptr;

@@ -528,7 +528,7 @@ TEST_F(SearchEditorTest, ASummaryOfGroupsOpensAgainAsItWasShown) {
 }
 
 // The last column, criterion and join gone, the action has no data source: Joins is greyed and
-// another data source's columns may come.
+// columns may come again, from any data source.
 TEST_F(SearchEditorTest, DeletingEveryRowReleasesTheDataSource) {
   QTreeWidgetItem* node = ShowSqliteTables();
   ASSERT_NE(node, nullptr);
@@ -554,7 +554,21 @@ TEST_F(SearchEditorTest, DeletingEveryRowReleasesTheDataSource) {
   editor->setFocus();
   EXPECT_FALSE(Enabled(Command::kAttrJoins));
   EXPECT_TRUE(CScriptedUi::Get().Done());
+
+  // Columns come again, and a second table brings the join prompt.
+  DragFromTree(node->child(0), list->viewport(), QPoint(20, 20));
+  EXPECT_EQ(list->count(), 2);
+  EXPECT_EQ(item_->IsDataSourceEmpty(), 0);
+  CScriptedUi::Get().QueueDialog(
+      [](QDialog& dialog) { return ClickButton(&dialog, "Later") ? -1 : int(QDialog::Rejected); });
+  DragFromTree(node->child(1), list->viewport(), QPoint(20, 20));
+  EXPECT_EQ(list->count(), 4);
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+  EXPECT_EQ(CScriptedUi::Get().Messages().size(), 1u) << "only the question before the delete";
+  // Closing reports the two tables that no join reaches.
+  CScriptedUi::Get().QueueDialog([](QDialog&) { return int(QDialog::Accepted); });
   editor->CloseFrame();
+  EXPECT_TRUE(CScriptedUi::Get().Done());
 }
 
 TEST_F(SearchEditorTest, TheRowLimitsTakeTagsOfAnyLength) {

@@ -571,6 +571,39 @@ TEST_F(SearchEditorTest, DeletingEveryRowReleasesTheDataSource) {
   EXPECT_TRUE(CScriptedUi::Get().Done());
 }
 
+// The last join deleted in the Joins window, a Search without columns and criteria gives up its
+// data source.
+TEST_F(SearchEditorTest, DeletingTheLastJoinReleasesTheDataSource) {
+  TJoinCriteriaRecord join;
+  join.leftColumn = "cust_id";
+  join.leftTable = "orders";
+  join.rightColumn = "id";
+  join.rightTable = "customers";
+  join.op = kPlainJoin;
+  CJoinCriteriaArray joins{join};
+  Spec().SetJoins(&joins);
+  Spec().SetHostType("odbc"_cc);
+  Spec().SetHost("shop");
+  CSearchActionWindow* editor = Open();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(item_->IsDataSourceEmpty(), 0);
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    auto* list = dynamic_cast<CJoinsWindow&>(dialog).List();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    QTest::keyClick(list, Qt::Key_Delete, Qt::ControlModifier);
+    return ClickButton(&dialog, "OK") ? -1 : int(QDialog::Rejected);
+  });
+  editor->setFocus();
+  ASSERT_TRUE(Run(Command::kAttrJoins));
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+  EXPECT_EQ(item_->IsDataSourceEmpty(), 1);
+  EXPECT_TRUE(document_->IsModified());
+  editor->CloseFrame();
+  Spec().GetJoins(joins);
+  EXPECT_TRUE(joins.empty());
+}
+
 TEST_F(SearchEditorTest, TheRowLimitsTakeTagsOfAnyLength) {
   CSearchActionWindow* editor = Open();
   ASSERT_NE(editor, nullptr);

@@ -210,8 +210,14 @@ TEST_F(ConnectedEditorTest, EditorsOnTheirDataSourceSaveTheSameEveryTimeAfter) {
     ASSERT_NE(dml, nullptr);
     EXPECT_EQ(dml->ValueGrid()->RowCount(), 2);
     dml->CloseFrame();
+    // The Update editor stores what it shows (the "id" it shows needs no quotes); from then on
+    // the file stays as it is.
     QByteArray after = SaveAndRead("after.vaf");
-    if (pass == 0) before = after;
+    if (pass == 0) {
+      EXPECT_EQ((*change->GetCriteriaArray())[0].column.View(), "id");
+      EXPECT_EQ(change->Values()[0].nullFlag.View(), "true");
+      before = after;
+    }
     EXPECT_EQ(after, before) << "pass " << pass;
   }
 }

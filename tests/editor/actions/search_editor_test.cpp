@@ -683,7 +683,7 @@ TEST_F(SearchEditorTest, RenamingACustomColumnKeepsItsQuotesInEveryList) {
   });
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     list->visualItemRect(list->item(0)).center());
-  DoubleClickWithMouse(list->viewport(), list->visualItemRect(list->item(0)).center());
+  DoubleClick(list->viewport(), list->visualItemRect(list->item(0)).center());
   EXPECT_TRUE(CScriptedUi::Get().Done());
   EXPECT_EQ(list->item(0)->text(), "'none'");
   (void)SaveAndRead("renamed.vaf");

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
-#include <utility>
 
 namespace velmo::test {
 namespace {
@@ -48,15 +47,15 @@ void MoveWithButtonHeld(QWidget* source, QWidget* target, QPoint end,
   Send(source, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, modifiers);
 }
 
-void DoubleClickWithMouse(QWidget* widget, QPoint point) {
+void DoubleClick(QWidget* widget, QPoint point, Qt::KeyboardModifiers modifiers) {
   QPoint global = widget->mapToGlobal(point);
   QPointer<QWidget> alive(widget);
-  for (auto [type, buttons] : {std::pair(QEvent::MouseButtonPress, Qt::LeftButton),
-                               std::pair(QEvent::MouseButtonRelease, Qt::NoButton),
-                               std::pair(QEvent::MouseButtonDblClick, Qt::LeftButton),
-                               std::pair(QEvent::MouseButtonRelease, Qt::NoButton)}) {
+  const QEvent::Type steps[] = {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease};
+  for (QEvent::Type type : steps) {
     if (alive == nullptr) return;
-    Send(widget, type, global, Qt::LeftButton, buttons, Qt::NoModifier);
+    bool down = type != QEvent::MouseButtonRelease;
+    Send(widget, type, global, Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton, modifiers);
   }
 }
 

@@ -21,8 +21,9 @@ void DragWithMouse(QWidget* source, QPoint start, QWidget* target, QPoint end, i
 void MoveWithButtonHeld(QWidget* source, QWidget* target, QPoint end,
                         Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
-// A double click as the window system delivers it: press, release, double click, release.
-void DoubleClickWithMouse(QWidget* widget, QPoint point);
+// Double-clicks the left button at a point of `widget` as Qt delivers a double click: press,
+// release, double click, release. A widget that closes on the way gets no more events.
+void DoubleClick(QWidget* widget, QPoint point, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // Opens the combo's list with the mouse and clicks the entry with the text; false when there is
 // no such entry or the list did not open or close.

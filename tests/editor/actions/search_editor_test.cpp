@@ -641,23 +641,26 @@ TEST_F(SearchEditorTest, ColumnTagsAreComparedByTheColumnTheyName) {
   Spec().SetSelectColumns(&select);
   CSearchActionWindow* editor = Open();
   ASSERT_NE(editor, nullptr);
+  // Each save reports a results HTML that names a column the Search does not return.
   const struct {
-    std::string html, unknown;
+    std::string html;
+    bool reported;
   } cases[] = {
-      {"<@COLUMN \"orders.total\">", ""},
-      {"<@column 'ORDERS.TOTAL' FORMAT=\"$#\">", ""},
-      {"<@COLUMN NAME=\"orders.total\" ENCODING=URL>", ""},
-      {"<@COLUMN name=orders.total>", ""},
-      {"<@COLUMN \"orders.gone\">", "<@COLUMN \"orders.gone\">"},
-      {"caf\xc3\xa9 \xe9t\xe9 <@COLUMN \"orders.total\"> <@COLUMN NAME=gone>",
-       "<@COLUMN NAME=gone>"},
+      {"<@COLUMN \"orders.total\">", false},
+      {"<@column 'ORDERS.TOTAL' FORMAT=\"$#\">", false},
+      {"<@COLUMN NAME=\"orders.total\" ENCODING=URL>", false},
+      {"<@COLUMN name=orders.total>", false},
+      {"<@COLUMN \"orders.gone\">", true},
+      {"caf\xc3\xa9 \xe9t\xe9 <@COLUMN \"orders.total\"> <@COLUMN NAME=gone>", true},
   };
   for (const auto& c : cases) {
     CText html(c.html.c_str());
     Spec().SetResultsHTML(&html);
-    EXPECT_EQ(editor->FindUnknownColumnReference(), c.unknown) << c.html;
+    size_t before = CScriptedUi::Get().Messages().size();
+    if (c.reported) CScriptedUi::Get().QueueAnswer(Answer::kOk);
+    (void)SaveAndRead("columns.vaf");
+    EXPECT_EQ(CScriptedUi::Get().Messages().size() - before, c.reported ? 1u : 0u) << c.html;
   }
-  document_->SetModifiedFlag(false);
   CScriptedUi::Get().QueueAnswer(Answer::kOk);  // the last one is reported on close
   editor->CloseFrame();
   EXPECT_TRUE(CScriptedUi::Get().Done());

@@ -138,11 +138,10 @@ std::vector<std::string> CFormInfo::FieldNames() const {
 
 void CFormInfo::ReadGroupAction(TInsertGroupSpecification& group) {
   CText title;
-  // An empty stored title keeps the default.
   group.GetSaveButtonTitle(title);
-  if (!title.IsEmpty()) buttons_.SetSaveTitle(TextBytes(title));
+  buttons_.SetSaveTitle(TextBytes(title));
   group.GetResetButtonTitle(title);
-  if (!title.IsEmpty()) buttons_.SetResetTitle(TextBytes(title));
+  buttons_.SetResetTitle(TextBytes(title));
   if (!IsEmptyRecord(*group.GetPageFormat())) format_.ReadRecord(*group.GetPageFormat());
 
   TInsertColumnInfoArray records;

@@ -201,11 +201,12 @@ TEST_P(RecordBuilderTest, GroupActionKeepsTheFormWhole) {
   EXPECT_EQ(reread.ButtonTitles().GetSaveTitle(), "Add");
   EXPECT_EQ(reread.Columns()[1]->GetName(), "First Name");
 
-  // An empty stored title keeps the default.
+  // The titles are the group's, empty ones too: a store writes back what was read.
   TInsertGroupSpecification fresh;
   CFormInfo defaults;
   defaults.ReadGroupAction(fresh);
-  EXPECT_EQ(defaults.ButtonTitles().GetSaveTitle(), "Save");
+  EXPECT_EQ(defaults.ButtonTitles().GetSaveTitle(), "");
+  EXPECT_EQ(defaults.ButtonTitles().GetResetTitle(), "");
   EXPECT_EQ(MakeBuilderFileName("shop.vaf - Builder *"), "shop.vaf");
   EXPECT_EQ(MakeBuilderFileName("Untitled_nbd1.vaf"), "Untitled.vaf");
 }

@@ -1,0 +1,144 @@
+#pragma once
+
+// The whole editor with the builders' templates, one application file and the SQLite test
+// database shown in the data-source tree. Builder groups are added to the file as a new action is,
+// opened the product's way, filled by dragging tables from the tree, saved and opened again.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "editor/appfile/action_kind.h"
+#include "editor/appfile/actions_window.h"
+#include "editor/appfile/win_query_document.h"
+#include "editor/builders/record_builder_window.h"
+#include "editor/builders/search_builder_window.h"
+#include "editor/controls/property_sheet.h"
+#include "editor/datasources/data_source_view.h"
+#include "tests/support/editor/editor_fixture.h"
+#include "tests/support/gui/input.h"
+#include "tests/support/gui/scripted_ui.h"
+#include "tests/support/odbc_test_env.h"
+
+namespace velmo::test {
+
+class BuilderWindowTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    CAdminApplication::SetTemplateFactories(TemplateId::kApplicationFile,
+                                            ApplicationFileFactories());
+    for (auto& [id, factories] : BuilderEditorTemplates()) {
+      CAdminApplication::SetTemplateFactories(id, std::move(factories));
+    }
+    // The test databases' data sources must be set before the editor lists data sources.
+    (void)OdbcTestEnvironment::Get();
+    EditorTest::SetUp();
+    ASSERT_TRUE(dir_.isValid());
+    path_ = dir_.filePath(QStringLiteral("builder.vaf"));
+    ASSERT_TRUE(Run(Command::kFileNew));
+    document_ = qobject_cast<CWinQueryDocument*>(
+        App().Template(TemplateId::kApplicationFile)->Documents().front());
+    ASSERT_NE(document_, nullptr);
+    App().SetCurrentQueryDocument(document_);
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+  }
+  void TearDown() override {
+    if (CDocTemplate* files = App().Template(TemplateId::kApplicationFile)) {
+      for (CDocument* document : files->Documents()) document->SetModifiedFlag(false);
+    }
+    EXPECT_TRUE(CScriptedUi::Get().Done());
+    EditorTest::TearDown();
+    CAdminApplication::ClearTemplateFactories();
+  }
+
+  // A new builder group at the end of the file, as a palette tool makes it.
+  CActionItem* AddGroup(int kind) {
+    CActionItem* root = document_->Tree().Root();
+    return document_->Tree().InsertNew(kind, "Builder", root, root->Children().size());
+  }
+  template <typename View>
+  View* Open(CActionItem* item) {
+    const TemplateId id = item->Kind() == kActionSearchGroup ? TemplateId::kSearchBuilder
+                                                             : TemplateId::kRecordBuilder;
+    auto* view = dynamic_cast<View*>(App().OpenActionEditor(static_cast<int>(id), item));
+    EXPECT_NE(view, nullptr);
+    if (view != nullptr) EXPECT_TRUE(QTest::qWaitForWindowExposed(view));
+    // The window lays its content out once it is shown.
+    QApplication::processEvents();
+    return view;
+  }
+
+  // The SQLite test database made anew with the table customers (id, name, city), its node of
+  // the data-source tree connected, loaded and shown; the table's node.
+  QTreeWidgetItem* ShowCustomers() {
+    OdbcTestEnvironment& environment = OdbcTestEnvironment::Get();
+    std::filesystem::remove(environment.SqliteFile());
+    EXPECT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kSqliteDsn, "", "",
+                                       "CREATE TABLE customers (id INTEGER PRIMARY KEY, "
+                                       "name VARCHAR(20) NOT NULL, city VARCHAR(30))"),
+              "");
+    Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+    CDataSourceView* view = App().GetDataSourceView();
+    QTreeWidgetItem* node =
+        view != nullptr ? view->FindNode(OdbcTestEnvironment::kSqliteDsn, kOdbcSource) : nullptr;
+    if (node == nullptr) return nullptr;
+    view->NodeInfo(node)->SetLoginPrompt(false);
+    node->setExpanded(true);
+    QCoreApplication::processEvents();
+    return node->childCount() == 1 ? node->child(0) : nullptr;
+  }
+  // Drags an item of the data-source tree with the mouse onto a list, just below its last item
+  // (a part of the list that a small frame still shows).
+  void DragOnto(QTreeWidgetItem* item, QListWidget* list) {
+    CDataSourceView* view = App().GetDataSourceView();
+    view->scrollToItem(item);
+    QCoreApplication::processEvents();
+    const int below =
+        list->count() > 0 ? list->visualItemRect(list->item(list->count() - 1)).bottom() + 4 : 4;
+    DragWithMouse(view->viewport(), view->visualItemRect(item).center(), list->viewport(),
+                  QPoint(10, below));
+    QTest::qWait(50);
+  }
+
+  // The page of a Search Builder, turned to with a click on its tab.
+  static void TurnTo(TSrchBldrPropClient* view, int page) {
+    QTabBar* tabs = view->Sheet()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+  }
+  // Replaces an edit's whole text as the keyboard does.
+  static void Retype(QWidget* edit, const QString& text) {
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    TypeText(edit, text);
+  }
+
+  // File > Save (the first time into the test's file), from the window that has the focus.
+  void Save() {
+    if (document_->PathName().isEmpty()) CScriptedUi::Get().QueueSaveFile(path_);
+    ASSERT_TRUE(Run(Command::kFileSave));
+    ASSERT_FALSE(document_->IsModified());
+  }
+  // Closes the file with its windows and opens the saved file again; the group named "Builder".
+  CActionItem* Reopen() {
+    document_->OnCloseDocument();
+    QApplication::processEvents();
+    document_ = qobject_cast<CWinQueryDocument*>(App().OpenDocumentFile(path_));
+    EXPECT_NE(document_, nullptr);
+    if (document_ == nullptr) return nullptr;
+    App().SetCurrentQueryDocument(document_);
+    return document_->Tree().FindItem("Builder");
+  }
+
+  QTemporaryDir dir_;
+  QString path_;
+  CWinQueryDocument* document_ = nullptr;
+};
+
+}  // namespace velmo::test

@@ -40,7 +40,7 @@ TEST_F(BuilderStoreTest, RecordBuilderShowsTypedSqlAgainAfterAnotherValueSource)
   ASSERT_NE(view, nullptr);
   DragOnto(customers, view->ColumnList());
   ASSERT_EQ(Items(view->ColumnList()),
-            QStringList({"customers.id", "customers.name", "customers.city"}));
+            QStringList({"customers.id", "customers.name", "customers.city", "customers.zip"}));
 
   ClickListItem(view->ColumnList(), 2);
   ClickIndicator(view->fixed);
@@ -89,7 +89,7 @@ TEST_F(BuilderStoreTest, RecordBuilderStoresAnEditUndoneAfterASave) {
   auto* view = Open<CRecordBuilderWindow>(item);
   ASSERT_NE(view, nullptr);
   DragOnto(customers, view->ColumnList());
-  ASSERT_EQ(view->ColumnList()->count(), 3);
+  ASSERT_EQ(view->ColumnList()->count(), 4);
 
   // The name is required (NOT NULL), the city a text the user enters.
   ClickListItem(view->ColumnList(), 1);
@@ -119,7 +119,7 @@ TEST_F(BuilderStoreTest, RecordBuilderStoresAnEditUndoneAfterASave) {
   view = Open<CRecordBuilderWindow>(item);
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(Items(view->ColumnList()),
-            QStringList({"customers.id", "customers.name", "customers.city"}));
+            QStringList({"customers.id", "customers.name", "customers.city", "customers.zip"}));
   ClickListItem(view->ColumnList(), 1);
   EXPECT_EQ(view->title->text(), QStringLiteral("Name"));
   EXPECT_TRUE(view->required->isChecked());
@@ -138,11 +138,11 @@ TEST_F(BuilderStoreTest, SearchBuilderStoresAnEditUndoneAfterASave) {
   ASSERT_NE(view, nullptr);
   TSearchPropPage* search = view->SearchPage();
   DragOnto(customers, search->ColumnList());
-  ASSERT_EQ(search->ColumnList()->count(), 3);
+  ASSERT_EQ(search->ColumnList()->count(), 4);
   TurnTo(view, 1);
   TRecordsPropPage* records = view->RecordsPage();
   DragOnto(customers, records->ColumnList());
-  ASSERT_EQ(records->ColumnList()->count(), 3);
+  ASSERT_EQ(records->ColumnList()->count(), 4);
   TurnTo(view, 0);
 
   // A text column begins with what the user types; the limit is 100 records.

@@ -74,36 +74,68 @@ class BuilderWindowTest : public EditorTest {
     return view;
   }
 
-  // The SQLite test database made anew with the table customers (id, name, city), its node of
-  // the data-source tree connected, loaded and shown; the table's node.
-  QTreeWidgetItem* ShowCustomers() {
+  // The SQLite test database made anew with three tables, and its node of the data-source tree
+  // connected, loaded and shown: customers (id, name, city, zip), orders (id, customer, total,
+  // qty, note) and people (id, name, city, joined), each with the primary key id.
+  bool ShowTables() {
     OdbcTestEnvironment& environment = OdbcTestEnvironment::Get();
     std::filesystem::remove(environment.SqliteFile());
-    EXPECT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kSqliteDsn, "", "",
-                                       "CREATE TABLE customers (id INTEGER PRIMARY KEY, "
-                                       "name VARCHAR(20) NOT NULL, city VARCHAR(30))"),
-              "");
+    for (const char* sql :
+         {"CREATE TABLE customers (id INTEGER PRIMARY KEY, name VARCHAR(20) NOT NULL, "
+          "city VARCHAR(30), zip VARCHAR(10))",
+          "CREATE TABLE orders (id INTEGER PRIMARY KEY, customer INTEGER, total DECIMAL(10,2), "
+          "qty INTEGER, note VARCHAR(40))",
+          "CREATE TABLE people (id INTEGER PRIMARY KEY, name VARCHAR(20), city VARCHAR(30), "
+          "joined DATE)"}) {
+      EXPECT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kSqliteDsn, "", "", sql), "");
+    }
     Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
     CDataSourceView* view = App().GetDataSourceView();
-    QTreeWidgetItem* node =
+    source_ =
         view != nullptr ? view->FindNode(OdbcTestEnvironment::kSqliteDsn, kOdbcSource) : nullptr;
-    if (node == nullptr) return nullptr;
-    view->NodeInfo(node)->SetLoginPrompt(false);
-    node->setExpanded(true);
+    if (source_ == nullptr) return false;
+    view->NodeInfo(source_)->SetLoginPrompt(false);
+    source_->setExpanded(true);
     QCoreApplication::processEvents();
-    return node->childCount() == 1 ? node->child(0) : nullptr;
+    return source_->childCount() == 3;
   }
-  // Drags an item of the data-source tree with the mouse onto a list, just below its last item
-  // (a part of the list that a small frame still shows).
-  void DragOnto(QTreeWidgetItem* item, QListWidget* list) {
+  // The tree's node of a table, or of one of its columns.
+  QTreeWidgetItem* Node(const char* table, const char* column = nullptr) const {
+    for (int i = 0; source_ != nullptr && i < source_->childCount(); ++i) {
+      QTreeWidgetItem* node = source_->child(i);
+      if (node->text(0) != QLatin1String(table)) continue;
+      if (column == nullptr) return node;
+      node->setExpanded(true);
+      for (int j = 0; j < node->childCount(); ++j) {
+        if (node->child(j)->text(0) == QLatin1String(column)) return node->child(j);
+      }
+    }
+    ADD_FAILURE() << "no node " << table << (column != nullptr ? "." : "")
+                  << (column != nullptr ? column : "");
+    return nullptr;
+  }
+  // The customers table's node, the tables shown.
+  QTreeWidgetItem* ShowCustomers() { return ShowTables() ? Node("customers") : nullptr; }
+  // Drags a node of the data-source tree with the mouse onto a list: onto one of its items, or
+  // just below its last item (a part of the list that a small frame still shows).
+  void DragOnto(QTreeWidgetItem* node, QListWidget* list, int onto_row = -1) {
+    if (node == nullptr) return;
     CDataSourceView* view = App().GetDataSourceView();
-    view->scrollToItem(item);
+    view->scrollToItem(node);
     QCoreApplication::processEvents();
-    const int below =
-        list->count() > 0 ? list->visualItemRect(list->item(list->count() - 1)).bottom() + 4 : 4;
-    DragWithMouse(view->viewport(), view->visualItemRect(item).center(), list->viewport(),
-                  QPoint(10, below));
+    QPoint point(10, 4);
+    if (onto_row >= 0) {
+      point = list->visualItemRect(list->item(onto_row)).center();
+    } else if (list->count() > 0) {
+      point.setY(list->visualItemRect(list->item(list->count() - 1)).bottom() + 4);
+    }
+    DragWithMouse(view->viewport(), view->visualItemRect(node).center(), list->viewport(), point);
     QTest::qWait(50);
+  }
+  // Drags columns of one table onto a list, one after the other.
+  void DragColumns(const char* table, std::initializer_list<const char*> columns,
+                   QListWidget* list) {
+    for (const char* column : columns) DragOnto(Node(table, column), list);
   }
 
   // The page of a Search Builder, turned to with a click on its tab.
@@ -138,6 +170,7 @@ class BuilderWindowTest : public EditorTest {
 
   QTemporaryDir dir_;
   QString path_;
+  QTreeWidgetItem* source_ = nullptr;
   CWinQueryDocument* document_ = nullptr;
 };
 

@@ -95,10 +95,11 @@ bool ChooseComboItem(QComboBox* box, int index) {
   const QPoint point = view->visualRect(item).center();
   QTest::mouseMove(view->viewport(), point);
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
-  if (QTest::qWaitFor([view] { return !view->isVisible(); }, 500)) return true;
-  QTest::keyClick(view, Qt::Key_Escape);
-  (void)QTest::qWaitFor([view] { return !view->isVisible(); });
-  return false;
+  if (!QTest::qWaitFor([view] { return !view->isVisible(); }, 500)) {
+    QTest::keyClick(view, Qt::Key_Escape);
+    (void)QTest::qWaitFor([view] { return !view->isVisible(); });
+  }
+  return box->currentIndex() == index;
 }
 
 void ClickListItem(QListWidget* list, int row, Qt::KeyboardModifiers modifiers) {

@@ -38,8 +38,8 @@ bool RetypeNamedEdit(QWidget* window, const char* name, const QString& text);
 bool ClickNamedButton(QWidget* window, const char* name);
 
 // Chooses an item of a drop-down list as the user does: opens the list with F4 and clicks the
-// item in it. False when the box is greyed or the item cannot be chosen (a greyed item: the list
-// is then closed with Esc, as the user would).
+// item in it (closing the list with Esc when the click left it open). Whether the box then shows
+// that item: false for a greyed box or item.
 bool ChooseComboItem(QComboBox* box, int index);
 
 // Clicks an item of a list with the mouse (with Ctrl, say, to add it to the selection).

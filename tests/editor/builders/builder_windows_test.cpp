@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <algorithm>
+#include <functional>
 
 #include "editor/actions/join_dialogs.h"
 #include "editor/builders/builder_details_page.h"
@@ -55,6 +56,28 @@ void Shot(QWidget* window, const char* name) {
 
 class BuilderWindowsTest : public BuilderWindowTest {
  protected:
+  // Edit > Find or Edit > Replace from the focused control, the dialog driven by the script.
+  void RunFind(Command id, std::function<void(QDialog&)> script) {
+    CScriptedUi::Get().QueueDialog([script](QDialog& dialog) {
+      script(dialog);
+      return dialog.isVisible() ? static_cast<int>(QDialog::Rejected) : dialog.result();
+    });
+    EXPECT_TRUE(Run(id));
+  }
+  static void Type(QDialog& dialog, const char* name, const QString& text) {
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, name, text)) << name;
+  }
+  static void Click(QDialog& dialog, const char* name) {
+    EXPECT_TRUE(ClickNamedButton(&dialog, name)) << name << " is missing or greyed";
+  }
+  // The dialog keeps its options from one use to the next: a check box is clicked only when it
+  // is not already as wanted.
+  static void SetOption(QDialog& dialog, const char* name, bool on) {
+    auto* box = dialog.findChild<QCheckBox*>(QLatin1String(name));
+    ASSERT_NE(box, nullptr) << name;
+    if (box->isChecked() != on) ClickIndicator(box);
+  }
+
   void SetUp() override {
     BuilderWindowTest::SetUp();
     ASSERT_TRUE(ShowTables());
@@ -318,66 +341,77 @@ TEST_F(BuilderWindowsTest, ChoosingAFieldTypeOpensItsWizardAndCountsAsAnEdit) {
 TEST_F(BuilderWindowsTest, FindShowsAndReplaceStoresAColumnTitle) {
   TSrchBldrPropClient* view = OpenSearchBuilder();
   ASSERT_NE(view, nullptr);
-  DragOnto(Node("customers", "city"), view->SearchPage()->ColumnList());
+  TSearchPropPage* search = view->SearchPage();
+  TRecordsPropPage* records = view->RecordsPage();
+  DragOnto(Node("customers", "city"), search->ColumnList());
   TurnTo(view, 1);
-  DragColumns("customers", {"id", "city"}, view->RecordsPage()->ColumnList());
+  DragColumns("customers", {"id", "city"}, records->ColumnList());
+  ClickListItem(records->ColumnList(), 1);
+  Retype(records->title, QStringLiteral("Caf\u00e9 city"));
   TurnTo(view, 0);
 
-  CActionMatch match;
-  match.SetTextField(5013, 1);
-  match.SetMatch(1, 2);
-  view->SelectMatch(match);
+  // Find goes from page to page; a match is a range of the stored bytes, of which "\u00e9"
+  // takes two in UTF-8.
+  auto find = [this](const char* text) {
+    RunFind(Command::kEditFind, [text](QDialog& dialog) {
+      Type(dialog, "findText", QLatin1String(text));
+      SetOption(dialog, "matchCase", true);
+      Click(dialog, "findNext");
+      Click(dialog, "cancel");
+    });
+  };
+  find("it");
+  EXPECT_EQ(view->Sheet()->currentIndex(), 0);
+  EXPECT_EQ(search->title->selectedText(), QStringLiteral("it"));
+  find("city");
   EXPECT_EQ(view->Sheet()->currentIndex(), 1);
-  EXPECT_EQ(view->RecordsPage()->ColumnList()->SelectedKey(),
-            static_cast<int32_t>(view->RecordsPage()->ColumnList()->ItemData(1)));
-  EXPECT_EQ(view->RecordsPage()->title->selectedText(), QStringLiteral("it"));
-  CActionMatch start;
-  ASSERT_TRUE(view->GetSearchStart(start, false));
-  EXPECT_EQ(start.GetTextFieldId(), 5013);
-  EXPECT_EQ(start.GetTextFieldIndex(), 1);
-  EXPECT_EQ(start.GetPosition(), 1);
-  // Matches are ranges of the stored bytes, of which "\u00e9" takes two in UTF-8 and one in
-  // Windows-1252.
-  for (const auto& [title, city] :
-       {std::pair{"Caf\xc3\xa9 city", 6}, std::pair{"Caf\xe9 city", 5}}) {
-    SCOPED_TRACE(title);
-    view->Model()->Records().Columns()[1]->title = title;
-    CActionMatch accented;
-    accented.SetTextField(5013, 1);
-    accented.SetMatch(city, 4);
-    view->SelectMatch(accented);
-    EXPECT_EQ(view->RecordsPage()->title->selectedText(), QStringLiteral("city"));
-    ASSERT_TRUE(view->GetSearchStart(start, false));
-    EXPECT_EQ(start.GetPosition(), city);
-  }
+  EXPECT_EQ(records->ColumnList()->SelectedKey(),
+            static_cast<int32_t>(records->ColumnList()->ItemData(1)));
+  EXPECT_EQ(records->title->selectedText(), QStringLiteral("city"));
+  EXPECT_EQ(records->title->selectionStart(), 5);
+  // In Windows-1252 it takes one.
+  view->Model()->Records().Columns()[1]->title = "Caf\xe9 city";
+  ClickListItem(records->ColumnList(), 0);
+  find("city");
+  EXPECT_EQ(records->title->text(), QStringLiteral("Caf\u00e9 city"));
+  EXPECT_EQ(records->title->selectedText(), QStringLiteral("city"));
 
-  // A replacement on a page not shown still reaches its column.
-  CActionMatch search_title;
-  search_title.SetTextField(5003, 0);
-  view->ReplaceMatch(search_title, QStringLiteral("Town"), QStringLiteral("Town"));
+  // Replace All goes over the page shown and those after it; a Windows-1252 title keeps its
+  // encoding, so the letters not replaced keep their bytes.
+  auto replace_all = [this](const char* text, const char* by) {
+    CScriptedUi::Get().QueueAnswer(Answer::kYes);
+    CScriptedUi::Get().QueueAnswer(Answer::kOk);
+    RunFind(Command::kEditReplace, [text, by](QDialog& dialog) {
+      Type(dialog, "findText", QLatin1String(text));
+      Type(dialog, "replaceText", QLatin1String(by));
+      SetOption(dialog, "matchCase", true);
+      Click(dialog, "replaceAll");
+      Click(dialog, "cancel");
+    });
+  };
+  TurnTo(view, 0);
+  ClickListItem(search->ColumnList(), 0);
+  replace_all("City", "Town");
   EXPECT_EQ(view->Model()->Search().Columns()[0]->title, "Town");
-  // A Windows-1252 title keeps its encoding: the letters not replaced keep their bytes.
   view->Model()->Search().Columns()[0]->title = "Caf\xe9 Town";
-  view->ReplaceMatch(search_title, QStringLiteral("Caf\u00e9 City"), QStringLiteral("City"));
+  replace_all("Town", "City");
   EXPECT_EQ(view->Model()->Search().Columns()[0]->title, "Caf\xe9 City");
 
-  // Image paths, decimals and the maximum are found and replaced in their own edits.
-  TColumnInfo* city = view->Model()->Records().Columns()[1];
-  city->display_format = kShowImageFile;
-  city->image_path = "/img/old";
-  CActionMatch path;
-  path.SetTextField(5014, 1);
-  path.SetMatch(5, 3);
-  view->SelectMatch(path);
-  EXPECT_EQ(view->RecordsPage()->display->image_path->selectedText(), QStringLiteral("old"));
-  view->ReplaceMatch(path, QStringLiteral("/img/new"), QStringLiteral("new"));
-  EXPECT_EQ(city->image_path, "/img/new");
-  EXPECT_EQ(view->RecordsPage()->display->image_path->text(), QStringLiteral("/img/new"));
-  CActionMatch maximum;
-  maximum.SetTextField(5016, 0);
-  view->ReplaceMatch(maximum, QStringLiteral("25"), QStringLiteral("25"));
+  // Image paths and the maximum are found and replaced in their own edits.
+  TurnTo(view, 1);
+  ClickListItem(records->ColumnList(), 1);
+  Choose(records->display->display, "Image: File Name Stored in Column");
+  Retype(records->display->image_path, QStringLiteral("/img/old"));
+  ClickListItem(records->ColumnList(), 0);
+  find("old");
+  EXPECT_EQ(records->display->image_path->selectedText(), QStringLiteral("old"));
+  ClickListItem(records->ColumnList(), 0);
+  replace_all("old", "new");
+  EXPECT_EQ(view->Model()->Records().Columns()[1]->image_path, "/img/new");
+  EXPECT_EQ(records->display->image_path->text(), QStringLiteral("/img/new"));
+  replace_all("100", "25");
   EXPECT_EQ(view->Model()->Records().max_matches, 25);
-  EXPECT_EQ(view->RecordsPage()->limit_count->text(), QStringLiteral("25"));
+  EXPECT_EQ(records->limit_count->text(), QStringLiteral("25"));
 }
 
 TEST_F(BuilderWindowsTest, RecordBuilderBuildsItsChainIntoTheGroupAndShowsTheUrl) {
@@ -547,12 +581,17 @@ TEST_F(BuilderWindowsTest, APageComesIntoViewWithNoColumnSelected) {
   EXPECT_TRUE(search->ColumnList()->selectedItems().isEmpty());
   EXPECT_FALSE(search->title->isEnabled());
   EXPECT_EQ(search->title->text(), QString());
-  // Find still shows its match on the page it opens.
-  CActionMatch match;
-  match.SetTextField(5003, 0);
-  match.SetMatch(0, 2);
+  // Find in the file still shows its match on the page it opens.
   TurnTo(view, 2);
-  view->SelectMatch(match);
+  auto* file = qobject_cast<CActionsWindow*>(document_->FirstView());
+  ASSERT_NE(file, nullptr);
+  file->Tree()->setFocus();
+  RunFind(Command::kEditFind, [](QDialog& dialog) {
+    Type(dialog, "findText", QStringLiteral("Ci"));
+    SetOption(dialog, "matchCase", true);
+    Click(dialog, "findNext");
+    Click(dialog, "cancel");
+  });
   EXPECT_EQ(view->Sheet()->currentIndex(), 0);
   EXPECT_EQ(search->title->selectedText(), QStringLiteral("Ci"));
 }
@@ -709,26 +748,27 @@ TEST_F(BuilderWindowsTest, RecordBuilderFindShowsAndReplaceStoresAColumnTitle) {
   CRecordBuilderWindow* view = OpenRecordBuilder();
   ASSERT_NE(view, nullptr);
   DragColumns("people", {"id", "city"}, view->ColumnList());
-  CActionMatch match;
-  match.SetTextField(5100, 1);
-  match.SetMatch(1, 2);
-  view->SelectMatch(match);
+  ClickListItem(view->ColumnList(), 0);
+  // Find starts at the column shown and selects the match in its title.
+  RunFind(Command::kEditFind, [](QDialog& dialog) {
+    Type(dialog, "findText", QStringLiteral("it"));
+    Click(dialog, "findNext");
+    Click(dialog, "cancel");
+  });
   ASSERT_EQ(view->ColumnList()->selectedItems().size(), 1);
   EXPECT_EQ(view->ColumnList()->row(view->ColumnList()->selectedItems().front()), 1);
   EXPECT_EQ(view->title->selectedText(), QStringLiteral("it"));
-  CActionMatch start;
-  ASSERT_TRUE(view->GetSearchStart(start, false));
-  EXPECT_EQ(start.GetTextFieldId(), 5100);
-  EXPECT_EQ(start.GetTextFieldIndex(), 1);
-  EXPECT_EQ(start.GetPosition(), 1);
-  // A replaced title is stored whichever column is shown and wherever the focus is.
-  view->ColumnList()->setFocus();
-  CActionMatch other;
-  other.SetTextField(5100, 0);
-  view->ReplaceMatch(other, QStringLiteral("Number"), QStringLiteral("Number"));
+  // Replace All reaches every column's title.
+  CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  RunFind(Command::kEditReplace, [](QDialog& dialog) {
+    Type(dialog, "findText", QStringLiteral("Id"));
+    Type(dialog, "replaceText", QStringLiteral("Number"));
+    Click(dialog, "replaceAll");
+    Click(dialog, "cancel");
+  });
   EXPECT_EQ(view->Model()->Form().Columns()[0]->GetTitle(), "Number");
-  view->ReplaceMatch(match, QStringLiteral("Town"), QStringLiteral("Town"));
-  EXPECT_EQ(view->title->text(), QStringLiteral("Town"));
+  EXPECT_EQ(view->Model()->Form().Columns()[1]->GetTitle(), "City");
   Save();
   CActionItem* item = Reopen();
   ASSERT_NE(item, nullptr);
@@ -737,8 +777,17 @@ TEST_F(BuilderWindowsTest, RecordBuilderFindShowsAndReplaceStoresAColumnTitle) {
   EXPECT_STREQ(title.GetString(), "Number");
   view = Open<CRecordBuilderWindow>(item);
   ASSERT_NE(view, nullptr);
-  view->Model()->Form().Columns()[0]->SetTitle("N\xBA Number");  // Windows-1252 stays so
-  view->ReplaceMatch(other, QStringLiteral("N\u00ba Count"), QStringLiteral("Count"));
+  // A Windows-1252 title keeps its encoding: the letters not replaced keep their bytes.
+  view->Model()->Form().Columns()[0]->SetTitle("N\xBA Number");
+  ClickListItem(view->ColumnList(), 1);
+  CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  RunFind(Command::kEditReplace, [](QDialog& dialog) {
+    Type(dialog, "findText", QStringLiteral("Number"));
+    Type(dialog, "replaceText", QStringLiteral("Count"));
+    Click(dialog, "replaceAll");
+    Click(dialog, "cancel");
+  });
   EXPECT_EQ(view->Model()->Form().Columns()[0]->GetTitle(), "N\xBA Count");
 }
 

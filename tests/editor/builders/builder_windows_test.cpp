@@ -22,7 +22,6 @@
 #include "editor/common/editor_helpers.h"
 #include "editor/controls/owner_drawn_list_boxes.h"
 #include "model/actions/builder_groups.h"
-#include "model/find/text_match.h"
 #include "tests/editor/builders/builder_window_fixture.h"
 
 namespace velmo::test {

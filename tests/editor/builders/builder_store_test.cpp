@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "editor/builders/builder_details_page.h"
+#include "editor/builders/builder_dialogs.h"
 #include "editor/builders/builder_records_page.h"
 #include "editor/builders/builder_search_page.h"
 #include "editor/builders/record_form.h"
@@ -30,7 +31,22 @@ std::string ResponseHTML(const CActionItem& item) {
   return TextBytes(html);
 }
 
-using BuilderStoreTest = BuilderWindowTest;
+class BuilderStoreTest : public BuilderWindowTest {
+ protected:
+  // Attributes > Button Titles: the Save button's caption retyped and OK; the caption it showed.
+  QString RetypeSaveTitle(const QString& caption) {
+    QString shown;
+    CScriptedUi::Get().QueueDialog([&shown, caption](QDialog& dialog) {
+      auto& titles = dynamic_cast<CButtonTitlesDlg&>(dialog);
+      shown = titles.captions[0]->text();
+      if (!caption.isEmpty()) Retype(titles.captions[0], caption);
+      EXPECT_TRUE(ClickButton(&dialog, QStringLiteral("OK")));
+      return dialog.result();
+    });
+    EXPECT_TRUE(Run(Command::kRecordButtonTitles));
+    return shown;
+  }
+};
 
 TEST_F(BuilderStoreTest, RecordBuilderShowsTypedSqlAgainAfterAnotherValueSource) {
   QTreeWidgetItem* customers = ShowCustomers();
@@ -102,6 +118,7 @@ TEST_F(BuilderStoreTest, RecordBuilderStoresAnEditUndoneAfterASave) {
   ASSERT_TRUE(ChooseComboItem(view->kind, kValueEntered));
   view->value->setFocus();
   TypeText(view->value, QStringLiteral("Paris"));
+  EXPECT_EQ(RetypeSaveTitle(QStringLiteral("Add")), QStringLiteral("Save"));
   Save();
 
   // Everything back as it first was, and saved again.
@@ -112,6 +129,7 @@ TEST_F(BuilderStoreTest, RecordBuilderStoresAnEditUndoneAfterASave) {
   ClickIndicator(view->required);
   ClickListItem(view->ColumnList(), 2);
   ClickIndicator(view->user_enters);
+  EXPECT_EQ(RetypeSaveTitle(QStringLiteral("Save")), QStringLiteral("Add"));
   Save();
 
   item = Reopen();
@@ -128,6 +146,7 @@ TEST_F(BuilderStoreTest, RecordBuilderStoresAnEditUndoneAfterASave) {
   EXPECT_EQ(view->kind->currentText(), QStringLiteral("Text"));
   EXPECT_TRUE(view->value->toPlainText().isEmpty());
   EXPECT_FALSE(view->value->isEnabled());
+  EXPECT_EQ(RetypeSaveTitle(QString()), QStringLiteral("Save"));
 }
 
 TEST_F(BuilderStoreTest, SearchBuilderStoresAnEditUndoneAfterASave) {
@@ -156,6 +175,12 @@ TEST_F(BuilderStoreTest, SearchBuilderStoresAnEditUndoneAfterASave) {
   Retype(records->limit_count, QStringLiteral("5"));
   ClickListItem(records->ColumnList(), 2);
   Retype(records->title, QStringLiteral("Town"));
+  TurnTo(view, 2);
+  TDetailsPropPage* details = view->DetailsPage();
+  DragOnto(Node("customers", "id"), details->ColumnList());
+  ClickListItem(details->ColumnList(), 0);
+  ClickIndicator(details->allow_update);
+  ClickIndicator(details->allow_delete);
   Save();
 
   TurnTo(view, 0);
@@ -168,6 +193,11 @@ TEST_F(BuilderStoreTest, SearchBuilderStoresAnEditUndoneAfterASave) {
   Retype(records->limit_count, QStringLiteral("100"));
   ClickListItem(records->ColumnList(), 2);
   Retype(records->title, QStringLiteral("City"));
+  TurnTo(view, 2);
+  ClickListItem(details->ColumnList(), 0);
+  EXPECT_TRUE(details->allow_update->isChecked());
+  ClickIndicator(details->allow_update);
+  ClickIndicator(details->allow_delete);
   Save();
 
   item = Reopen();
@@ -183,6 +213,12 @@ TEST_F(BuilderStoreTest, SearchBuilderStoresAnEditUndoneAfterASave) {
   EXPECT_EQ(records->limit_count->text(), QStringLiteral("100"));
   ClickListItem(records->ColumnList(), 2);
   EXPECT_EQ(records->title->text(), QStringLiteral("City"));
+  TurnTo(view, 2);
+  details = view->DetailsPage();
+  ClickListItem(details->ColumnList(), 0);
+  EXPECT_FALSE(details->allow_update->isChecked());
+  EXPECT_FALSE(details->allow_delete->isChecked());
+  EXPECT_FALSE(details->delete_table->isEnabled());
 }
 
 }  // namespace

@@ -157,10 +157,21 @@ class BuilderWindowTest : public EditorTest {
     ASSERT_TRUE(Run(Command::kFileSave));
     ASSERT_FALSE(document_->IsModified());
   }
-  // Closes the file with its windows and opens the saved file again; the group named "Builder".
+  // File > Close in the file's window, which closes the file with its windows, and the saved
+  // file opened again; the group named "Builder".
   CActionItem* Reopen() {
-    document_->OnCloseDocument();
+    auto* file = qobject_cast<CActionsWindow*>(document_->FirstView());
+    EXPECT_NE(file, nullptr);
+    if (file == nullptr) return nullptr;
+    // A click in the file's tree makes its window the one that File > Close closes.
+    Frame().activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    QTreeWidget* tree = file->Tree();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(tree->topLevelItem(0)).center());
+    EXPECT_TRUE(Run(Command::kFileClose));
     QApplication::processEvents();
+    EXPECT_TRUE(App().Template(TemplateId::kApplicationFile)->Documents().empty());
     document_ = qobject_cast<CWinQueryDocument*>(App().OpenDocumentFile(path_));
     EXPECT_NE(document_, nullptr);
     if (document_ == nullptr) return nullptr;

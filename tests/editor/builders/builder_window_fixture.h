@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "editor/appfile/action_kind.h"
+#include "editor/appfile/action_tree_ctrl.h"
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/builders/record_builder_window.h"
@@ -62,11 +63,27 @@ class BuilderWindowTest : public EditorTest {
     CActionItem* root = document_->Tree().Root();
     return document_->Tree().InsertNew(kind, "Builder", root, root->Children().size());
   }
+  // Opens the group's builder as the user does: its row chosen in the file's tree with a click
+  // (unless it is the current row already, where a click would start a rename), then Enter.
   template <typename View>
   View* Open(CActionItem* item) {
-    const TemplateId id = item->Kind() == kActionSearchGroup ? TemplateId::kSearchBuilder
-                                                             : TemplateId::kRecordBuilder;
-    auto* view = dynamic_cast<View*>(App().OpenActionEditor(static_cast<int>(id), item));
+    auto* file = qobject_cast<CActionsWindow*>(document_->FirstView());
+    EXPECT_NE(file, nullptr);
+    if (file == nullptr || item == nullptr) return nullptr;
+    Frame().activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    CActionTreeCtrl* tree = file->Tree();
+    QTreeWidgetItem* row = tree->RowOf(item);
+    EXPECT_NE(row, nullptr);
+    if (row == nullptr) return nullptr;
+    tree->scrollToItem(row);
+    if (row != tree->currentItem()) {
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(row).center());
+    } else {
+      tree->setFocus();
+    }
+    QTest::keyClick(tree, Qt::Key_Return);
+    auto* view = dynamic_cast<View*>(item->EditorWindow());
     EXPECT_NE(view, nullptr);
     if (view != nullptr) EXPECT_TRUE(QTest::qWaitForWindowExposed(view));
     // The window lays its content out once it is shown.

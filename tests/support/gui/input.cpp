@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
@@ -112,6 +113,36 @@ void TypeText(QWidget* widget, const QString& text) {
   for (QChar ch : text) {
     QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
   }
+}
+
+bool ChooseComboItem(QComboBox* box, int index) {
+  if (box == nullptr || !box->isEnabled() || index < 0 || index >= box->count()) return false;
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_F4);
+  QAbstractItemView* view = box->view();
+  if (!QTest::qWaitFor([view] { return view->isVisible(); })) return false;
+  const QModelIndex item = view->model()->index(index, box->modelColumn(), box->rootModelIndex());
+  view->scrollTo(item);
+  const QPoint point = view->visualRect(item).center();
+  QTest::mouseMove(view->viewport(), point);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+  if (!QTest::qWaitFor([view] { return !view->isVisible(); }, 500)) {
+    QTest::keyClick(view, Qt::Key_Escape);
+    (void)QTest::qWaitFor([view] { return !view->isVisible(); });
+  }
+  return box->currentIndex() == index;
+}
+
+void ClickListItem(QListWidget* list, int row, Qt::KeyboardModifiers modifiers) {
+  QListWidgetItem* item = list->item(row);
+  if (item == nullptr) return;
+  list->scrollToItem(item);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                    list->visualItemRect(item).center());
+}
+
+void ClickIndicator(QAbstractButton* button) {
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }
 
 }  // namespace velmo::test

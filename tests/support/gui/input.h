@@ -6,6 +6,7 @@
 
 class QAbstractButton;
 class QComboBox;
+class QListWidget;
 class QWidget;
 
 namespace velmo::test {
@@ -43,5 +44,16 @@ bool ClickButton(QWidget* window, const QString& text);
 // Delete, type), and clicks a button with the mouse; false when there is none (or it is greyed).
 bool RetypeNamedEdit(QWidget* window, const char* name, const QString& text);
 bool ClickNamedButton(QWidget* window, const char* name);
+
+// Chooses an item of a drop-down list as the user does: opens the list with F4 and clicks the
+// item in it (closing the list with Esc when the click left it open). Whether the box then shows
+// that item: false for a greyed box or item.
+bool ChooseComboItem(QComboBox* box, int index);
+
+// Clicks an item of a list with the mouse (with Ctrl, say, to add it to the selection).
+void ClickListItem(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Clicks a check box or radio button on its indicator, where a click always reaches it.
+void ClickIndicator(QAbstractButton* button);
 
 }  // namespace velmo::test

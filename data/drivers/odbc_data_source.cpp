@@ -252,6 +252,12 @@ SQLRETURN TODBCDataSource::Login(SQLHDBC connection, const CText& name, const CT
   }
   // It refuses a longer name, in SQLConnect and in a connection string's DSN alike; the data
   // source's own driver is named instead and finds the data source by the name.
+  // Not every driver reads braced values: one that splits at every ';' would take the rest of a
+  // user or password as keywords of its own (another database, say), so such a login is refused.
+  if (std::strchr(user.GetString(), ';') != nullptr ||
+      std::strchr(password.GetString(), ';') != nullptr) {
+    return SQL_ERROR;
+  }
   std::string driver;
   if (!FindDataSource(name, &driver)) return SQL_ERROR;
   const std::string text = "DRIVER=" + ConnectionValue(driver) +

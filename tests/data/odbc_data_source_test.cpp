@@ -578,6 +578,17 @@ TEST(OdbcLongNameTest, ConnectsToTheDataSourceOfItsName) {
   const std::vector<std::string> databases = FetchedRows(source, "PRAGMA database_list");
   ASSERT_EQ(databases.size(), 1u);
   EXPECT_EQ(databases[0], "0|main|" + (environment.Folder() / "long.db").string());
+
+  // The SQLite driver reads no braces: a ';' in a login would name another database.
+  const std::filesystem::path other = environment.Folder() / "other.db";
+  const std::string injected = "x;Database=" + other.string();
+  for (const auto& [user, password] :
+       {std::pair{std::string("u"), injected}, std::pair{injected, std::string("p")}}) {
+    TODBCDataSource refused(nullptr, OdbcTestEnvironment::kLongNameDsn, nullptr);
+    refused.SetLogin(user.c_str(), password.c_str());
+    EXPECT_EQ(refused.Connect(0, 0), Status::ConnectFailed);
+    EXPECT_FALSE(std::filesystem::exists(other));
+  }
 }
 
 // A login holding separators and braces reaches the server as it is and adds no attribute of its
@@ -586,13 +597,17 @@ TEST(OdbcLongNameTest, ConnectsToTheDataSourceOfItsName) {
 TEST(OdbcLongNameTest, LoginsWithSeparatorsAndBracesArriveWhole) {
   OdbcTestEnvironment& environment = OdbcTestEnvironment::Get();
   ASSERT_EQ(environment.PostgresProblem(), "");
-  const std::string password = "p;w}{d}};Database=template1;}";
+  // Through a long name only braces protect a value, and some drivers read none: a ';' is
+  // refused there, braces are not.
   const struct {
     const char* dsn;
     std::string user;
-  } cases[] = {{OdbcTestEnvironment::kPostgresDsn, "{odd};Database=template1;}"},
-               {OdbcTestEnvironment::kLongPostgresDsn, "plain"}};
+    std::string password;
+  } cases[] = {{OdbcTestEnvironment::kPostgresDsn, "{odd};Database=template1;}",
+                "p;w}{d}};Database=template1;}"},
+               {OdbcTestEnvironment::kLongPostgresDsn, "plain", "p{w}}d}{ x "}};
   for (const auto& c : cases) {
+    const std::string& password = c.password;
     ASSERT_EQ(OdbcTestEnvironment::Run(kPostgresDatabase.dsn, kPostgresDatabase.user,
                                        kPostgresDatabase.password,
                                        "DROP ROLE IF EXISTS \"" + c.user + "\"; CREATE ROLE \"" +

@@ -327,14 +327,27 @@ QTreeWidgetItem* NewRow(QTreeWidgetItem* parent, const std::string& name) {
   return row;
 }
 
-// Adds an action under its parent row; containers leave their actions to the action above.
+constexpr int kTypeRole = Qt::UserRole + 2;
+
+// Adds an action under its parent row; containers leave their actions to the action above. The
+// file nests an Else if or Else in the else-part of the action before it in the chain; the tree
+// shows the chain's actions side by side, under the parent of the If that begins it.
 void AddNodeRows(const TQueryNode* node, QTreeWidgetItem* row) {
   for (const TQueryNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {
     QTreeWidgetItem* parent = row;
     if (child->spec != nullptr && !child->spec->IsContainer()) {
       CText name;
       child->spec->GetName(name);
-      parent = NewRow(row, TextBytes(name));
+      FourCC type = child->spec->GetType();
+      QTreeWidgetItem* under = row;
+      if (type == "elif"_cc || type == "else"_cc) {
+        FourCC before{row->data(0, kTypeRole).toUInt()};
+        if ((before == "if  "_cc || before == "elif"_cc) && row->parent() != nullptr) {
+          under = row->parent();
+        }
+      }
+      parent = NewRow(under, TextBytes(name));
+      parent->setData(0, kTypeRole, type.Value());
     }
     AddNodeRows(child, parent);
   }
@@ -523,12 +536,11 @@ void CBranchActionWindow::OnFileChosen() {
   int index = file_list_->currentIndex();
   if (index == file_list_->count() - 1) {
     QString path = ChooseFile();
-    if (path.isEmpty() || !CanOpenFile(path, true)) {
+    bool opened = !path.isEmpty() && CanOpenFile(path, true);
+    int found = opened ? FindFileIndex(path) : -1;
+    if (!opened) {
       SelectCurrentFileEntry();
-      return;
-    }
-    int found = FindFileIndex(path);
-    if (found == -1) {
+    } else if (found == -1) {
       kept.clear();
       QString name;
       if (SplitBranchPath(path, nullptr, &name)) {
@@ -552,9 +564,11 @@ void CBranchActionWindow::OnFileChosen() {
       kept.clear();
     }
   } else {
+    // A file that does not open has put the list back on the current file's entry.
     QString path = FilePathAt(index);
-    if (!CanOpenFile(path, true)) return;
-    if (path.compare(current_path_, Qt::CaseInsensitive) != 0) kept.clear();
+    if (CanOpenFile(path, true) && path.compare(current_path_, Qt::CaseInsensitive) != 0) {
+      kept.clear();
+    }
   }
   destination_ = kept;
   prompts_ = false;
@@ -577,6 +591,11 @@ void CBranchActionWindow::RefreshFileList() {
   if (kept.empty()) kept = destination_;
   QString path = TargetFilePath();
   if (path.isEmpty()) path = current_path_;
+  // A file taken out of the project stays the target, now as a file of its own.
+  if (!path.isEmpty() && !IsThisFile(path) && !IsInProject(path) &&
+      !other_files_.contains(path, Qt::CaseInsensitive)) {
+    other_files_.append(path);
+  }
   FillFileList();
   int index = FindFileIndex(path);
   if (index > 0 && index < file_list_->count() - 1) file_list_->setCurrentIndex(index);

@@ -13,6 +13,7 @@
 #include "core/text.h"
 #include "editor/actions/edit_matches.h"
 #include "editor/actions/small_editor_strings.h"
+#include "editor/appfile/action_kind.h"
 #include "editor/appfile/action_tree_model.h"
 #include "editor/appfile/appfile_strings.h"
 #include "editor/appfile/win_query_document.h"
@@ -20,6 +21,7 @@
 #include "editor/common/editor_services.h"
 #include "editor/controls/page_text.h"
 #include "editor/controls/smart_edit.h"
+#include "editor/framework/pictures.h"
 #include "editor/framework/user_interface.h"
 #include "editor/framework/window_helpers.h"
 #include "model/actions/branch_actions.h"
@@ -321,9 +323,16 @@ namespace {
 constexpr int kNameBytesRole = Qt::UserRole;
 constexpr int kActionRole = Qt::UserRole + 1;
 
-QTreeWidgetItem* NewRow(QTreeWidgetItem* parent, const std::string& name) {
+// The picture of an action's kind, as the actions window shows it.
+QIcon KindPicture(int kind) {
+  if (kind < kActionSearch || kind > kActionInsertGroup) kind = kActionResults;
+  return LoadIcon(static_cast<Icon>(static_cast<int>(Icon::kKindSearch) + kind - kActionSearch));
+}
+
+QTreeWidgetItem* NewRow(QTreeWidgetItem* parent, const std::string& name, int kind) {
   auto* row = new QTreeWidgetItem(parent, {DecodeText(name)});
   row->setData(0, kNameBytesRole, QByteArray::fromStdString(name));
+  row->setIcon(0, KindPicture(kind));
   return row;
 }
 
@@ -346,7 +355,7 @@ void AddNodeRows(const TQueryNode* node, QTreeWidgetItem* row) {
           under = row->parent();
         }
       }
-      parent = NewRow(under, TextBytes(name));
+      parent = NewRow(under, TextBytes(name), KindOfType(type));
       parent->setData(0, kTypeRole, type.Value());
     }
     AddNodeRows(child, parent);
@@ -355,7 +364,7 @@ void AddNodeRows(const TQueryNode* node, QTreeWidgetItem* row) {
 
 void AddItemRows(const CActionItem* item, QTreeWidgetItem* row, const CActionItem* own) {
   for (const CActionItem* child : item->Children()) {
-    QTreeWidgetItem* child_row = NewRow(row, child->Name());
+    QTreeWidgetItem* child_row = NewRow(row, child->Name(), child->Kind());
     child_row->setData(0, kActionRole, QVariant::fromValue(reinterpret_cast<quintptr>(child)));
     if (child == own) child_row->setDisabled(true);
     AddItemRows(child, child_row, own);
@@ -369,9 +378,10 @@ void CBranchActionWindow::FillDestinationTree() {
   tree_->clear();
   remembered_.clear();
   int index = file_list_->currentIndex();
+  QTreeWidgetItem* root = nullptr;
   if (index == 0) {
     CWinQueryDocument* document = GetAppFileDocument();
-    auto* root = new QTreeWidgetItem(tree_, {document != nullptr ? document->GetPlainTitle() : ""});
+    root = new QTreeWidgetItem(tree_, {document != nullptr ? document->GetPlainTitle() : ""});
     if (document != nullptr) AddItemRows(document->Tree().Root(), root, GetActionItem());
   } else {
     QString path = FilePathAt(index);
@@ -380,14 +390,15 @@ void CBranchActionWindow::FillDestinationTree() {
       return;
     }
     std::unique_ptr<TQueryDocument> target = OpenTargetDocument(path, true);
-    auto* root = new QTreeWidgetItem(tree_, {file_list_->itemText(file_list_->currentIndex())});
+    root = new QTreeWidgetItem(tree_, {file_list_->itemText(file_list_->currentIndex())});
     if (target != nullptr && target->GetRootNode() != nullptr) {
       AddNodeRows(target->GetRootNode(), root);
     } else if (!destination_.empty()) {
       // The stored destination still shows, so that it can be kept.
-      NewRow(root, destination_);
+      NewRow(root, destination_, kActionResults);
     }
   }
+  root->setIcon(0, LoadIcon(Icon::kTreeApplicationFile));
   tree_->expandAll();
   tree_->clearSelection();
   filling_ = false;

@@ -14,6 +14,7 @@
 #include "editor/actions/external_editor.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/controls/drag_tree_ctrl.h"
+#include "editor/framework/pictures.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/project_file.h"
 #include "editor/shell/project_view.h"
@@ -156,17 +157,22 @@ TEST_F(OtherCasesTest, BranchShowsAnIfChainSideBySideInEveryFile) {
   CActionItem* item = Add(kActionBranch);
   auto* editor = Open<CBranchActionWindow>(TemplateId::kBranch, item);
   ASSERT_NE(editor, nullptr);
+  // Each row shows its action's kind, as the actions window does.
   const struct {
     const char* action;
     const char* parent;
-  } kParents[] = {{"If1", "Group"},    {"InIf", "If1"},    {"Elif1", "Group"},
-                  {"InElif", "Elif1"}, {"Else1", "Group"}, {"InElse", "Else1"}};
+    Icon picture;
+  } kParents[] = {{"If1", "Group", Icon::kKindIf},       {"InIf", "If1", Icon::kKindScript},
+                  {"Elif1", "Group", Icon::kKindElseIf}, {"InElif", "Elif1", Icon::kKindScript},
+                  {"Else1", "Group", Icon::kKindElse},   {"InElse", "Else1", Icon::kKindScript}};
   auto check = [&](const char* where) {
     for (const auto& c : kParents) {
       QTreeWidgetItem* row = RowNamed(editor->Tree(), c.action);
       ASSERT_NE(row, nullptr) << where << ": " << c.action;
       ASSERT_NE(row->parent(), nullptr) << where << ": " << c.action;
       EXPECT_EQ(row->parent()->text(0), c.parent) << where << ": " << c.action;
+      EXPECT_EQ(row->icon(0).pixmap(16).toImage(), LoadIcon(c.picture).pixmap(16).toImage())
+          << where << ": " << c.action;
     }
   };
   check("this file");

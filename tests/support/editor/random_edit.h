@@ -1,0 +1,95 @@
+#pragma once
+
+// A seeded random edit of one action's window: the user's operations (typing, choosing, checking,
+// cell edits, row deletes and moves, drops from the data-source tree, undo) with stores, saves,
+// closes and reopens between them. After each of those the window must show what it showed
+// before, but for what the editor's store changes on purpose, and a saved file must reload to the
+// same action.
+//
+// VELMO_RANDOM_EDIT_SEED and VELMO_RANDOM_EDIT_STEPS choose the seed and the number of steps; a
+// failure names the seed, the step and the operations that led there.
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+class QTreeWidgetItem;
+class QWidget;
+
+namespace velmo {
+class CActionItem;
+class CAdminApplication;
+class CWinQueryDocument;
+}  // namespace velmo
+
+namespace velmo::test {
+
+// What a window shows, one line per control in the order the window made them: every edit's
+// text, each combo's choice and entries, check and radio states, every row of lists and grids,
+// labels and buttons, each with its enable state. Every page of a tab widget is turned to with the
+// mouse and read, and the page first shown is turned to again.
+QStringList Snapshot(QWidget* window);
+// The lines that differ, as a unified listing: "-" before, "+" after, two lines of context.
+std::string SnapshotDiff(const QStringList& before, const QStringList& after);
+
+// What an editor's store changes on purpose in what the window shows: each line of both snapshots
+// that matches is replaced (a line replaced by nothing is dropped).
+struct ShownChange {
+  QString pattern;
+  QString replacement;
+  const char* reason;
+};
+
+// The user's operations. Each editor names those its window offers; every one named must be
+// reached at the default number of steps.
+enum class Op {
+  kType,        // typing, Backspace or select all and Delete in a line or text edit
+  kUndo,        // Ctrl+Z in the edit typed in last
+  kChoose,      // an entry of a combo box, from its popup
+  kCheck,       // a check box
+  kRadio,       // a radio button
+  kTurnPage,    // a tab of a tab widget
+  kCellEdit,    // a grid cell: the click that opens it, typing or a choice, Enter or Tab
+  kDeleteRow,   // a grid row selected with the mouse and Delete pressed
+  kMoveRow,     // a grid row dragged to another place
+  kChooseRow,   // a row of a list or a plain tree clicked
+  kDropTable,   // a table of the data-source tree dragged onto a grid or list
+  kDropColumn,  // a column of the data-source tree dragged onto a grid or list
+  kClick,       // one of the editor's own buttons, named by the editor
+  kStore,       // the editor closed, which stores, and opened again from the actions window
+  kSave,        // File > Save with the editor open
+  kReload,      // saved, the file closed and opened again, the action opened from it
+};
+const char* OpName(Op op);
+
+struct RandomEditSpec {
+  const char* editor;          // for messages
+  std::vector<Op> operations;  // what the window offers; kStore, kSave and kReload always
+  std::vector<ShownChange> shown_changes;
+  // Buttons (by their text without '&') that kClick may press.
+  QStringList buttons;
+  // The data-source tree's node of the test database, its tables shown; for the drops.
+  std::function<QTreeWidgetItem*()> tables;
+  // A check for one step, after every operation (true: go on).
+  std::function<bool(QWidget* editor)> step_check;
+};
+
+// The number of steps of one run: VELMO_RANDOM_EDIT_STEPS, or the given default.
+int RandomEditSteps(int default_steps);
+uint32_t RandomEditSeed();
+
+// Runs the random edit on the action of the application file, which must be open in its actions
+// window and saved nowhere yet (document follows the file as it is closed and opened again); the
+// run has VELMO_RANDOM_EDIT_STEPS steps, or default_steps. Files go to folder. Failures are
+// reported as test failures, and so is an operation of the spec never reached in a run of
+// default_steps or more. Returns how often each operation was reached.
+std::map<Op, int> RunRandomEdit(CAdminApplication& app, CWinQueryDocument*& document,
+                                CActionItem* item, const RandomEditSpec& spec, int default_steps,
+                                const QString& folder);
+
+}  // namespace velmo::test

@@ -22,11 +22,67 @@ struct EditorCase {
 
 std::ostream& operator<<(std::ostream& out, const EditorCase& c) { return out << c.name; }
 
+// What the stores change on purpose in what a window shows.
+const ShownChange kEmptyConditionRow{
+    R"(^ *row "" \| "" \| "=" \| ""$)", "",
+    "a condition row without values is dropped on store, and an empty condition opens with one "
+    "such row offered"};
+const ShownChange kEmptyLimit{
+    R"(^( *)radio "&No Maximum" off\n( *)radio "&Limit To:" on\n( *)edit ""$)",
+    R"(\1radio "&No Maximum" on\n\2radio "&Limit To:" off\n\3edit "" [greyed])",
+    "\"Limit To:\" with an empty maximum is stored as no maximum"};
+
 const std::vector<EditorCase>& Cases() {
   using enum Op;
   static const std::vector<EditorCase> cases{
       {"Mail", kActionEmail, {kType, kUndo}, {}, {}},
       {"Script", kActionScript, {kType, kUndo, kChoose}, {}, {}},
+      {"Search",
+       kActionSearch,
+       {kType, kUndo, kChoose, kCheck, kRadio, kTurnPage, kCellEdit, kDeleteRow, kMoveRow,
+        kChooseRow, kDropTable, kDropColumn},
+       {kEmptyLimit},
+       {},
+       true},
+      {"Insert",
+       kActionInsert,
+       {kCellEdit, kDeleteRow, kMoveRow, kDropTable, kDropColumn},
+       {},
+       {},
+       true},
+      {"Update",
+       kActionUpdate,
+       {kCellEdit, kDeleteRow, kMoveRow, kDropTable, kDropColumn},
+       {},
+       {},
+       true},
+      {"Delete",
+       kActionDelete,
+       {kCellEdit, kDeleteRow, kMoveRow, kDropTable, kDropColumn},
+       {},
+       {},
+       true},
+      {"Direct DBMS",
+       kActionCustom,
+       {kType, kUndo, kRadio, kTurnPage, kDropTable, kDropColumn},
+       {kEmptyLimit},
+       {},
+       true},
+      {"Begin Transaction", kActionTransOpen, {kRadio, kDropTable}, {}, {}, true},
+      {"End Transaction", kActionTransClose, {kRadio}, {}, {}},
+      {"Branch", kActionBranch, {kType, kUndo, kChooseRow}, {}, {}},
+      {"If", kActionIf, {kCellEdit, kDeleteRow, kMoveRow, kChoose}, {kEmptyConditionRow}, {}},
+      {"While", kActionWhile, {kCellEdit, kDeleteRow, kMoveRow}, {kEmptyConditionRow}, {}},
+      {"For",
+       kActionFor,
+       {kType, kUndo, kChoose},
+       {{R"(^( *label "(&Start At|Incre&ment By):"\n *edit )"
+         "$)",
+         R"(\1"1")", "an empty start or step is stored as 1"}},
+       {}},
+      {"External", kActionExternal, {kType, kUndo, kChoose, kRadio}, {}, {}},
+      {"File", kActionFile, {kType, kUndo, kChoose, kRadio}, {}, {}},
+      {"Assign", kActionAssign, {kCellEdit, kDeleteRow, kMoveRow}, {}, {}},
   };
   return cases;
 }

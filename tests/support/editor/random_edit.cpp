@@ -144,7 +144,7 @@ class Walker {
       return;
     }
     if (auto* list = qobject_cast<QListWidget*>(widget)) {
-      add(QStringLiteral("list of %1").arg(list->count()));
+      add(QStringLiteral("list"));
       for (int i = 0; i < list->count(); ++i) {
         QListWidgetItem* item = list->item(i);
         QString line = indent + QStringLiteral("  entry ") + Quoted(item->text());
@@ -178,15 +178,11 @@ class Walker {
   void WalkTabs(QTabWidget* tabs, int depth, const QString& indent, const QString& state) {
     QStringList titles;
     for (int i = 0; i < tabs->count(); ++i) titles << tabs->tabText(i);
+    // Which page a window opens on is no part of what it shows of the action.
     const int shown = tabs->currentIndex();
     lines_ << indent + QStringLiteral("pages [") + titles.join(QLatin1Char('|')) +
-                  QStringLiteral("] showing ") + Quoted(tabs->tabText(shown)) + state;
-    std::vector<int> order;
-    order.push_back(shown);
+                  QLatin1Char(']') + state;
     for (int i = 0; i < tabs->count(); ++i) {
-      if (i != shown) order.push_back(i);
-    }
-    for (int i : order) {
       if (!tabs->isTabEnabled(i)) {
         lines_ << indent + QStringLiteral("page ") + Quoted(tabs->tabText(i)) + " [greyed]";
         continue;
@@ -203,8 +199,8 @@ class Walker {
     if (!tree->isHeaderHidden()) {
       for (int c = 0; c < tree->columnCount(); ++c) titles << tree->headerItem()->text(c);
     }
-    lines_ << indent + QStringLiteral("rows of %1 [").arg(tree->topLevelItemCount()) +
-                  titles.join(QLatin1Char('|')) + QLatin1Char(']') + state;
+    lines_ << indent + QStringLiteral("rows [") + titles.join(QLatin1Char('|')) + QLatin1Char(']') +
+                  state;
     std::function<void(QTreeWidgetItem*, int)> row = [&](QTreeWidgetItem* item, int level) {
       QStringList cells;
       for (int c = 0; c < tree->columnCount(); ++c) {
@@ -373,7 +369,8 @@ class Run {
     user_.file = folder + QStringLiteral("/random.vaf");
     SetUserInterface(&user_);
     for (const ShownChange& change : spec.shown_changes) {
-      changes_.emplace_back(QRegularExpression(change.pattern), change.replacement);
+      changes_.emplace_back(QRegularExpression(change.pattern, QRegularExpression::MultilineOption),
+                            change.replacement);
     }
   }
   ~Run() { SetUserInterface(&CScriptedUi::Get()); }
@@ -382,6 +379,13 @@ class Run {
   CWinQueryDocument* Document() const { return document_; }
 
   std::map<Op, int> Go(int steps) {
+    // The file gets its name first: the windows that show it keep showing the same.
+    user_.agreeing = true;
+    if (!app_.MainFrame()->CommandTable().Run(Command::kFileSave) || document_->IsModified()) {
+      Fail("the new file could not be saved");
+      return reached_;
+    }
+    Settle();
     if (!OpenEditor()) return reached_;
     std::vector<Op> ops = spec_.operations;
     for (step_ = 1; step_ <= steps && !::testing::Test::HasFatalFailure() && !failed_; ++step_) {
@@ -862,12 +866,10 @@ class Run {
   }
 
   QStringList Shown() {
-    QStringList lines = Snapshot(editor_);
-    QStringList out;
-    for (QString line : lines) {
-      for (const auto& [pattern, replacement] : changes_) line.replace(pattern, replacement);
-      if (!line.isEmpty()) out << line;
-    }
+    QString text = Snapshot(editor_).join(QLatin1Char('\n')) + QLatin1Char('\n');
+    for (const auto& [pattern, replacement] : changes_) text.replace(pattern, replacement);
+    QStringList out = text.split(QLatin1Char('\n'));
+    out.removeAll(QString());
     return out;
   }
 

@@ -37,8 +37,9 @@ QStringList Snapshot(QWidget* window);
 // The lines that differ, as a unified listing: "-" before, "+" after, two lines of context.
 std::string SnapshotDiff(const QStringList& before, const QStringList& after);
 
-// What an editor's store changes on purpose in what the window shows: each line of both snapshots
-// that matches is replaced (a line replaced by nothing is dropped).
+// What an editor's store changes on purpose in what the window shows: every match in both
+// snapshots, their lines joined by '\n', is replaced (\1 and so on name its groups; '^' and '$'
+// match at each line); lines left empty are dropped.
 struct ShownChange {
   QString pattern;
   QString replacement;

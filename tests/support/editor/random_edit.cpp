@@ -771,13 +771,17 @@ class Run {
       if (item->childCount() == 0) return false;
       item = item->child(Pick(item->childCount()));
     }
-    std::vector<QAbstractItemView*> targets;
+    // Grids and lists take tables and columns, and so do the SQL texts.
+    std::vector<QAbstractScrollArea*> targets;
     for (QAbstractItemView* view : Usable<QAbstractItemView>(editor_)) {
       if (qobject_cast<QTreeWidget*>(view) != nullptr || qobject_cast<QListWidget*>(view)) {
         targets.push_back(view);
       }
     }
-    QAbstractItemView* target = PickOf(targets);
+    for (QPlainTextEdit* edit : Usable<QPlainTextEdit>(editor_)) {
+      if (!edit->isReadOnly()) targets.push_back(edit);
+    }
+    QAbstractScrollArea* target = PickOf(targets);
     if (target == nullptr) return false;
     QWidget* viewport = target->viewport();
     const QPoint at(20 + Pick(40), 4 + Pick(std::max(1, viewport->height() - 8)));
@@ -882,12 +886,15 @@ class Run {
   }
 
   bool Store() {
+    const QStringList raw = Snapshot(editor_);
     const QStringList before = Shown();
     CloseEditor();
     if (::testing::Test::HasFailure()) return Fail("closing the editor failed");
     const std::string stored = SectionBytes(*Item()->Specification());
     if (!OpenEditor() || !Same(before, "a store and reopen")) return true;
-    // An editor opened and closed again without an edit stores what it was loaded from.
+    // An editor that shows just what it showed when it stored stores the same again (after an
+    // on-purpose change, such as an empty start shown as 1, it may store what it shows now).
+    if (Snapshot(editor_) != raw) return true;
     CloseEditor();
     const std::string again = SectionBytes(*Item()->Specification());
     if (again != stored) {

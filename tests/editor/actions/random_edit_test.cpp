@@ -54,7 +54,9 @@ const std::vector<EditorCase>& Cases() {
        {kCellEdit, kDeleteRow, kMoveRow, kDropTable, kDropColumn},
        {},
        {},
-       true},
+       true,
+       "a value typed for a column and saved, then its row moved and deleted: the file, saved and "
+       "opened again, shows the deleted row with its value"},
       {"Update",
        kActionUpdate,
        {kCellEdit, kDeleteRow, kMoveRow, kDropTable, kDropColumn},
@@ -149,7 +151,7 @@ TEST_P(RandomEditTest, TheWindowShowsWhatWasStoredAndTheFileReloadsToTheSameActi
   }
   if (c.tables) ASSERT_NE(ShowSqliteTables(), nullptr);
   CActionItem* item = Add(c.kind);
-  RandomEditSpec spec{c.name, c.operations, c.shown_changes, c.buttons, {}, {}};
+  RandomEditSpec spec{c.name, c.operations, c.shown_changes, c.buttons, {}, {}, {}};
   if (c.tables) spec.tables = [this] { return Tables(); };
   RunRandomEdit(App(), document_, item, spec, kSteps, dir_.path());
 }

@@ -30,22 +30,24 @@ struct BuilderCase {
 
 std::ostream& operator<<(std::ostream& out, const BuilderCase& c) { return out << c.name; }
 
+// Which column is chosen is no part of the group; the button that edits the chosen one follows it.
+const ShownChange kChosenColumn{
+    R"re(^( *button "Field Properties") \[greyed\]$)re", R"re(\1)re",
+    "\"Field Properties\" follows the chosen column, which is not stored"};
+
 const std::vector<BuilderCase>& Cases() {
   using enum Op;
   static const std::vector<BuilderCase> cases{
       {"Search Builder",
        kActionSearchGroup,
-       {kType, kUndo, kChoose, kCheck, kRadio, kTurnPage, kChooseRow, kDropTable, kDropColumn},
-       {},
-       "after columns are dropped, \"Button Titles\" and \"No Results HTML\" stay greyed until the "
-       "file is saved and opened again; and the test does not yet read each column's options by "
-       "choosing it, so a reopen, which chooses none, differs"},
+       {kType, kUndo, kChoose, kCheck, kRadio, kTurnPage, kChooseRow, kDeleteRow, kMoveRow,
+        kDropTable, kDropColumn},
+       {kChosenColumn}},
       {"Record Builder",
        kActionInsertGroup,
-       {kType, kUndo, kChoose, kCheck, kRadio, kChooseRow, kDropTable, kDropColumn},
-       {},
-       "the test does not yet read each column's options by choosing it, so a reopen, which "
-       "chooses none, differs"},
+       {kType, kUndo, kChoose, kCheck, kRadio, kChooseRow, kDeleteRow, kMoveRow, kDropTable,
+        kDropColumn},
+       {kChosenColumn}},
   };
   return cases;
 }
@@ -114,7 +116,13 @@ TEST_P(RandomBuilderEditTest, TheWindowShowsWhatWasStoredAndTheFileReloadsToTheS
   CActionItem* root = document_->Tree().Root();
   CActionItem* item = document_->Tree().InsertNew(c.kind, FindActionKind(c.kind)->name, root, 0);
   document_->SetModifiedFlag(false);
-  RandomEditSpec spec{c.name, c.operations, c.shown_changes, {}, [this] { return Tables(); }, {}};
+  RandomEditSpec spec{c.name,
+                      c.operations,
+                      c.shown_changes,
+                      {},
+                      {"velmo::CColsListBox", "velmo::CNewRecordColsListBox"},
+                      [this] { return Tables(); },
+                      {}};
   RunRandomEdit(App(), document_, item, spec, kSteps, dir_.path());
 }
 

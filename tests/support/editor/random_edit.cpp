@@ -36,6 +36,7 @@
 #include "editor/appfile/action_tree_ctrl.h"
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/win_query_document.h"
+#include "editor/controls/drag_list_box.h"
 #include "editor/controls/grid_list_ctrl.h"
 #include "editor/datasources/data_source_view.h"
 #include "editor/framework/user_interface.h"
@@ -82,7 +83,8 @@ QString CellText(QTreeWidget* tree, QTreeWidgetItem* item, int column) {
 
 class Walker {
  public:
-  explicit Walker(QWidget* root) : root_(root) {}
+  Walker(QWidget* root, const QStringList& detail_lists)
+      : root_(root), detail_lists_(detail_lists) {}
 
   void Walk(QWidget* widget, int depth) {
     if (widget != root_ && !widget->isVisibleTo(root_)) return;
@@ -165,16 +167,52 @@ class Walker {
       if (group->isCheckable()) line += group->isChecked() ? " on" : " off";
       add(line);
     }
-    for (QObject* child : widget->children()) {
-      if (auto* w = qobject_cast<QWidget*>(child); w != nullptr && !w->isWindow()) {
-        Walk(w, depth + (qobject_cast<QGroupBox*>(widget) != nullptr ? 1 : 0));
+    const int inner = depth + (qobject_cast<QGroupBox*>(widget) != nullptr ? 1 : 0);
+    // The controls beside a list of details show its chosen entry: each entry is chosen with the
+    // mouse and they are read for it, and the entry first chosen is chosen again.
+    if (QListWidget* list = DetailList(widget)) {
+      expanding_.push_back(list);
+      const int chosen = list->currentRow();
+      for (int i = 0; i < list->count(); ++i) {
+        ChooseEntry(list, i);
+        lines_ << indent + QStringLiteral("choosing ") + Quoted(list->item(i)->text());
+        WalkChildren(widget, inner + 1);
       }
+      if (chosen >= 0 && chosen < list->count()) ChooseEntry(list, chosen);
+      expanding_.pop_back();
+      return;
     }
+    WalkChildren(widget, inner);
   }
 
   QStringList Lines() const { return lines_; }
 
  private:
+  void WalkChildren(QWidget* widget, int depth) {
+    for (QObject* child : widget->children()) {
+      if (auto* w = qobject_cast<QWidget*>(child); w != nullptr && !w->isWindow()) Walk(w, depth);
+    }
+  }
+
+  QListWidget* DetailList(QWidget* widget) const {
+    for (QObject* child : widget->children()) {
+      auto* list = qobject_cast<QListWidget*>(child);
+      if (list != nullptr && list->isVisibleTo(root_) && list->count() > 0 &&
+          detail_lists_.contains(QLatin1String(list->metaObject()->className())) &&
+          std::find(expanding_.begin(), expanding_.end(), list) == expanding_.end()) {
+        return list;
+      }
+    }
+    return nullptr;
+  }
+
+  static void ChooseEntry(QListWidget* list, int row) {
+    list->scrollToItem(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(row)).center());
+    QApplication::processEvents();
+  }
+
   void WalkTabs(QTabWidget* tabs, int depth, const QString& indent, const QString& state) {
     QStringList titles;
     for (int i = 0; i < tabs->count(); ++i) titles << tabs->tabText(i);
@@ -221,6 +259,8 @@ class Walker {
   }
 
   QWidget* root_;
+  QStringList detail_lists_;
+  std::vector<QListWidget*> expanding_;
   QStringList lines_;
 
  public:
@@ -362,8 +402,7 @@ class Run {
       const RandomEditSpec& spec, const QString& folder)
       : app_(app), document_(document), path_(IndexPath(item)), spec_(spec), folder_(folder) {
     // Each editor has its own sequence of the one seed.
-    std::seed_seq seed{RandomEditSeed(), static_cast<uint32_t>(qHash(QLatin1String(spec.editor)))};
-    random_.seed(seed);
+    editor_hash_ = static_cast<uint32_t>(qHash(QLatin1String(spec.editor)));
     user_.random = &random_;
     user_.log = &log_;
     user_.file = folder + QStringLiteral("/random.vaf");
@@ -388,7 +427,14 @@ class Run {
     Settle();
     if (!OpenEditor()) return reached_;
     std::vector<Op> ops = spec_.operations;
+    const std::vector<int> only = OnlySteps();
+    if (!only.empty()) steps = only.back();
     for (step_ = 1; step_ <= steps && !::testing::Test::HasFatalFailure() && !failed_; ++step_) {
+      if (!only.empty() && !std::binary_search(only.begin(), only.end(), step_)) continue;
+      // Every step draws from its own seed, so that a step left out leaves the others as they
+      // were.
+      std::seed_seq seed{RandomEditSeed(), editor_hash_, static_cast<uint32_t>(step_)};
+      random_.seed(seed);
       // About one step in five is a store, a save or a reopen.
       const int roll = std::uniform_int_distribution<int>(0, 99)(random_);
       Op op = roll < 8    ? Op::kStore
@@ -426,6 +472,7 @@ class Run {
     }();
     if (done) {
       ++reached_[op];
+      if (performed_.empty() || performed_.back() != step_) performed_.push_back(step_);
     } else {
       log_.resize(logged);
     }
@@ -573,6 +620,11 @@ class Run {
     QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
     Settle();
     QAbstractItemView* view = combo->view();
+    if (view != nullptr && !view->isVisible() && combo->isVisible()) {
+      // A cell's combo takes the click that opened it; Alt+Down opens its list.
+      QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+      Settle();
+    }
     if (view == nullptr || !view->isVisible()) {
       Note(QStringLiteral("(no popup)"));
       return false;
@@ -678,62 +730,76 @@ class Run {
     return true;
   }
 
-  bool DeleteRow() {
-    std::vector<CGridListCtrl*> grids;
+  // The grids and the lists of columns that take the operation; lists as QAbstractItemView.
+  std::vector<QAbstractItemView*> RowLists(bool deleting) {
+    std::vector<QAbstractItemView*> lists;
     for (CGridListCtrl* grid : Grids()) {
-      if (grid->delete_allowed) grids.push_back(grid);
+      if (deleting ? grid->delete_allowed
+                   : grid->RowCount() > 1 && grid->reorder_allowed && grid->drag_allowed) {
+        lists.push_back(grid);
+      }
     }
-    CGridListCtrl* grid = PickOf(grids);
-    if (grid == nullptr) return false;
-    const int row = Pick(grid->RowCount());
-    Note(QStringLiteral("%1 row %2").arg(Name(grid)).arg(row));
-    if (grid->IsEditing()) {
+    for (CDragandDropListBox* list : Usable<CDragandDropListBox>(editor_)) {
+      if (deleting ? list->delete_allowed && list->count() > 0
+                   : list->reorder_allowed && list->count() > 1) {
+        lists.push_back(list);
+      }
+    }
+    return lists;
+  }
+  static int Rows(QAbstractItemView* list) { return list->model()->rowCount(); }
+  static QRect RowRect(QAbstractItemView* list, int row) {
+    return list->visualRect(list->model()->index(row, 0));
+  }
+  // Closes an open cell editor without storing it.
+  void CloseCell(QAbstractItemView* list) {
+    auto* grid = qobject_cast<CGridListCtrl*>(list);
+    if (grid != nullptr && grid->IsEditing()) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
       Settle();
     }
-    if (!(grid->GetSelectedRow() == row && grid->selectedItems().size() == 1)) {
-      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellPoint(grid, row, 0));
+  }
+
+  bool DeleteRow() {
+    QAbstractItemView* list = PickOf(RowLists(true));
+    if (list == nullptr) return false;
+    const int row = Pick(Rows(list));
+    Note(QStringLiteral("%1 row %2").arg(Name(list)).arg(row));
+    CloseCell(list);
+    auto* grid = qobject_cast<CGridListCtrl*>(list);
+    if (grid == nullptr || !(grid->GetSelectedRow() == row && grid->selectedItems().size() == 1)) {
+      list->scrollTo(list->model()->index(row, 0));
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowRect(list, row).center());
       Settle();
     }
-    if (grid->IsEditing()) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-      Settle();
-    }
-    QTest::keyClick(grid, Qt::Key_Delete);
+    CloseCell(list);
+    QTest::keyClick(list, Qt::Key_Delete);
     Settle();
     return true;
   }
 
   bool MoveRow() {
-    std::vector<CGridListCtrl*> grids;
-    for (CGridListCtrl* grid : Grids()) {
-      if (grid->RowCount() > 1 && grid->reorder_allowed && grid->drag_allowed) {
-        grids.push_back(grid);
-      }
-    }
-    CGridListCtrl* grid = PickOf(grids);
-    if (grid == nullptr) return false;
-    const int from = Pick(grid->RowCount());
-    const int to = Pick(grid->RowCount() + 1);
-    Note(QStringLiteral("%1 row %2 before %3").arg(Name(grid)).arg(from).arg(to));
-    if (grid->IsEditing()) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-      Settle();
-    }
-    QWidget* viewport = grid->viewport();
-    const QRect source = grid->visualItemRect(grid->topLevelItem(from));
-    const QRect last = grid->visualItemRect(grid->topLevelItem(grid->RowCount() - 1));
-    const QPoint end = to < grid->RowCount()
-                           ? grid->visualItemRect(grid->topLevelItem(to)).topLeft() + QPoint(20, 2)
-                           : QPoint(20, last.bottom() + 4);
-    // The press selects the row; a drag starts from a selected row.
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(20, source.center().y()));
+    QAbstractItemView* list = PickOf(RowLists(false));
+    if (list == nullptr) return false;
+    const int rows = Rows(list);
+    const int from = Pick(rows);
+    const int to = Pick(rows + 1);
+    Note(QStringLiteral("%1 row %2 before %3").arg(Name(list)).arg(from).arg(to));
+    CloseCell(list);
+    QWidget* viewport = list->viewport();
+    list->scrollTo(list->model()->index(from, 0));
     Settle();
-    if (grid->IsEditing()) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-      Settle();
-    }
-    DragWithMouse(viewport, QPoint(20, source.center().y()), viewport, end);
+    const QRect source = RowRect(list, from);
+    const QRect last = RowRect(list, rows - 1);
+    const QPoint start(std::min(20, source.width() / 2), source.center().y());
+    QPoint end = to < rows ? RowRect(list, to).topLeft() + QPoint(start.x(), 2)
+                           : QPoint(start.x(), last.bottom() + 4);
+    end.setY(std::clamp(end.y(), 1, viewport->height() - 2));
+    // The press selects the row; a drag starts from a selected row.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, start);
+    Settle();
+    CloseCell(list);
+    DragWithMouse(viewport, start, viewport, end);
     Settle();
     return true;
   }
@@ -870,15 +936,35 @@ class Run {
   }
 
   QStringList Shown() {
-    QString text = Snapshot(editor_).join(QLatin1Char('\n')) + QLatin1Char('\n');
+    pages_ = Pages();
+    QString text =
+        Snapshot(editor_, spec_.detail_lists).join(QLatin1Char('\n')) + QLatin1Char('\n');
     for (const auto& [pattern, replacement] : changes_) text.replace(pattern, replacement);
     QStringList out = text.split(QLatin1Char('\n'));
     out.removeAll(QString());
     return out;
   }
 
+  // The page each tab widget shows, in the window's order.
+  std::vector<int> Pages() const {
+    std::vector<int> pages;
+    for (QTabWidget* tabs : editor_->findChildren<QTabWidget*>())
+      pages.push_back(tabs->currentIndex());
+    return pages;
+  }
+
+  // Compares with what the window showed before, once the user has turned to the pages it
+  // showed then (a window reopens on its first page, and what lies beside the pages may follow
+  // the page shown).
   bool Same(const QStringList& before, const char* after_what) {
     if (editor_ == nullptr) return Fail(std::string("no editor after ") + after_what);
+    const QList<QTabWidget*> tabs = editor_->findChildren<QTabWidget*>();
+    for (size_t i = 0; i < pages_.size() && i < static_cast<size_t>(tabs.size()); ++i) {
+      if (tabs[i]->isVisible() && tabs[i]->currentIndex() != pages_[i] && pages_[i] >= 0 &&
+          tabs[i]->isTabEnabled(pages_[i])) {
+        Walker::TurnTo(tabs[i], pages_[i]);
+      }
+    }
     const QStringList after = Shown();
     if (after == before) return true;
     return Fail(std::string("the window shows something else after ") + after_what + ":\n" +
@@ -886,7 +972,7 @@ class Run {
   }
 
   bool Store() {
-    const QStringList raw = Snapshot(editor_);
+    const QStringList raw = Snapshot(editor_, spec_.detail_lists);
     const QStringList before = Shown();
     CloseEditor();
     if (::testing::Test::HasFailure()) return Fail("closing the editor failed");
@@ -894,7 +980,7 @@ class Run {
     if (!OpenEditor() || !Same(before, "a store and reopen")) return true;
     // An editor that shows just what it showed when it stored stores the same again (after an
     // on-purpose change, such as an empty start shown as 1, it may store what it shows now).
-    if (Snapshot(editor_) != raw) return true;
+    if (Snapshot(editor_, spec_.detail_lists) != raw) return true;
     CloseEditor();
     const std::string again = SectionBytes(*Item()->Specification());
     if (again != stored) {
@@ -959,6 +1045,12 @@ class Run {
     out << spec_.editor << ": " << what << "\nseed " << RandomEditSeed() << ", step " << step_
         << " (VELMO_RANDOM_EDIT_SEED=" << RandomEditSeed() << "); the steps that led here:\n";
     for (const std::string& line : log_) out << "  " << line << "\n";
+    out << "These steps alone: VELMO_RANDOM_EDIT_ONLY=";
+    for (size_t i = 0; i < performed_.size(); ++i) out << (i > 0 ? "," : "") << performed_[i];
+    if (performed_.empty() || performed_.back() != step_) {
+      out << (performed_.empty() ? "" : ",") << step_;
+    }
+    out << "\n";
     ADD_FAILURE() << out.str();
     return false;
   }
@@ -970,6 +1062,9 @@ class Run {
   QString folder_;
   std::vector<std::pair<QRegularExpression, QString>> changes_;
   std::mt19937 random_;
+  uint32_t editor_hash_ = 0;
+  std::vector<int> performed_;
+  std::vector<int> pages_;  // as the last snapshot found them
   RandomUser user_;
   std::vector<std::string> log_;
   std::map<Op, int> reached_;
@@ -981,8 +1076,8 @@ class Run {
 
 }  // namespace
 
-QStringList Snapshot(QWidget* window) {
-  Walker walker(window);
+QStringList Snapshot(QWidget* window, const QStringList& detail_lists) {
+  Walker walker(window, detail_lists);
   walker.Walk(window, 0);
   return walker.Lines();
 }
@@ -1070,6 +1165,18 @@ const char* OpName(Op op) {
   return "?";
 }
 
+std::vector<int> OnlySteps() {
+  std::vector<int> steps;
+  for (const QString& part :
+       qEnvironmentVariable("VELMO_RANDOM_EDIT_ONLY").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const int step = part.trimmed().toInt(&ok);
+    if (ok && step > 0) steps.push_back(step);
+  }
+  std::sort(steps.begin(), steps.end());
+  return steps;
+}
+
 int RandomEditSteps(int default_steps) {
   bool ok = false;
   const int steps = qEnvironmentVariableIntValue("VELMO_RANDOM_EDIT_STEPS", &ok);
@@ -1093,7 +1200,7 @@ std::map<Op, int> RunRandomEdit(CAdminApplication& app, CWinQueryDocument*& docu
   for (const auto& [op, count] : reached)
     summary += std::string(" ") + OpName(op) + " " + std::to_string(count);
   std::cout << summary << std::endl;
-  if (!::testing::Test::HasFailure() && steps >= default_steps) {
+  if (!::testing::Test::HasFailure() && steps >= default_steps && OnlySteps().empty()) {
     for (Op op : spec.operations) {
       EXPECT_GT(reached[op], 0) << spec.editor << ": the operation \"" << OpName(op)
                                 << "\" was never reached in " << steps << " steps";

@@ -7,7 +7,9 @@
 // same action.
 //
 // VELMO_RANDOM_EDIT_SEED and VELMO_RANDOM_EDIT_STEPS choose the seed and the number of steps; a
-// failure names the seed, the step and the operations that led there.
+// failure names the seed, the step and the operations that led there. Each step draws from its
+// own seed, so VELMO_RANDOM_EDIT_ONLY (step numbers, separated by commas) repeats some steps of a
+// run alone, to find the fewest that still fail.
 
 #include <QRegularExpression>
 #include <QString>
@@ -32,8 +34,9 @@ namespace velmo::test {
 // What a window shows, one line per control in the order the window made them: every edit's
 // text, each combo's choice and entries, check and radio states, every row of lists and grids,
 // labels and buttons, each with its enable state. Every page of a tab widget is turned to with the
-// mouse and read, and the page first shown is turned to again.
-QStringList Snapshot(QWidget* window);
+// mouse and read, and the page first shown is turned to again. The controls beside a list of one
+// of the detail_lists classes are read once for each of its entries, chosen with the mouse.
+QStringList Snapshot(QWidget* window, const QStringList& detail_lists = {});
 // The lines that differ, as a unified listing: "-" before, "+" after, two lines of context.
 std::string SnapshotDiff(const QStringList& before, const QStringList& after);
 
@@ -74,6 +77,8 @@ struct RandomEditSpec {
   std::vector<ShownChange> shown_changes;
   // Buttons (by their text without '&') that kClick may press.
   QStringList buttons;
+  // The classes of lists whose chosen entry the controls beside them show (see Snapshot).
+  QStringList detail_lists;
   // The data-source tree's node of the test database, its tables shown; for the drops.
   std::function<QTreeWidgetItem*()> tables;
   // A check for one step, after every operation (true: go on).
@@ -82,6 +87,8 @@ struct RandomEditSpec {
 
 // The number of steps of one run: VELMO_RANDOM_EDIT_STEPS, or the given default.
 int RandomEditSteps(int default_steps);
+// The steps of VELMO_RANDOM_EDIT_ONLY in order; empty for all.
+std::vector<int> OnlySteps();
 uint32_t RandomEditSeed();
 
 // Runs the random edit on the action of the application file, which must be open in its actions

@@ -495,6 +495,8 @@ class Run {
         return TurnPage();
       case Op::kCellEdit:
         return CellEdit();
+      case Op::kInsertRow:
+        return InsertRow();
       case Op::kDeleteRow:
         return DeleteRow();
       case Op::kMoveRow:
@@ -758,6 +760,37 @@ class Run {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
       Settle();
     }
+  }
+
+  // Edit > Insert by its key (Ins) on a grid, with a row clicked first or none.
+  bool InsertRow() {
+    std::vector<CGridListCtrl*> grids;
+    for (CGridListCtrl* grid : Usable<CGridListCtrl>(editor_)) {
+      if (grid->insert_allowed) grids.push_back(grid);
+    }
+    CGridListCtrl* grid = PickOf(grids);
+    if (grid == nullptr) return false;
+    CloseCell(grid);
+    if (grid->RowCount() > 0 && Pick(4) > 0) {
+      const int row = Pick(grid->RowCount());
+      Note(QStringLiteral("%1 at row %2").arg(Name(grid)).arg(row));
+      if (!(grid->GetSelectedRow() == row && grid->selectedItems().size() == 1)) {
+        grid->scrollToItem(grid->topLevelItem(row));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellPoint(grid, row, 0));
+        Settle();
+      }
+      CloseCell(grid);
+    } else {
+      Note(Name(grid));
+      grid->setFocus(Qt::MouseFocusReason);
+    }
+    // The menu commands are brought up to date, as the frame does while the user works, so that
+    // their keys are live.
+    app_.MainFrame()->CommandTable().UpdateAll();
+    QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : grid;
+    QTest::keyClick(focus, Qt::Key_Insert);
+    Settle();
+    return true;
   }
 
   bool DeleteRow() {
@@ -1143,6 +1176,8 @@ const char* OpName(Op op) {
       return "turn page";
     case Op::kCellEdit:
       return "cell edit";
+    case Op::kInsertRow:
+      return "insert row";
     case Op::kDeleteRow:
       return "delete row";
     case Op::kMoveRow:

@@ -59,8 +59,9 @@ enum class Op {
   kRadio,       // a radio button
   kTurnPage,    // a tab of a tab widget
   kCellEdit,    // a grid cell: the click that opens it, typing or a choice, Enter or Tab
-  kDeleteRow,   // a grid row selected with the mouse and Delete pressed
-  kMoveRow,     // a grid row dragged to another place
+  kInsertRow,   // Edit > Insert by its key on a grid, a row of it clicked first or none
+  kDeleteRow,   // a grid row or list entry selected with the mouse and Delete pressed
+  kMoveRow,     // a grid row or list entry dragged to another place
   kChooseRow,   // a row of a list or a plain tree clicked
   kDropTable,   // a table of the data-source tree dragged onto a grid or list
   kDropColumn,  // a column of the data-source tree dragged onto a grid or list

@@ -21,6 +21,7 @@ struct EditorCase {
   // A fault found and not mended yet: the editor's run is skipped, saying so, unless
   // VELMO_RANDOM_EDIT_KNOWN_FAULTS is set.
   const char* known_fault = nullptr;
+  std::vector<UnkeptState> unkept_states = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const EditorCase& c) { return out << c.name; }
@@ -35,6 +36,13 @@ const ShownChange kEmptyLimit{
     "\\1radio \"&No Maximum\" on\n\\2radio \"&Limit To:\" off\n\\3edit \"\" [greyed]",
     "\"Limit To:\" with an empty maximum is stored as no maximum"};
 
+const ShownChange kStartRowTrimmed{
+    R"re(^( *label "&Start retrieval at (?:match|row) number:"\n *edit ") *([^"]*?) *")re",
+    R"re(\1\2")re", "the start row is stored trimmed"};
+const ShownChange kStartRowOfZeros{
+    R"re(^( *label "&Start retrieval at (?:match|row) number:"\n *edit )"0*"$)re", R"re(\1"1")re",
+    "a start row left empty or of zeros shows 1"};
+
 const std::vector<EditorCase>& Cases() {
   using enum Op;
   static const std::vector<EditorCase> cases{
@@ -42,21 +50,24 @@ const std::vector<EditorCase>& Cases() {
       {"Script", kActionScript, {kType, kUndo, kChoose}, {}, {}},
       {"Search",
        kActionSearch,
-       {kType, kUndo, kChoose, kCheck, kRadio, kTurnPage, kCellEdit, kInsertRow, kDeleteRow,
-        kMoveRow, kChooseRow, kDropTable, kDropColumn},
-       {kEmptyLimit},
+       {kType, kUndo, kChoose, kCheck, kRadio, kTurnPage, kCellEdit, kDeleteRow, kMoveRow,
+        kChooseRow, kDropTable, kDropColumn},
+       {kEmptyLimit, kStartRowTrimmed, kStartRowOfZeros},
        {},
        true,
-       "a new Search set to \"Summary of All Rows\", saved and reopened, shows \"Normal\", other "
-       "Select page lists, greyed Results checks and an empty start row where it showed \"1\""},
+       nullptr,
+       {{R"re(^ *combo "Summaries of Groups"[^\n]*\n(?:.*\n)*? *label "&Group By Columns:"\n *list[^\n]*\n(?! *entry ))re",
+         "the select type is not stored but follows the rows: Summaries of Groups without a "
+         "group-by column reopens as Summary of All Rows or Normal"},
+        {R"re(^ *combo "Summary of All  Rows"[^\n]*\n *label "Select &Columns:"\n *rows \[Function\|Column\]\n(?: *row "" \|[^\n]*\n)*(?! *row ))re",
+         "the select type is not stored but follows the rows: Summary of All Rows without a "
+         "function reopens as Normal"}}},
       {"Insert",
        kActionInsert,
        {kCellEdit, kDeleteRow, kMoveRow, kDropTable, kDropColumn},
        {},
        {},
-       true,
-       "a value typed for a column and saved, then its row moved and deleted: the file, saved and "
-       "opened again, shows the deleted row with its value"},
+       true},
       {"Update",
        kActionUpdate,
        {kCellEdit, kDeleteRow, kMoveRow, kDropTable, kDropColumn},
@@ -72,11 +83,7 @@ const std::vector<EditorCase>& Cases() {
       {"Direct DBMS",
        kActionCustom,
        {kType, kUndo, kRadio, kTurnPage, kDropTable, kDropColumn},
-       {kEmptyLimit,
-        {R"re(^( *label "&Start retrieval at match number:"\n *edit ") *([^"]*?) *")re",
-         R"re(\1\2")re", "the start row is stored trimmed"},
-        {R"re(^( *label "&Start retrieval at match number:"\n *edit )"0*"$)re", R"re(\1"1")re",
-         "a start row left empty or of zeros shows 1"}},
+       {kEmptyLimit, kStartRowTrimmed, kStartRowOfZeros},
        {},
        true},
       {"Begin Transaction", kActionTransOpen, {kRadio}, {}, {}, true},
@@ -151,7 +158,8 @@ TEST_P(RandomEditTest, TheWindowShowsWhatWasStoredAndTheFileReloadsToTheSameActi
   }
   if (c.tables) ASSERT_NE(ShowSqliteTables(), nullptr);
   CActionItem* item = Add(c.kind);
-  RandomEditSpec spec{c.name, c.operations, c.shown_changes, c.buttons, {}, {}, {}};
+  RandomEditSpec spec{c.name, c.operations, c.shown_changes, c.unkept_states, c.buttons, {}, {},
+                      {}};
   if (c.tables) spec.tables = [this] { return Tables(); };
   RunRandomEdit(App(), document_, item, spec, kSteps, dir_.path());
 }

@@ -120,6 +120,7 @@ TEST_P(RandomBuilderEditTest, TheWindowShowsWhatWasStoredAndTheFileReloadsToTheS
                       c.operations,
                       c.shown_changes,
                       {},
+                      {},
                       {"velmo::CColsListBox", "velmo::CNewRecordColsListBox"},
                       [this] { return Tables(); },
                       {}};

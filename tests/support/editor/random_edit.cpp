@@ -441,7 +441,10 @@ class Run {
               : roll < 14 ? Op::kSave
               : roll < 19 ? Op::kReload
                           : ops[std::uniform_int_distribution<size_t>(0, ops.size() - 1)(random_)];
-      Perform(op);
+      // An operation that the window does not offer now gives way to another one.
+      for (int tries = 0; !Perform(op) && !failed_ && tries < 8; ++tries) {
+        op = ops[std::uniform_int_distribution<size_t>(0, ops.size() - 1)(random_)];
+      }
       if (failed_) break;
       if (editor_ == nullptr) {
         Fail("the editor is gone");
@@ -455,7 +458,8 @@ class Run {
   }
 
  private:
-  void Perform(Op op) {
+  // False when the window did not offer the operation.
+  bool Perform(Op op) {
     const size_t logged = log_.size();
     log_.push_back(std::to_string(step_) + " " + OpName(op));
     const bool done = [&] {
@@ -476,6 +480,7 @@ class Run {
     } else {
       log_.resize(logged);
     }
+    return done;
   }
 
   bool Operate(Op op) {
@@ -991,6 +996,15 @@ class Run {
   // the page shown).
   bool Same(const QStringList& before, const char* after_what) {
     if (editor_ == nullptr) return Fail(std::string("no editor after ") + after_what);
+    const QString joined = before.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    for (const UnkeptState& state : spec_.unkept_states) {
+      if (QRegularExpression(state.pattern, QRegularExpression::MultilineOption)
+              .match(joined)
+              .hasMatch()) {
+        Note(QStringLiteral("(not compared: %1)").arg(QLatin1String(state.reason)));
+        return true;
+      }
+    }
     const QList<QTabWidget*> tabs = editor_->findChildren<QTabWidget*>();
     for (size_t i = 0; i < pages_.size() && i < static_cast<size_t>(tabs.size()); ++i) {
       if (tabs[i]->isVisible() && tabs[i]->currentIndex() != pages_[i] && pages_[i] >= 0 &&

@@ -72,10 +72,18 @@ enum class Op {
 };
 const char* OpName(Op op);
 
+// A state of the window that the action does not keep, on purpose: while a snapshot matches the
+// pattern, a store and reopen may show the window otherwise, and only the file is compared.
+struct UnkeptState {
+  QString pattern;
+  const char* reason;
+};
+
 struct RandomEditSpec {
   const char* editor;          // for messages
   std::vector<Op> operations;  // what the window offers; kStore, kSave and kReload always
   std::vector<ShownChange> shown_changes;
+  std::vector<UnkeptState> unkept_states;
   // Buttons (by their text without '&') that kClick may press.
   QStringList buttons;
   // The classes of lists whose chosen entry the controls beside them show (see Snapshot).

@@ -120,10 +120,8 @@ TEST_P(RandomBuilderEditTest, TheWindowShowsWhatWasStoredAndTheFileReloadsToTheS
                       c.operations,
                       c.shown_changes,
                       {},
-                      {},
                       {"velmo::CColsListBox", "velmo::CNewRecordColsListBox"},
-                      [this] { return Tables(); },
-                      {}};
+                      [this] { return Tables(); }};
   RunRandomEdit(App(), document_, item, spec, kSteps, dir_.path());
 }
 

@@ -450,7 +450,6 @@ class Run {
         Fail("the editor is gone");
         break;
       }
-      if (spec_.step_check && !spec_.step_check(editor_)) Fail("the step's check failed");
     }
     if (!failed_ && editor_ != nullptr) Perform(Op::kReload);
     if (editor_ != nullptr) CloseEditor();
@@ -512,8 +511,6 @@ class Run {
         return Drop(false);
       case Op::kDropColumn:
         return Drop(true);
-      case Op::kClick:
-        return Click();
       default:
         return false;
     }
@@ -902,21 +899,6 @@ class Run {
     return true;
   }
 
-  bool Click() {
-    std::vector<QAbstractButton*> buttons;
-    for (QAbstractButton* button : Usable<QAbstractButton>(editor_)) {
-      if (spec_.buttons.contains(button->text().remove(QLatin1Char('&')))) {
-        buttons.push_back(button);
-      }
-    }
-    QAbstractButton* button = PickOf(buttons);
-    if (button == nullptr) return false;
-    Note(Quoted(button->text()));
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    Settle();
-    return true;
-  }
-
   // --- Stores, saves and reopens --------------------------------------------------------------
 
   CActionItem* Item() const { return AtPath(document_, path_); }
@@ -1202,8 +1184,6 @@ const char* OpName(Op op) {
       return "drop table";
     case Op::kDropColumn:
       return "drop column";
-    case Op::kClick:
-      return "click";
     case Op::kStore:
       return "store";
     case Op::kSave:

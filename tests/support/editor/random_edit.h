@@ -65,7 +65,6 @@ enum class Op {
   kChooseRow,   // a row of a list or a plain tree clicked
   kDropTable,   // a table of the data-source tree dragged onto a grid or list
   kDropColumn,  // a column of the data-source tree dragged onto a grid or list
-  kClick,       // one of the editor's own buttons, named by the editor
   kStore,       // the editor closed, which stores, and opened again from the actions window
   kSave,        // File > Save with the editor open
   kReload,      // saved, the file closed and opened again, the action opened from it
@@ -84,14 +83,10 @@ struct RandomEditSpec {
   std::vector<Op> operations;  // what the window offers; kStore, kSave and kReload always
   std::vector<ShownChange> shown_changes;
   std::vector<UnkeptState> unkept_states;
-  // Buttons (by their text without '&') that kClick may press.
-  QStringList buttons;
   // The classes of lists whose chosen entry the controls beside them show (see Snapshot).
   QStringList detail_lists;
   // The data-source tree's node of the test database, its tables shown; for the drops.
   std::function<QTreeWidgetItem*()> tables;
-  // A check for one step, after every operation (true: go on).
-  std::function<bool(QWidget* editor)> step_check;
 };
 
 // The number of steps of one run: VELMO_RANDOM_EDIT_STEPS, or the given default.

@@ -400,8 +400,8 @@ class Run {
  public:
   Run(CAdminApplication& app, CWinQueryDocument* document, CActionItem* item,
       const RandomEditSpec& spec, const QString& folder)
-      : app_(app), document_(document), path_(IndexPath(item)), spec_(spec), folder_(folder) {
-    // Each editor has its own sequence of the one seed.
+      : app_(app), document_(document), path_(IndexPath(item)), spec_(spec) {
+    // Each editor has its own sequence of the one seed (qHash with its fixed seed 0).
     editor_hash_ = static_cast<uint32_t>(qHash(QLatin1String(spec.editor)));
     user_.random = &random_;
     user_.log = &log_;
@@ -1088,7 +1088,6 @@ class Run {
   CWinQueryDocument* document_;
   std::vector<int> path_;
   const RandomEditSpec& spec_;
-  QString folder_;
   std::vector<std::pair<QRegularExpression, QString>> changes_;
   std::mt19937 random_;
   uint32_t editor_hash_ = 0;

@@ -84,11 +84,7 @@ const std::vector<EditorCase>& Cases() {
        .kind = kActionTransOpen,
        .operations = {kRadio},
        .tables = true},
-      {.name = "End Transaction",
-       .kind = kActionTransClose,
-       .operations = {kRadio},
-       .known_fault = "Rollback chosen, File > Save, Commit chosen again: the file, saved and "
-                      "opened again, shows Rollback"},
+      {.name = "End Transaction", .kind = kActionTransClose, .operations = {kRadio}},
       {.name = "Branch", .kind = kActionBranch, .operations = {kChooseRow}},
       {.name = "If",
        .kind = kActionIf,

@@ -47,7 +47,7 @@ const ShownChange kPaddedEventCode{
     R"(^( *label "(Event &Class Code|&Event Code):"\n *edit "[^"]*?) *")", R"(\1")",
     "an event class or code is a four-character code: a shorter one is padded with blanks"};
 const ShownChange kUnnamedAssignment{
-    R"(^ *row "Default" \| "" \| ""$)", "",
+    R"(^ *row "[^"]*" \| "" \| ""$)", "",
     "a row without a name is dropped on store, and an Assign without rows opens with one such row "
     "offered"};
 
@@ -105,11 +105,7 @@ const std::vector<EditorCase>& Cases() {
        .kind = kActionExternal,
        .operations = {kType, kUndo, kChoose, kRadio},
        .shown_changes = {kPaddedEventCode}},
-      {.name = "File",
-       .kind = kActionFile,
-       .operations = {kType, kUndo, kChoose, kRadio},
-       .known_fault = "\"Write\" chosen, Return and a text typed in \"Data to write\": the file, "
-                      "saved and opened again, shows two line breaks where one was typed"},
+      {.name = "File", .kind = kActionFile, .operations = {kType, kUndo, kChoose, kRadio}},
       {.name = "Assign",
        .kind = kActionAssign,
        .operations = {kCellEdit, kInsertRow, kDeleteRow, kMoveRow},

@@ -580,14 +580,7 @@ class Run {
   }
 
   bool Type() {
-    std::vector<QWidget*> edits;
-    for (QLineEdit* edit : Usable<QLineEdit>(editor_)) {
-      if (!edit->isReadOnly()) edits.push_back(edit);
-    }
-    for (QPlainTextEdit* edit : Usable<QPlainTextEdit>(editor_)) {
-      if (!edit->isReadOnly()) edits.push_back(edit);
-    }
-    QWidget* edit = PickOf(edits);
+    QWidget* edit = PickOf(Edits());
     if (edit == nullptr) return false;
     Note(Name(edit));
     auto* area = qobject_cast<QAbstractScrollArea*>(edit);
@@ -604,13 +597,28 @@ class Run {
     return true;
   }
 
+  // The visible, enabled edits that take typing.
+  std::vector<QWidget*> Edits() {
+    std::vector<QWidget*> edits;
+    for (QLineEdit* edit : Usable<QLineEdit>(editor_)) {
+      if (!edit->isReadOnly()) edits.push_back(edit);
+    }
+    for (QPlainTextEdit* edit : Usable<QPlainTextEdit>(editor_)) {
+      if (!edit->isReadOnly()) edits.push_back(edit);
+    }
+    return edits;
+  }
+
+  // Ctrl+Z in the edit typed in last, or in another one when that one is out of sight.
   bool Undo() {
-    if (last_edit_ == nullptr || !last_edit_->isVisible() || !last_edit_->isEnabled()) return false;
-    Note(Name(last_edit_));
-    auto* area = qobject_cast<QAbstractScrollArea*>(last_edit_.data());
-    QWidget* target = area != nullptr ? area->viewport() : last_edit_.data();
+    QWidget* edit = last_edit_;
+    if (edit == nullptr || !edit->isVisible() || !edit->isEnabled()) edit = PickOf(Edits());
+    if (edit == nullptr) return false;
+    Note(Name(edit));
+    auto* area = qobject_cast<QAbstractScrollArea*>(edit);
+    QWidget* target = area != nullptr ? area->viewport() : edit;
     QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
-    QTest::keyClick(last_edit_, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
     Settle();
     return true;
   }
@@ -621,13 +629,15 @@ class Run {
     if (combo->count() == 0) return false;
     const int index = Pick(combo->count());
     Note(QStringLiteral("%1 -> %2").arg(Name(combo), Quoted(combo->itemText(index))));
-    QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
-    Settle();
+    // An editable combo opens from its arrow at the right end.
+    const QPoint point = combo->isEditable() ? QPoint(combo->width() - 6, combo->height() / 2)
+                                             : combo->rect().center();
+    QTest::mouseClick(combo, Qt::LeftButton, {}, point);
     QAbstractItemView* view = combo->view();
-    if (view != nullptr && !view->isVisible() && combo->isVisible()) {
-      // A cell's combo takes the click that opened it; Alt+Down opens its list.
-      QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
-      Settle();
+    if (view != nullptr && !QTest::qWaitFor([view] { return view->isVisible(); }, 300) &&
+        combo->isVisible()) {
+      QTest::keyClick(combo, Qt::Key_F4);
+      (void)QTest::qWaitFor([view] { return view->isVisible(); }, 300);
     }
     if (view == nullptr || !view->isVisible()) {
       Note(QStringLiteral("(no popup)"));
@@ -759,7 +769,13 @@ class Run {
   void CloseCell(QAbstractItemView* list) {
     auto* grid = qobject_cast<CGridListCtrl*>(list);
     if (grid != nullptr && grid->IsEditing()) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      // Esc in the open cell: its text editor, or its combo (whose list may be open).
+      QWidget* cell = grid->TextEditor().IsOpen() ? static_cast<QWidget*>(&grid->TextEditor())
+                                                  : static_cast<QWidget*>(&grid->ComboEditor());
+      if (grid->ComboEditor().view()->isVisible()) {
+        QTest::keyClick(grid->ComboEditor().view(), Qt::Key_Escape);
+      }
+      if (cell->isVisible()) QTest::keyClick(cell, Qt::Key_Escape);
       Settle();
     }
   }

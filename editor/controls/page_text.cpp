@@ -9,6 +9,19 @@
 #include "editor/controls/smart_edit.h"
 
 namespace velmo {
+namespace {
+
+std::string LoneCRToCRLF(const std::string& bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    out.push_back(bytes[i]);
+    if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')) out.push_back('\n');
+  }
+  return out;
+}
+
+}  // namespace
 
 CPageText::CPageText(QLineEdit* edit, int byte_limit)
     : QObject(edit), line_(edit), limit_(byte_limit) {
@@ -34,7 +47,8 @@ QString CPageText::Shown() const {
 void CPageText::Load(const std::string& bytes) {
   loaded_bytes_ = bytes;
   std::string shown = bytes;
-  if (text_ != nullptr) ConvertCRToCRLF(shown);
+  // A CR LF already is one line break: only a lone CR gains its LF.
+  if (text_ != nullptr) shown = LoneCRToCRLF(bytes);
   loading_ = true;
   if (line_ != nullptr) {
     line_->setText(DecodeText(shown, &encoding_));

@@ -195,9 +195,10 @@ CExternalActionWindow::CExternalActionWindow() : type_(new QComboBox), panes_(ne
       event_class_ = new CPageText(event_class);
       event_code_ = new CPageText(event_code);
       for (CPageText* code : {event_class_, event_code_}) {
-        // A code is four characters; a fifth is refused with a message.
+        // A code is four bytes; a character that would make it longer is refused with a
+        // message, so that a code is never cut inside a character.
         code->accept = [](const QString& typed) {
-          if (typed.size() <= 4) return true;
+          if (EncodeText(typed).size() <= 4) return true;
           (void)ShowMessage(SmallEditorString(sml::kNoMoreCharacters), MessageButtons::kOk,
                             MessageIcon::kError);
           return false;
@@ -258,6 +259,10 @@ void CExternalActionWindow::OnInitialUpdate() {
 
 QLineEdit* CExternalActionWindow::TargetEdit(int type) const {
   return type >= 0 && type < 4 ? qobject_cast<QLineEdit*>(targets_[type]->Edit()) : nullptr;
+}
+
+QLineEdit* CExternalActionWindow::EventCodeEdit() const {
+  return qobject_cast<QLineEdit*>(event_code_->Edit());
 }
 
 void CExternalActionWindow::LoadRows() {

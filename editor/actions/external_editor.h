@@ -60,6 +60,7 @@ class CExternalActionWindow : public CActionWindow {
   QComboBox* TypeList() const { return type_; }
   CExternalActionListCtrl* Grid(int type) const { return grids_[type]; }
   QLineEdit* TargetEdit(int type) const;
+  QLineEdit* EventCodeEdit() const;
 
  private:
   void ReadFromPane();

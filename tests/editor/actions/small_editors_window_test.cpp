@@ -40,6 +40,7 @@
 #include "model/query_node.h"
 #include "tests/editor/actions/action_editor_fixture.h"
 #include "tests/support/editor/editor_fixture.h"
+#include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 
 namespace velmo::test {
@@ -52,6 +53,12 @@ CText Text(const std::string& bytes) {
 }
 
 std::string Bytes(const CText& text) { return {text.GetString(), text.GetCharCount()}; }
+
+std::string CodeBytes(FourCC code) {
+  uint32_t value = code.Value();
+  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+          static_cast<char>(value >> 8), static_cast<char>(value)};
+}
 
 using SmallEditorsTest = ActionEditorTest;
 
@@ -454,6 +461,26 @@ TEST_F(SavedFileTest, ExternalStoresTheTypeItShows) {
   CloseEditor(editor);
 }
 
+// An event code holds four bytes: a character that would not fit whole is refused.
+TEST_F(SavedFileTest, ExternalEventCodeNeverCutsACharacter) {
+  CActionItem* item = Add(kActionExternal);
+  Name();
+  auto* editor = Open<CExternalActionWindow>(TemplateId::kExternal, item);
+  Choose(editor->TypeList(), 1);
+  QLineEdit* code = editor->EventCodeEdit();
+  CScriptedUi::Get().QueueAnswer(Answer::kOk);  // "Cannot add any more characters here."
+  Retype(code, QString());
+  TypeText(code, QStringLiteral("\u00e9t\u00e9"));
+  EXPECT_EQ(code->text(), QStringLiteral("\u00e9t"));
+  ASSERT_EQ(CScriptedUi::Get().Messages().size(), 1u);
+  const auto* stored = SaveAndLoad<TExternalQuerySpecification>(item);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(CodeBytes(stored->GetEventCode()), "\xc3\xa9t ");
+  editor = Reopen(editor, TemplateId::kExternal, item);
+  EXPECT_EQ(editor->EventCodeEdit()->text(), QStringLiteral("\u00e9t "));
+  CloseEditor(editor);
+}
+
 TEST_F(SavedFileTest, FileGoesThroughItsThreeOperations) {
   CActionItem* item = Add(kActionFile);
   Name();
@@ -547,6 +574,32 @@ TEST_F(SavedFileTest, FileWriteKeepsTheNameVariableWhenItIsEmptied) {
   editor = Reopen(editor, TemplateId::kFile, item);
   EXPECT_EQ(editor->NameVariableEdit()->text(), "name");
   EXPECT_EQ(editor->FileList()->currentIndex(), 0);
+  CloseEditor(editor);
+}
+
+// Data typed with a line break shows one line break when it is opened again, and keeps its bytes.
+TEST_F(SavedFileTest, FileWriteDataReopensWithTheLineBreaksTyped) {
+  CActionItem* item = Add(kActionFile);
+  Name();
+  auto* editor = Open<CFileActionWindow>(TemplateId::kFile, item);
+  Choose(editor->OperationList(), 1);
+  editor->DataEdit()->setFocus();
+  QTest::keyClick(editor->DataEdit(), Qt::Key_Return);
+  QTest::keyClicks(editor->DataEdit(), "x y");
+  const auto* stored = SaveAndLoad<TFileQuerySpecification>(item);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(Bytes(stored->Content()), "\r\nx y");
+
+  editor = Reopen(editor, TemplateId::kFile, item);
+  EXPECT_EQ(editor->DataEdit()->toPlainText(), "\nx y");
+  stored = SaveAndLoad<TFileQuerySpecification>(item);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(Bytes(stored->Content()), "\r\nx y");
+  QTest::keyClick(editor->DataEdit(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(editor->DataEdit(), Qt::Key_Return);
+  stored = SaveAndLoad<TFileQuerySpecification>(item);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(Bytes(stored->Content()), "\r\nx y\r\n");
   CloseEditor(editor);
 }
 

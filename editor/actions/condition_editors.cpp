@@ -75,11 +75,20 @@ void StoreCondition(const CObList& rows, const CObject* added_row, const std::st
   const CObject* skip = added != nullptr && IsBlank(*added) ? added_row : nullptr;
   expression = BytesText(!advanced_text.empty() ? advanced_text : BuildConditionText(rows, skip));
   TExpressionInfoArray stored;
+  bool skipped_first = false;
   for (const auto& object : rows) {
     const auto* row = dynamic_cast<const CExpressionInfo*>(object.get());
-    if (row == nullptr || object.get() == skip) continue;
+    if (row == nullptr) continue;
+    if (object.get() == skip) {
+      skipped_first = stored.empty();
+      continue;
+    }
     TExpressionRecord record;
-    record.conjunction.Assign(row->conjunction);
+    // The row after a left-out first row leads, in the records as in the expression: kept, its
+    // conjunction would make the rows spell another text, and the action would reopen in the
+    // Advanced view.
+    record.conjunction.Assign(skipped_first && stored.empty() ? std::string_view("")
+                                                              : std::string_view(row->conjunction));
     record.left.Assign(row->left);
     record.op.Assign(row->op);
     record.right.Assign(TakesNoRight(row->op) ? std::string_view("")

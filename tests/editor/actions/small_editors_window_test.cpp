@@ -360,6 +360,37 @@ TEST_F(SavedFileTest, IfRowsAndKindAreStoredAsShownAfterEachSave) {
   CloseEditor(editor);
 }
 
+// A row added under the offered row, which stays blank, leads in the file as in the expression,
+// so the If reopens in the Basic view with that row first.
+TEST_F(SavedFileTest, IfRowAddedUnderTheBlankOfferedRowLeads) {
+  CActionItem* item = Add(kActionIf);
+  Name();
+  auto* editor = Open<CIfElseActionWindow>(TemplateId::kIfElse, item);
+  CExpressionGridListCtrl* grid = editor->Grid();
+  ASSERT_TRUE(grid->TextEditor().IsOpen());  // the offered row
+  QTest::keyClick(&grid->TextEditor(), Qt::Key_Escape);
+  QTest::keyClick(grid, Qt::Key_Insert);
+  ASSERT_EQ(grid->RowCount(), 2);
+  ASSERT_TRUE(grid->TextEditor().IsOpen());
+  QTest::keyClicks(&grid->TextEditor(), "x");
+  QTest::keyClick(&grid->TextEditor(), Qt::Key_Return);
+  EXPECT_EQ(grid->RowText(1, 0), "and ");
+  const auto* stored = SaveAndLoad<TIfSpecification>(item);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(Bytes(stored->Expression()), "('x'='')");
+  TExpressionInfoArray rows;
+  stored->GetExpressions(rows);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].conjunction.View(), "");
+
+  editor = Reopen(editor, TemplateId::kIfElse, item);
+  EXPECT_EQ(editor->AdvancedButton()->text(), "&Advanced >>");
+  ASSERT_EQ(editor->Grid()->RowCount(), 1);
+  EXPECT_EQ(editor->Grid()->RowText(0, 0), "");
+  EXPECT_EQ(editor->Grid()->RowText(0, 1), "x");
+  CloseEditor(editor);
+}
+
 TEST_F(SmallEditorsTest, TheConditionGridFillsTheWindowAfterShrinkingAndGrowing) {
   CActionItem* item = Add(kActionWhile);
   auto* loop = Open<CWhileLoopActionWindow>(TemplateId::kWhile, item);

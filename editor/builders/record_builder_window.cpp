@@ -245,6 +245,8 @@ void CRecordBuilderWindow::ClearColumnOptions() {
   user_enters->setAutoExclusive(true);
   required->setChecked(false);
   kind->clear();
+  // Without a column the greyed list is labelled as in a window just opened.
+  kind_label->setText(QStringLiteral("Field T&ype:"));
   filling_ = false;
   EnableColumnOptions(false);
 }

@@ -515,10 +515,19 @@ TEST_F(BuilderWindowsTest, RecordBuilderTakesOneTableOnceAndKeepsItsFormInTheGro
   EXPECT_EQ(again->Model()->Form().Columns()[3]->GetValueSource(), kValueDate);
   EXPECT_EQ(again->Model()->Form().Columns()[1]->GetRequired(), 1);
 
+  // The fixed column deleted: the greyed options read as in a window just opened.
+  ClickListItem(again->ColumnList(), 3);
+  EXPECT_EQ(again->kind_label->text(), "Va&lue:");
+  CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  QTest::keyClick(again->ColumnList(), Qt::Key_Delete);
+  ASSERT_EQ(again->ColumnList()->count(), 3);
+  EXPECT_FALSE(again->kind->isEnabled());
+  EXPECT_EQ(again->kind_label->text(), "Field T&ype:");
+
   // Every column deleted: the builder forgets its data source.
   ClickListItem(again->ColumnList(), 0);
   ClickListItem(again->ColumnList(), again->ColumnList()->count() - 1, Qt::ShiftModifier);
-  ASSERT_EQ(again->ColumnList()->selectedItems().size(), 4);
+  ASSERT_EQ(again->ColumnList()->selectedItems().size(), 3);
   CScriptedUi::Get().QueueAnswer(Answer::kYes);
   QTest::keyClick(again->ColumnList(), Qt::Key_Delete);
   EXPECT_EQ(again->ColumnList()->count(), 0);

@@ -47,9 +47,7 @@ const std::vector<BuilderCase>& Cases() {
        kActionInsertGroup,
        {kType, kUndo, kChoose, kCheck, kRadio, kChooseRow, kDeleteRow, kMoveRow, kDropTable,
         kDropColumn},
-       {kChosenColumn},
-       "a column dropped, \"Fixed Value\" chosen, the column deleted: the label over the greyed "
-       "controls says \"Value:\"; reopened, \"Field Type:\""},
+       {kChosenColumn}},
   };
   return cases;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "core/byte_storage.h"
 
 namespace velmo {
 
@@ -85,7 +86,7 @@ class CData {
   bool Store(const void* bytes, uint32_t count);
 
   // The storage: its size is the capacity, so every byte up to the capacity may be written.
-  std::vector<char> bytes_;
+  ByteStorage bytes_;
   uint32_t length_ = 0;
 
  private:

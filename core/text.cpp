@@ -381,7 +381,7 @@ void CText::Mid(uint32_t start, uint32_t count) {
 namespace {
 
 // Keeps the first n characters of a non-empty text's storage.
-void Keep(std::vector<char>& bytes, uint32_t& length, uint32_t n) {
+void Keep(ByteStorage& bytes, uint32_t& length, uint32_t n) {
   bytes[n] = 0;
   length = n + 1;
 }

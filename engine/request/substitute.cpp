@@ -16,9 +16,11 @@
 // meant to be scanned and stays in the body as it is.
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,7 +50,30 @@ void AppendBytes(CText& text, std::string_view bytes) {
   }
 }
 
-bool Is(const CText& encoding, TagId word) { return encoding == TagName(word); }
+constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+// The ENCODING word that encoding names, ignoring case; none for any other text.
+std::optional<TagId> EncodingWord(std::string_view encoding) {
+  static constexpr std::array kWords{
+      TagId::WordUrl,  TagId::WordMetaHtml,  TagId::WordMultilineHtml,
+      TagId::WordNone, TagId::WordMultiline, TagId::WordJavaScript,
+      TagId::WordSql};
+  static const auto kNames = [] {
+    std::array<std::string_view, kWords.size()> names;
+    std::transform(kWords.begin(), kWords.end(), names.begin(), TagNameText);
+    return names;
+  }();
+  if (encoding.empty()) return std::nullopt;
+  for (size_t k = 0; k < kWords.size(); ++k) {
+    const std::string_view name = kNames[k];
+    if (name.size() == encoding.size() &&
+        std::equal(name.begin(), name.end(), encoding.begin(),
+                   [](char a, char b) { return UpperAscii(a) == UpperAscii(b); })) {
+      return kWords[k];
+    }
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -125,23 +150,24 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
     if (!data) {
       encoding.Empty();
       (void)tag.GetAttribute(TextView(AttributeName(AttributeId::Encoding)), 0, encoding);
-      scanned = Is(encoding, TagId::WordMetaHtml);
+      const std::optional<TagId> word = EncodingWord(TextView(encoding));
+      scanned = word == TagId::WordMetaHtml;
       if (!out.IsEmpty()) {
         const std::string_view value = TextView(out);
-        if (Is(encoding, TagId::WordUrl)) {
+        if (word == TagId::WordUrl) {
           Assign(out, encoding::UrlEncode(value));
         } else if (scanned) {
           SubstituteMetaTags(out, -1, handlerFlag, false, arrayAsText, tagSql);
-        } else if (Is(encoding, TagId::WordMultilineHtml)) {
+        } else if (word == TagId::WordMultilineHtml) {
           Assign(out, encoding::EncodeLineBreaks(value));
-        } else if (Is(encoding, TagId::WordNone)) {
+        } else if (word == TagId::WordNone) {
           Assign(out, ReplaceEvery(ReplaceEvery(value, "<@", "~|"), "@@", "~~"));
           tagsEscaped_ = true;
-        } else if (Is(encoding, TagId::WordMultiline)) {
+        } else if (word == TagId::WordMultiline) {
           Assign(out, encoding::EncodeLineBreaks(encoding::EncodeHtmlEntities(value)));
-        } else if (Is(encoding, TagId::WordJavaScript)) {
+        } else if (word == TagId::WordJavaScript) {
           Assign(out, encoding::EncodeJavaScript(value));
-        } else if (Is(encoding, TagId::WordSql) || tagSql) {
+        } else if (word == TagId::WordSql || tagSql) {
           Assign(out, encoding::DoubleSingleQuotes(value));
         } else if (tagHtml && value.find_first_of("&<>\"") != std::string_view::npos) {
           Assign(out, encoding::EncodeHtmlEntities(value));

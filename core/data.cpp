@@ -12,8 +12,6 @@
 namespace velmo {
 namespace {
 
-constexpr char kNoBytes[1] = {0};
-
 // A shrink that frees fewer bytes than this is not worth a reallocation.
 constexpr uint32_t kShrinkSlack = 32;
 
@@ -60,15 +58,6 @@ CData& CData::operator=(CData&& other) noexcept {
 }
 
 CData::~CData() = default;
-
-char* CData::GetData() { return bytes_.empty() ? nullptr : bytes_.data(); }
-
-const char* CData::GetData() const { return bytes_.empty() ? nullptr : bytes_.data(); }
-
-const char* CData::GetDataAt(uint32_t offset) const {
-  if (offset >= length_) return kNoBytes;
-  return bytes_.data() + offset;
-}
 
 bool CData::Reserve(uint32_t size) {
   if (size <= bytes_.size()) return true;

@@ -63,11 +63,7 @@ int IfFamilyIndex(std::string_view name) {
 
 }  // namespace
 
-CTagIterator::CTagIterator(CText& source) : source_(source) {
-  // Room for every name of the tag table, so that copying token 0 never allocates.
-  tagName_.SetCapacity(64);
-  RestartAt(0);
-}
+CTagIterator::CTagIterator(CText& source) : source_(source) { RestartAt(0); }
 
 std::string_view CTagIterator::Text() const { return ViewOf(source_); }
 

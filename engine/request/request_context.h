@@ -335,7 +335,7 @@ class TRequestContext : public TQueryContext, public HttpFetchHost {
   friend class SubstitutionScope;
   // The walk of one Substitute call, for StreamBeforeTag; walks nest through previous.
   struct WalkState {
-    std::string* result;
+    CText* result;
     uint32_t* copied;
     uint32_t* endOffset;
     WalkState* previous;

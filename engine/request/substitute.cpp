@@ -42,12 +42,7 @@ void Assign(CText& text, const std::string& bytes) {
 }
 
 void AppendBytes(CText& text, std::string_view bytes) {
-  if (bytes.empty()) return;
-  if (text.IsEmpty()) {
-    text.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  } else {
-    text.Replace(text.GetCharCount(), 0, bytes.data(), static_cast<uint32_t>(bytes.size()));
-  }
+  text.AppendBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
 constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
@@ -118,7 +113,9 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
   }
   const TagHandlerTable& handlers = server_ != nullptr ? server_->GetTagHandlers() : g_tagHandlers;
 
-  std::string result;
+  // A loop's pass goes straight onto the loop's output; any other text is built beside it.
+  CText built;
+  CText& result = appendTo != nullptr ? *appendTo : built;
   bool replaced = false;
   uint32_t copied = 0;  // the text before this offset is in result
   WalkState walk{&result, &copied, &endOffset, outerWalk_};
@@ -181,11 +178,12 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
     offset = tag.GetTagOffset();
     const std::string_view source = TextView(text);
     if (!replaced) {
-      result.reserve(source.size() + out.GetCharCount());
+      (void)result.Reserve(result.GetLength() + static_cast<uint32_t>(source.size()) +
+                           out.GetCharCount() + 1);
       replaced = true;
     }
-    result.append(source.substr(copied, offset - copied));
-    result.append(TextView(out));
+    AppendBytes(result, source.substr(copied, offset - copied));
+    AppendBytes(result, TextView(out));
     copied = offset + static_cast<uint32_t>(tag.TagLength());
     if (copied > source.size()) copied = static_cast<uint32_t>(source.size());
     tag.RestartAt(copied);
@@ -196,24 +194,20 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
     if (appendTo != nullptr) AppendBytes(*appendTo, source);
     return;
   }
-  if (copied < source.size()) result.append(source.substr(copied));
-  if (appendTo != nullptr) {
-    AppendBytes(*appendTo, result);
-  } else {
-    Assign(text, result);
-  }
+  if (copied < source.size()) AppendBytes(result, source.substr(copied));
+  if (appendTo == nullptr) text = std::move(built);
 }
 
 bool TRequestContext::StreamBeforeTag(CTagIterator& tag, CText& output) {
-  // Only the page itself streams: a nested text (an attribute, an included file) is not yet in
-  // place, so what stands before it in the page would reach the client after it.
+  // Only the page itself streams: a nested text (an attribute, an included file, a loop's pass)
+  // is not yet in place, so what stands before it in the page would reach the client after it.
   WalkState* walk = outerWalk_;
   if (walk == nullptr || walk->previous != nullptr || substitutionDepth_ != 1) return false;
   SendHttpHeader();
   const std::string_view source = TextView(tag.GetSource());
   const uint32_t offset = tag.GetTagOffset();
   std::string bytes(TextView(resultsText_));
-  bytes += *walk->result;
+  bytes += TextView(*walk->result);
   if (*walk->copied < offset && offset <= source.size()) {
     bytes.append(source.substr(*walk->copied, offset - *walk->copied));
   }
@@ -221,7 +215,7 @@ bool TRequestContext::StreamBeforeTag(CTagIterator& tag, CText& output) {
   WriteOutput(bytes.data(), bytes.size());
   output.Empty();
   resultsText_.Empty();
-  walk->result->clear();
+  walk->result->Empty();
   tag.DiscardBeforeTag();
   *walk->copied = 0;
   if (*walk->endOffset != UINT32_MAX) *walk->endOffset -= std::min(*walk->endOffset, offset);

@@ -59,8 +59,7 @@ CData& CData::operator=(CData&& other) noexcept {
 
 CData::~CData() = default;
 
-bool CData::Reserve(uint32_t size) {
-  if (size <= bytes_.size()) return true;
+bool CData::Grow(uint32_t size) {
   if (fixed_) return false;
   try {
     // The first allocation is exact; later ones grow geometrically, so appending costs amortised

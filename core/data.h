@@ -45,7 +45,7 @@ class CData {
   virtual bool SetCapacity(uint32_t size);
   // Grows the storage to hold at least size bytes, never shrinking it; the bytes past the length
   // are undefined. False when fixed and too small, or no memory.
-  bool Reserve(uint32_t size);
+  bool Reserve(uint32_t size) { return size <= bytes_.size() || Grow(size); }
   // Frees the storage (a fixed buffer only empties).
   void FreeStorage();
   // Length 0, first byte 0; the storage stays.
@@ -83,6 +83,8 @@ class CData {
   CData(Fixed, uint32_t capacity);
 
   bool IsFixed() const { return fixed_; }
+  // Reserve's reallocation.
+  bool Grow(uint32_t size);
   // The raw splice without the text rules: false when the room cannot be had.
   bool Splice(uint32_t offset, uint32_t deleteCount, const void* bytes, uint32_t count);
 

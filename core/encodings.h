@@ -17,6 +17,8 @@ std::string UrlDecode(std::string_view text);
 std::string EncodeHighBitChars(std::string_view text);
 // "&", ">", "<" and the double quotation mark become entities; the apostrophe stays.
 std::string EncodeHtmlEntities(std::string_view text);
+// Whether text holds a character that EncodeHtmlEntities replaces.
+bool HasHtmlCharacters(std::string_view text);
 // CR LF, then a lone CR or LF, become "<br>".
 std::string EncodeLineBreaks(std::string_view text);
 // Escapes for a JavaScript string literal: backslash, line ends (as "\n"), tab and both quotes.

@@ -166,7 +166,7 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
           Assign(out, encoding::EncodeJavaScript(value));
         } else if (word == TagId::WordSql || tagSql) {
           Assign(out, encoding::DoubleSingleQuotes(value));
-        } else if (tagHtml && value.find_first_of("&<>\"") != std::string_view::npos) {
+        } else if (tagHtml && encoding::HasHtmlCharacters(value)) {
           Assign(out, encoding::EncodeHtmlEntities(value));
         }
       }

@@ -74,16 +74,16 @@ std::optional<TagId> EncodingWord(std::string_view encoding) {
 
 void TRequestContext::SubstituteMetaTags(CText& text, int32_t endOffset, bool handlerFlag,
                                          bool htmlEncode, int arrayAsText, bool sqlEncode) {
-  Nest(text, endOffset, handlerFlag, htmlEncode, arrayAsText, sqlEncode, nullptr);
+  Nest(text, endOffset, handlerFlag, htmlEncode, arrayAsText, sqlEncode, nullptr, nullptr);
 }
 
 void TRequestContext::AppendSubstituted(CText& text, CText& out, bool handlerFlag, bool htmlEncode,
-                                        int arrayAsText, bool sqlEncode) {
-  Nest(text, -1, handlerFlag, htmlEncode, arrayAsText, sqlEncode, &out);
+                                        int arrayAsText, bool sqlEncode, CTagScanMemo* memo) {
+  Nest(text, -1, handlerFlag, htmlEncode, arrayAsText, sqlEncode, &out, memo);
 }
 
 void TRequestContext::Nest(CText& text, int32_t endOffset, bool handlerFlag, bool htmlEncode,
-                           int arrayAsText, bool sqlEncode, CText* appendTo) {
+                           int arrayAsText, bool sqlEncode, CText* appendTo, CTagScanMemo* memo) {
   // Every tag, "<@", "</@" or "@@", holds an '@': a text without one has nothing to substitute.
   if (text.IsEmpty() || nestingExceeded_ ||
       std::memchr(text.GetString(), '@', text.GetCharCount()) == nullptr) {
@@ -98,15 +98,16 @@ void TRequestContext::Nest(CText& text, int32_t endOffset, bool handlerFlag, boo
   }
   ++substitutionDepth_;
   Substitute(text, static_cast<uint32_t>(endOffset), handlerFlag, htmlEncode, arrayAsText,
-             sqlEncode, appendTo);
+             sqlEncode, appendTo, memo);
   --substitutionDepth_;
   // Back in the outermost walk: its next tags may nest again.
   if (substitutionDepth_ <= 1) nestingExceeded_ = false;
 }
 
 void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFlag, bool htmlEncode,
-                                 int& arrayAsText, bool sqlEncode, CText* appendTo) {
-  CTagIterator tag(text);
+                                 int& arrayAsText, bool sqlEncode, CText* appendTo,
+                                 CTagScanMemo* memo) {
+  CTagIterator tag(text, memo);
   if (!tag.Next()) {
     if (appendTo != nullptr) AppendBytes(*appendTo, TextView(text));
     return;
@@ -138,8 +139,11 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
     if (TakePrePassOutput(tag, out)) {
       handled = !handlerFlag;
       data = true;
-    } else if (TagHandler handler = FindTagHandler(handlers, TextView(tag.TagName()))) {
-      handled = handler(handlerFlag, out, tag, &tagHtml, &arrayAsText, &tagSql, this);
+    } else if (const std::optional<TagId> index = tag.TagIndex()) {
+      if (TagHandler handler = handlers[static_cast<size_t>(*index)]) {
+        if (!LeavesTextAlone(handlers, *index)) tag.StopScanMemo();
+        handled = handler(handlerFlag, out, tag, &tagHtml, &arrayAsText, &tagSql, this);
+      }
     }
     if (!handled) continue;  // the tag stays; the scan goes on one character after its start
 

@@ -108,11 +108,6 @@ void CData::FreeStorage() {
   if (!fixed_) bytes_.clear();
 }
 
-void CData::Empty() {
-  length_ = 0;
-  if (!bytes_.empty()) bytes_[0] = 0;
-}
-
 bool CData::EqualsBytes(const void* bytes, uint32_t count) const {
   if (length_ != count) return false;
   if (count == 0) return true;

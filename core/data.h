@@ -49,7 +49,10 @@ class CData {
   // Frees the storage (a fixed buffer only empties).
   void FreeStorage();
   // Length 0, first byte 0; the storage stays.
-  void Empty();
+  void Empty() {
+    length_ = 0;
+    if (!bytes_.empty()) bytes_[0] = 0;
+  }
 
   // Byte-exact comparisons (texts compare ignoring case).
   virtual bool EqualsBytes(const void* bytes, uint32_t count) const;

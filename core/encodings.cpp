@@ -102,6 +102,18 @@ std::string EncodeHtmlEntities(std::string_view text) {
   return out;
 }
 
+void AppendHtmlEntities(std::string_view text, CText& out) {
+  size_t run = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char* entity = HtmlEntity(text[i]);
+    if (entity == nullptr) continue;
+    out.AppendBytes(text.data() + run, static_cast<uint32_t>(i - run));
+    out.AppendString(entity);
+    run = i + 1;
+  }
+  out.AppendBytes(text.data() + run, static_cast<uint32_t>(text.size() - run));
+}
+
 bool HasHtmlCharacters(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return HtmlEntity(c) != nullptr; });
 }

@@ -148,6 +148,7 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
     if (!handled) continue;  // the tag stays; the scan goes on one character after its start
 
     bool scanned = false;
+    bool htmlOnAppend = false;  // out is HTML-encoded as it goes onto the result
     if (!data) {
       encoding.Empty();
       (void)tag.GetAttribute(TextView(AttributeName(AttributeId::Encoding)), 0, encoding);
@@ -171,7 +172,11 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
         } else if (word == TagId::WordSql || tagSql) {
           Assign(out, encoding::DoubleSingleQuotes(value));
         } else if (tagHtml && encoding::HasHtmlCharacters(value)) {
-          Assign(out, encoding::EncodeHtmlEntities(value));
+          if (handlerFlag) {
+            Assign(out, encoding::EncodeHtmlEntities(value));
+          } else {
+            htmlOnAppend = true;
+          }
         }
       }
       if (handlerFlag && !scanned && !out.IsEmpty()) KeepPrePassOutput(out);
@@ -187,7 +192,11 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
       replaced = true;
     }
     AppendBytes(result, source.substr(copied, offset - copied));
-    AppendBytes(result, TextView(out));
+    if (htmlOnAppend) {
+      encoding::AppendHtmlEntities(TextView(out), result);
+    } else {
+      AppendBytes(result, TextView(out));
+    }
     copied = offset + static_cast<uint32_t>(tag.TagLength());
     if (copied > source.size()) copied = static_cast<uint32_t>(source.size());
     tag.RestartAt(copied);

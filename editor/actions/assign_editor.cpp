@@ -667,9 +667,8 @@ void CAssignActionWindow::SaveAction() {
   TAssignSpecification* spec = Spec();
   if (spec == nullptr) return;
   grid_->CommitEdits();
-  if (StoreAssignItems(items_, *spec) && GetActionItem() != nullptr) {
-    GetActionItem()->UpdateFlags();
-  }
+  StoreAssignItems(items_, *spec);
+  if (GetActionItem() != nullptr) GetActionItem()->UpdateFlags();
 }
 
 std::string CAssignActionWindow::BuildAssignTags() const {
@@ -707,7 +706,11 @@ void CAssignActionWindow::ReplaceMatch(const CActionMatch& match, const QString&
 
 void CAssignActionWindow::OnActivateView(bool activate) {
   CActionWindow::OnActivateView(activate);
-  if (!activate && grid_->IsEditing()) grid_->EndEdit(true);
+  if (activate || !grid_->IsEditing()) return;
+  // The edit ends, but the focus stays where the user went.
+  QPointer<QWidget> focus = QApplication::focusWidget();
+  grid_->EndEdit(true);
+  if (focus != nullptr && !isAncestorOf(focus)) focus->setFocus(Qt::OtherFocusReason);
 }
 
 void CAssignActionWindow::OnCloseView() {

@@ -150,9 +150,8 @@ class CAssignGridListCtrl : public CGridListCtrl {
   QPointer<CAssignCookiePropertyPage> cookie_;
 };
 
-// The Assign editor: the grid of assignments of one Assign action. Storing writes the items and
-// the results HTML that runs them, one <@ASSIGN> tag per named item; items the user did not touch
-// keep their stored bytes.
+// The Assign editor: the grid of assignments of one Assign action. Storing writes the rows as the
+// items and the results HTML that runs them, one <@ASSIGN> tag per named row.
 class CAssignActionWindow : public CActionWindow {
   Q_OBJECT
 

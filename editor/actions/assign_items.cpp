@@ -40,13 +40,6 @@ TAssignItem RecordOf(const CAssignItem& row) {
   return record;
 }
 
-bool SameRecord(const TAssignItem& a, const TAssignItem& b) {
-  return a.name.View() == b.name.View() && View(a.value) == View(b.value) &&
-         a.scope.View() == b.scope.View() && a.expires.View() == b.expires.View() &&
-         a.path.View() == b.path.View() && a.domain.View() == b.domain.View() &&
-         a.secure == b.secure;
-}
-
 // The keyword's value: the text after the keyword and one separator.
 bool FindKeyword(const std::string& text, std::initializer_list<const char*> spellings,
                  std::string& out) {
@@ -88,8 +81,6 @@ void LoadAssignItems(const TAssignSpecification& spec, CObList& rows) {
     row->path = std::string(record.path.View());
     row->domain = std::string(record.domain.View());
     row->secure = record.secure == 1;
-    row->loaded = record;
-    row->loaded_fields = row->Snapshot();
     rows.AppendObject(std::move(row));
   }
 }
@@ -99,24 +90,14 @@ TAssignItemArray MakeAssignRecords(const CObList& rows) {
   for (uint32_t i = 0; i < rows.GetCount(); ++i) {
     const auto* row = dynamic_cast<const CAssignItem*>(rows.GetObjectAt(i));
     if (row == nullptr || row->name.empty()) continue;
-    if (row->loaded && row->loaded_fields == row->Snapshot()) {
-      records.push_back(*row->loaded);
-    } else {
-      records.push_back(RecordOf(*row));
-    }
+    records.push_back(RecordOf(*row));
   }
   return records;
 }
 
-bool StoreAssignItems(const CObList& rows, TAssignSpecification& spec) {
-  TAssignItemArray records = MakeAssignRecords(rows);
-  const TAssignItemArray& stored = spec.AssignItems();
-  if (std::equal(records.begin(), records.end(), stored.begin(), stored.end(), SameRecord)) {
-    return false;
-  }
-  *spec.GetAssignItems() = std::move(records);
+void StoreAssignItems(const CObList& rows, TAssignSpecification& spec) {
+  *spec.GetAssignItems() = MakeAssignRecords(rows);
   spec.RebuildResultsHTML();
-  return true;
 }
 
 bool ParseAssignValue(const std::string& text, std::string& out) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "editor/common/row_object.h"
@@ -20,29 +19,17 @@ class CAssignItem : public CObject {
   std::string path = "/";
   std::string domain;
   bool secure = false;
-
-  // The record the row was loaded from and the row as loading made it: while the row still
-  // equals that, the record is written back as it was.
-  std::optional<TAssignItem> loaded;
-  struct Fields {
-    std::string name, value, scope, expires, path, domain;
-    bool secure = false;
-    bool operator==(const Fields&) const = default;
-  };
-  Fields Snapshot() const { return {name, value, scope, expires, path, domain, secure}; }
-  std::optional<Fields> loaded_fields;
 };
 
 // Fills rows (CAssignItem) from the action's items, in order.
 void LoadAssignItems(const TAssignSpecification& spec, CObList& rows);
 
-// The records the rows stand for: rows without a name are left out; an unchanged row gives back
-// its loaded record.
+// The records the rows stand for, in order: rows without a name are left out, line ends become a
+// single CR.
 TAssignItemArray MakeAssignRecords(const CObList& rows);
 
-// Stores the rows as the action's items and rebuilds its results HTML; nothing changes, and the
-// answer is false, when the records come out as the action has them.
-bool StoreAssignItems(const CObList& rows, TAssignSpecification& spec);
+// Stores the rows as the action's items and rebuilds its results HTML from them.
+void StoreAssignItems(const CObList& rows, TAssignSpecification& spec);
 
 // The parts of a dropped assignment text: NAME, VALUE and SCOPE keywords (upper case, capitalised
 // or lower case) each followed by one separator and a value, quoted or up to a blank. False

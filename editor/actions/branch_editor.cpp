@@ -65,17 +65,6 @@ bool ExtractServerDir(const QString& server_path, const QString& file_path, QStr
   return false;
 }
 
-void StoreBranch(const BranchStore& store, TBranchSpecification& spec) {
-  if (store.file_changed) spec.SetFileName(BytesText(store.file_name));
-  if (store.file_changed || store.prefix_changed) {
-    spec.SetTargetFile(BytesText(store.server_path));
-  }
-  if (store.destination_changed || store.destination_renamed) {
-    spec.SetTargetAction(BytesText(store.destination));
-  }
-  spec.SetWithReturn(store.with_return);
-}
-
 std::unique_ptr<TQueryDocument> OpenTargetFile(const QString& path, TargetOpen* result) {
   *result = TargetOpen::kMissing;
   TDataFile file;
@@ -132,25 +121,20 @@ CBranchActionWindow::CBranchActionWindow()
     if (!prefix_->Edit()->isEnabled()) return;
     prefix_->Edit()->setEnabled(false);
     prefix_->Load(std::string());
-    store_.prefix_changed = true;
     SetModified();
   });
   connect(other_, &QRadioButton::clicked, this, [this] {
     if (prefix_->Edit()->isEnabled()) return;
     prefix_->Edit()->setEnabled(true);
-    store_.prefix_changed = true;
     SetModified();
   });
-  connect(prefix_, &CPageText::edited, this, [this] {
-    store_.prefix_changed = true;
-    SetModified();
-  });
+  connect(prefix_, &CPageText::edited, this, [this] { SetModified(); });
   connect(return_, &QCheckBox::clicked, this, [this] { SetModified(); });
   connect(tree_, &QTreeWidget::itemSelectionChanged, this, [this] {
     if (filling_) return;
     QList<QTreeWidgetItem*> selected = tree_->selectedItems();
     if (!selected.isEmpty() && IsValidDestination(selected.front())) {
-      remembered_ = selected.front()->text(0);
+      remembered_ = RowNameBytes(selected.front());
     } else {
       remembered_.clear();
       if (!selected.isEmpty()) {
@@ -159,7 +143,6 @@ CBranchActionWindow::CBranchActionWindow()
         filling_ = false;
       }
     }
-    store_.destination_changed = true;
     SetModified();
   });
 }
@@ -333,25 +316,34 @@ QString CBranchActionWindow::ChooseFile() {
 
 namespace {
 
+// A row of the tree shows an action's name and keeps its bytes; a row of this file's tree also
+// knows its action.
+constexpr int kNameBytesRole = Qt::UserRole;
+constexpr int kActionRole = Qt::UserRole + 1;
+
+QTreeWidgetItem* NewRow(QTreeWidgetItem* parent, const std::string& name) {
+  auto* row = new QTreeWidgetItem(parent, {DecodeText(name)});
+  row->setData(0, kNameBytesRole, QByteArray::fromStdString(name));
+  return row;
+}
+
 // Adds an action under its parent row; containers leave their actions to the action above.
-void AddNodeRows(const TQueryNode* node, QTreeWidgetItem* row, const QString& own_name) {
+void AddNodeRows(const TQueryNode* node, QTreeWidgetItem* row) {
   for (const TQueryNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {
     QTreeWidgetItem* parent = row;
     if (child->spec != nullptr && !child->spec->IsContainer()) {
       CText name;
       child->spec->GetName(name);
-      parent = new QTreeWidgetItem(row, {PathString(TextBytes(name))});
-      if (!own_name.isEmpty() && parent->text(0).compare(own_name, Qt::CaseInsensitive) == 0) {
-        parent->setDisabled(true);
-      }
+      parent = NewRow(row, TextBytes(name));
     }
-    AddNodeRows(child, parent, own_name);
+    AddNodeRows(child, parent);
   }
 }
 
 void AddItemRows(const CActionItem* item, QTreeWidgetItem* row, const CActionItem* own) {
   for (const CActionItem* child : item->Children()) {
-    auto* child_row = new QTreeWidgetItem(row, {DecodeText(child->Name())});
+    QTreeWidgetItem* child_row = NewRow(row, child->Name());
+    child_row->setData(0, kActionRole, QVariant::fromValue(reinterpret_cast<quintptr>(child)));
     if (child == own) child_row->setDisabled(true);
     AddItemRows(child, child_row, own);
   }
@@ -377,10 +369,10 @@ void CBranchActionWindow::FillDestinationTree() {
     std::unique_ptr<TQueryDocument> target = OpenTargetDocument(path, true);
     auto* root = new QTreeWidgetItem(tree_, {file_list_->itemText(file_list_->currentIndex())});
     if (target != nullptr && target->GetRootNode() != nullptr) {
-      AddNodeRows(target->GetRootNode(), root, QString());
-    } else if (!destination_.isEmpty()) {
+      AddNodeRows(target->GetRootNode(), root);
+    } else if (!destination_.empty()) {
       // The stored destination still shows, so that it can be kept.
-      new QTreeWidgetItem(root, {destination_});
+      NewRow(root, destination_);
     }
   }
   tree_->expandAll();
@@ -406,11 +398,25 @@ QTreeWidgetItem* CBranchActionWindow::FindItem(const QString& name) const {
   return nullptr;
 }
 
-QString CBranchActionWindow::GetDestinationName() const {
+std::string CBranchActionWindow::RowNameBytes(const QTreeWidgetItem* row) const {
+  // An action of this file renamed since the tree was filled is still the one the row shows.
+  auto* action = reinterpret_cast<const CActionItem*>(row->data(0, kActionRole).value<quintptr>());
+  CWinQueryDocument* document = GetAppFileDocument();
+  if (action != nullptr && document != nullptr && document->Tree().Contains(action)) {
+    return action->Name();
+  }
+  return row->data(0, kNameBytesRole).toByteArray().toStdString();
+}
+
+std::string CBranchActionWindow::DestinationBytes() const {
   QList<QTreeWidgetItem*> selected = tree_->selectedItems();
-  if (!selected.isEmpty() && IsValidDestination(selected.front())) return selected.front()->text(0);
+  if (!selected.isEmpty() && IsValidDestination(selected.front())) {
+    return RowNameBytes(selected.front());
+  }
   return remembered_;
 }
+
+QString CBranchActionWindow::GetDestinationName() const { return DecodeText(DestinationBytes()); }
 
 bool CBranchActionWindow::SelectDestination(const QString& name) {
   filling_ = true;
@@ -427,7 +433,7 @@ bool CBranchActionWindow::SelectDestination(const QString& name) {
   item->setSelected(true);
   tree_->setCurrentItem(item);
   filling_ = false;
-  remembered_ = item->text(0);
+  remembered_ = RowNameBytes(item);
   return true;
 }
 
@@ -455,32 +461,22 @@ void CBranchActionWindow::SetAction(CActionItem* item) {
 void CBranchActionWindow::LoadDestination() {
   TBranchSpecification* spec = Spec();
   if (spec == nullptr) return;
-  store_ = {};
   other_files_.clear();
   current_path_ = PathString(TextBytes(spec->FileName()));
-  QString server_path = DecodeText(TextBytes(spec->TargetFile()));
-  loaded_destination_ = TextBytes(spec->TargetAction());
-  destination_ = DecodeText(loaded_destination_);
-  QString prefix;
-  bool has_prefix = ExtractServerDir(server_path, current_path_, &prefix);
+  destination_ = TextBytes(spec->TargetAction());
+  QString prefix = OtherServerPrefix(*spec);
   if (!current_path_.isEmpty() && !IsThisFile(current_path_)) {
     QString project_path = FindProjectFileByName(current_path_);
     QString path = current_path_;
     if (CanOpenFile(path, project_path.isEmpty())) {
-      if (path != current_path_) store_.file_changed = true;  // the user located it
-      current_path_ = path;
+      current_path_ = path;  // the user may have located it elsewhere
     } else if (!project_path.isEmpty() && CanOpenFile(project_path, true)) {
       // The file moved; the project knows where it is now.
       current_path_ = project_path;
       spec->SetFileName(BytesText(PathBytes(project_path)));
       SetModified();
     }
-    if (has_prefix &&
-        prefix.compare(QString::fromLatin1(kSameDirectoryPrefix), Qt::CaseInsensitive) != 0) {
-      prefix_->Load(PathBytes(prefix));
-    } else {
-      prefix_->Load(std::string());
-    }
+    prefix_->Load(PathBytes(prefix));
     if (!IsInProject(current_path_)) other_files_.append(current_path_);
   } else {
     prefix_->Load(std::string());
@@ -493,23 +489,38 @@ void CBranchActionWindow::LoadDestination() {
   prompts_ = true;
   UpdateServerPathControls();
   if (!IsThisFile(current_path_) && file_list_->currentIndex() == 0) current_path_.clear();
-  // A destination in this file is followed through renames while the editor is open.
-  destination_item_ = nullptr;
-  if (file_list_->currentIndex() == 0 && GetAppFileDocument() != nullptr) {
-    destination_item_ = GetAppFileDocument()->Tree().FindItem(loaded_destination_);
-  }
   tree_->setFocus();
-  if (!destination_.isEmpty() && !SelectDestination(destination_)) {
-    (void)ShowMessage(SmallEditorString(sml::kDestinationMissing).replace("%s", destination_),
-                      MessageButtons::kOk, MessageIcon::kWarning);
+  if (!destination_.empty() && !SelectDestination(DecodeText(destination_))) {
+    // Kept until the user chooses another.
+    remembered_ = destination_;
+    (void)ShowMessage(
+        SmallEditorString(sml::kDestinationMissing).replace("%s", DecodeText(destination_)),
+        MessageButtons::kOk, MessageIcon::kWarning);
   }
-  store_.destination_changed = false;
+}
+
+QString CBranchActionWindow::OtherServerPrefix(const TBranchSpecification& spec) const {
+  QString prefix;
+  if (!ExtractServerDir(DecodeText(TextBytes(spec.TargetFile())),
+                        PathString(TextBytes(spec.FileName())), &prefix) ||
+      prefix.compare(QString::fromLatin1(kSameDirectoryPrefix), Qt::CaseInsensitive) == 0) {
+    return {};
+  }
+  return prefix;
+}
+
+bool CBranchActionWindow::ShowsStoredServerPath(const TBranchSpecification& spec) const {
+  QString stored_file = PathString(TextBytes(spec.FileName()));
+  if (file_list_->currentIndex() == 0) return stored_file.isEmpty() || IsThisFile(stored_file);
+  if (SelectedFilePath().compare(stored_file, Qt::CaseInsensitive) != 0) return false;
+  QString prefix = OtherServerPrefix(spec);
+  if (!prefix.isEmpty()) return other_->isChecked() && prefix_->Shown() == prefix;
+  return same_->isChecked();
 }
 
 void CBranchActionWindow::OnFileChosen() {
-  QString kept = GetDestinationName();
+  std::string kept = DestinationBytes();
   int index = file_list_->currentIndex();
-  bool file_changed = true;
   if (index == file_list_->count() - 1) {
     QString path = ChooseFile();
     if (path.isEmpty() || !CanOpenFile(path, true)) {
@@ -540,22 +551,20 @@ void CBranchActionWindow::OnFileChosen() {
         !current_path_.isEmpty()) {
       kept.clear();
     }
-    file_changed = !current_path_.isEmpty();
   } else {
     QString path = FilePathAt(index);
     if (!CanOpenFile(path, true)) return;
-    file_changed = path.compare(current_path_, Qt::CaseInsensitive) != 0;
-    if (file_changed) kept.clear();
+    if (path.compare(current_path_, Qt::CaseInsensitive) != 0) kept.clear();
   }
   destination_ = kept;
   prompts_ = false;
   FillDestinationTree();
   prompts_ = true;
   UpdateServerPathControls();
-  if (SelectDestination(destination_)) tree_->setFocus();
-  if (file_changed) {
-    store_.file_changed = true;
-    store_.destination_changed = true;
+  if (SelectDestination(DecodeText(destination_))) {
+    tree_->setFocus();
+  } else {
+    remembered_ = destination_;
   }
   current_path_ = TargetFilePath();
   SetModified();
@@ -564,19 +573,17 @@ void CBranchActionWindow::OnFileChosen() {
 void CBranchActionWindow::RefreshFileList() {
   if (Spec() == nullptr || refreshing_) return;
   refreshing_ = true;
-  QString kept = GetDestinationName();
-  if (kept.isEmpty()) kept = destination_;
+  std::string kept = DestinationBytes();
+  if (kept.empty()) kept = destination_;
   QString path = TargetFilePath();
   if (path.isEmpty()) path = current_path_;
-  bool changed = store_.destination_changed;
   FillFileList();
   int index = FindFileIndex(path);
   if (index > 0 && index < file_list_->count() - 1) file_list_->setCurrentIndex(index);
   destination_ = kept;
   FillDestinationTree();
   UpdateServerPathControls();
-  if (index != -1) (void)SelectDestination(kept);
-  store_.destination_changed = changed;
+  if (index == -1 || !SelectDestination(DecodeText(kept))) remembered_ = kept;
   refreshing_ = false;
 }
 
@@ -588,20 +595,12 @@ void CBranchActionWindow::OnActivateView(bool activate) {
 void CBranchActionWindow::SaveAction() {
   TBranchSpecification* spec = Spec();
   if (spec == nullptr) return;
-  store_.file_name = PathBytes(SelectedFilePath());
-  store_.server_path = EncodeText(ServerPath());
-  if (store_.destination_changed) {
-    store_.destination = EncodeText(GetDestinationName());
-  } else {
-    // A destination in this file that was renamed meanwhile keeps pointing at the action.
-    CWinQueryDocument* document = GetAppFileDocument();
-    store_.destination_renamed = destination_item_ != nullptr && document != nullptr &&
-                                 document->Tree().Contains(destination_item_) &&
-                                 destination_item_->Name() != loaded_destination_;
-    if (store_.destination_renamed) store_.destination = destination_item_->Name();
-  }
-  store_.with_return = return_->isChecked() ? 1 : 0;
-  StoreBranch(store_, *spec);
+  // A server path that shows as the file list and prefix show it stays as it is: one that is no
+  // prefix followed by the file's name, or one under "(Current)", would otherwise point elsewhere.
+  if (!ShowsStoredServerPath(*spec)) spec->SetTargetFile(BytesText(EncodeText(ServerPath())));
+  spec->SetFileName(BytesText(PathBytes(SelectedFilePath())));
+  spec->SetTargetAction(BytesText(DestinationBytes()));
+  spec->SetWithReturn(return_->isChecked() ? 1 : 0);
 }
 
 bool CBranchActionWindow::GetSearchStart(CActionMatch& match, bool from_top) {

@@ -30,21 +30,6 @@ bool SplitBranchPath(const QString& path, QString* dir, QString* name);
 // prefix, another prefix, or none (false) when 'dnam' does not end with the name.
 bool ExtractServerDir(const QString& server_path, const QString& file_path, QString* prefix);
 
-// What the Branch window stores. Each field keeps its loaded bytes until the user changes the
-// control that shows it: the file list ('fnam' and 'dnam'), the server prefix ('dnam'), the
-// destination tree ('snam'), the check box ('iret').
-struct BranchStore {
-  bool file_changed = false;
-  bool prefix_changed = false;
-  bool destination_changed = false;
-  std::string file_name;    // 'fnam' when the file changed
-  std::string server_path;  // 'dnam' when the file or the prefix changed
-  std::string destination;  // 'snam' when it changed, or the renamed destination's new name
-  bool destination_renamed = false;
-  int32_t with_return = 0;
-};
-void StoreBranch(const BranchStore& store, TBranchSpecification& spec);
-
 // How a target file opened.
 enum class TargetOpen { kOpened, kMissing, kRunOnly, kUnknownFormat };
 // Loads an application file read-only; no run-only file.
@@ -75,8 +60,10 @@ class CBranchActionWindow : public CActionWindow {
   QRadioButton* SameButton() const { return same_; }
   QRadioButton* OtherButton() const { return other_; }
   QLineEdit* PrefixEdit() const;
-  // The name the tree shows as chosen: the selected valid item's, else the remembered one.
+  // The name the tree shows as chosen: the selected valid item's, else the remembered one; an
+  // action of this file by its name now.
   QString GetDestinationName() const;
+  std::string DestinationBytes() const;
   bool SelectDestination(const QString& name);
 
  private:
@@ -100,6 +87,11 @@ class CBranchActionWindow : public CActionWindow {
   QString ChooseFile();
   bool IsValidDestination(const QTreeWidgetItem* item) const;
   QTreeWidgetItem* FindItem(const QString& name) const;
+  std::string RowNameBytes(const QTreeWidgetItem* row) const;
+  // The prefix of the action's 'dnam' that "Other:" shows; empty for none or the same directory.
+  QString OtherServerPrefix(const TBranchSpecification& spec) const;
+  // The file list and the server-path controls show what the action's 'fnam' and 'dnam' show.
+  bool ShowsStoredServerPath(const TBranchSpecification& spec) const;
 
   QComboBox* file_list_;
   QTreeWidget* tree_;
@@ -108,16 +100,13 @@ class CBranchActionWindow : public CActionWindow {
   CPageText* prefix_;
   QCheckBox* return_;
   QString current_path_;
-  QString destination_;
-  QString remembered_;
+  std::string destination_;
+  std::string remembered_;
   QStringList other_files_;
   int project_count_ = 0;
   bool prompts_ = true;
   bool refreshing_ = false;
   bool filling_ = false;
-  BranchStore store_;
-  const CActionItem* destination_item_ = nullptr;  // the loaded destination in this file
-  std::string loaded_destination_;
 };
 
 }  // namespace velmo

@@ -1,5 +1,6 @@
 #include "editor/actions/condition_editors.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFormLayout>
@@ -7,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -39,12 +41,6 @@ constexpr int kForVariableField = 160;
 
 bool TakesNoRight(const std::string& op) { return op == "iemp" || op == "nemp"; }
 
-bool RowIsRecord(const CExpressionInfo& row, const TExpressionRecord& record) {
-  return row.conjunction == record.conjunction.View() && row.left == record.left.View() &&
-         row.op == record.op.View() &&
-         (TakesNoRight(row.op) ? record.right.View().empty() : row.right == record.right.View());
-}
-
 bool IsBlank(const CExpressionInfo& row) {
   return row.left.empty() && row.right.empty() && row.op == "iseq";
 }
@@ -73,8 +69,7 @@ void LoadCondition(const TExpressionInfoArray& records, const CText& expression,
 }
 
 void StoreCondition(const CObList& rows, const CObject* added_row, const std::string& advanced_text,
-                    const TExpressionInfoArray& loaded, CText& expression,
-                    TExpressionInfoArray& records) {
+                    CText& expression, TExpressionInfoArray& records) {
   const auto* added = dynamic_cast<const CExpressionInfo*>(added_row);
   const CObject* skip = added != nullptr && IsBlank(*added) ? added_row : nullptr;
   expression = BytesText(!advanced_text.empty() ? advanced_text : BuildConditionText(rows, skip));
@@ -82,11 +77,6 @@ void StoreCondition(const CObList& rows, const CObject* added_row, const std::st
   for (const auto& object : rows) {
     const auto* row = dynamic_cast<const CExpressionInfo*>(object.get());
     if (row == nullptr || object.get() == skip) continue;
-    size_t at = stored.size();
-    if (at < loaded.size() && RowIsRecord(*row, loaded[at])) {
-      stored.push_back(loaded[at]);
-      continue;
-    }
     TExpressionRecord record;
     record.conjunction.Assign(row->conjunction);
     record.left.Assign(row->left);
@@ -131,8 +121,7 @@ ForLoopFields LoadForLoop(const TForSpecification& spec) {
 void StoreForLoop(const ForLoopFields& fields, TForSpecification& spec) {
   spec.SetVariable(BytesText(fields.variable));
   spec.SetStart(BytesText(fields.start));
-  // A direction of an older file stays until the user picks one.
-  if (fields.down != (spec.GetDirection() == -1)) spec.SetDirection(fields.down ? -1 : 1);
+  spec.SetDirection(fields.down ? -1 : 1);
   spec.SetEnd(BytesText(fields.end));
   spec.SetIncrement(BytesText(fields.increment));
 }
@@ -155,7 +144,6 @@ CConditionWindow::CConditionWindow(QLabel* grid_label, QLabel* edit_label)
 }
 
 void CConditionWindow::LoadRows(const TExpressionInfoArray& records, const CText& expression) {
-  loaded_records_ = records;
   LoadCondition(records, expression, state_);
   grid_->ReloadRows();
   SizeGridColumns();
@@ -207,12 +195,20 @@ void CConditionWindow::AppendBlankRow() {
       state_.rows.IsEmpty() ? nullptr : state_.rows.GetObjectAt(state_.rows.GetCount() - 1);
 }
 
+const CObject* CConditionWindow::AddedRow() const {
+  // The added row counts only while it is still among the rows.
+  return FindObjectIndex(state_.rows, added_row_) >= 0 ? added_row_ : nullptr;
+}
+
+std::string CConditionWindow::RowsCondition() const {
+  const auto* added = dynamic_cast<const CExpressionInfo*>(AddedRow());
+  return BuildConditionText(state_.rows, added != nullptr && IsBlank(*added) ? added : nullptr);
+}
+
 void CConditionWindow::StoreRows(CText& expression, TExpressionInfoArray& records) {
   grid_->CommitEdits();
-  // The added row counts only while it is still among the rows.
-  const CObject* added = FindObjectIndex(state_.rows, added_row_) >= 0 ? added_row_ : nullptr;
   std::string advanced_text = advanced_ ? edit_text_->Bytes() : std::string();
-  StoreCondition(state_.rows, added, advanced_text, loaded_records_, expression, records);
+  StoreCondition(state_.rows, AddedRow(), advanced_text, expression, records);
 }
 
 void CConditionWindow::ShowAdvanced(bool on) {
@@ -222,7 +218,7 @@ void CConditionWindow::ShowAdvanced(bool on) {
   edit_->setVisible(on);
   edit_->setEnabled(on);
   if (on) {
-    std::string condition = grid_->GetConditionText();
+    std::string condition = RowsCondition();
     edit_->expression_text = DecodeText(condition);
     if (!condition.empty()) edit_text_->Load(condition);
   } else {
@@ -234,7 +230,7 @@ void CConditionWindow::ShowAdvanced(bool on) {
 void CConditionWindow::OnAdvanced() {
   if (advanced_) {
     std::string text = edit_text_->Bytes();
-    if (!text.empty() && text != grid_->GetConditionText() &&
+    if (!text.empty() && text != RowsCondition() &&
         ShowMessage(SmallEditorString(sml::kLoseExpression), MessageButtons::kYesNo,
                     MessageIcon::kQuestion) != Answer::kYes) {
       return;
@@ -248,7 +244,11 @@ void CConditionWindow::OnAdvanced() {
 
 void CConditionWindow::OnActivateView(bool activate) {
   CActionWindow::OnActivateView(activate);
-  if (!activate) grid_->CommitEdits();
+  if (activate) return;
+  // The edit ends, but the focus stays where the user went.
+  QPointer<QWidget> focus = QApplication::focusWidget();
+  grid_->CommitEdits();
+  if (focus != nullptr && !isAncestorOf(focus)) focus->setFocus(Qt::OtherFocusReason);
 }
 
 bool CConditionWindow::GetSearchStart(CActionMatch& match, bool from_top) {

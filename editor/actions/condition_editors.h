@@ -31,12 +31,12 @@ struct ConditionState {
 
 void LoadCondition(const TExpressionInfoArray& records, const CText& expression,
                    ConditionState& state);
-// Writes the text (the Advanced text when there is one, else the rows' condition) and the
-// records. The blank row the editor added is not stored while the user left it blank, so an empty
-// condition stays empty. Records whose texts are as loaded are written back as they were.
+// Writes the text (the Advanced text when there is one, else the rows' condition) and one record
+// per row; "Is empty" and "Is not empty" store no right operand. The blank row the editor added is
+// not stored while it is blank, so an empty condition stays empty (false) instead of becoming
+// (''=''), which holds.
 void StoreCondition(const CObList& rows, const CObject* added_row, const std::string& advanced_text,
-                    const TExpressionInfoArray& loaded, CText& expression,
-                    TExpressionInfoArray& records);
+                    CText& expression, TExpressionInfoArray& records);
 
 // Gives the item the kind (If, ElseIf or Else): a new action of that class that takes the old
 // one's common fields, and the containers the kind needs. False when the kind is the item's own.
@@ -48,6 +48,8 @@ class CConditionWindow : public CActionWindow {
 
  public:
   CExpressionGridListCtrl* Grid() const { return grid_; }
+  QPushButton* AdvancedButton() const { return advanced_button_; }
+  CSmartTextEdit* ExpressionEdit() const { return edit_; }
 
   bool GetSearchStart(CActionMatch& match, bool from_top) override;
   void SelectMatch(const CActionMatch& match) override;
@@ -66,9 +68,11 @@ class CConditionWindow : public CActionWindow {
   void resizeEvent(QResizeEvent* event) override;
   void OnAdvanced();
   void AppendBlankRow();
+  const CObject* AddedRow() const;
+  // What the rows spell out, without the offered row while it is blank, as a store writes it.
+  std::string RowsCondition() const;
 
   ConditionState state_;
-  TExpressionInfoArray loaded_records_;
   const CObject* added_row_ = nullptr;
   CExpressionGridListCtrl* grid_;
   CSmartTextEdit* edit_;
@@ -114,7 +118,8 @@ struct ForLoopFields {
   std::string variable, start, end, increment;
   bool down = false;
 };
-// Empty start and step show "1", which is what a store then writes.
+// Empty start and step show "1", which is what a store then writes; a direction other than -1
+// shows "Up".
 ForLoopFields LoadForLoop(const TForSpecification& spec);
 void StoreForLoop(const ForLoopFields& fields, TForSpecification& spec);
 
@@ -132,6 +137,7 @@ class CForLoopActionWindow : public CActionWindow {
   void ReplaceMatch(const CActionMatch& match, const QString& new_field_text,
                     const QString& replacement) override;
   QLineEdit* Edit(int field) const;
+  QComboBox* DirectionList() const { return direction_; }
 
  private:
   TForSpecification* Spec() const;

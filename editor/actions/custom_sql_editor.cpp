@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "editor/common/editor_services.h"
 #include "editor/common/table_drag_list.h"
+#include "editor/controls/page_text.h"
 #include "editor/controls/property_sheet.h"
 #include "editor/datasources/data_source_view.h"
 #include "editor/framework/text_codec.h"
@@ -43,13 +44,14 @@ std::string Bytes(const CData& data) {
   return bytes;
 }
 
-void Store(const QString& text, TextEncoding encoding,
-           void (TCustomSpecification::*set)(const CData*), TCustomSpecification& spec) {
-  std::string bytes = EncodeText(text, encoding);
+void Store(const std::string& bytes, void (TCustomSpecification::*set)(const CData*),
+           TCustomSpecification& spec) {
   CText stored;
   stored.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
   (spec.*set)(&stored);
 }
+
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 bool IsSqlWordChar(QChar c) {
   return c.unicode() >= 0x80 || c == u'_' || (c.unicode() < 0x80 && c.isLetterOrNumber());
@@ -61,34 +63,26 @@ CCustomSqlTexts LoadCustomSqlTexts(const TCustomSpecification& spec) {
   CCustomSqlTexts texts;
   CText text;
   spec.GetSQL(text);
-  std::string sql = Bytes(text);
-  for (char& c : sql) {
-    if (c == '\r') c = '\n';
-  }
-  texts.sql = DecodeText(sql, &texts.encoding);
+  texts.sql = Bytes(text);
   spec.GetMaxMatches(text);
-  texts.max_matches = DecodeText(Bytes(text));
+  texts.max_matches = Bytes(text);
   spec.GetStartRow(text);
-  QString start = DecodeText(Bytes(text)).trimmed();
-  bool zeros = true;
-  for (QChar c : start) zeros = zeros && c == u'0';
-  texts.start_row = zeros ? QStringLiteral("1") : start;
+  std::string start = Bytes(text);
+  size_t begin = 0;
+  size_t end = start.size();
+  while (begin < end && IsBlank(start[begin])) ++begin;
+  while (end > begin && IsBlank(start[end - 1])) --end;
+  start = start.substr(begin, end - begin);
+  // Retrieval starts at the first match also for a start of zero: the edit says so.
+  bool zeros = start.find_first_not_of('0') == std::string::npos;
+  texts.start_row = zeros ? std::string("1") : start;
   return texts;
 }
 
-void StoreCustomSqlTexts(const CCustomSqlTexts& loaded, const CCustomSqlTexts& now,
-                         TCustomSpecification& spec) {
-  if (now.sql != loaded.sql) {
-    QString sql = now.sql;
-    sql.replace(u'\n', u'\r');
-    Store(sql, now.encoding, &TCustomSpecification::SetSQL, spec);
-  }
-  if (now.max_matches != loaded.max_matches) {
-    Store(now.max_matches, now.encoding, &TCustomSpecification::SetMaxMatches, spec);
-  }
-  if (now.start_row != loaded.start_row) {
-    Store(now.start_row, now.encoding, &TCustomSpecification::SetStartRow, spec);
-  }
+void StoreCustomSqlTexts(const CCustomSqlTexts& texts, TCustomSpecification& spec) {
+  Store(texts.sql, &TCustomSpecification::SetSQL, spec);
+  Store(texts.max_matches, &TCustomSpecification::SetMaxMatches, spec);
+  Store(texts.start_row, &TCustomSpecification::SetStartRow, spec);
 }
 
 std::pair<int, int> SqlWordAt(const QString& text, int position) {
@@ -170,7 +164,10 @@ CCustomSQLActionWindow::CCustomSQLActionWindow()
       no_max_(new QRadioButton(QStringLiteral("&No Maximum"))),
       limit_(new QRadioButton(QStringLiteral("&Limit To:"))),
       max_(new CSmartEdit()),
-      start_(new CSmartEdit()) {
+      start_(new CSmartEdit()),
+      sql_text_(new CPageText(sql_)),
+      max_text_(new CPageText(max_)),
+      start_text_(new CPageText(start_)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 4, 2, 2);
   layout->addWidget(sheet_);
@@ -199,12 +196,13 @@ CCustomSQLActionWindow::CCustomSQLActionWindow()
   sheet_->addTab(results, QStringLiteral("Results"));
   setFocusProxy(sql_);
 
-  auto changed = [this] {
-    if (!loading_) SetModified();
-  };
-  connect(sql_, &QPlainTextEdit::textChanged, this, changed);
-  connect(max_, &QLineEdit::textEdited, this, changed);
-  connect(start_, &QLineEdit::textEdited, this, changed);
+  for (CPageText* text : {sql_text_, max_text_, start_text_}) {
+    connect(text, &CPageText::edited, this, [this] { SetModified(); });
+  }
+  // Leaving the Results page with no maximum typed is choosing No Maximum.
+  connect(sheet_, &QTabWidget::currentChanged, this, [this](int page) {
+    if (page != 1 && limit_->isChecked() && max_->text().isEmpty()) ShowLimit(false);
+  });
   connect(limit_, &QRadioButton::clicked, this, [this] {
     ShowLimit(true);
     max_->setFocus();
@@ -265,33 +263,24 @@ void CCustomSQLActionWindow::SetAction(CActionItem* item) {
   CActionWindow::SetAction(item);
   TCustomSpecification* spec = Spec();
   if (spec == nullptr) return;
-  loaded_ = LoadCustomSqlTexts(*spec);
-  loading_ = true;
-  sql_->setPlainText(loaded_.sql);
-  max_->setText(loaded_.max_matches);
-  start_->setText(loaded_.start_row);
-  ShowLimit(!loaded_.max_matches.isEmpty());
-  loading_ = false;
+  CCustomSqlTexts texts = LoadCustomSqlTexts(*spec);
+  sql_text_->Load(texts.sql);
+  max_text_->Load(texts.max_matches);
+  start_text_->Load(texts.start_row);
+  ShowLimit(!texts.max_matches.empty());
   sql_->setFocus();
   // An action without a data source asks for one as it opens; the chosen one is opened.
   (void)item->ChooseDataSource(1);
 }
 
-CCustomSqlTexts CCustomSQLActionWindow::Shown() const {
-  CCustomSqlTexts now;
-  now.sql = sql_->toPlainText();
-  now.max_matches = limit_->isChecked() ? max_->text() : QString();
-  now.start_row = start_->text();
-  now.encoding = loaded_.encoding;
-  return now;
-}
-
 void CCustomSQLActionWindow::SaveAction() {
   TCustomSpecification* spec = Spec();
   if (spec == nullptr) return;
-  CCustomSqlTexts now = Shown();
-  StoreCustomSqlTexts(loaded_, now, *spec);
-  loaded_ = now;
+  CCustomSqlTexts texts;
+  texts.sql = sql_text_->Bytes();
+  texts.max_matches = max_text_->Bytes();
+  if (start_->isEnabled()) texts.start_row = start_text_->Bytes();
+  StoreCustomSqlTexts(texts, *spec);
 }
 
 bool CCustomSQLActionWindow::GetSearchStart(CActionMatch& match, bool from_top) {

@@ -14,24 +14,23 @@ class QTabWidget;
 
 namespace velmo {
 
+class CPageText;
 class TCustomSpecification;
 class TPubPropertySheet;
 
-// The three texts of a Direct DBMS action as its editor shows them: the SQL with one line end
-// per CR, the maximum matches (empty: no maximum) and the start row (an empty or all-zero start
-// shows as "1").
+// The three texts of a Direct DBMS action as its editor shows them, in the action's bytes: the
+// SQL with its CR line ends, the maximum matches (empty: no maximum) and the start row, trimmed,
+// and "1" when it is empty or all zeros.
 struct CCustomSqlTexts {
-  QString sql;
-  QString max_matches;
-  QString start_row;
-  TextEncoding encoding = TextEncoding::kUtf8;  // the SQL's, kept when it is written again
+  std::string sql;
+  std::string max_matches;
+  std::string start_row;
   bool operator==(const CCustomSqlTexts&) const = default;
 };
 
 CCustomSqlTexts LoadCustomSqlTexts(const TCustomSpecification& spec);
-// Stores each text that differs from what was loaded; the others keep their bytes.
-void StoreCustomSqlTexts(const CCustomSqlTexts& loaded, const CCustomSqlTexts& now,
-                         TCustomSpecification& spec);
+// Stores all three texts.
+void StoreCustomSqlTexts(const CCustomSqlTexts& texts, TCustomSpecification& spec);
 
 // The start and end of what a double click at the position selects: a run of ASCII letters,
 // digits, '_' and characters beyond ASCII, or the one other character there. Nothing (start ==
@@ -68,6 +67,7 @@ class CCustomSQLActionWindow : public CActionWindow {
   CCustomSQLActionWindow();
 
   CSQLEdit* SqlEdit() const { return sql_; }
+  CSmartEdit* MaxEdit() const { return max_; }
   CSmartEdit* StartEdit() const { return start_; }
   QRadioButton* NoMaximum() const { return no_max_; }
   QRadioButton* LimitTo() const { return limit_; }
@@ -85,7 +85,6 @@ class CCustomSQLActionWindow : public CActionWindow {
 
  private:
   TCustomSpecification* Spec() const;
-  CCustomSqlTexts Shown() const;
   void ShowLimit(bool limited);
 
   TPubPropertySheet* sheet_;
@@ -94,8 +93,10 @@ class CCustomSQLActionWindow : public CActionWindow {
   QRadioButton* limit_;
   CSmartEdit* max_;
   CSmartEdit* start_;
-  CCustomSqlTexts loaded_;
-  bool loading_ = false;
+  // The bytes behind the three edits: what the user did not change is stored as it was read.
+  CPageText* sql_text_;
+  CPageText* max_text_;
+  CPageText* start_text_;
 };
 
 }  // namespace velmo

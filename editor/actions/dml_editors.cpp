@@ -39,13 +39,21 @@ void SizeColumns(QHeaderView* header, const std::vector<int>& bounds) {
   }
 }
 
-// A grid of these editors: drops go to the window's data-source rule.
+// A grid of these editors: drops go to the window's data-source rule, and a cell edit begun in
+// one grid ends the other grid's with its text.
 template <typename Grid>
 class DmlGrid final : public Grid {
  public:
   explicit DmlGrid(CDmlActionWindow* window) : Grid(window), window_(window) {}
   void AdoptDroppedDataSource(const CDSPref* source, bool grid_was_empty) override {
     window_->AdoptDroppedDataSource(source, grid_was_empty);
+  }
+  bool BeginEdit(int row, int column) override {
+    for (CGridListCtrl* other : {static_cast<CGridListCtrl*>(window_->CriteriaGrid()),
+                                 static_cast<CGridListCtrl*>(window_->ValueGrid())}) {
+      if (other != nullptr && other != this) other->CommitEdits();
+    }
+    return Grid::BeginEdit(row, column);
   }
 
  private:
@@ -94,6 +102,16 @@ void CDmlActionWindow::AdoptDroppedDataSource(const CDSPref* source, bool grid_w
   DataSourceChanged();
 }
 
+void CDmlActionWindow::ReleaseDataSource() {
+  if (criteria_grid_ != nullptr) criteria_grid_->SetDataSourceName({});
+  if (value_grid_ != nullptr) value_grid_->SetDataSourceName({});
+  CActionItem* item = GetActionItem();
+  TSourceSpecification* spec = SourceSpecification();
+  if (item == nullptr || spec == nullptr || MakeDSPrefFromSpecification(*spec)->IsEmpty()) return;
+  item->SetDataSource(nullptr);
+  DataSourceChanged();
+}
+
 void CDmlActionWindow::SetAction(CActionItem* item) {
   CActionWindow::SetAction(item);
   Load();
@@ -135,7 +153,8 @@ void CDmlActionWindow::SaveAction() {
   if (criteria_grid_ != nullptr) criteria_grid_->CommitEdits();
   if (value_grid_ != nullptr) value_grid_->CommitEdits();
   std::unique_ptr<IActionCatalog> catalog = CatalogOfAction(*spec);
-  rows_.Store(*spec, catalog.get());
+  // Separators that began or ended the criteria are gone from the rows: the grid follows.
+  if (rows_.Store(*spec, catalog.get()) && criteria_grid_ != nullptr) criteria_grid_->ReloadRows();
 }
 
 void CDmlActionWindow::SetDataSourceName(const QString& name) {
@@ -146,8 +165,10 @@ void CDmlActionWindow::SetDataSourceName(const QString& name) {
 
 void CDmlActionWindow::OnActivateView(bool activate) {
   CActionWindow::OnActivateView(activate);
-  if (activate) return;
-  if (criteria_grid_ != nullptr) criteria_grid_->CommitEdits();
+  // The Delete and Update editors commit a cell being edited when they lose the activation; the
+  // Insert editor leaves it open.
+  if (activate || criteria_grid_ == nullptr) return;
+  criteria_grid_->CommitEdits();
   if (value_grid_ != nullptr) value_grid_->CommitEdits();
 }
 
@@ -157,18 +178,18 @@ long CDmlActionWindow::HandleMessage(const WindowMessage& message) {
       QString name = value_grid_ != nullptr ? value_grid_->GetTableName() : QString();
       if (name.isEmpty() && criteria_grid_ != nullptr) name = criteria_grid_->GetTableName();
       SetTableName(name);
+      rows_.TableShown(EncodeText(name));
       return 0;
     }
     case Msg::kDeleteSelection: {
       bool empty = (criteria_grid_ == nullptr || criteria_grid_->RowCount() == 0) &&
                    (value_grid_ == nullptr || value_grid_->RowCount() == 0);
       if (empty) {
-        // The user removed the last row: the action no longer names a table, and a drop from
-        // any data source is welcome again.
+        // The user removed the last row: the action names no table and no data source any
+        // more, and a drop from any data source is welcome again.
         rows_.TablesCleared();
         SetTableName({});
-        if (criteria_grid_ != nullptr) criteria_grid_->SetDataSourceName({});
-        if (value_grid_ != nullptr) value_grid_->SetDataSourceName({});
+        ReleaseDataSource();
       }
       return 1;
     }

@@ -46,6 +46,8 @@ class CDmlActionWindow : public CActionWindow {
  private:
   TSearchSpecification* Spec() const;
   void Load();
+  // After the last row went: the grids and the action forget their data source.
+  void ReleaseDataSource();
   // The grid and its column of a text field; null for a field the editor does not show.
   CGridListCtrl* CellOfField(int32_t field, int* column) const;
 

@@ -1,24 +1,21 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "editor/actions/column_binding.h"
 #include "model/actions/search_records.h"
 
 namespace velmo {
 
-class CText;
 class TSearchSpecification;
-class TInsertSpecification;
 
 // The load and store of the Delete, Insert and Update editors, without their widgets. Loading
-// turns the action's first table, criteria and values into grid rows and remembers what each row
-// was loaded from; storing writes the rows back. A row the user did not change keeps the record
-// it came from byte for byte, and an action whose rows are all unchanged is left untouched.
+// turns the action's first table, criteria and values into grid rows; storing writes what the
+// rows hold now, every time, so an edit undone after a save is stored undone.
 //
-// Custom, meta-tag and separator rows have no table and are never quoted. The stored tables stay
-// until the user removes the last row (TablesCleared).
+// A stored column that is neither quoted nor a plain name, or a criterion without a table, is a
+// custom or meta-tag row: no table, never quoted. The action's table stays while the label shows
+// it and no row names one; the user removing the last row clears the label (TablesCleared).
 class CDmlRows {
  public:
   CDmlRows() = default;
@@ -34,40 +31,20 @@ class CDmlRows {
 
   // Fills the rows from the action (the values only for an Insert or Update).
   void Load(const TSearchSpecification& spec, const IActionCatalog* catalog);
-  // The user removed the last row: the next store empties the action's tables.
-  void TablesCleared() { cleared_ = true; }
+  // A row dropped on an empty grid named this table.
+  void TableShown(std::string label) { table_label_ = std::move(label); }
+  // The user removed the last row: the label is empty and the next store empties the tables.
+  void TablesCleared() { table_label_.clear(); }
   // Writes the rows into the action; catalog is that of the action's own data source, or null
-  // when it is not loaded (tables and column info are then left alone).
-  void Store(TSearchSpecification& spec, const IActionCatalog* catalog);
+  // when it is not loaded (tables and column info are then left alone). The criteria rows with
+  // an empty name before the first named one and after the last are removed from the list;
+  // returns true when there were any.
+  bool Store(TSearchSpecification& spec, const IActionCatalog* catalog);
 
  private:
-  struct Origin {
-    const CObject* row;
-    TCriteriaRecord built;     // the record the row made when loaded
-    TCriteriaRecord original;  // the record it was loaded from
-  };
-  struct ValueOrigin {
-    const CObject* row;
-    TValueRecord built;
-    TValueRecord original;
-  };
-
-  void Clear();
-  CCriteriaArray BuildCriteria();
-  CValueArray BuildValues() const;
-  bool TableUnchanged(const std::string& first) const;
-
   std::string table_label_;
-  std::vector<CText> loaded_tables_;
-  std::string loaded_first_;  // quotes stripped, qualified
   CObList criteria_;
   CObList values_;
-  std::vector<Origin> criteria_origins_;
-  std::vector<ValueOrigin> value_origins_;
-  CCriteriaArray loaded_criteria_;  // what the rows stored right after loading
-  CValueArray loaded_values_;
-  bool has_values_ = false;
-  bool cleared_ = false;
 };
 
 }  // namespace velmo

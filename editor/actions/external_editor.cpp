@@ -86,9 +86,7 @@ ExternalFields LoadExternal(const TQuerySpecification& spec) {
   }
   const auto* external = dynamic_cast<const TExternalQuerySpecification*>(&spec);
   if (external == nullptr) return fields;
-  fields.platform = external->GetPlatform();
-  // An unknown 'plat' (such as the model's 'mac ') shows as a DLL call and is kept.
-  fields.type = std::max(ExternalTypeOfPlatform(fields.platform), 0);
+  fields.type = std::max(ExternalTypeOfPlatform(external->GetPlatform()), 0);
   CText target;
   external->GetTarget(target);
   fields.target = TextBytes(target);
@@ -102,51 +100,36 @@ ExternalFields LoadExternal(const TQuerySpecification& spec) {
   return fields;
 }
 
-void StoreExternal(const ExternalFields& loaded, const ExternalFields& shown, bool type_picked,
-                   CActionItem& item) {
+void StoreExternal(const ExternalFields& shown, CActionItem& item) {
   TQuerySpecification* spec = item.Specification();
   if (spec == nullptr) return;
-  bool java = shown.type == ExternalFields::kJava;
-  FourCC platform = type_picked ? PlatformOfType(shown.type) : loaded.platform;
-  // The class a type needs: Java, a DLL call ('adll') or the Apple event and command line.
-  FourCC code = java                                 ? "jvvt"_cc
-                : !type_picked                       ? spec->GetType()
+  FourCC code = shown.type == ExternalFields::kJava  ? "jvvt"_cc
                 : shown.type == ExternalFields::kDll ? "adll"_cc
                                                      : "aevt"_cc;
-  bool made =
-      java != (dynamic_cast<TJavaQuerySpecification*>(spec) != nullptr) || code != spec->GetType();
-  if (made) {
+  if (code != spec->GetType()) {
     std::unique_ptr<TQuerySpecification> made =
         TQuerySpecificationServer().CreateSpecification(code);
     spec->CopyCommonFields(*made);
     item.SetSpecification(std::move(made));
     spec = item.Specification();
   }
-  bool rows_as_loaded = shown.rows == loaded.rows;
   if (auto* target = dynamic_cast<TJavaQuerySpecification*>(spec)) {
     target->SetKind(shown.bean ? "bean"_cc : "jcls"_cc);
     target->SetHost(BytesText(shown.server));
     target->SetPort(BytesText(shown.port));
     target->SetClassName(BytesText(shown.target));
-    if (!rows_as_loaded || loaded.type != ExternalFields::kJava) {
-      std::vector<CText> arguments;
-      for (const auto& row : shown.rows) arguments.push_back(BytesText(row.second));
-      target->SetArguments(arguments);
-    }
+    std::vector<CText> arguments;
+    for (const auto& row : shown.rows) arguments.push_back(BytesText(row.second));
+    target->SetArguments(arguments);
     return;
   }
   auto* target = dynamic_cast<TExternalQuerySpecification*>(spec);
   if (target == nullptr) return;
+  FourCC platform = PlatformOfType(shown.type);
   target->SetPlatform(platform);
   target->SetTarget(BytesText(shown.target));
-  // A new object starts empty: it takes everything the window shows.
-  if (made || shown.event_class != loaded.event_class) {
-    target->SetEventClass(TextCode(shown.event_class));
-  }
-  if (made || shown.event_code != loaded.event_code) {
-    target->SetEventCode(TextCode(shown.event_code));
-  }
-  if (!made && rows_as_loaded && loaded.type != ExternalFields::kJava) return;
+  target->SetEventClass(TextCode(shown.event_class));
+  target->SetEventCode(TextCode(shown.event_code));
   CExternalParameterArray parameters;
   for (const auto& [name, value] : shown.rows) {
     // An Apple event's keyword is four characters.
@@ -257,7 +240,6 @@ CExternalActionWindow::CExternalActionWindow() : type_(new QComboBox), panes_(ne
   layout->addWidget(panes_, 1);
   connect(type_, &QComboBox::activated, this, [this](int entry) {
     if (entry < 0 || entry > 3) return;
-    type_picked_ = true;
     ReadFromPane();
     pane_ = entry;
     panes_->setCurrentIndex(entry);
@@ -290,10 +272,8 @@ void CExternalActionWindow::SetAction(CActionItem* item) {
   CActionWindow::SetAction(item);
   TQuerySpecification* spec = Specification();
   if (spec == nullptr) return;
-  loaded_ = LoadExternal(*spec);
-  current_ = loaded_;
-  type_picked_ = false;
-  pane_ = loaded_.type;
+  current_ = LoadExternal(*spec);
+  pane_ = current_.type;
   type_->setCurrentIndex(pane_);
   panes_->setCurrentIndex(pane_);
   LoadRows();
@@ -345,13 +325,7 @@ ExternalFields CExternalActionWindow::Shown() {
 void CExternalActionWindow::SaveAction() {
   CActionItem* item = GetActionItem();
   if (item == nullptr || item->Specification() == nullptr) return;
-  TQuerySpecification* before = item->Specification();
-  StoreExternal(loaded_, Shown(), type_picked_, *item);
-  if (item->Specification() != before && GetAppFileDocument() != nullptr) {
-    // What was stored is now what the action holds.
-    loaded_ = LoadExternal(*item->Specification());
-    type_picked_ = false;
-  }
+  StoreExternal(Shown(), *item);
 }
 
 CPageText* CExternalActionWindow::TextOfField(int field) const {

@@ -23,8 +23,7 @@ struct ExternalFields {
   enum Type : int { kDll = 0, kAppleEvent = 1, kCommandLine = 2, kJava = 3 };
 
   int type = kDll;
-  FourCC platform{"exev"_cc};  // of the non-Java types; an unknown one is kept
-  std::string target;          // DLL, application, command, or Java class or bean
+  std::string target;  // DLL, application, command, or Java class or bean
   std::string event_class, event_code;
   std::string server, port;
   bool bean = false;
@@ -33,12 +32,13 @@ struct ExternalFields {
 
 // The type list's entry of a 'plat' code; -1 for a code of none of them.
 int ExternalTypeOfPlatform(FourCC platform);
+// An unknown 'plat' (such as the model's own 'mac ') shows as a DLL call.
 ExternalFields LoadExternal(const TQuerySpecification& spec);
-// Stores into the item's action, in place while its class serves the type, else into a new one
-// from the factory that takes the old one's common fields. An action of an unknown 'plat' keeps
-// its type and 'plat' until the user picks a type. Texts as loaded are written back as they were.
-void StoreExternal(const ExternalFields& loaded, const ExternalFields& shown, bool type_picked,
-                   CActionItem& item);
+// Stores what the window shows: the type code and 'plat' of the type ('adll' and 'exev' for a
+// DLL call, 'aevt' with 'aevt' or 'aevx', 'jvvt'), and every text, code and row. The action is
+// updated in place while its class is the type's, else replaced by a new one from the factory
+// that takes the old one's common fields.
+void StoreExternal(const ExternalFields& shown, CActionItem& item);
 
 // External: a DLL call, an Apple event, a command line or a Java class or bean, one pane each.
 class CExternalActionWindow : public CActionWindow {
@@ -79,10 +79,8 @@ class CExternalActionWindow : public CActionWindow {
   QRadioButton* class_;
   QRadioButton* bean_;
   CObList rows_;
-  ExternalFields loaded_;
   ExternalFields current_;
   int pane_ = 0;
-  bool type_picked_ = false;
 };
 
 }  // namespace velmo

@@ -46,9 +46,32 @@ bool IsEof(const std::string& text) {
          std::toupper(static_cast<unsigned char>(text[2])) == 'F';
 }
 
-bool SameRange(const FileActionFields& a, const FileActionFields& b) {
-  return a.range == b.range && a.first == b.first && a.last == b.last && a.from == b.from &&
-         a.through == b.through;
+// A Read's range text as the four range forms show it: the first character is skipped and the
+// rest split at its first '.'. Only a start of exactly "0" is the beginning of the file: "05" is
+// byte 5.
+void ParseRange(const std::string& content, FileActionFields& fields) {
+  fields.has_range = !content.empty();
+  if (!fields.has_range) return;
+  std::string rest = content.substr(1);
+  size_t dot = rest.find('.');
+  std::string a = rest.substr(0, std::min(dot, kRangePartLimit));
+  std::string b = dot == std::string::npos ? std::string() : rest.substr(dot + 1);
+  b.resize(std::min(b.size(), kRangePartLimit));
+  if (a == "0") {
+    if (!b.empty() && b[0] == '$') {
+      fields.range = FileActionFields::kEntire;
+    } else {
+      fields.range = FileActionFields::kFirst;
+      fields.first = b;
+    }
+  } else if (!a.empty() && a[0] == '$') {
+    fields.range = FileActionFields::kLast;
+    fields.last = b.empty() ? b : b.substr(1);
+  } else {
+    fields.range = FileActionFields::kBytes;
+    fields.from = a;
+    fields.through = !b.empty() && b[0] == '$' ? std::string("EOF") : b;
+  }
 }
 
 int Margin() { return IsLargeFontMode() ? 11 : 9; }
@@ -78,34 +101,12 @@ FileActionFields LoadFileAction(TFileQuerySpecification& spec) {
   }
   std::string name = TextBytes(spec.FileName());
   fields.temporary = name == kTemporaryFileName;
-  if (!fields.temporary) fields.file_name = name;
+  // A Read or Delete has no "Temporary File": its edit shows the name, which a store keeps.
+  if (!fields.temporary || fields.operation != FileActionFields::kWrite) fields.file_name = name;
   std::string content = TextBytes(spec.Content());
   if (fields.operation == FileActionFields::kRead) {
     if (const CText* variable = spec.GetVariable(0)) fields.variable = TextBytes(*variable);
-    fields.has_range = !content.empty();
-    if (fields.has_range) {
-      std::string rest = content.substr(1);
-      size_t dot = rest.find('.');
-      std::string a = rest.substr(0, std::min(dot, kRangePartLimit));
-      std::string b = dot == std::string::npos ? std::string() : rest.substr(dot + 1);
-      b.resize(std::min(b.size(), kRangePartLimit));
-      // Only a start of exactly 0 is the beginning of the file: "05" is byte 5.
-      if (a == "0") {
-        if (!b.empty() && b[0] == '$') {
-          fields.range = FileActionFields::kEntire;
-        } else {
-          fields.range = FileActionFields::kFirst;
-          fields.first = b;
-        }
-      } else if (!a.empty() && a[0] == '$') {
-        fields.range = FileActionFields::kLast;
-        fields.last = b.empty() ? b : b.substr(1);
-      } else {
-        fields.range = FileActionFields::kBytes;
-        fields.from = a;
-        fields.through = !b.empty() && b[0] == '$' ? std::string("EOF") : b;
-      }
-    }
+    ParseRange(content, fields);
   } else if (fields.operation == FileActionFields::kWrite) {
     fields.name_variable = TextBytes(spec.FileNameVariable());
     fields.data = content;
@@ -132,44 +133,54 @@ std::string ReadRangeText(const FileActionFields& fields) {
   }
 }
 
-void StoreFileAction(const FileActionFields& loaded, const FileActionFields& shown,
-                     TFileQuerySpecification& spec) {
-  bool name_as_loaded = shown.file_name == loaded.file_name && shown.temporary == loaded.temporary;
-  bool same_operation = shown.operation == loaded.operation;
+bool RangeShowsAs(const std::string& range_text, const FileActionFields& shown) {
+  FileActionFields stored;
+  ParseRange(range_text, stored);
+  if (!stored.has_range || stored.range != shown.range) return false;
+  switch (shown.range) {
+    case FileActionFields::kFirst:
+      return stored.first == shown.first;
+    case FileActionFields::kLast:
+      return stored.last == shown.last;
+    case FileActionFields::kBytes:
+      return stored.from == shown.from && stored.through == shown.through;
+    default:
+      return true;
+  }
+}
+
+void StoreFileAction(const FileActionFields& shown, TFileQuerySpecification& spec) {
   switch (shown.operation) {
     case FileActionFields::kRead: {
-      if (!same_operation) spec.SetMode(TFileQuerySpecification::kRead);
-      if (!name_as_loaded) spec.SetFileName(BytesText(shown.file_name));
+      bool was_read = spec.GetMode() == TFileQuerySpecification::kRead;
+      spec.SetMode(TFileQuerySpecification::kRead);
+      spec.SetFileName(BytesText(shown.file_name));
       if (CText* variable = spec.GetVariable(0)) {
         *variable = BytesText(shown.variable);
-      } else if (!shown.variable.empty()) {
+      } else {
         CText text = BytesText(shown.variable);
         spec.AddVariable(text);
       }
-      if (!same_operation || !loaded.has_range || !SameRange(shown, loaded)) {
+      if (!was_read || !RangeShowsAs(TextBytes(spec.Content()), shown)) {
         spec.SetContent(BytesText(ReadRangeText(shown)));
       }
       break;
     }
     case FileActionFields::kWrite: {
-      if (!name_as_loaded || !same_operation) {
-        spec.SetFileName(
-            BytesText(shown.temporary ? std::string(kTemporaryFileName) : shown.file_name));
-      }
-      if (!same_operation || shown.if_exists != loaded.if_exists) {
-        const char modes[] = {TFileQuerySpecification::kAppend, TFileQuerySpecification::kWrite,
-                              TFileQuerySpecification::kCreate};
-        spec.SetMode(modes[std::clamp(shown.if_exists, 0, 2)]);
-      }
-      if (!same_operation || shown.data != loaded.data) spec.SetContent(BytesText(shown.data));
-      spec.SetFileNameVariable(BytesText(shown.name_variable));
+      spec.SetFileName(
+          BytesText(shown.temporary ? std::string(kTemporaryFileName) : shown.file_name));
+      const char modes[] = {TFileQuerySpecification::kAppend, TFileQuerySpecification::kWrite,
+                            TFileQuerySpecification::kCreate};
+      spec.SetMode(modes[std::clamp(shown.if_exists, 0, 2)]);
+      spec.SetContent(BytesText(shown.data));
+      if (!shown.name_variable.empty()) spec.SetFileNameVariable(BytesText(shown.name_variable));
       spec.SetMacFileType(BytesText(shown.mac_type));
       spec.SetMacCreator(BytesText(shown.mac_creator));
       break;
     }
     case FileActionFields::kDelete:
-      if (!same_operation) spec.SetMode(TFileQuerySpecification::kDelete);
-      if (!name_as_loaded) spec.SetFileName(BytesText(shown.file_name));
+      spec.SetMode(TFileQuerySpecification::kDelete);
+      spec.SetFileName(BytesText(shown.file_name));
       break;
     default:
       break;
@@ -320,7 +331,8 @@ CFileActionWindow::CFileActionWindow()
   connect(file_list_, &QComboBox::editTextChanged, this, [this](const QString& text) {
     if (syncing_) return;
     SetModified();
-    if (file_list_->isVisible() && file_list_->currentIndex() != 0) {
+    // A name typed over "Temporary File" is a name like any other.
+    if (file_list_->isVisible() && !TemporaryChosen()) {
       syncing_ = true;
       file_edit_->setText(text);
       syncing_ = false;
@@ -358,6 +370,10 @@ QLineEdit* CFileActionWindow::VariableEdit() const {
   return qobject_cast<QLineEdit*>(variable_->Edit());
 }
 
+QLineEdit* CFileActionWindow::NameVariableEdit() const {
+  return qobject_cast<QLineEdit*>(name_variable_->Edit());
+}
+
 TFileQuerySpecification* CFileActionWindow::Spec() const {
   return dynamic_cast<TFileQuerySpecification*>(Specification());
 }
@@ -381,48 +397,59 @@ void CFileActionWindow::SetAction(CActionItem* item) {
   CActionWindow::SetAction(item);
   TFileQuerySpecification* spec = Spec();
   if (spec == nullptr) return;
-  loaded_ = LoadFileAction(*spec);
+  FileActionFields loaded = LoadFileAction(*spec);
   syncing_ = true;
-  operation_->setCurrentIndex(loaded_.operation);
-  file_text_->Load(loaded_.file_name);
-  if (loaded_.temporary) {
+  operation_->setCurrentIndex(loaded.operation);
+  file_text_->Load(loaded.file_name);
+  if (loaded.temporary) {
     file_list_->setCurrentIndex(0);
   } else {
     file_list_->setCurrentIndex(-1);
     file_list_->setEditText(file_edit_->text());
   }
-  ranges_->button(loaded_.range)->setChecked(true);
-  range_texts_[0]->Load(loaded_.first);
-  range_texts_[1]->Load(loaded_.last);
-  range_texts_[2]->Load(loaded_.from);
-  through_->setEditText(DecodeText(loaded_.through));
-  variable_->Load(loaded_.variable);
-  if_exists_->button(loaded_.if_exists)->setChecked(true);
-  data_->Load(loaded_.data);
-  name_variable_->Load(loaded_.name_variable);
-  mac_type_->Load(loaded_.mac_type);
-  mac_creator_->Load(loaded_.mac_creator);
+  ranges_->button(loaded.range)->setChecked(true);
+  range_texts_[0]->Load(loaded.first);
+  range_texts_[1]->Load(loaded.last);
+  range_texts_[2]->Load(loaded.from);
+  through_->setEditText(DecodeText(loaded.through));
+  variable_->Load(loaded.variable);
+  if_exists_->button(loaded.if_exists)->setChecked(true);
+  data_->Load(loaded.data);
+  name_variable_->Load(loaded.name_variable);
+  mac_type_->Load(loaded.mac_type);
+  mac_creator_->Load(loaded.mac_creator);
   syncing_ = false;
   UpdateOperationControls();
+}
+
+bool CFileActionWindow::TemporaryChosen() const {
+  return file_list_->currentIndex() == 0 && file_list_->currentText() == file_list_->itemText(0);
 }
 
 FileActionFields CFileActionWindow::Shown() const {
   FileActionFields fields;
   fields.operation = operation_->currentIndex();
   fields.if_exists = std::max(if_exists_->checkedId(), 0);
-  fields.temporary =
-      file_list_->currentIndex() == 0 && file_list_->currentText() == file_list_->itemText(0);
+  fields.temporary = TemporaryChosen();
   fields.file_name = file_text_->Bytes();
   fields.range = ranges_->checkedId();
   fields.first = range_texts_[0]->Bytes();
   fields.last = range_texts_[1]->Bytes();
   fields.from = range_texts_[2]->Bytes();
+  // A text the action already holds keeps its bytes, whatever their encoding.
+  FileActionFields stored;
+  if (TFileQuerySpecification* spec = Spec()) {
+    if (spec->GetMode() == TFileQuerySpecification::kRead) {
+      ParseRange(TextBytes(spec->Content()), stored);
+    }
+    stored.data = TextBytes(spec->Content());
+  }
   QString through = through_->currentText();
-  fields.through = through == DecodeText(loaded_.through) ? loaded_.through : EncodeText(through);
+  fields.through = through == DecodeText(stored.through) ? stored.through : EncodeText(through);
   fields.variable = variable_->Bytes();
   // Typed line ends of the data are written as CR LF.
   std::string data = data_->Bytes();
-  fields.data = data == loaded_.data ? data : EncodeText(data_->Shown());
+  fields.data = data == stored.data ? data : EncodeText(data_->Shown());
   fields.name_variable = name_variable_->Bytes();
   fields.mac_type = mac_type_->Bytes();
   fields.mac_creator = mac_creator_->Bytes();
@@ -433,7 +460,7 @@ void CFileActionWindow::SaveAction() {
   TFileQuerySpecification* spec = Spec();
   if (spec == nullptr || operation_->currentIndex() < 0) return;
   char mode = spec->GetMode();
-  StoreFileAction(loaded_, Shown(), *spec);
+  StoreFileAction(Shown(), *spec);
   // The row's picture follows the operation.
   if (mode != spec->GetMode() && GetAppFileDocument() != nullptr) {
     GetAppFileDocument()->UpdateAllViews(nullptr, kHintActionChanged);

@@ -27,7 +27,7 @@ struct FileActionFields {
   std::string file_name;
   bool temporary = false;  // Write to "<@TMPFILENAME>"
   int range = kEntire;
-  bool has_range = false;  // a Read that stores a range; a new one gets the range shown
+  bool has_range = false;  // a Read that holds a range text
   std::string first, last, from, through;
   std::string variable;       // 'vbls' entry 0
   std::string data;           // a Write's 'acsg'
@@ -37,13 +37,17 @@ struct FileActionFields {
 
 inline constexpr const char* kTemporaryFileName = "<@TMPFILENAME>";
 
+// A Read or Delete of the file named "<@TMPFILENAME>" shows that name; a Write to it shows
+// "Temporary File".
 FileActionFields LoadFileAction(TFileQuerySpecification& spec);
 // The range text of a Read: "%0.$", "%0.n", "%$.-n", "%a.b" ("EOF" in any case is '$').
 std::string ReadRangeText(const FileActionFields& fields);
-// Writes the chosen operation's fields. A file name and a range (or data) that are as loaded are
-// written back as they were; the other operations' fields stay.
-void StoreFileAction(const FileActionFields& loaded, const FileActionFields& shown,
-                     TFileQuerySpecification& spec);
+// Whether a Read's range text shows as the range the fields show.
+bool RangeShowsAs(const std::string& range_text, const FileActionFields& shown);
+// Writes the chosen operation's fields; the other operations' fields stay. A Read's range text
+// that shows as the chosen range is left as it is (a read template such as "%V,%V" has no form of
+// its own), and an empty file-name variable leaves the stored one.
+void StoreFileAction(const FileActionFields& shown, TFileQuerySpecification& spec);
 
 // File: read part or all of a file, write to one, or delete one.
 class CFileActionWindow : public CActionWindow {
@@ -69,6 +73,7 @@ class CFileActionWindow : public CActionWindow {
   QWidget* WriteControls() const;
   CSmartTextEdit* DataEdit() const { return data_edit_; }
   QLineEdit* VariableEdit() const;
+  QLineEdit* NameVariableEdit() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,6 +82,8 @@ class CFileActionWindow : public CActionWindow {
   TFileQuerySpecification* Spec() const;
   void UpdateOperationControls();
   FileActionFields Shown() const;
+  // The file list shows its "Temporary File" entry.
+  bool TemporaryChosen() const;
   CPageText* TextOfField(int field) const;
 
   QComboBox* operation_;
@@ -96,7 +103,6 @@ class CFileActionWindow : public CActionWindow {
   CPageText* mac_type_;
   CPageText* mac_creator_;
   CPageText* name_variable_;
-  FileActionFields loaded_;
   bool syncing_ = false;
 };
 

@@ -41,11 +41,6 @@ bool IsImmediateScope(const std::string& scope) {
   return true;
 }
 
-std::string ScopeToStore(const std::string& loaded, bool immediate) {
-  if (immediate == IsImmediateScope(loaded)) return loaded;
-  return immediate ? "immed" : "local";
-}
-
 // --- Script -------------------------------------------------------------------------------------
 
 CScriptActionWindow::CScriptActionWindow()
@@ -92,8 +87,7 @@ void CScriptActionWindow::SetAction(CActionItem* item) {
   if (spec == nullptr) return;
   CData data;
   spec->GetScope(data);
-  loaded_scope_ = DataBytes(data);
-  scope_->setCurrentIndex(IsImmediateScope(loaded_scope_) ? 1 : 0);
+  scope_->setCurrentIndex(IsImmediateScope(DataBytes(data)) ? 1 : 0);
   spec->GetScript(data);
   script_->Load(DataBytes(data));
   edit_->setFocus();
@@ -102,7 +96,7 @@ void CScriptActionWindow::SetAction(CActionItem* item) {
 void CScriptActionWindow::SaveAction() {
   TScriptSpecification* spec = Spec();
   if (spec == nullptr) return;
-  CText scope = BytesText(ScopeToStore(loaded_scope_, scope_->currentIndex() > 0));
+  CText scope = BytesText(scope_->currentIndex() > 0 ? "immed" : "local");
   spec->SetScope(&scope);
   CText script = BytesText(script_->Bytes());
   spec->SetScript(&script);

@@ -13,10 +13,9 @@ class CSmartTextEdit;
 class TEmailSpecification;
 class TScriptSpecification;
 
-// The scope of a Script: "immed" in any letter case is Immediate, anything else Local.
+// The scope of a Script: "immed" in any letter case is Immediate, as the server reads it; anything
+// else is Local. A store writes "immed" or "local".
 bool IsImmediateScope(const std::string& scope);
-// The scope to store: the loaded one while the choice is as loaded.
-std::string ScopeToStore(const std::string& loaded, bool immediate);
 
 // Script: the JavaScript text and the scope of its objects.
 class CScriptActionWindow : public CActionWindow {
@@ -42,7 +41,6 @@ class CScriptActionWindow : public CActionWindow {
   QComboBox* scope_;
   CSmartTextEdit* edit_;
   CPageText* script_;
-  std::string loaded_scope_;
 };
 
 // Mail: sender, recipients, subject and message. Server and port are not edited here.

@@ -32,10 +32,7 @@ TransactionChoice LoadEndTransaction(const TTransCloseSpecification& spec) {
   return {spec.IsCommit(), !spec.IsCommit()};
 }
 
-void StoreEndTransaction(const TransactionChoice& loaded, const TransactionChoice& choice,
-                         TTransCloseSpecification& spec) {
-  // A value of an older format reads as a rollback and stays what it was until the user chooses.
-  if (choice.first == loaded.first && choice.second == loaded.second) return;
+void StoreEndTransaction(const TransactionChoice& choice, TTransCloseSpecification& spec) {
   spec.SetEndAction(choice.first ? TTransCloseSpecification::kCommit
                                  : TTransCloseSpecification::kRollback);
 }
@@ -89,10 +86,8 @@ void CBeginTransActionWindow::SetAction(CActionItem* item) {
   TTransOpenSpecification* spec = Spec();
   if (spec == nullptr) return;
   ShowChoice(LoadBeginTransaction(*spec));
-  // A new action without a data source asks for one.
-  if (spec->GetHostType(false) == kNoHostType && RunDataSourceChooser(item) && g_pApp) {
-    (void)g_pApp->OpenActionDataSource(spec);
-  }
+  // An action without a data source asks for one as it opens; the chosen one is opened.
+  (void)item->ChooseDataSource(1);
 }
 
 void CBeginTransActionWindow::RefreshFromAction() {
@@ -120,17 +115,14 @@ void CEndTransActionWindow::SetAction(CActionItem* item) {
 }
 
 void CEndTransActionWindow::RefreshFromAction() {
-  TTransCloseSpecification* spec = Spec();
-  if (spec == nullptr) return;
-  loaded_ = LoadEndTransaction(*spec);
-  ShowChoice(loaded_);
+  if (TTransCloseSpecification* spec = Spec()) ShowChoice(LoadEndTransaction(*spec));
 }
 
 void CEndTransActionWindow::SaveAction() {
   TTransCloseSpecification* spec = Spec();
   if (spec == nullptr) return;
   bool was_commit = spec->IsCommit();
-  StoreEndTransaction(loaded_, Choice(), *spec);
+  StoreEndTransaction(Choice(), *spec);
   // The row's picture follows the choice.
   if (was_commit != spec->IsCommit() && GetAppFileDocument() != nullptr) {
     GetAppFileDocument()->UpdateAllViews(nullptr, kHintActionChanged);

@@ -11,8 +11,9 @@ class TTransCloseSpecification;
 class TTransOpenSpecification;
 
 // What the transaction editors show, loaded and stored without widgets. A Begin Transaction of
-// a level that is neither shows no choice and stores Read/Write exclusive unless the user picks
-// Read uncommitted. An End Transaction keeps its stored value while the choice is as loaded.
+// a level that is neither shows no choice and keeps its level until the user picks one: that
+// level leaves the data source's own isolation in force. An End Transaction of any value but
+// Commit shows and stores Rollback.
 struct TransactionChoice {
   bool first = false;   // Read uncommitted; Commit
   bool second = false;  // Read/Write exclusive; Rollback
@@ -20,8 +21,7 @@ struct TransactionChoice {
 TransactionChoice LoadBeginTransaction(const TTransOpenSpecification& spec);
 void StoreBeginTransaction(const TransactionChoice& choice, TTransOpenSpecification& spec);
 TransactionChoice LoadEndTransaction(const TTransCloseSpecification& spec);
-void StoreEndTransaction(const TransactionChoice& loaded, const TransactionChoice& choice,
-                         TTransCloseSpecification& spec);
+void StoreEndTransaction(const TransactionChoice& choice, TTransCloseSpecification& spec);
 
 // Two radio buttons in a group box, the base of both transaction editors.
 class CTransactionWindow : public CActionWindow {
@@ -69,7 +69,6 @@ class CEndTransActionWindow : public CTransactionWindow {
 
  private:
   TTransCloseSpecification* Spec() const;
-  TransactionChoice loaded_;
 };
 
 }  // namespace velmo

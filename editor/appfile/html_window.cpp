@@ -217,6 +217,19 @@ void CHTMLWindow::BindToAction(int html_kind, CWinQueryDocument* document, CActi
     }
   }
   LoadText();
+  column_names_ = item_ != nullptr ? ColumnSnippetNames(*item_) : std::vector<std::string>();
+  if (IMainFrameServices* frame = g_pApp != nullptr ? g_pApp->GetMainFrame() : nullptr) {
+    frame->SetColumnSnippets(column_names_);
+  }
+}
+
+const std::vector<std::string>& CHTMLWindow::ColumnSnippets() {
+  if (item_ == nullptr) {
+    column_names_.clear();
+  } else if (item_->Kind() == kActionSearch) {
+    column_names_ = ColumnSnippetNames(*item_);
+  }
+  return column_names_;
 }
 
 void CHTMLWindow::BindToSnippet(CSnippet* snippet) {
@@ -235,6 +248,7 @@ void CHTMLWindow::Unbind() {
   item_ = nullptr;
   snippet_ = nullptr;
   document_ = nullptr;
+  column_names_.clear();
   edit_->offer_insert_placeholder = false;
 }
 

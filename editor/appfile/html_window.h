@@ -84,6 +84,9 @@ class CHTMLWindow : public CView, public IActionItemWindow {
   void SelectFoundText(const CActionMatch& match);
   // Writes the text back when it changed.
   void StoreText();
+  // The column snippets the window offers: listed anew for a Search, whose editor may have
+  // changed its columns since; a Record Builder's are those listed when the window was bound.
+  const std::vector<std::string>& ColumnSnippets();
 
   // IActionItemWindow
   void CommitEdits() override { StoreText(); }
@@ -116,6 +119,7 @@ class CHTMLWindow : public CView, public IActionItemWindow {
   bool replaced_ = false;
   bool had_text_ = false;
   bool loading_ = false;
+  std::vector<std::string> column_names_;
   std::unique_ptr<CActionPropertyPages> pages_;
 };
 

@@ -103,6 +103,7 @@ class CValueInfo : public CColumnBaseInfo {
  public:
   std::string value;
   std::string quote_value = "true";
+  std::string null_flag = "false";  // the record's NULL-when-empty text, kept as loaded
 };
 
 // One comparison of a condition.

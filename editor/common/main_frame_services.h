@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 #include <vector>
 
 #include "editor/framework/command_ids.h"
@@ -35,6 +36,8 @@ class IMainFrameServices {
   virtual bool RemoveWordWrapListener(IWordWrapNotify* listener) = 0;
 
   virtual bool RemoveSnippetWindow(QWidget* window) = 0;
+  // The snippet tree's Column Snippets folder holds these names, and nothing else.
+  virtual void SetColumnSnippets(const std::vector<std::string>& names) = 0;
   // Each keeps the text up to its first line end.
   virtual void SetFindText(const QString& text) = 0;
   virtual void SetReplaceText(const QString& text) = 0;

@@ -12,6 +12,7 @@
 #include "editor/common/editor_services.h"
 #include "editor/controls/context_menu.h"
 #include "editor/controls/control_strings.h"
+#include "editor/controls/item_view_double_click.h"
 #include "editor/framework/user_interface.h"
 
 namespace velmo {
@@ -252,10 +253,12 @@ long CDragandDropListBox::OnDragMove(QPoint screen_point) {
 
 void CDragandDropListBox::mousePressEvent(QMouseEvent* event) {
   selected_count_ = 0;
+  press_seen_by_view_ = false;
   QPoint point = event->position().toPoint();
   int index = ItemRectFromPoint(point, nullptr);
   if (event->button() != Qt::LeftButton || (event->modifiers() & Qt::ShiftModifier) || index < 0 ||
       index == count()) {
+    press_seen_by_view_ = true;
     QListWidget::mousePressEvent(event);
     return;
   }
@@ -272,6 +275,7 @@ void CDragandDropListBox::mousePressEvent(QMouseEvent* event) {
     select_on_release_ = false;
     setCurrentItem(item(index), QItemSelectionModel::NoUpdate);
   } else {
+    press_seen_by_view_ = true;
     QListWidget::mousePressEvent(event);
     selected_count_ = static_cast<int>(selectedItems().size());
   }
@@ -308,6 +312,7 @@ void CDragandDropListBox::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CDragandDropListBox::mouseReleaseEvent(QMouseEvent* event) {
+  if (std::exchange(release_ends_double_click_, false)) return;
   if (!pressed_) {
     QListWidget::mouseReleaseEvent(event);
     return;
@@ -351,6 +356,15 @@ void CDragandDropListBox::mouseReleaseEvent(QMouseEvent* event) {
   dragging_ = false;
   emit selectionChangedByUser();
   drag_item_ = drop_index;
+}
+
+void CDragandDropListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (press_seen_by_view_ || event->button() != Qt::LeftButton) {
+    QListWidget::mouseDoubleClickEvent(event);
+    return;
+  }
+  // The release that follows belongs to the double click, not to a press of this list.
+  release_ends_double_click_ = TellDoubleClick(this, event->position().toPoint());
 }
 
 void CDragandDropListBox::keyPressEvent(QKeyEvent* event) {

@@ -82,6 +82,7 @@ class CDragandDropListBox : public QListWidget, public CMessageTarget, public CC
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
@@ -98,6 +99,8 @@ class CDragandDropListBox : public QListWidget, public CMessageTarget, public CC
   int drag_item_ = -1;
   int selected_count_ = 0;
   bool pressed_ = false;
+  bool press_seen_by_view_ = false;  // the last press went to Qt's handler too
+  bool release_ends_double_click_ = false;
   bool dragging_ = false;
   bool outline_hidden_ = false;
   bool select_on_release_ = true;

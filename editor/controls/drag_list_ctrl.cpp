@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "editor/controls/item_view_double_click.h"
+
 namespace velmo {
 
 CDragListCtrl::CDragListCtrl(QWidget* parent) : QTreeWidget(parent) {
@@ -235,11 +237,13 @@ void CDragListCtrl::mousePressEvent(QMouseEvent* event) {
   select_on_release_ = -1;
   int row = RowAt(event->position().toPoint());
   bool plain = event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier;
+  press_seen_by_view_ = false;
   if (plain && row >= 0 && topLevelItem(row)->isSelected() && selectedItems().size() > 1) {
     // The selection stays for a drag; a release without one selects the row alone.
     select_on_release_ = row;
     setCurrentItem(topLevelItem(row), 0, QItemSelectionModel::NoUpdate);
   } else {
+    press_seen_by_view_ = true;
     QTreeWidget::mousePressEvent(event);
   }
   if (event->button() == Qt::LeftButton && row >= 0 && topLevelItem(row)->isSelected()) {
@@ -288,6 +292,13 @@ void CDragListCtrl::mouseReleaseEvent(QMouseEvent* event) {
     SetItemSelected(pending, true);
   }
   QTreeWidget::mouseReleaseEvent(event);
+}
+
+void CDragListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (press_seen_by_view_ || event->button() != Qt::LeftButton ||
+      !TellDoubleClick(this, event->position().toPoint())) {
+    QTreeWidget::mouseDoubleClickEvent(event);
+  }
 }
 
 void CDragListCtrl::keyPressEvent(QKeyEvent* event) {

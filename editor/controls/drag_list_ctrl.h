@@ -65,10 +65,14 @@ class CDragListCtrl : public QTreeWidget, public CMessageTarget, public CCommand
   int drag_candidate_ = -1;
   QPoint press_point_;
   int select_on_release_ = -1;
+  // Whether the last press went to Qt's handler too: a double click after one that did not is
+  // told by this control (TellDoubleClick).
+  bool press_seen_by_view_ = false;
 
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;

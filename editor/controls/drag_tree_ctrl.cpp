@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "editor/controls/drag_protocol.h"
+#include "editor/controls/item_view_double_click.h"
 
 namespace velmo {
 namespace {
@@ -124,7 +125,9 @@ void CDragTreeCtrl::mousePressEvent(QMouseEvent* event) {
   }
   reselected_on_press_ = ctrl && candidate_ != nullptr && candidate_->isSelected();
   select_alone_on_release_ = false;
+  press_seen_by_view_ = false;
   if (event->button() != Qt::LeftButton) {
+    press_seen_by_view_ = true;
     QTreeWidget::mousePressEvent(event);
     return;
   }
@@ -135,7 +138,15 @@ void CDragTreeCtrl::mousePressEvent(QMouseEvent* event) {
     select_alone_on_release_ = true;
   } else {
     SelectItemAtPoint(point, modifiers);
+    press_seen_by_view_ = true;
     QTreeWidget::mousePressEvent(event);
+  }
+}
+
+void CDragTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (press_seen_by_view_ || event->button() != Qt::LeftButton ||
+      !TellDoubleClick(this, event->position().toPoint())) {
+    QTreeWidget::mouseDoubleClickEvent(event);
   }
 }
 
@@ -407,6 +418,14 @@ void CTreeCtrlEx::mouseReleaseEvent(QMouseEvent* event) {
 void CTreeCtrlEx::mouseDoubleClickEvent(QMouseEvent* event) {
   if (edit_timer_ != 0) killTimer(std::exchange(edit_timer_, 0));
   edit_item_ = nullptr;
+  // A press on a label is this tree's alone (above); Qt's handler would take the double click
+  // for another one and arm the label edit again.
+  QPoint point = event->position().toPoint();
+  QTreeWidgetItem* item = itemAt(point);
+  if (item != nullptr && event->button() == Qt::LeftButton &&
+      point.x() >= visualItemRect(item).left() && TellDoubleClick(this, point)) {
+    return;
+  }
   QTreeWidget::mouseDoubleClickEvent(event);
 }
 

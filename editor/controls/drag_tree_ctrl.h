@@ -48,6 +48,7 @@ class CDragTreeCtrl : public QTreeWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool viewportEvent(QEvent* event) override;
 
@@ -66,6 +67,7 @@ class CDragTreeCtrl : public QTreeWidget {
   bool modifier_at_press_ = false;
   bool reselected_on_press_ = false;
   bool select_alone_on_release_ = false;
+  bool press_seen_by_view_ = false;  // the last press went to Qt's handler too
   QPointer<QWidget> drag_image_;
 };
 

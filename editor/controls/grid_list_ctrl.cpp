@@ -401,8 +401,9 @@ long CGridListCtrl::OnDropItems(const CTableDragList* payload) {
         if (!GetRowTexts(object.get())) answer = -1;
         InsertRowObject(std::move(object), row);
         made = true;
-        ++row;
       }
+      // A refused column keeps its place: the columns after it land where they would have.
+      ++row;
     }
   }
   if (made) SendMessageToParents(this, {Msg::kContentChanged});
@@ -539,6 +540,7 @@ int CGridListCtrl::ColumnAt(QPoint viewport_point) const {
 }
 
 void CGridListCtrl::mousePressEvent(QMouseEvent* event) {
+  press_seen_by_view_ = false;
   bool closed = false;
   if (IsEditing()) {
     EndEdit(true);
@@ -567,7 +569,7 @@ void CGridListCtrl::mousePressEvent(QMouseEvent* event) {
 }
 
 void CGridListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
-  QTreeWidget::mouseDoubleClickEvent(event);
+  CDragListCtrl::mouseDoubleClickEvent(event);
   EditCustomText();
 }
 

@@ -16,6 +16,7 @@
 #include "editor/controls/owner_drawn_list_boxes.h"
 #include "editor/datasources/data_source_info.h"
 #include "editor/datasources/datasource_strings.h"
+#include "editor/datasources/engine_data_source.h"
 #include "editor/framework/pictures.h"
 #include "editor/framework/text_codec.h"
 #include "editor/framework/user_interface.h"

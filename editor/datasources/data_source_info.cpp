@@ -12,9 +12,9 @@
 #include "editor/common/catalog.h"
 #include "editor/common/preferences_file.h"
 #include "editor/datasources/datasource_strings.h"
+#include "editor/datasources/engine_data_source.h"
 #include "editor/datasources/remembered_tables.h"
 #include "editor/datasources/select_tables_dialog.h"
-#include "editor/datasources/type_managers.h"
 #include "editor/framework/text_codec.h"
 
 namespace velmo {
@@ -26,11 +26,6 @@ constexpr const char* kUserTables = "USERTABLES";
 // The types a guessed primary key may have.
 constexpr std::array kKeyTypes{"date"_cc, "deci"_cc, "dobl"_cc, "floa"_cc, "lcha"_cc, "long"_cc,
                                "mone"_cc, "shor"_cc, "text"_cc, "time"_cc, "tims"_cc, "vcha"_cc};
-
-SelectTablesRunner& Runner() {
-  static SelectTablesRunner runner = RunSelectTablesDialog;
-  return runner;
-}
 
 // Whether the Preferences ask for system tables too.
 bool IncludeSystemTables() {
@@ -83,30 +78,15 @@ CTableInfo* TableAt(const CObList& tables, uint32_t index) {
 
 }  // namespace
 
-QString ConnectFailedMessage(const std::string& name, TDataSource* source) {
-  QString text = LoadString(kStrConnectFailed).arg(DecodeText(name));
-  if (source == nullptr) return text;
-  TErrorRecord record;
-  if (source->GetNextError(record) == Status::Ok && record.message.GetCharCount() > 0) {
-    text += QStringLiteral("\n\n") + LoadString(kStrDriverSaid) + QLatin1Char('\n') +
-            DecodeText(std::string(record.message.GetString()));
-  }
-  return text;
-}
-
 VariableHeapStore& CatalogVariableStore() {
   static VariableHeapStore store(-1);
   return store;
 }
 
-void SetSelectTablesRunner(SelectTablesRunner runner) { Runner() = std::move(runner); }
-
 CDataSourceInfo::CDataSourceInfo(const CDSPref& definition) {
   definition_.Assign(definition);
-  TDSrcTypeManagerList managers;
-  TDSrcTypeManager* manager = managers.FindByType(definition.TypeCode());
-  if (manager == nullptr) return;
-  source_ = manager->CreateDataSource(nullptr, definition.GetHost(), definition.GetDatabase());
+  source_ =
+      MakeActionDataSource(definition.TypeCode(), definition.GetHost(), definition.GetDatabase());
   if (source_ == nullptr) return;
   ApplyDefinitionLogins(*source_, definition);
 }
@@ -158,10 +138,9 @@ Status CDataSourceInfo::ListTables(std::unique_ptr<CObList>& out) {
 }
 
 std::unique_ptr<CObList> CDataSourceInfo::SelectTables(CObList& tables, QWidget* parent) {
-  if (!Runner()) return nullptr;
   const std::string source = definition_.GetShownName();
   // The login's user, as the remembered choice is looked up by, also after a login prompt.
-  return Runner()(source, LoginUser(), tables, parent);
+  return RunSelectTablesDialog(source, LoginUser(), tables, parent);
 }
 
 void CDataSourceInfo::ApplyRememberedTables(const std::string& name, CObList& tables) {

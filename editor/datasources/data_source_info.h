@@ -21,18 +21,6 @@ class VariableHeapStore;
 // Callers hold its mutex around each single call into it.
 VariableHeapStore& CatalogVariableStore();
 
-// Runs the Select Tables dialog on the tables (which it may take tables out of) for the source's
-// and the user's remembered choice: the chosen tables, or null when the user cancelled.
-using SelectTablesRunner = std::function<std::unique_ptr<CObList>(
-    const std::string& source, const std::string& user, CObList& tables, QWidget* parent)>;
-// Installs the runner; the Select Tables dialog unless one is installed (tests install their own).
-void SetSelectTablesRunner(SelectTablesRunner runner);
-
-// "Couldn't connect to the data source ..." for the name, followed by the reason the data source
-// gave (its first error), so that a wrong password, a stopped server and a missing driver can be
-// told apart.
-QString ConnectFailedMessage(const std::string& name, TDataSource* source);
-
 // The editor's short-lived connection to one data source while its catalog is read: made from a
 // definition for one command of the data-source view, optionally given a login, connected, asked
 // for its tables (with their columns) and disconnected. The tables it makes belong to the caller.

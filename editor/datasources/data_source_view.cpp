@@ -20,6 +20,7 @@
 #include "editor/datasources/data_source_info.h"
 #include "editor/datasources/datasource_dialogs.h"
 #include "editor/datasources/datasource_strings.h"
+#include "editor/datasources/engine_data_source.h"
 #include "editor/datasources/type_managers.h"
 #include "editor/framework/pictures.h"
 #include "editor/framework/text_codec.h"

@@ -16,6 +16,7 @@
 #include "editor/common/editor_services.h"
 #include "editor/datasources/data_source_info.h"
 #include "editor/datasources/datasource_strings.h"
+#include "editor/datasources/engine_data_source.h"
 #include "editor/framework/text_codec.h"
 #include "editor/framework/user_interface.h"
 

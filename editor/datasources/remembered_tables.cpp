@@ -51,6 +51,8 @@ bool SaveRememberedTables(std::string_view source, std::string_view user,
     payload += table;
     payload += '\t';
   }
+  // The names end in a NUL, and the block that carries them in one zero byte more.
+  payload += '\0';
   payload += '\0';
   CPreferencesFile file;
   // Only this choice's records go; those of other sources stay. A file that cannot be rewritten

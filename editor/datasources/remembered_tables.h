@@ -9,7 +9,8 @@ namespace velmo {
 
 // The tables that the user chose for a data source and user, kept in the preferences file: a
 // record 'mTbl' of type 1 whose payload is a head of 129 bytes holding "source(user)" and its NUL,
-// then each chosen table's qualified name followed by a TAB, then a NUL.
+// then each chosen table's qualified name followed by a TAB, then two zero bytes (the names' NUL
+// and the one that ends the block).
 //
 // A record name longer than 128 bytes does not fit the head and would not be told from another
 // one, so such a choice is neither stored nor looked up.

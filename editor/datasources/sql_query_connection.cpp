@@ -9,6 +9,7 @@
 #include "data/drivers/data_source.h"
 #include "data/variables/variable_heap_store.h"
 #include "editor/datasources/datasource_strings.h"
+#include "editor/datasources/engine_data_source.h"
 #include "editor/datasources/type_managers.h"
 #include "model/actions/transaction_actions.h"
 #include "model/query_specification.h"

@@ -5,8 +5,6 @@
 
 #include "data/drivers/dal/dal_client.h"
 #include "data/drivers/dal/dal_data_source.h"
-#include "data/drivers/odbc_data_source.h"
-#include "data/drivers/oracle/oci_data_source.h"
 #include "editor/common/ds_pref.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/datasources/dal_browser.h"
@@ -41,34 +39,6 @@ std::vector<std::pair<std::string, std::string>> ListOdbcDataSources() {
 }
 
 }  // namespace
-
-std::unique_ptr<TDataSource> MakeActionDataSource(FourCC type, const std::string& host,
-                                                  const std::string& database) {
-  if (type == kOdbcSource) {
-    return std::make_unique<TODBCDataSource>(nullptr, host.c_str(), database.c_str());
-  }
-  if (type == kOracleSource) {
-    auto oracle = std::make_unique<TOCIDataSource>(nullptr, host.c_str(), database.c_str());
-    if (!oracle->IsOCILibraryLoaded()) return nullptr;
-    return oracle;
-  }
-  if (type == kDalSource) {
-    return std::make_unique<TDALDataSource>(nullptr, host.c_str(), database.c_str());
-  }
-  return nullptr;
-}
-
-void ApplyDefinitionLogins(TDataSource& source, const CDSPref& definition) {
-  source.SetLogin(CText(definition.GetUser().c_str()), CText(definition.GetPassword().c_str()));
-  if (auto* dal = dynamic_cast<TDALDataSource*>(&source)) {
-    dal->SetDBMSLogin(CText(definition.GetDBMSName().c_str()),
-                      CText(definition.GetDBMSUser().c_str()),
-                      CText(definition.GetDBMSPassword().c_str()));
-    dal->SetDatabaseLogin(CText(definition.GetDatabaseUser().c_str()),
-                          CText(definition.GetDatabasePassword().c_str()),
-                          CText(definition.GetDatabase().c_str()));
-  }
-}
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "core/four_cc.h"
 #include "core/status.h"
 #include "editor/common/ds_registry.h"
+#include "editor/datasources/engine_data_source.h"
 
 class QWidget;
 
@@ -16,11 +17,6 @@ namespace velmo {
 class CDSPref;
 class TDataContext;
 class TDataSource;
-
-// Answers of the type managers beyond the error table's: nothing to work on (or cancelled), and an
-// installer or store that refused the change.
-inline constexpr Status kNothingToDo = static_cast<Status>(-1);
-inline constexpr Status kInstallerFailed = static_cast<Status>(-3);
 
 // What one data-source type knows: how to list its data sources, let the user create, configure
 // and remove one, read and store the editor's definition of one (in its TDSrcRegistry), and make
@@ -141,14 +137,6 @@ class TDSrcTypeManagerList {
  private:
   std::vector<std::unique_ptr<TDSrcTypeManager>> managers_;
 };
-
-// The engine's data source of a type other than ODBC, without a request: null for a type without
-// a driver, and for Oracle while its client library cannot be loaded.
-std::unique_ptr<TDataSource> MakeActionDataSource(FourCC type, const std::string& host,
-                                                  const std::string& database);
-// Hands the definition's logins to its data source: the user and password, and for a DAL source
-// its DBMS and database logins too.
-void ApplyDefinitionLogins(TDataSource& source, const CDSPref& definition);
 
 // What the editor's data-source part sets up at start-up and takes down at exit: the DAL client
 // library, the DAL browser of the DAL dialog and the store of the credential pages.

@@ -1,5 +1,7 @@
 #include "editor/framework/child_frames.h"
 
+#include <utility>
+
 #include "editor/framework/view.h"
 
 namespace velmo {
@@ -29,6 +31,15 @@ std::optional<QRect> CMDIChildActionWnd::InitialGeometry() const {
 
 void CMDIChildActionWnd::OnMDIActivate(bool active) {
   if (active) ActivateView(this);
+}
+
+void CMDIChildActionWnd::showEvent(QShowEvent* event) {
+  // The place was set before the view's first update, under this frame's own least size; the
+  // view may allow a smaller one, so the whole rectangle is set again as the frame first shows.
+  if (!std::exchange(shown_, true)) {
+    if (std::optional<QRect> place = InitialGeometry()) setGeometry(*place);
+  }
+  CMDIChildWnd::showEvent(event);
 }
 
 CMDIChildHTMLWnd::CMDIChildHTMLWnd() { SetMinTrackSize(80, 60); }

@@ -22,6 +22,12 @@ class CMDIChildActionWnd : public CMDIChildWnd {
 
   std::optional<QRect> InitialGeometry() const override;
   void OnMDIActivate(bool active) override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  bool shown_ = false;
 };
 
 // The frame of the HTML window: at least 80 by 60 until the window sets its own sizes.

@@ -25,6 +25,7 @@
 #include "editor/datasources/sql_query_window.h"
 #include "editor/datasources/type_managers.h"
 #include "editor/framework/child_frame.h"
+#include "editor/framework/child_frames.h"
 #include "editor/framework/document.h"
 #include "editor/framework/strings.h"
 #include "editor/framework/text_codec.h"
@@ -218,6 +219,7 @@ CAdminApplication::~CAdminApplication() {
   html_template_.reset();
   main_frame_.reset();
   SetMetaTagDialogRunner({});
+  CMDIChildActionWnd::SetPlaceFinder({});
   CPropertyActionPage2::SetDataSourceChooser({});
   CSQLQueryView::SetDroppedActionsHandler({});
   if (g_pApp == this) g_pApp = nullptr;
@@ -247,6 +249,13 @@ bool CAdminApplication::InitInstance(const QString& command_line) {
   splash_.Show(main_frame_.get(), kSplashMilliseconds);
 
   CreateTemplates();
+  // An action's editor opens where the current action's editor was last closed.
+  CMDIChildActionWnd::SetPlaceFinder([this]() -> std::optional<QRect> {
+    CWinQueryDocument* file = GetCurrentQueryDocument();
+    CActionItem* item = file != nullptr ? file->CurrentAction() : nullptr;
+    if (item == nullptr) return std::nullopt;
+    return item->frame_rect;
+  });
   CPreferencesFile().ConvertOldFile();
   // SQL that the editor shows and runs (the SQL Query window) carries its values inline.
   g_bindParameters = false;

@@ -232,13 +232,20 @@ bool CMainFrame::RemoveSnippetWindow(QWidget* window) {
                        [window](const QPointer<QWidget>& w) { return w == window; }) > 0;
 }
 
-void CMainFrame::SetFindText(const QString& text) {
-  find_text_ = text.left(text.indexOf(QRegularExpression(QStringLiteral("[\r\n]"))));
+namespace {
+
+// A selection of several lines gives its first: a text edit's selection ends its paragraphs in
+// U+2029 and its lines in U+2028, other controls in CR or LF.
+QString FirstLine(const QString& text) {
+  static const QRegularExpression line_end(QStringLiteral("[\r\n\u2028\u2029]"));
+  return text.left(text.indexOf(line_end));
 }
 
-void CMainFrame::SetReplaceText(const QString& text) {
-  replace_text_ = text.left(text.indexOf(QRegularExpression(QStringLiteral("[\r\n]"))));
-}
+}  // namespace
+
+void CMainFrame::SetFindText(const QString& text) { find_text_ = FirstLine(text); }
+
+void CMainFrame::SetReplaceText(const QString& text) { replace_text_ = FirstLine(text); }
 
 CFixedToolbar* CMainFrame::FindToolbar(ToolbarKind kind) const {
   for (auto* bar : findChildren<CFixedToolbar*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -630,12 +637,14 @@ void CMainFrame::showEvent(QShowEvent* event) {
 
 void CMainFrame::ShowColumnSnippets() {
   // The Column Snippets folder offers the columns of the action whose HTML is being edited.
+  auto* window = dynamic_cast<CHTMLWindow*>(GetActiveView());
+  SetColumnSnippets(window != nullptr ? window->ColumnSnippets() : std::vector<std::string>());
+}
+
+void CMainFrame::SetColumnSnippets(const std::vector<std::string>& names) {
   if (snippet_view_ == nullptr) return;
   snippet_view_->ClearColumnSnippets();
-  auto* window = dynamic_cast<CHTMLWindow*>(GetActiveView());
-  if (window != nullptr && window->Item() != nullptr) {
-    snippet_view_->SetColumnSnippets(ColumnSnippetNames(*window->Item()));
-  }
+  if (!names.empty()) snippet_view_->SetColumnSnippets(names);
 }
 
 bool CMainFrame::OnClose() {

@@ -48,6 +48,7 @@ class CMainFrame : public CMDIFrameWnd, public IMainFrameServices {
   // HTML windows opened on snippets; they are closed with the frame.
   void AddSnippetWindow(QWidget* window);
   bool RemoveSnippetWindow(QWidget* window) override;
+  void SetColumnSnippets(const std::vector<std::string>& names) override;
 
   // The first line of the text last handed over for Find and for Replace.
   void SetFindText(const QString& text) override;

@@ -50,7 +50,7 @@ std::string CookieAttributes(const TAssignItem& item) {
   }
   if (!item.domain.IsEmpty()) attributes += " DOMAIN=\"" + std::string(item.domain.View()) + "\" ";
   attributes += " PATH=\"" + std::string(item.path.View()) + "\" ";
-  attributes += std::string(" SECURE=\"") + (item.secure != 0 ? "yes" : "no") + "\"";
+  attributes += std::string(" SECURE=\"") + (item.secure != 0 ? "yes" : "no") + "\" ";
   return attributes;
 }
 

@@ -164,7 +164,7 @@ def main_toolbars(editor, path, opened_links):
 PALETTE = ("Search", "Insert", "Update", "Delete", "Direct_DBMS", "Begin_Transaction",
            "End_Transaction", "Results", "Mail", "File", "Script", "External", "Assign", None,
            "If", "Elseif", "Else", "While_Loop", "For_Loop", None, "Branch", None)
-KIND_DIRECT_DBMS, KIND_ASSIGN = 5, 13
+KIND_DIRECT_DBMS, KIND_BEGIN_TRANSACTION, KIND_ASSIGN = 5, 6, 13
 ASSIGN_SECOND_ROW = (60, 114)
 
 
@@ -173,7 +173,7 @@ def palette(editor):
     rows = 2  # the file's root and its Search
     for kind, name in enumerate(PALETTE, start=1):
         editor.insert_action(kind)
-        if kind == KIND_DIRECT_DBMS:  # a new one asks for its data source first
+        if kind in (KIND_DIRECT_DBMS, KIND_BEGIN_TRANSACTION):  # new ones ask for a data source
             editor.answer("^Data Source Selection$", "Escape")
         if name is not None:
             wait_title(editor, ": " + name)

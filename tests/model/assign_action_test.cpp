@@ -100,8 +100,8 @@ TEST(AssignActionTest, ResultsHTMLHoldsOneTagPerNamedItem) {
             "<@ASSIGN SCOPE=User NAME='nameless' VALUE='it<@SQ>s <@DQ>x<@DQ>\rline'>"
             "<@ASSIGN SCOPE=Cookie NAME='visits' VALUE=''  EXPIRES=\"<@TOGMT <@SECSTOTS <@CALC "
             "EXPR='<@TSTOSECS <@CURRENTTIMESTAMP>>+600' >> FORMAT=datetime:http>\" "
-            "DOMAIN=\"example.com\"  PATH=\"/\"  SECURE=\"yes\">"
-            "<@ASSIGN SCOPE=Cookie NAME='plain' VALUE='quoted'  PATH=\"/shop\"  SECURE=\"no\">");
+            "DOMAIN=\"example.com\"  PATH=\"/\"  SECURE=\"yes\" >"
+            "<@ASSIGN SCOPE=Cookie NAME='plain' VALUE='quoted'  PATH=\"/shop\"  SECURE=\"no\" >");
 }
 
 TEST(AssignActionTest, ReplacingInAnItemRebuildsTheHTMLThatRuns) {

@@ -2,19 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
 
 #include "editor/actions/action_editors.h"
+#include "editor/actions/action_window.h"
 #include "editor/appfile/action_kind.h"
+#include "editor/appfile/action_tree_ctrl.h"
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/datasources/data_source_view.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/input.h"
+#include "tests/support/gui/scripted_ui.h"
 #include "tests/support/odbc_test_env.h"
 
 namespace velmo::test {
@@ -62,6 +68,26 @@ class ActionEditorTest : public EditorTest {
     if (editor != nullptr) EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
     return editor;
   }
+  // File > Close from the editor, as its menu item runs it: the editor stores and its frame goes.
+  void CloseEditor(QWidget* editor) {
+    // The focus counts only in the active window (a file dialog or another file may have had it).
+    Frame().activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || !editor->isAncestorOf(focus)) {
+      QWidget* first = editor->nextInFocusChain();
+      while (first != editor && !(first->isVisible() && first->focusPolicy() != Qt::NoFocus &&
+                                  editor->isAncestorOf(first))) {
+        first = first->nextInFocusChain();
+      }
+      first->setFocus();
+    }
+    QPointer<QWidget> alive(editor);
+    EXPECT_TRUE(Run(Command::kFileClose));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the frame goes
+    EXPECT_TRUE(alive.isNull()) << "File > Close did not reach the editor";
+  }
   // Saves the file under the name in the test's folder and reads the bytes back.
   QByteArray SaveAndRead(const char* name) {
     QString path = dir_.filePath(QString::fromUtf8(name));
@@ -100,8 +126,70 @@ class ActionEditorTest : public EditorTest {
     QTest::qWait(50);
   }
 
+  // File > Save from the editor, as its menu item runs it; the new file is saved under the name
+  // in the test's folder.
+  void SaveFromEditor(QWidget* editor, const char* name = "saved.vaf") {
+    // A click into the editor makes its window the active one.
+    Frame().activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(2, 2));
+    if (document_->PathName().isEmpty()) {
+      CScriptedUi::Get().QueueSaveFile(dir_.filePath(QString::fromUtf8(name)));
+    }
+    EXPECT_TRUE(Run(Command::kFileSave));
+    EXPECT_FALSE(document_->IsModified());
+  }
+  // A copy of the saved file opened with File > Open as another document, and the action of
+  // that name opened from its actions window by selecting its row and pressing Enter.
+  template <typename Editor>
+  Editor* Reopen(const CActionItem* item, CActionItem** reopened = nullptr) {
+    QString copy = dir_.filePath(QStringLiteral("reopened%1.vaf").arg(++reopen_count_));
+    EXPECT_TRUE(QFile::copy(document_->PathName(), copy));
+    CScriptedUi::Get().QueueOpenFiles({copy});
+    EXPECT_TRUE(Run(Command::kFileOpen));
+    CWinQueryDocument* document = nullptr;
+    for (CDocument* open : App().Template(TemplateId::kApplicationFile)->Documents()) {
+      if (open->PathName() == copy) document = qobject_cast<CWinQueryDocument*>(open);
+    }
+    if (document == nullptr) return nullptr;
+    CActionItem* found = nullptr;
+    for (CActionItem* child : document->Tree().Root()->Children()) {
+      if (child->Name() == item->Name()) found = child;
+    }
+    if (reopened != nullptr) *reopened = found;
+    reopened_ = document;
+    return OpenFromTree<Editor>(document, found);
+  }
+  // Opens the action's editor as the user does: a click on its row in the file's actions
+  // window, then Enter.
+  template <typename Editor>
+  Editor* OpenFromTree(CWinQueryDocument* document, CActionItem* item) {
+    auto* actions = qobject_cast<CActionsWindow*>(document->FirstView());
+    QTreeWidgetItem* row =
+        actions != nullptr && item != nullptr ? actions->Tree()->RowOf(item) : nullptr;
+    if (row == nullptr) return nullptr;
+    CActionTreeCtrl* tree = actions->Tree();
+    tree->scrollToItem(row);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(row).center());
+    QTest::keyClick(tree, Qt::Key_Return);
+    auto* editor = dynamic_cast<Editor*>(item->EditorWindow());
+    if (editor != nullptr) EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
+    return editor;
+  }
+
+  // Closes the document that Reopen opened, and its editors, with File > Close.
+  void CloseReopened() {
+    if (reopened_ == nullptr) return;
+    reopened_->SetModifiedFlag(false);
+    reopened_->FirstView()->setFocus();
+    EXPECT_TRUE(Run(Command::kFileClose));
+    reopened_ = nullptr;
+  }
+
   QTemporaryDir dir_;
   CWinQueryDocument* document_ = nullptr;
+  CWinQueryDocument* reopened_ = nullptr;
+  int reopen_count_ = 0;
 };
 
 }  // namespace velmo::test

@@ -29,38 +29,33 @@ CAssignItem* Row(CObList& rows, uint32_t index) {
   return dynamic_cast<CAssignItem*>(rows.GetObjectAt(index));
 }
 
-TEST(AssignItems, AnUnchangedActionIsLeftAsItWasLoaded) {
-  // LF line ends, a byte above 127 and results HTML that the items would not rebuild to.
+// What a store writes is what the rows hold: the tags are rebuilt from them, line ends become a
+// single CR and nameless rows go, also when nothing was changed.
+TEST(AssignItems, AStoreWritesTheRowsAndTheTagsTheyStandFor) {
   TAssignSpecification spec;
-  *spec.GetAssignItems() = {Record("Default", "a", "one\ntwo\xE9"), Record("user", "b", "")};
+  *spec.GetAssignItems() = {Record("Default", "a", "one\ntwo\xE9"), Record("Local", "b", "1"),
+                            Record("User", "", "nameless")};
   CText html;
   html.AssignBytes("hand written", 12);
   spec.SetResultsHTML(&html);
 
   CObList rows;
   LoadAssignItems(spec, rows);
-  ASSERT_EQ(rows.GetCount(), 2u);
+  ASSERT_EQ(rows.GetCount(), 3u);
   EXPECT_EQ(Row(rows, 0)->value, "one\r\ntwo\xE9");
-  EXPECT_FALSE(StoreAssignItems(rows, spec));
-  EXPECT_EQ(Results(spec), "hand written");
-  EXPECT_EQ(std::string(spec.AssignItems()[0].value.GetString()), "one\ntwo\xE9");
-}
+  StoreAssignItems(rows, spec);
+  ASSERT_EQ(spec.AssignItems().size(), 2u);
+  EXPECT_EQ(std::string(spec.AssignItems()[0].value.GetString()), "one\rtwo\xE9");
+  EXPECT_EQ(Results(spec), "<@ASSIGN 'a' 'one\rtwo\xE9'><@ASSIGN SCOPE=Local NAME='b' VALUE='1'>");
 
-TEST(AssignItems, AChangedRowRebuildsTheTagsAndKeepsTheOthersBytes) {
-  TAssignSpecification spec;
-  *spec.GetAssignItems() = {Record("Default", "a", "x\ny"), Record("Local", "b", "1")};
-  CObList rows;
-  LoadAssignItems(spec, rows);
+  // Changed, saved, changed back: each store writes what the rows hold then.
   Row(rows, 1)->value = "2\r\n3";
-  auto nameless = std::make_unique<CAssignItem>();
-  nameless->value = "lost";
-  rows.AppendObject(std::move(nameless));
-
-  EXPECT_TRUE(StoreAssignItems(rows, spec));
-  ASSERT_EQ(spec.AssignItems().size(), 2u);  // the nameless row is not stored
-  EXPECT_EQ(std::string(spec.AssignItems()[0].value.GetString()), "x\ny");
+  StoreAssignItems(rows, spec);
   EXPECT_EQ(std::string(spec.AssignItems()[1].value.GetString()), "2\r3");
-  EXPECT_EQ(Results(spec), "<@ASSIGN 'a' 'x\ry'><@ASSIGN SCOPE=Local NAME='b' VALUE='2\r3'>");
+  Row(rows, 1)->value = "1";
+  StoreAssignItems(rows, spec);
+  EXPECT_EQ(std::string(spec.AssignItems()[1].value.GetString()), "1");
+  EXPECT_EQ(Results(spec), "<@ASSIGN 'a' 'one\rtwo\xE9'><@ASSIGN SCOPE=Local NAME='b' VALUE='1'>");
 }
 
 TEST(AssignItems, CookieTagsCarryTheirAttributes) {
@@ -73,11 +68,12 @@ TEST(AssignItems, CookieTagsCarryTheirAttributes) {
   row->expires = "90";
   row->secure = true;
   rows.AppendObject(std::move(row));
-  EXPECT_TRUE(StoreAssignItems(rows, spec));
+  StoreAssignItems(rows, spec);
+  // Each attribute begins with a blank; the domain, path and secure ones also end with one.
   EXPECT_EQ(Results(spec),
             "<@ASSIGN SCOPE=Cookie NAME='c' VALUE='v'  EXPIRES=\"<@TOGMT <@SECSTOTS <@CALC "
             "EXPR='<@TSTOSECS <@CURRENTTIMESTAMP>>+5400' >> FORMAT=datetime:http>\" PATH=\"/\" "
-            " SECURE=\"yes\">");
+            " SECURE=\"yes\" >");
 }
 
 TEST(AssignItems, DroppedTextsAreParsedByKeyword) {
@@ -136,18 +132,17 @@ TEST(TransactionForms, ChoicesLoadAndStore) {
   StoreBeginTransaction({false, true}, begin);
   EXPECT_EQ(begin.GetIsolationLevel(), TTransOpenSpecification::kReadWriteExclusive);
 
-  // An end value of an older format stays until the user chooses.
+  // Any end value but Commit shows and stores as a rollback, which is how it runs.
   TTransCloseSpecification end;
   end.SetEndAction(5);
   TransactionChoice loaded = LoadEndTransaction(end);
   EXPECT_TRUE(loaded.second);
-  StoreEndTransaction(loaded, loaded, end);
-  EXPECT_EQ(end.GetEndAction(), 5);
-  StoreEndTransaction(loaded, {true, false}, end);
-  EXPECT_EQ(end.GetEndAction(), TTransCloseSpecification::kCommit);
-  loaded = LoadEndTransaction(end);
-  StoreEndTransaction(loaded, {false, true}, end);
+  StoreEndTransaction(loaded, end);
   EXPECT_EQ(end.GetEndAction(), TTransCloseSpecification::kRollback);
+  StoreEndTransaction({true, false}, end);
+  EXPECT_EQ(end.GetEndAction(), TTransCloseSpecification::kCommit);
+  StoreEndTransaction(LoadEndTransaction(end), end);
+  EXPECT_EQ(end.GetEndAction(), TTransCloseSpecification::kCommit);
 }
 
 }  // namespace

@@ -68,54 +68,55 @@ std::unique_ptr<TUpdateSpecification> MixedUpdate() {
   return spec;
 }
 
-TEST(DmlRows, AnUntouchedActionIsLeftByteForByteConnectedOrNot) {
+CCriteriaInfo* CriterionRow(CDmlRows& rows, uint32_t i) {
+  return dynamic_cast<CCriteriaInfo*>(rows.Criteria().GetObjectAt(i));
+}
+
+// A store writes what the rows hold: the separators at both ends go, the conjunction after a
+// separator is emptied, the table is named as the catalog names it. A second store of the same
+// rows, or of the rows loaded again, writes the same, connected or not.
+TEST(DmlRows, AStoreWritesWhatTheRowsHoldAndAgainTheSame) {
   OneTableCatalog catalog;
   for (const IActionCatalog* source : {static_cast<const IActionCatalog*>(&catalog),
                                        static_cast<const IActionCatalog*>(nullptr)}) {
     auto spec = MixedUpdate();
-    auto before = MixedUpdate();
-    for (int round = 0; round < 2; ++round) {
-      CDmlRows rows;
-      rows.Load(*spec, source);
-      rows.Store(*spec, source);
-    }
-    EXPECT_EQ(*spec->GetCriteriaArray(), *before->GetCriteriaArray());
-    EXPECT_EQ(spec->Values(), before->Values());
-    EXPECT_EQ(*spec->GetColumnInfoArray(), *before->GetColumnInfoArray());
-    EXPECT_EQ(FirstTable(*spec), "orders");
-  }
-}
-
-TEST(DmlRows, CustomMetaTagAndSeparatorRowsKeepTheirKindAfterAnEdit) {
-  OneTableCatalog catalog;
-  auto spec = MixedUpdate();
-  for (int round = 0; round < 2; ++round) {
     CDmlRows rows;
-    rows.Load(*spec, &catalog);
-    // An edit forces a full store, twice over.
-    auto* first = dynamic_cast<CCriteriaInfo*>(rows.Criteria().GetObjectAt(round == 0 ? 1 : 0));
-    first->value = round == 0 ? "5" : "6";
-    rows.Store(*spec, &catalog);
+    rows.Load(*spec, source);
+    ASSERT_EQ(rows.Criteria().GetCount(), 7u);
+    EXPECT_TRUE(rows.Store(*spec, source));  // the separators at both ends went
+    EXPECT_EQ(rows.Criteria().GetCount(), 5u);
+    CCriteriaArray stored = *spec->GetCriteriaArray();
+    CValueArray values = spec->Values();
+    ASSERT_EQ(stored.size(), 5u);
+    EXPECT_EQ(stored[0].column.View(), "price");
+    EXPECT_EQ(stored[0].conjunction.View(), "");
+    EXPECT_EQ(stored[1].column.View(), "UPPER(name)");
+    EXPECT_EQ(stored[1].conjunction.View(), "or  ");
+    EXPECT_EQ(stored[1].table.View(), "");
+    EXPECT_EQ(stored[2].column.View(), "");
+    EXPECT_EQ(stored[3].column.View(), "'n/a'");
+    EXPECT_EQ(stored[3].conjunction.View(), "");  // after a separator
+    EXPECT_EQ(stored[4].column.View(), "<@ARG c>");
+    EXPECT_EQ(stored[4].value.View(), "\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(FirstTable(*spec), source != nullptr ? "dbo.orders" : "orders");
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0].nullFlag.View(), "true");       // the server writes NULL for it
+    EXPECT_EQ(values[1].column.View(), "'a'||x||'b'");  // an expression, not a quoted name
+    EXPECT_EQ(values[2].column.View(), "<@ARG col>");
+
+    EXPECT_FALSE(rows.Store(*spec, source));
+    EXPECT_EQ(*spec->GetCriteriaArray(), stored);
+    CDmlRows again;
+    again.Load(*spec, source);
+    again.Store(*spec, source);
+    EXPECT_EQ(*spec->GetCriteriaArray(), stored);
+    EXPECT_EQ(spec->Values(), values);
   }
-  const CCriteriaArray& stored = *spec->GetCriteriaArray();
-  ASSERT_EQ(stored.size(), 5u);  // the separators at both ends go
-  EXPECT_EQ(stored[0].column.View(), "price");
-  EXPECT_EQ(stored[0].conjunction.View(), "");
-  EXPECT_EQ(stored[0].value.View(), "6");
-  EXPECT_EQ(stored[1].column.View(), "UPPER(name)");
-  EXPECT_EQ(stored[1].table.View(), "");
-  EXPECT_EQ(stored[2].column.View(), "");
-  EXPECT_EQ(stored[3].column.View(), "'n/a'");
-  EXPECT_EQ(stored[3].conjunction.View(), "");  // after a separator
-  EXPECT_EQ(stored[4].column.View(), "<@ARG c>");
-  EXPECT_EQ(stored[4].value.View(), "\xC3\xA9t\xC3\xA9");
-  EXPECT_EQ(FirstTable(*spec), "orders");  // the same table: kept as stored
-  const CValueArray& values = spec->Values();
-  ASSERT_EQ(values.size(), 3u);
-  EXPECT_EQ(values[0].nullFlag.View(), "true");  // carried
-  EXPECT_EQ(values[1].column.View(), "'a'||x||'b'");
-  EXPECT_EQ(values[2].column.View(), "<@ARG col>");
   // The column types: catalog columns by type, the rest custom.
+  auto spec = MixedUpdate();
+  CDmlRows rows;
+  rows.Load(*spec, &catalog);
+  rows.Store(*spec, &catalog);
   const CColumnInfoArray& info = *spec->GetColumnInfoArray();
   auto type_of = [&](std::string_view column) {
     for (const TColumnInfoRecord& record : info) {
@@ -125,6 +126,33 @@ TEST(DmlRows, CustomMetaTagAndSeparatorRowsKeepTheirKindAfterAnEdit) {
   };
   EXPECT_EQ(type_of("\"UPPER(name)\""), "!CST"_cc);
   EXPECT_EQ(type_of("qty"), "long"_cc);
+}
+
+// An edit undone after a store is stored undone; rows removed after a store take the criteria
+// and, with the last row, the table with them.
+TEST(DmlRows, EachStoreFollowsTheRowsAsTheyAreNow) {
+  OneTableCatalog catalog;
+  auto spec = MixedUpdate();
+  CDmlRows rows;
+  rows.Load(*spec, &catalog);
+  rows.Store(*spec, &catalog);
+  CCriteriaArray first = *spec->GetCriteriaArray();
+  CCriteriaInfo* price = CriterionRow(rows, 0);
+  ASSERT_EQ(price->GetName(), "price");
+  price->value = "5";
+  rows.Store(*spec, &catalog);
+  EXPECT_EQ((*spec->GetCriteriaArray())[0].value.View(), "5");
+  price->value = "1";
+  rows.Store(*spec, &catalog);
+  EXPECT_EQ(*spec->GetCriteriaArray(), first);
+
+  rows.Criteria().DeleteAll();
+  rows.Values().DeleteAll();
+  rows.TablesCleared();
+  rows.Store(*spec, &catalog);
+  EXPECT_TRUE(spec->GetCriteriaArray()->empty());
+  EXPECT_TRUE(spec->Values().empty());
+  EXPECT_EQ(FirstTable(*spec), "<none>");
 }
 
 TEST(DmlRows, NewRowsAreQuotedByKindAndGetANullFlagOfFalse) {
@@ -180,6 +208,20 @@ TEST(DmlRows, StoredTablesStayUntilTheLastRowIsRemoved) {
     EXPECT_EQ(FirstTable(spec), "\"old table\"");
     EXPECT_EQ(spec.GetCriteriaArray()->size(), 1u);
     EXPECT_TRUE(spec.GetColumnInfoArray()->empty());
+  }
+  {
+    // Only a custom row, which names no table: the table the label shows stays.
+    CDmlRows rows;
+    rows.Load(spec, &catalog);
+    rows.Criteria().DeleteAll();
+    auto row = std::make_unique<CCriteriaInfo>();
+    row->SetNameAsWritten("<@ARG id> = 1");
+    row->SetDataType(row->PseudoType());
+    rows.Criteria().AppendObject(std::move(row));
+    rows.Store(spec, &catalog);
+    EXPECT_EQ(FirstTable(spec), "\"old table\"");
+    ASSERT_EQ(spec.GetCriteriaArray()->size(), 1u);
+    EXPECT_EQ((*spec.GetCriteriaArray())[0].table.View(), "");
   }
   {
     CDmlRows rows;

@@ -90,7 +90,7 @@ TEST_F(FindReplaceTest, TheThirdLineOfAScriptIsFoundAndReplacedInTheEdit) {
     Click(dialog, "replace");
     EXPECT_EQ(edit->toPlainText(), "a = 1;\nb = 2;\nc = pin;\n");
   });
-  editor->CloseFrame();
+  CloseEditor(editor);
   CData stored;
   spec->GetScript(stored);
   EXPECT_EQ(Bytes(stored), "a = 1;\rb = 2;\rc = pin;\r");
@@ -111,7 +111,7 @@ TEST_F(FindReplaceTest, AWritesFileNameIsReplacedInItsFileList) {
     Click(dialog, "replace");
     EXPECT_EQ(edit->text(), QString::fromUtf8("caf\xc3\xa9/pin.txt"));
   });
-  editor->CloseFrame();
+  CloseEditor(editor);
   EXPECT_EQ(std::string(spec->FileName().GetString(), spec->FileName().GetCharCount()),
             "caf\xc3\xa9/pin.txt");
 }
@@ -149,7 +149,7 @@ TEST_F(FindReplaceTest, ASearchIsSearchedInItsHiddenCriteriaAndResultsPages) {
     Click(dialog, "replace");
     EXPECT_EQ(limit->text(), QString::fromUtf8("\xc3\xa9t\xc3\xa9 <@ARG pin>"));
   });
-  editor->CloseFrame();
+  CloseEditor(editor);
   ASSERT_EQ(spec->GetCriteriaArray()->size(), 2u);
   EXPECT_EQ((*spec->GetCriteriaArray())[1].value.View(), "<@ARG pin>");
   EXPECT_EQ((*spec->GetCriteriaArray())[0].value.View(), "1");
@@ -185,7 +185,7 @@ TEST_F(FindReplaceTest, AnUpdateIsSearchedFromItsCriteriaToItsValues) {
     Click(dialog, "replace");
     EXPECT_EQ(editor->ValueGrid()->GetCellText(0, 1), "<@ARG pin>");
   });
-  editor->CloseFrame();
+  CloseEditor(editor);
   EXPECT_EQ((*spec->GetCriteriaArray())[0].value.View(), "pin");
   EXPECT_EQ(spec->Values()[0].value.View(), "<@ARG pin>");
 }

@@ -58,53 +58,52 @@ TEST(ConditionStore, AnUntouchedAddedRowIsNotStoredSoAnEmptyConditionStaysEmpty)
   state.rows.AppendObject(std::make_unique<CExpressionInfo>());
   CText expression = Text("stale");
   TExpressionInfoArray records = {Row("", "a", "iseq", "b")};
-  StoreCondition(state.rows, state.rows.GetObjectAt(0), "", {}, expression, records);
+  StoreCondition(state.rows, state.rows.GetObjectAt(0), "", expression, records);
   EXPECT_EQ(Bytes(expression), "");
   EXPECT_TRUE(records.empty());
 
   // Once typed into, it is a row like any other.
   RowAt(state, 0)->left = "n";
-  StoreCondition(state.rows, state.rows.GetObjectAt(0), "", {}, expression, records);
+  StoreCondition(state.rows, state.rows.GetObjectAt(0), "", expression, records);
   EXPECT_EQ(Bytes(expression), "('n'='')");
   ASSERT_EQ(records.size(), 1u);
 }
 
-TEST(ConditionStore, RowsAreWrittenBackAsLoadedAndEmptyOperatorsLoseTheirRightOperand) {
-  TExpressionRecord odd = Row("", "x", "iseq", "1");
-  odd.left.Assign(std::string(127, 'L'));  // a full field
-  TExpressionInfoArray loaded = {odd, Row("and ", "y", "iseq", "2")};
+TEST(ConditionStore, RowsAreStoredAsShownAndEmptyOperatorsLoseTheirRightOperand) {
+  TExpressionRecord full = Row("", "x", "iseq", "1");
+  full.left.Assign(std::string(127, 'L'));  // a full field
+  TExpressionInfoArray loaded = {full, Row("and ", "y", "nemp", "kept by another writer")};
   ConditionState state;
   LoadCondition(loaded, Text("hand written"), state);
-  RowAt(state, 1)->op = "nemp";
   CText expression;
   TExpressionInfoArray records;
-  StoreCondition(state.rows, nullptr, "hand written", loaded, expression, records);
+  StoreCondition(state.rows, nullptr, "hand written", expression, records);
   EXPECT_EQ(Bytes(expression), "hand written");
   ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0].left.View(), odd.left.View());
+  EXPECT_EQ(records[0].left.View(), full.left.View());
   EXPECT_EQ(records[1].op.View(), "nemp");
   EXPECT_EQ(records[1].right.View(), "");
   // Without an Advanced text the rows' condition is stored.
-  StoreCondition(state.rows, nullptr, "", loaded, expression, records);
+  StoreCondition(state.rows, nullptr, "", expression, records);
   EXPECT_EQ(Bytes(expression), "('" + std::string(127, 'L') + "'='1') and (LEN('y'))");
 }
 
-TEST(ForLoopStore, EmptyStartAndStepShowOneAndTheDirectionStaysUntilChosen) {
+TEST(ForLoopStore, EmptyStartAndStepShowOneAndTheDirectionFollowsTheChoice) {
   TForSpecification spec;
-  spec.SetDirection(5);  // neither up nor down
+  spec.SetDirection(5);  // neither up nor down: shows Up
   ForLoopFields fields = LoadForLoop(spec);
   EXPECT_EQ(fields.start, "1");
   EXPECT_EQ(fields.increment, "1");
   EXPECT_FALSE(fields.down);
   StoreForLoop(fields, spec);
-  EXPECT_EQ(spec.GetDirection(), 5);
+  EXPECT_EQ(spec.GetDirection(), 1);
   EXPECT_EQ(Bytes(spec.Start()), "1");
   fields.down = true;
   StoreForLoop(fields, spec);
   EXPECT_EQ(spec.GetDirection(), -1);
 }
 
-TEST(ScriptStore, ImmediateIgnoresCaseAndAnUnchangedChoiceKeepsTheStoredScope) {
+TEST(ScriptStore, ImmediateIgnoresCaseAsTheServerDoes) {
   struct Case {
     const char* stored;
     bool immediate;
@@ -112,10 +111,7 @@ TEST(ScriptStore, ImmediateIgnoresCaseAndAnUnchangedChoiceKeepsTheStoredScope) {
   for (const Case& c : {Case{"immed", true}, Case{"IMMED", true}, Case{"Immed", true},
                         Case{"local", false}, Case{"", false}, Case{"immediate", false}}) {
     EXPECT_EQ(IsImmediateScope(c.stored), c.immediate) << c.stored;
-    EXPECT_EQ(ScopeToStore(c.stored, c.immediate), c.stored) << c.stored;
   }
-  EXPECT_EQ(ScopeToStore("IMMED", false), "local");
-  EXPECT_EQ(ScopeToStore("", true), "immed");
 }
 
 TEST(FileStore, ReadRangesLoadAndStore) {
@@ -137,140 +133,149 @@ TEST(FileStore, ReadRangesLoadAndStore) {
                         : c.range == FileActionFields::kLast ? fields.last
                                                              : fields.from;
     if (c.range != FileActionFields::kEntire) EXPECT_EQ(shown, c.shown) << c.stored;
-    // Unchanged, the stored text stays, even one the window cannot spell.
-    StoreFileAction(fields, fields, spec);
+    // A text that shows as the range shown stays, even a template the four forms cannot spell.
+    StoreFileAction(fields, spec);
     EXPECT_EQ(Bytes(spec.Content()), c.stored);
   }
-  FileActionFields bytes;
-  bytes.range = FileActionFields::kBytes;
-  bytes.from = "10";
-  bytes.through = "eof";
-  EXPECT_EQ(ReadRangeText(bytes), "%10.$");
-  bytes.through = "500";
-  EXPECT_EQ(ReadRangeText(bytes), "%10.500");
+  TFileQuerySpecification spec;
+  spec.SetContent(Text("%V,%V"));
+  FileActionFields fields = LoadFileAction(spec);
+  fields.from = "10";
+  fields.through = "eof";
+  StoreFileAction(fields, spec);
+  EXPECT_EQ(Bytes(spec.Content()), "%10.$");
+  fields.through = "500";
+  StoreFileAction(fields, spec);
+  EXPECT_EQ(Bytes(spec.Content()), "%10.500");
+  // Back to what was loaded: stored as the form spells it.
+  fields.from = "V,%V";
+  fields.through = "";
+  StoreFileAction(fields, spec);
+  EXPECT_EQ(Bytes(spec.Content()), "%V,%V.");
+  // An empty range text is no range: the range shown is written.
+  spec.SetContent(Text(""));
+  fields = LoadFileAction(spec);
+  StoreFileAction(fields, spec);
+  EXPECT_EQ(Bytes(spec.Content()), "%0.$");
 }
 
-TEST(FileStore, TheTemporaryFileNameAndAnEmptiedNameVariableAreKept) {
+TEST(FileStore, TheTemporaryFileNameAndAnEmptiedNameVariable) {
+  // A Delete of the file named "<@TMPFILENAME>" shows the name, and keeps it.
   TFileQuerySpecification spec;
   spec.SetMode(TFileQuerySpecification::kDelete);
   spec.SetFileName(Text(kTemporaryFileName));
   FileActionFields loaded = LoadFileAction(spec);
   EXPECT_EQ(loaded.operation, FileActionFields::kDelete);
-  EXPECT_TRUE(loaded.file_name.empty());
-  StoreFileAction(loaded, loaded, spec);
+  EXPECT_EQ(loaded.file_name, kTemporaryFileName);
+  StoreFileAction(loaded, spec);
   EXPECT_EQ(Bytes(spec.FileName()), kTemporaryFileName);
 
+  // A Write to it shows "Temporary File" and an empty name.
   spec.SetMode(TFileQuerySpecification::kCreate);
   spec.SetFileNameVariable(Text("name"));
   loaded = LoadFileAction(spec);
+  EXPECT_TRUE(loaded.temporary);
+  EXPECT_EQ(loaded.file_name, "");
   EXPECT_EQ(loaded.if_exists, 2);
   EXPECT_EQ(loaded.mac_type, "TEXT");
   FileActionFields shown = loaded;
-  shown.name_variable.clear();
+  shown.name_variable.clear();  // an emptied variable leaves the stored one
   shown.if_exists = 0;
-  StoreFileAction(loaded, shown, spec);
-  EXPECT_EQ(Bytes(spec.FileNameVariable()), "");
+  StoreFileAction(shown, spec);
+  EXPECT_EQ(Bytes(spec.FileNameVariable()), "name");
   EXPECT_EQ(spec.GetMode(), TFileQuerySpecification::kAppend);
   EXPECT_EQ(Bytes(spec.FileName()), kTemporaryFileName);
+  shown.name_variable = "other";
+  StoreFileAction(shown, spec);
+  EXPECT_EQ(Bytes(spec.FileNameVariable()), "other");
 
   // Switching to Read writes a Read of the whole file and leaves the Write's fields.
   shown.operation = FileActionFields::kRead;
   shown.range = FileActionFields::kEntire;
   shown.variable = "data";
-  StoreFileAction(loaded, shown, spec);
+  StoreFileAction(shown, spec);
   EXPECT_EQ(spec.GetMode(), TFileQuerySpecification::kRead);
   EXPECT_EQ(Bytes(spec.Content()), "%0.$");
   ASSERT_NE(spec.GetVariable(0), nullptr);
   EXPECT_EQ(Bytes(*spec.GetVariable(0)), "data");
   EXPECT_EQ(Bytes(spec.MacFileType()), "TEXT");
+  EXPECT_EQ(Bytes(spec.FileNameVariable()), "other");
 }
 
-TEST(ExternalStore, AnUnknownPlatformIsKeptAndTheClassChangesOnlyWithTheType) {
-  CActionItem item(kActionExternal, "call");
-  auto made = std::make_unique<TExternalQuerySpecification>();  // 'aevt' with 'plat' 'mac '
-  made->SetComment(Text("kept"));
-  made->SetTarget(Text("tool"));
-  item.SetSpecification(std::move(made));
-  TQuerySpecification* before = item.Specification();
-  ExternalFields loaded = LoadExternal(*before);
-  EXPECT_EQ(loaded.type, ExternalFields::kDll);
-  StoreExternal(loaded, loaded, false, item);
-  ASSERT_EQ(item.Specification(), before);  // updated in place
-  auto* external = dynamic_cast<TExternalQuerySpecification*>(item.Specification());
-  EXPECT_EQ(external->GetPlatform(), "mac "_cc);
-  EXPECT_EQ(external->GetType(), "aevt"_cc);
-  EXPECT_EQ(external->GetEventClass(), "????"_cc);
-
-  // Picking DLL makes the DLL class; the common fields come along.
-  StoreExternal(loaded, loaded, true, item);
-  ASSERT_NE(dynamic_cast<TNTQuerySpecification*>(item.Specification()), nullptr);
-  EXPECT_EQ(item.Specification()->GetType(), "adll"_cc);
-  CText comment;
-  item.Specification()->GetComment(comment);
-  EXPECT_EQ(Bytes(comment), "kept");
-
-  // Java and back.
-  ExternalFields java = LoadExternal(*item.Specification());
-  java.type = ExternalFields::kJava;
-  java.rows = {{"", "one"}, {"", "two"}};
-  StoreExternal(loaded, java, true, item);
-  auto* bean = dynamic_cast<TJavaQuerySpecification*>(item.Specification());
-  ASSERT_NE(bean, nullptr);
-  ASSERT_EQ(bean->Arguments().size(), 2u);
-  EXPECT_EQ(Bytes(bean->Arguments()[1]), "two");
-  EXPECT_EQ(Bytes(bean->ClassName()), "tool");
-  ExternalFields apple = LoadExternal(*bean);
-  apple.type = ExternalFields::kAppleEvent;
-  apple.rows = {{"keyword", "v"}};
-  apple.event_class = "ab";
-  StoreExternal(java, apple, true, item);
-  external = dynamic_cast<TExternalQuerySpecification*>(item.Specification());
-  ASSERT_NE(external, nullptr);
-  EXPECT_EQ(external->GetPlatform(), "aevt"_cc);
-  EXPECT_EQ(external->GetEventClass(), "ab  "_cc);
-  CExternalParameterArray parameters;
-  external->GetParameters(parameters);
-  ASSERT_EQ(parameters.size(), 1u);
-  EXPECT_EQ(Bytes(parameters[0].name), "keyw");
-}
-
-// A type change makes a new object, which takes the parameters and codes the window shows
-// although the user left them alone.
-TEST(ExternalStore, ANewClassTakesTheParametersAndCodesAsShown) {
-  const struct {
-    int from;
-    int to;
-  } cases[] = {{ExternalFields::kDll, ExternalFields::kCommandLine},
-               {ExternalFields::kDll, ExternalFields::kAppleEvent},
-               {ExternalFields::kAppleEvent, ExternalFields::kDll},
-               {-1, ExternalFields::kDll}};  // the model's own 'mac '
-  for (const auto& c : cases) {
+// What is stored follows the type shown: a new External action (type 'aevt', 'plat' 'exev') and
+// one of the model's own 'mac ' both show as a DLL call and are stored as one.
+TEST(ExternalStore, TheTypeShownDecidesTypeCodeAndPlatform) {
+  for (FourCC platform : {"exev"_cc, "mac "_cc}) {
     CActionItem item(kActionExternal, "call");
     auto made = std::make_unique<TExternalQuerySpecification>();
-    const FourCC platforms[] = {"exev"_cc, "aevt"_cc, "aevx"_cc};
-    if (c.from >= 0) made->SetPlatform(platforms[c.from]);
-    made->SetEventClass("abcd"_cc);
-    made->SetEventCode("efgh"_cc);
-    made->SetParameters({{Text("keyw"), Text("one")}, {Text("next"), Text("two")}});
+    made->SetPlatform(platform);
+    made->SetComment(Text("kept"));
+    made->SetTarget(Text("tool"));
     item.SetSpecification(std::move(made));
-    ExternalFields loaded = LoadExternal(*item.Specification());
-    ExternalFields shown = loaded;
-    shown.type = c.to;
-    for (int store = 0; store < 2; ++store) StoreExternal(loaded, shown, true, item);
-    auto* external = dynamic_cast<TExternalQuerySpecification*>(item.Specification());
-    ASSERT_NE(external, nullptr) << c.from << " to " << c.to;
-    EXPECT_EQ(external->GetPlatform(), platforms[c.to]) << c.from << " to " << c.to;
-    EXPECT_EQ(external->GetEventClass(), "abcd"_cc) << c.from << " to " << c.to;
-    EXPECT_EQ(external->GetEventCode(), "efgh"_cc) << c.from << " to " << c.to;
-    CExternalParameterArray parameters;
-    external->GetParameters(parameters);
-    ASSERT_EQ(parameters.size(), 2u) << c.from << " to " << c.to;
-    EXPECT_EQ(Bytes(parameters[1].name), "next");
-    EXPECT_EQ(Bytes(parameters[1].value), "two");
+    ExternalFields shown = LoadExternal(*item.Specification());
+    EXPECT_EQ(shown.type, ExternalFields::kDll);
+    StoreExternal(shown, item);
+    auto* dll = dynamic_cast<TNTQuerySpecification*>(item.Specification());
+    ASSERT_NE(dll, nullptr);
+    EXPECT_EQ(dll->GetType(), "adll"_cc);
+    EXPECT_EQ(dll->GetPlatform(), "exev"_cc);
+    CText comment, target;
+    dll->GetComment(comment);
+    dll->GetTarget(target);
+    EXPECT_EQ(Bytes(comment), "kept");
+    EXPECT_EQ(Bytes(target), "tool");
   }
 }
 
-TEST(BranchStore, ServerPrefixesAndUntouchedFields) {
+TEST(ExternalStore, EachTypeTakesEverythingTheWindowShows) {
+  const struct {
+    int type;
+    FourCC code;
+    FourCC platform;
+    const char* keyword;
+  } cases[] = {{ExternalFields::kDll, "adll"_cc, "exev"_cc, "keyword"},
+               {ExternalFields::kAppleEvent, "aevt"_cc, "aevt"_cc, "keyw"},
+               {ExternalFields::kCommandLine, "aevt"_cc, "aevx"_cc, "keyword"}};
+  for (const auto& c : cases) {
+    CActionItem item(kActionExternal, "call");
+    item.SetSpecification(std::make_unique<TJavaQuerySpecification>());
+    ExternalFields shown;
+    shown.type = c.type;
+    shown.target = "tool";
+    shown.event_class = "ab";
+    shown.event_code = "efgh";
+    shown.rows = {{"keyword", "one"}, {"next", "two"}};
+    for (int store = 0; store < 2; ++store) StoreExternal(shown, item);
+    auto* external = dynamic_cast<TExternalQuerySpecification*>(item.Specification());
+    ASSERT_NE(external, nullptr) << c.type;
+    EXPECT_EQ(external->GetType(), c.code) << c.type;
+    EXPECT_EQ(external->GetPlatform(), c.platform) << c.type;
+    EXPECT_EQ(external->GetEventClass(), "ab  "_cc) << c.type;
+    EXPECT_EQ(external->GetEventCode(), "efgh"_cc) << c.type;
+    CExternalParameterArray parameters;
+    external->GetParameters(parameters);
+    ASSERT_EQ(parameters.size(), 2u) << c.type;
+    EXPECT_EQ(Bytes(parameters[0].name), c.keyword) << c.type;
+    EXPECT_EQ(Bytes(parameters[1].value), "two") << c.type;
+  }
+  // Java takes the rows' values as its arguments.
+  CActionItem item(kActionExternal, "call");
+  item.SetSpecification(std::make_unique<TExternalQuerySpecification>());
+  ExternalFields java;
+  java.type = ExternalFields::kJava;
+  java.target = "Bean";
+  java.bean = true;
+  java.rows = {{"", "one"}, {"", "two"}};
+  StoreExternal(java, item);
+  auto* bean = dynamic_cast<TJavaQuerySpecification*>(item.Specification());
+  ASSERT_NE(bean, nullptr);
+  EXPECT_EQ(bean->GetKind(), "bean"_cc);
+  ASSERT_EQ(bean->Arguments().size(), 2u);
+  EXPECT_EQ(Bytes(bean->Arguments()[1]), "two");
+  EXPECT_EQ(Bytes(bean->ClassName()), "Bean");
+}
+
+TEST(BranchStore, ServerPrefixes) {
   struct Case {
     const char* server;
     const char* file;
@@ -288,23 +293,6 @@ TEST(BranchStore, ServerPrefixesAndUntouchedFields) {
         << c.server;
     if (c.found) EXPECT_EQ(prefix, QString::fromLatin1(c.prefix)) << c.server;
   }
-
-  TBranchSpecification spec;
-  spec.SetFileName(Text("/gone/b.vaf"));
-  spec.SetTargetFile(Text("odd-path"));
-  spec.SetTargetAction(Text("missing"));
-  BranchStore store;
-  store.with_return = 1;
-  StoreBranch(store, spec);
-  EXPECT_EQ(Bytes(spec.FileName()), "/gone/b.vaf");
-  EXPECT_EQ(Bytes(spec.TargetFile()), "odd-path");
-  EXPECT_EQ(Bytes(spec.TargetAction()), "missing");
-  EXPECT_EQ(spec.GetWithReturn(), 1);
-  store.prefix_changed = true;
-  store.server_path = "/srv/b.vaf";
-  StoreBranch(store, spec);
-  EXPECT_EQ(Bytes(spec.TargetFile()), "/srv/b.vaf");
-  EXPECT_EQ(Bytes(spec.FileName()), "/gone/b.vaf");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "editor/controls/smart_edit.h"
 #include "editor/datasources/data_source_dialog.h"
 #include "editor/framework/pictures.h"
+#include "editor/shell/editor_parts.h"
 #include "editor/shell/property_dlg.h"
 #include "model/actions/branch_actions.h"
 #include "model/actions/file_action.h"
@@ -54,11 +55,7 @@ void SendMouse(QWidget* receiver, QEvent::Type type, QPoint global, Qt::MouseBut
 class ActionsWindowTest : public EditorTest {
  protected:
   void SetUp() override {
-    CAdminApplication::SetTemplateFactories(TemplateId::kApplicationFile,
-                                            ApplicationFileFactories());
-    CAdminApplication::SetTemplateFactories(TemplateId::kHtmlWindow, HtmlWindowFactories());
-    CToolBarManager::SetActionsFactory(
-        [](const QString& title, QWidget* parent) { return new CActionsPalette(title, parent); });
+    RegisterEditorParts();
     EditorTest::SetUp();
     CopiedActions().RemoveAll();
     ASSERT_TRUE(dir_.isValid());
@@ -236,7 +233,8 @@ TEST_F(ActionsWindowTest, PaletteBuildsConditionsLoopsAndGroupsThatSaveAndReopen
   QTest::mouseMove(Viewport(), Below(3));
   EXPECT_TRUE(tree_->InsertMarkShown());
   EXPECT_FALSE(tree_->InsertMarkIsFrame()) << "a bar under the last row";
-  QTest::mouseClick(Viewport(), Qt::LeftButton, {}, Below(3));
+  // Ctrl keeps the new actions' editors closed, so that the tree stays in front.
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, Below(3));
   CActionItem* if_action = Model().SelectedItem();
   ASSERT_NE(if_action, nullptr);
   EXPECT_EQ(if_action->Kind(), kActionIf);
@@ -244,14 +242,14 @@ TEST_F(ActionsWindowTest, PaletteBuildsConditionsLoopsAndGroupsThatSaveAndReopen
   EXPECT_EQ(Frame().CurrentActionTool(), Command::kActionSelect);
 
   // An Elseif and an Else dragged below the last row, far left: the end of the file.
-  CActionItem* elseif = DragTool(kActionElseif, Below(3));
+  CActionItem* elseif = DragTool(kActionElseif, Below(3), Qt::ControlModifier);
   ASSERT_NE(elseif, nullptr);
-  CActionItem* else_action = DragTool(kActionElse, Below(3));
+  CActionItem* else_action = DragTool(kActionElse, Below(3), Qt::ControlModifier);
   ASSERT_NE(else_action, nullptr);
   // A loop clicked into the middle of the If's row goes inside it; a Group dragged there too.
-  CActionItem* loop = ClickTool(kActionWhile, Middle(if_action));
+  CActionItem* loop = ClickTool(kActionWhile, Middle(if_action), Qt::ControlModifier);
   ASSERT_NE(loop, nullptr);
-  CActionItem* group = DragTool(kActionGroup, Middle(else_action));
+  CActionItem* group = DragTool(kActionGroup, Middle(else_action), Qt::ControlModifier);
   ASSERT_NE(group, nullptr);
   // A For loop dragged into the Group, with the drag's mark on the Group's row.
   QPoint into_group = Middle(group);
@@ -515,7 +513,7 @@ TEST_F(ActionsWindowTest, ResultsHtmlOpensFromTheTreeAndIsSaved) {
   CActionItem* results = ClickTool(kActionResults, Below(3), Qt::ControlModifier);
   ASSERT_NE(results, nullptr);
   EXPECT_EQ(results->FindWindow(kHtmlResults), nullptr) << "Ctrl: inserted without opening";
-  QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, Middle(results));
+  DoubleClick(Viewport(), Middle(results));
   auto* html = dynamic_cast<CHTMLWindow*>(results->FindWindow(kHtmlResults));
   ASSERT_NE(html, nullptr);
   EXPECT_EQ(html->Item(), results);
@@ -556,16 +554,20 @@ TEST_F(ActionsWindowTest, DoubleClickOpensAnUnselectedActionAndStartsNoRename) {
   EXPECT_FALSE(tree_->IsEditingLabel());
 }
 
-TEST_F(ActionsWindowTest, OpeningAnActionWithoutItsEditorSaysSo) {
+TEST_F(ActionsWindowTest, ADroppedActionOpensItsEditorAndAnElseOrAGroupNone) {
   ASSERT_NE(NewFile(), nullptr);
   CActionItem* search = DragTool(kActionSearch, Below(3));
   ASSERT_NE(search, nullptr);
-  EXPECT_EQ(Status(), QStringLiteral("There is no editor for Search actions yet."));
-  // A dropped Else opens nothing.
-  Frame().SetMessageText(QString());
-  ASSERT_NE(DragTool(kActionElse, Below(3)), nullptr);
-  EXPECT_TRUE(Status().isEmpty());
+  ASSERT_NE(search->EditorWindow(), nullptr);
+  ASSERT_TRUE(Run(Command::kFileClose));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(search->EditorWindow(), nullptr);
+  CActionItem* else_action = DragTool(kActionElse, Below(3));
+  ASSERT_NE(else_action, nullptr);
+  EXPECT_EQ(else_action->EditorWindow(), nullptr);
   CActionItem* group = DragTool(kActionGroup, Below(3));
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->EditorWindow(), nullptr);
   Select(group);
   EXPECT_FALSE(Enabled(Command::kActionOpen));
   Select(search);
@@ -756,7 +758,7 @@ class ActionsDataSourceTest : public ActionsWindowTest {
       EXPECT_EQ(found.size(), 1);
       if (found.empty()) return static_cast<int>(QDialog::Rejected);
       choose.List()->setCurrentItem(found.front());
-      choose.accept();
+      EXPECT_TRUE(ClickButton(&choose, "OK"));
       return choose.result();
     });
   }
@@ -806,7 +808,7 @@ TEST_F(ActionsDataSourceTest, SetDataSourceBindsTheSelectedActionsAndRebindsThei
 
   // Cancelled: nothing changes.
   CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
-    dialog.reject();
+    EXPECT_TRUE(ClickButton(&dialog, "Cancel"));
     return static_cast<int>(QDialog::Rejected);
   });
   ASSERT_TRUE(Run(Command::kDataSourceSet));

@@ -5,6 +5,7 @@
 
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/win_query_document.h"
+#include "editor/shell/editor_parts.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/test_paths.h"
 
@@ -14,8 +15,7 @@ namespace {
 class AppFileTemplateTest : public EditorTest {
  protected:
   void SetUp() override {
-    CAdminApplication::SetTemplateFactories(TemplateId::kApplicationFile,
-                                            ApplicationFileFactories());
+    RegisterEditorParts();
     EditorTest::SetUp();
   }
   void TearDown() override {

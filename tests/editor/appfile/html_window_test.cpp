@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QFile>
 #include <QTest>
 
 #include "core/text.h"
@@ -10,6 +11,7 @@
 #include "model/actions/search_specification.h"
 #include "model/query_specification.h"
 #include "tests/editor/appfile/appfile_fixture.h"
+#include "tests/editor/appfile/html_window_fixture.h"
 #include "tests/editor/controls/control_fixture.h"
 #include "tests/support/gui/input.h"
 
@@ -28,56 +30,59 @@ std::string Results(const CActionItem& item) {
   return bytes;
 }
 
-CActionItem* Named(CWinQueryDocument& document, const std::string& name) {
-  for (CActionItem* item : document.Tree().Items()) {
-    if (item->Name() == name) return item;
-  }
-  return nullptr;
-}
+using HtmlWindowEditingTest = HtmlWindowInEditorTest;
 
-TEST_F(HtmlWindowTest, TypedHtmlIsSavedWithBareCarriageReturnsWhileTheWindowIsOpen) {
-  auto document = NewDocument();
-  CActionItem* action = Add(document->Tree(), kActionResults);
-  document->SetModifiedFlag(false);
-  CHTMLWindow window;
-  window.BindToAction(kHtmlResults, document.get(), action);
-  EXPECT_EQ(action->FindWindow(kHtmlResults), &window);
-  EXPECT_FALSE(document->IsModified());
+TEST_F(HtmlWindowEditingTest, TypedHtmlIsSavedWithBareCarriageReturnsWhileTheWindowIsOpen) {
+  CWinQueryDocument* file = NewFile();
+  ASSERT_NE(file, nullptr);
+  CActionItem* action = file->Tree().InsertNew(kActionResults, "Show", file->Tree().Root(), 0);
+  CHTMLWindow* window = OpenText(file, action, Command::kAttrResultsHtml, kHtmlResults);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(action->FindWindow(kHtmlResults), window);
 
-  TypeText(window.Edit(), QString::fromUtf8("Café"));
-  QTest::keyClick(window.Edit(), Qt::Key_Return);
-  TypeText(window.Edit(), "<@VAR total>");
-  QTest::keyClick(window.Edit(), Qt::Key_Return);
-  TypeText(window.Edit(), QString::fromUtf8("Ünd"));
-  EXPECT_TRUE(document->IsModified());
+  TypeText(window->Edit(), QString::fromUtf8("Café"));
+  QTest::keyClick(window->Edit(), Qt::Key_Return);
+  TypeText(window->Edit(), "<@VAR total>");
+  QTest::keyClick(window->Edit(), Qt::Key_Return);
+  TypeText(window->Edit(), QString::fromUtf8("Ünd"));
+  EXPECT_TRUE(file->IsModified());
   EXPECT_TRUE(action->Flags() & kFlagResultsHtml);
 
-  auto reopened = SaveAndReopen(*document, FilePath("typed.vaf"));
-  ASSERT_NE(reopened, nullptr);
-  CActionItem* copy = Named(*reopened, action->Name());
-  ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(Results(*copy), "Caf\xC3\xA9\r<@VAR total>\r\xC3\x9Cnd");
-  window.OnCloseView();
+  Save("typed.vaf");
+  EXPECT_FALSE(file->IsModified());
+  EXPECT_EQ(SavedResults("typed.vaf", "Show"), "Caf\xC3\xA9\r<@VAR total>\r\xC3\x9Cnd");
+  ASSERT_TRUE(Run(Command::kFileClose));
+  QCoreApplication::processEvents();
   EXPECT_EQ(action->FindWindow(kHtmlResults), nullptr);
+  CloseFiles();
 }
 
-TEST_F(HtmlWindowTest, UneditedTextIsNeverWrittenBack) {
+TEST_F(HtmlWindowEditingTest, UneditedTextIsNeverWrittenBack) {
   // Windows-1252 with a no-break space, mixed line ends: not one byte may change.
   const std::string stored =
       "a\xA0"
       "b\r\nc\nd\r\t<@COL 1>\r";
-  auto document = NewDocument();
-  CActionItem* action = Add(document->Tree(), kActionResults);
+  CWinQueryDocument* file = NewFile();
+  ASSERT_NE(file, nullptr);
+  CActionItem* action = file->Tree().InsertNew(kActionResults, "Show", file->Tree().Root(), 0);
   SetResults(*action, stored);
-  document->SetModifiedFlag(false);
-  CHTMLWindow window;
-  window.BindToAction(kHtmlResults, document.get(), action);
-  EXPECT_FALSE(document->IsModified());
-  window.OnCloseView();
-  EXPECT_EQ(Results(*action), stored);
+  Save("unedited.vaf");
+  ASSERT_EQ(SavedResults("unedited.vaf", "Show"), stored);
+  ASSERT_NE(OpenText(file, action, Command::kAttrResultsHtml, kHtmlResults), nullptr);
+  EXPECT_FALSE(file->IsModified());
+  // Saved with the window open, and again after it closed.
+  QFile::remove(dir_.filePath("unedited.vaf"));
+  ASSERT_TRUE(Run(Command::kFileSave));
+  EXPECT_EQ(SavedResults("unedited.vaf", "Show"), stored);
+  ASSERT_TRUE(Run(Command::kFileClose));
+  QCoreApplication::processEvents();
+  QFile::remove(dir_.filePath("unedited.vaf"));
+  ASSERT_TRUE(Run(Command::kFileSave));
+  EXPECT_EQ(SavedResults("unedited.vaf", "Show"), stored);
+  CloseFiles();
 }
 
-TEST_F(HtmlWindowTest, EditedWindows1252TextStaysWindows1252WhenItFits) {
+TEST_F(HtmlWindowEditingTest, EditedWindows1252TextStaysWindows1252WhenItFits) {
   struct Case {
     const char* typed;
     std::string expected;
@@ -87,39 +92,46 @@ TEST_F(HtmlWindowTest, EditedWindows1252TextStaysWindows1252WhenItFits) {
       {"\xE2\x82\xAC", "caf\xE9\r\x80"},              // so does the euro sign
       {"\xE2\x86\x92", "caf\xC3\xA9\r\xE2\x86\x92"},  // an arrow does not: UTF-8
   };
+  int n = 0;
   for (const Case& c : cases) {
-    auto document = NewDocument();
-    CActionItem* action = Add(document->Tree(), kActionResults);
+    SCOPED_TRACE(c.typed);
+    CWinQueryDocument* file = NewFile();
+    ASSERT_NE(file, nullptr);
+    CActionItem* action = file->Tree().InsertNew(kActionResults, "Show", file->Tree().Root(), 0);
     SetResults(*action, "caf\xE9\r");
-    CHTMLWindow window;
-    window.BindToAction(kHtmlResults, document.get(), action);
-    window.Edit()->moveCursor(QTextCursor::End);
-    TypeText(window.Edit(), QString::fromUtf8(c.typed));
-    window.StoreText();
-    EXPECT_EQ(Results(*action), c.expected) << c.typed;
+    CHTMLWindow* window = OpenText(file, action, Command::kAttrResultsHtml, kHtmlResults);
+    ASSERT_NE(window, nullptr);
+    QTest::keyClick(window->Edit(), Qt::Key_End, Qt::ControlModifier);
+    TypeText(window->Edit(), QString::fromUtf8(c.typed));
+    std::string name = "case" + std::to_string(++n) + ".vaf";
+    Save(name.c_str());
+    EXPECT_EQ(SavedResults(name.c_str(), "Show"), c.expected);
+    CloseFiles();
   }
 }
 
-TEST_F(HtmlWindowTest, PresenceBitFollowsTheTextAndTheEditMarksItsOwnActionsParents) {
-  auto document = NewDocument();
-  CActionItem* group = Add(document->Tree(), kActionGroup);
-  CActionItem* action = Add(document->Tree(), kActionResults, group);
-  CActionItem* other_group = Add(document->Tree(), kActionGroup);
-  CActionItem* current = Add(document->Tree(), kActionResults, other_group);
-  document->SetCurrentAction(current);
+TEST_F(HtmlWindowEditingTest, PresenceBitFollowsTheTextAndTheEditMarksItsOwnActionsParents) {
+  CWinQueryDocument* file = NewFile();
+  ASSERT_NE(file, nullptr);
+  CActionTreeModel& tree = file->Tree();
+  CActionItem* group = tree.InsertNew(kActionGroup, "Group", tree.Root(), 0);
+  CActionItem* action = tree.InsertNew(kActionScript, "Run", group, 0);
+  CActionItem* other_group = tree.InsertNew(kActionGroup, "Other", tree.Root(), 1);
+  tree.InsertNew(kActionResults, "Elsewhere", other_group, 0);
   action->ClearFlags(kFlagNoResultsHtml);
-  document->SetModifiedFlag(false);
+  Save("bits.vaf");
   group->changed = other_group->changed = false;
 
-  CHTMLWindow window;
-  window.BindToAction(kHtmlNoResults, document.get(), action);
-  TypeText(window.Edit(), "x");
+  CHTMLWindow* window = OpenText(file, action, Command::kAttrNoResultsHtml, kHtmlNoResults);
+  ASSERT_NE(window, nullptr);
+  TypeText(window->Edit(), "x");
   EXPECT_TRUE(action->Flags() & kFlagNoResultsHtml);
-  EXPECT_TRUE(document->IsModified());
+  EXPECT_TRUE(file->IsModified());
   EXPECT_TRUE(group->changed);
   EXPECT_FALSE(other_group->changed);
-  QTest::keyClick(window.Edit(), Qt::Key_Backspace);
+  QTest::keyClick(window->Edit(), Qt::Key_Backspace);
   EXPECT_FALSE(action->Flags() & kFlagNoResultsHtml);
+  CloseFiles();
 }
 
 TEST_F(HtmlWindowTest, ReloadingAnEmptiedTextClearsTheControl) {

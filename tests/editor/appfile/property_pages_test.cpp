@@ -24,6 +24,7 @@
 #include "model/query_specification.h"
 #include "tests/editor/appfile/appfile_fixture.h"
 #include "tests/support/editor/editor_fixture.h"
+#include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 
 namespace velmo::test {
@@ -301,7 +302,7 @@ TEST_F(PropertyPagesTest, ChangeRunsTheDataSourceSelectionDialogOnTheAction) {
   // Cancelled: the action and the file stay as they were.
   CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Data Source Selection");
-    dialog.reject();
+    EXPECT_TRUE(ClickButton(&dialog, "Cancel"));
     return QDialog::Rejected;
   });
   QTest::mouseClick(page->ChangeButton(), Qt::LeftButton);

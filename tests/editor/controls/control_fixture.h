@@ -49,11 +49,13 @@ class ValueGrid : public CGridListCtrl {
                        QString::fromStdString(value->value)};
   }
   std::unique_ptr<CObject> CreateRowObject(const CColumnInfo* column) override {
+    if (!refused_name.empty() && column->GetName() == refused_name) return nullptr;
     auto row = std::make_unique<CValueInfo>();
     row->SetFromColumn(column);
     return row;
   }
   bool CanEditCell(int column, int) const override { return column >= 0 && column <= 1; }
+  std::string refused_name;  // a dropped column of this name makes no row
   bool IsComboColumn(int) const override { return false; }
   void SetCellText(int row, int column, const QString& text) override {
     auto* value = dynamic_cast<CValueInfo*>(bound_list->GetObjectAt(row));

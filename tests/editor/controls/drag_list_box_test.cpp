@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "editor/common/ds_pref.h"
@@ -68,6 +69,24 @@ struct ListWindow {
 };
 
 using ListBoxTest = ControlTest;
+
+TEST_F(ListBoxTest, ADoubleClickReachesTheOwnerWhetherTheItemWasSelectedOrNot) {
+  struct Case {
+    bool multiple;
+    bool selected_before;
+  };
+  for (Case c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+    SCOPED_TRACE(testing::Message() << c.multiple << c.selected_before);
+    ListWindow w({"a", "b", "c"}, c.multiple);
+    if (c.selected_before) QTest::mouseClick(w.list->viewport(), Qt::LeftButton, {}, w.Item(1));
+    QSignalSpy double_clicked(w.list, &QListWidget::itemDoubleClicked);
+    DoubleClick(w.list->viewport(), w.Item(1));
+    ASSERT_EQ(double_clicked.size(), 1);
+    EXPECT_EQ(double_clicked.front().front().value<QListWidgetItem*>(), w.list->item(1));
+    EXPECT_EQ(w.Selected(), "b");
+    EXPECT_EQ(w.Objects(), "abc");
+  }
+}
 
 TEST_F(ListBoxTest, DraggedSelectionMovesAsOneBlockInFrontOfTheDropItem) {
   struct Case {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -51,6 +52,32 @@ struct TreeWindow {
 };
 
 using TreeTest = ControlTest;
+
+TEST_F(TreeTest, ADoubleClickReachesTheOwnerAndOpensOrClosesTheItem) {
+  // Both trees, on an item first clicked (so selected) and on one not yet selected.
+  auto check = [](auto& w) {
+    for (bool selected_before : {false, true}) {
+      SCOPED_TRACE(selected_before);
+      QTreeWidgetItem* root = w.tree->topLevelItem(0);
+      QPoint at = w.tree->visualItemRect(root).center();
+      w.tree->clearSelection();
+      w.tree->setCurrentItem(nullptr);
+      if (selected_before) QTest::mouseClick(w.tree->viewport(), Qt::LeftButton, {}, at);
+      QSignalSpy double_clicked(w.tree, &QTreeWidget::itemDoubleClicked);
+      const bool open = root->isExpanded();
+      DoubleClick(w.tree->viewport(), at);
+      EXPECT_EQ(double_clicked.size(), 1);
+      EXPECT_NE(root->isExpanded(), open);
+      EXPECT_TRUE(root->isSelected());
+      QTest::qWait(CTreeCtrlEx::kEditDelayMs + 200);
+      EXPECT_EQ(w.tree->template findChildren<QLineEdit*>().size(), 0);
+    }
+  };
+  TreeWindow<RecordingTree> drag;
+  check(drag);
+  TreeWindow<CTreeCtrlEx> ex;
+  check(ex);
+}
 
 TEST_F(TreeTest, CtrlClickOnASelectedItemDeselectsItButADragKeepsIt) {
   TreeWindow<RecordingTree> w;

@@ -168,32 +168,40 @@ TEST_F(GridTest, RowsDraggedToAnotherWindowBecomeItsRows) {
   EXPECT_GT(target.window->Count(Msg::kContentChanged), 0);
 }
 
+TEST_F(GridTest, ARefusedDroppedColumnKeepsItsPlaceInTheInsertionRows) {
+  GridWindow source({0, 0}, {{"x", ""}, {"skip", ""}, {"y", ""}});
+  GridWindow target({400, 0}, {{"a", ""}, {"b", ""}});
+  target.grid->refused_name = "skip";
+  QTest::mouseClick(source.grid->viewport(), Qt::LeftButton, {}, source.Cell(0, 0));
+  QTest::mouseClick(source.grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, source.Cell(2, 0));
+  DragWithMouse(source.grid->viewport(), source.Cell(2, 0), target.grid->viewport(),
+                target.Cell(1, 0));
+  QApplication::processEvents();
+  // Dropped on b: x goes to row 1, the refused column takes row 2 in passing, y goes to row 3.
+  EXPECT_EQ(target.Names(), (std::vector<std::string>{"a", "x", "b", "y"}));
+  EXPECT_EQ(target.RowNames(), target.Names());
+}
+
 TEST_F(GridTest, DropsFromAnotherDataSourceOrTableAreRefused) {
-  GridWindow w({0, 0});
+  GridWindow w({400, 0});
   w.grid->SetDataSourceName("Shop");
   w.grid->SetTableName("orders");
-  CDSPref other;
-  other.SetText(DSText::kName, "Stock");
-  CTableDragList& payload = TableDragList();
-  payload.RemoveAll();
-  CTableInfo table;
-  table.SetName("items");
-  auto column = std::make_unique<CColumnInfo>();
-  column->SetName("sku");
-  table.Columns().AppendObject(std::move(column));
-  payload.AddTable(&table);
-  payload.source = &other;
+  // Rows of another grid, dragged over with the mouse.
+  auto drag_from = [&w](const char* source_name, const char* table) {
+    GridWindow source({0, 0}, {{"sku", ""}});
+    source.grid->SetDataSourceName(source_name);
+    dynamic_cast<CValueInfo*>(source.objects.GetObjectAt(0))->SetTable(table);
+    DragWithMouse(source.grid->viewport(), source.Cell(0, 0), w.grid->viewport(), QPoint(50, 50));
+    QApplication::processEvents();
+  };
 
   CScriptedUi::Get().QueueAnswer(Answer::kOk);
-  EXPECT_EQ(w.grid->OnDropItems(&payload), 0);
+  drag_from("Stock", "orders");
   ASSERT_EQ(CScriptedUi::Get().Messages().size(), 1u);
   EXPECT_TRUE(CScriptedUi::Get().Messages()[0].text.contains("\"Shop\" and \"Stock\""));
 
-  CDSPref same;
-  same.SetText(DSText::kName, "shop");
-  payload.source = &same;
   CScriptedUi::Get().QueueAnswer(Answer::kOk);
-  EXPECT_EQ(w.grid->OnDropItems(&payload), 0);
+  drag_from("shop", "items");
   EXPECT_TRUE(CScriptedUi::Get().Messages().back().text.contains("only one table"));
   EXPECT_EQ(w.grid->RowCount(), 0);
 
@@ -337,14 +345,12 @@ TEST_F(GridTest, DoubleClickEditsACustomColumnsText) {
     ClickButton(&dialog, "OK");
     return QDialog::Accepted;
   });
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, w.Cell(0, 0));
-  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, w.Cell(0, 0));
-  if (grid->IsEditing()) grid->EndEdit(false);
+  DoubleClick(grid->viewport(), w.Cell(0, 0));
+  EXPECT_FALSE(grid->IsEditing());
   EXPECT_EQ(w.Names()[0], "a * b");
   EXPECT_EQ(grid->RowText(0, 0), "a * b");
   // A real column has no custom text: no dialog opens.
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, w.Cell(1, 0));
-  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, w.Cell(1, 0));
+  DoubleClick(grid->viewport(), w.Cell(1, 0));
   EXPECT_EQ(CScriptedUi::Get().DialogTitles().size(), 1u);
 }
 

@@ -301,10 +301,12 @@ TEST_F(SmartEditTest, GreyItemsCannotBeChosen) {
   for (const char* text : {"=", "Contains", "<"}) combo->addItem(text);
   EXPECT_EQ(combo->SetItemGrey("Contains", true), 1);
   EXPECT_EQ(combo->SetItemGrey("missing", true), -1);
-  combo->setCurrentIndex(2);
-  emit combo->activated(2);
-  combo->setCurrentIndex(1);
-  emit combo->activated(1);
+  window.show();
+  combo->setFocus();
+  // Chosen with the keys: the last item, then the grey one above it, which gives way.
+  QTest::keyClick(combo, Qt::Key_End);
+  EXPECT_EQ(combo->currentIndex(), 2);
+  QTest::keyClick(combo, Qt::Key_Up);
   EXPECT_EQ(combo->currentIndex(), 2);
   QApplication::processEvents();
   EXPECT_EQ(window.Count(Msg::kComboItemChosen), 1);

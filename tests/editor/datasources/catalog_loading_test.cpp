@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QTest>
+#include <fstream>
+#include <iterator>
 
 #include "editor/common/catalog.h"
 #include "editor/common/preferences_file.h"
@@ -8,6 +11,7 @@
 #include "editor/datasources/remembered_tables.h"
 #include "editor/datasources/select_tables_dialog.h"
 #include "editor/datasources/type_managers.h"
+#include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 #include "tests/support/odbc_test_env.h"
 
@@ -46,10 +50,7 @@ class CatalogLoadingTest : public testing::Test {
     sqlite_.SetText(DSText::kName, "Local");
     sqlite_.SetText(DSText::kHost, OdbcTestEnvironment::kSqliteDsn);
   }
-  void TearDown() override {
-    SetSelectTablesRunner(RunSelectTablesDialog);
-    EXPECT_TRUE(CScriptedUi::Get().Done());
-  }
+  void TearDown() override { EXPECT_TRUE(CScriptedUi::Get().Done()); }
 
   void Sqlite(const std::string& sql) {
     ASSERT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kSqliteDsn, "", "", sql), "") << sql;
@@ -108,13 +109,16 @@ TEST_F(CatalogLoadingTest, ARememberedChoiceFiltersFewTablesUnlessItNamesNoneOfT
 
 TEST_F(CatalogLoadingTest, ManyTablesAreChosenInTheDialogUnderTheLoginsUser) {
   MakeTables(26);
-  std::vector<std::string> asked;
-  SetSelectTablesRunner([&](const std::string& source, const std::string& user, CObList& tables,
-                            QWidget*) -> std::unique_ptr<CObList> {
-    asked = {source, user, std::to_string(tables.GetCount())};
-    auto chosen = std::make_unique<CObList>();
-    chosen->AppendObject(tables.RemoveAt(0));
-    return chosen;
+  // In the dialog, every table starts available; the first is moved over by a double click.
+  int offered = 0;
+  CScriptedUi::Get().QueueDialog([&offered](QDialog& dialog) {
+    auto& select = dynamic_cast<CSelectTablesDlg&>(dialog);
+    QListWidget* available = select.AvailableList();
+    offered = available->count();
+    test::DoubleClick(available->viewport(),
+                      available->visualItemRect(available->item(0)).center());
+    EXPECT_TRUE(test::ClickButton(&dialog, "OK"));
+    return QDialog::Rejected;
   });
   CDataSourceInfo info(sqlite_);
   // The login typed in a login prompt is the one the choice is kept under.
@@ -122,13 +126,15 @@ TEST_F(CatalogLoadingTest, ManyTablesAreChosenInTheDialogUnderTheLoginsUser) {
   ASSERT_EQ(info.Connect(), Status::Ok);
   std::unique_ptr<CObList> tables;
   ASSERT_EQ(info.GetTables("Local", tables, true), Status::Ok);
-  EXPECT_EQ(asked, (std::vector<std::string>{"Local", "typed", "26"}));
+  EXPECT_EQ(offered, 26);
+  EXPECT_EQ(ReadRememberedTables("Local", "typed"), (std::vector<std::string>{"t0"}));
   ASSERT_NE(tables, nullptr);
   ASSERT_EQ(tables->GetCount(), 1u);
   EXPECT_EQ(static_cast<CTableInfo*>(tables->GetObjectAt(0))->Columns().GetCount(), 1u);
 
-  SetSelectTablesRunner([](const std::string&, const std::string&, CObList&, QWidget*) {
-    return std::unique_ptr<CObList>();
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    EXPECT_TRUE(test::ClickButton(&dialog, "Cancel"));
+    return QDialog::Rejected;
   });
   ASSERT_EQ(info.ChooseTables(tables, false), Status::Ok);
   EXPECT_EQ(tables, nullptr);  // cancelled
@@ -238,20 +244,37 @@ TEST_F(SelectTablesTest, OkRemembersTheChoiceAndHandsOverExactlyTheChosenTables)
   ASSERT_TRUE(SaveRememberedTables("Local", "ann", {"T1", "t2"}));
   CSelectTablesDlg dialog("Local", "ann", nullptr);
   dialog.SetTables(&thirty);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
   // Exact names only: "t1" never also takes "t10" to "t19".
   ASSERT_EQ(dialog.UseList()->count(), 2);
   EXPECT_EQ(dialog.UseList()->item(0)->text(), "t1");
-  // Move t29 over, drop t2 again.
-  dialog.AvailableList()->findItems("t29", Qt::MatchExactly).front()->setSelected(true);
-  emit dialog.UseList()->droppedFromOther();
-  dialog.UseList()->findItems("t2", Qt::MatchExactly).front()->setSelected(true);
-  emit dialog.AvailableList()->droppedFromOther();
-  dialog.accept();
+  // A double click moves t29 over, another takes t2 back.
+  auto double_click = [](QListWidget* list, const char* name) {
+    QListWidgetItem* entry = list->findItems(name, Qt::MatchExactly).front();
+    list->scrollToItem(entry);
+    test::DoubleClick(list->viewport(), list->visualItemRect(entry).center());
+  };
+  double_click(dialog.AvailableList(), "t29");
+  double_click(dialog.UseList(), "t2");
+  ASSERT_TRUE(test::ClickButton(&dialog, "OK"));
   std::unique_ptr<CObList> chosen = dialog.TakeResult();
   EXPECT_EQ(Names(chosen.get()), (std::vector<std::string>{"t1", "t29"}));
   EXPECT_EQ(thirty.GetCount(), 28u);
   EXPECT_EQ(ReadRememberedTables("Local", "ann"), (std::vector<std::string>{"t1", "t29"}));
   EXPECT_EQ(ReadRememberedTables("Local", "bob"), std::nullopt);
+  // The record as the file holds it: key 'mTbl' as a little-endian number, type 1, the length,
+  // a head of 129 bytes with the name and its NUL, each name and a TAB, then two zero bytes.
+  std::ifstream in(CPreferencesFile::DefaultPath(), std::ios::binary);
+  std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string head = std::string("Local(ann)") + std::string(119, '\0');
+  std::string payload = head + "t1\tt29\t" + std::string(2, '\0');
+  std::string record = std::string("lbTm\x01\x00", 6);
+  record += static_cast<char>(payload.size());
+  record += std::string(3, '\0');
+  record += payload;
+  ASSERT_GE(file.size(), record.size());
+  EXPECT_EQ(file.substr(file.size() - record.size()), record);
 
   // A head of 129 bytes holds at most 128 of the name.
   EXPECT_FALSE(SaveRememberedTables(std::string(130, 'x'), "", {"t1"}));

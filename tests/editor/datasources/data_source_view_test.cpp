@@ -31,9 +31,15 @@ namespace {
 
 namespace oci = velmo::test::oci_standin;
 
-// Expands as a click does; the node loads once the click has been handled.
+// Expands with a double click on the node; it loads once the click has been handled.
 void Expand(QTreeWidgetItem* item) {
-  item->setExpanded(true);
+  QTreeWidget* tree = item->treeWidget();
+  for (QTreeWidgetItem* at = item->parent(); at != nullptr; at = at->parent()) {
+    at->setExpanded(true);
+  }
+  tree->scrollToItem(item);
+  QCoreApplication::processEvents();
+  if (!item->isExpanded()) DoubleClick(tree->viewport(), tree->visualItemRect(item).center());
   QCoreApplication::processEvents();
 }
 
@@ -63,10 +69,7 @@ class DataSourceViewTest : public EditorTest {
     ASSERT_NE(view, nullptr);
     Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
   }
-  void TearDown() override {
-    SetSelectTablesRunner(RunSelectTablesDialog);
-    EditorTest::TearDown();
-  }
+  void TearDown() override { EditorTest::TearDown(); }
 
   static void Sqlite(const std::string& sql) {
     ASSERT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kSqliteDsn, "", "", sql), "") << sql;
@@ -275,7 +278,7 @@ TEST_F(DataSourceViewTest, ARememberedLoginIsStoredEncipheredAndUsedWithoutAskin
     dialog.findChildren<QLineEdit*>()[0]->setText(OdbcTestEnvironment::kPostgresUser);
     dialog.findChildren<QLineEdit*>()[1]->setText(OdbcTestEnvironment::kPostgresPassword);
     dialog.findChild<QCheckBox*>()->setChecked(true);
-    dialog.accept();
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
     return dialog.result();
   });
   Expand(pg);
@@ -358,7 +361,7 @@ TEST_F(DataSourceViewTest, NewAndModifyFollowTheDataSourceFileAndARenameReplaces
     auto* rows = dialog.findChild<QTableWidget*>("keywords");
     rows->item(0, 0)->setText("Database");
     rows->item(0, 1)->setText("/tmp/fresh.db");
-    dialog.accept();
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
     return QDialog::Accepted;
   });
   view->OnDataSourceCommand(Command::kDataSourceNewOdbc);
@@ -369,7 +372,7 @@ TEST_F(DataSourceViewTest, NewAndModifyFollowTheDataSourceFileAndARenameReplaces
   Select(fresh);
   CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
     dialog.findChild<QLineEdit*>("name")->setText("renamed");
-    dialog.accept();
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
     return QDialog::Accepted;
   });
   view->OnDataSourceCommand(Command::kDataSourceModify);
@@ -382,7 +385,7 @@ TEST_F(DataSourceViewTest, NewAndModifyFollowTheDataSourceFileAndARenameReplaces
   // A cancelled dialog changes nothing.
   Select(Node("renamed"));
   CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
-    dialog.reject();
+    EXPECT_TRUE(ClickButton(&dialog, "Cancel"));
     return QDialog::Rejected;
   });
   view->OnDataSourceCommand(Command::kDataSourceModify);
@@ -504,12 +507,11 @@ TEST_F(DataSourceViewTest, AChoiceOfThreeOutOfThirtyTablesIsRememberedForTheNext
     QListWidget* available = select.AvailableList();
     for (const char* name : {"orders", "t3", "t7"}) {
       QListWidgetItem* entry = available->findItems(name, Qt::MatchExactly).front();
-      available->clearSelection();
-      entry->setSelected(true);
-      emit available->itemDoubleClicked(entry);
+      available->scrollToItem(entry);
+      DoubleClick(available->viewport(), available->visualItemRect(entry).center());
     }
-    dialog.accept();
-    return dialog.result();
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
+    return QDialog::Rejected;
   };
   CScriptedUi::Get().QueueDialog(choose_three);
   QTreeWidgetItem* item = Quiet(OdbcTestEnvironment::kSqliteDsn);
@@ -523,8 +525,8 @@ TEST_F(DataSourceViewTest, AChoiceOfThreeOutOfThirtyTablesIsRememberedForTheNext
     for (int i = 0; i < select.UseList()->count(); ++i) used << select.UseList()->item(i)->text();
     used.sort();
     EXPECT_EQ(used, (QStringList{"orders", "t3", "t7"}));
-    dialog.accept();
-    return dialog.result();
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
+    return QDialog::Rejected;
   });
   CDataSourceView again;
   QTreeWidgetItem* second = again.FindNode(OdbcTestEnvironment::kSqliteDsn, kOdbcSource);

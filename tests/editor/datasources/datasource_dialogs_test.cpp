@@ -4,16 +4,22 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <map>
 
 #include "editor/common/ds_pref.h"
 #include "editor/datasources/data_source_info.h"
 #include "editor/datasources/datasource_dialogs.h"
+#include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 #include "tests/support/odbc_test_env.h"
 
 namespace velmo {
 namespace {
+
+using test::ClickButton;
+using test::ClickNamedButton;
+using test::RetypeNamedEdit;
 
 using test::CScriptedUi;
 using test::OdbcTestEnvironment;
@@ -59,14 +65,15 @@ class DataSourceDialogTest : public testing::Test {
 
 TEST_F(DataSourceDialogTest, OracleDialogWantsANameAndAConnectString) {
   COCIDataSourceDlg dialog;
+  dialog.show();
   EXPECT_EQ(dialog.GetName(), "Untitled");
   EXPECT_FALSE(OkButton(dialog)->isEnabled());
-  dialog.findChild<QLineEdit*>("connectString")->setText("scott@orcl");
+  ASSERT_TRUE(RetypeNamedEdit(&dialog, "connectString", "scott@orcl"));
   EXPECT_TRUE(OkButton(dialog)->isEnabled());
-  dialog.findChild<QLineEdit*>("name")->clear();
+  ASSERT_TRUE(RetypeNamedEdit(&dialog, "name", QString()));
   EXPECT_FALSE(OkButton(dialog)->isEnabled());
-  dialog.findChild<QLineEdit*>("name")->setText("Ledger");
-  dialog.findChild<QLineEdit*>("connectString")->setText(QString(256, 'x'));
+  ASSERT_TRUE(RetypeNamedEdit(&dialog, "name", "Ledger"));
+  ASSERT_TRUE(RetypeNamedEdit(&dialog, "connectString", QString(256, 'x')));
   EXPECT_FALSE(OkButton(dialog)->isEnabled());  // longer than 255
 }
 
@@ -74,7 +81,8 @@ TEST_F(DataSourceDialogTest, LoginDialogClosesOnlyOnceConnected) {
   CDataSourceLoginDlg orphan;
   orphan.SetDataSource(nullptr, "Sales");
   CScriptedUi::Get().QueueAnswer(Answer::kOk);
-  orphan.accept();
+  orphan.show();
+  ASSERT_TRUE(ClickButton(&orphan, "OK"));
   EXPECT_NE(orphan.result(), QDialog::Accepted);
   ASSERT_EQ(CScriptedUi::Get().Messages().size(), 1u);
   EXPECT_TRUE(CScriptedUi::Get().Messages()[0].text.contains("\"Sales\""));
@@ -88,11 +96,12 @@ TEST_F(DataSourceDialogTest, LoginDialogClosesOnlyOnceConnected) {
   dialog.SetDataSource(&info, "Sales");
   EXPECT_EQ(dialog.windowTitle(), "Sales");
   dialog.SetLogin(OdbcTestEnvironment::kPostgresUser, "wrong", true);
+  dialog.show();
   CScriptedUi::Get().QueueAnswer(Answer::kOk);
-  dialog.accept();
+  ASSERT_TRUE(ClickButton(&dialog, "OK"));
   EXPECT_NE(dialog.result(), QDialog::Accepted);
-  dialog.findChild<QLineEdit*>("password")->setText(OdbcTestEnvironment::kPostgresPassword);
-  dialog.accept();
+  ASSERT_TRUE(RetypeNamedEdit(&dialog, "password", OdbcTestEnvironment::kPostgresPassword));
+  ASSERT_TRUE(ClickButton(&dialog, "OK"));
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(dialog.GetUser(), OdbcTestEnvironment::kPostgresUser);
   EXPECT_TRUE(dialog.GetRemember());
@@ -113,41 +122,46 @@ TEST_F(DataSourceDialogTest, DalDialogBrowsesHostsDbmsAndDatabases) {
   EXPECT_EQ(dialog.findChild<QLineEdit*>("name")->text(), "Untitled Data Source");
   EXPECT_FALSE(OkButton(dialog)->isEnabled());
 
-  host->setCurrentIndex(0);
-  emit host->activated(0);
-  dialog.findChild<QLineEdit*>("user")->setText("ann");
-  dialog.findChild<QPushButton*>("getDbms")->click();
+  dialog.show();
+  // The user picks with the keys, as from the list.
+  auto choose = [](QComboBox* combo, int index) {
+    combo->setFocus();
+    for (int step = 0; step < 10 && combo->currentIndex() != index; ++step) {
+      QTest::keyClick(combo, combo->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+    }
+    ASSERT_EQ(combo->currentIndex(), index);
+  };
+  choose(host, 0);
+  ASSERT_TRUE(RetypeNamedEdit(&dialog, "user", "ann"));
+  ASSERT_TRUE(ClickNamedButton(&dialog, "getDbms"));
   ASSERT_EQ(dbms->count(), 2);
   EXPECT_EQ(dbms->currentText(), "east-dbms");
-  dialog.findChild<QPushButton*>("getDatabases")->click();
+  ASSERT_TRUE(ClickNamedButton(&dialog, "getDatabases"));
   EXPECT_EQ(database->currentText(), "east-db");
   EXPECT_TRUE(OkButton(dialog)->isEnabled());
 
   // Another DBMS drops the database until its list is fetched again.
-  dbms->setCurrentIndex(1);
-  emit dbms->activated(1);
+  choose(dbms, 1);
   EXPECT_EQ(database->count(), 0);
   EXPECT_FALSE(OkButton(dialog)->isEnabled());
-  dialog.findChild<QPushButton*>("getDatabases")->click();
+  ASSERT_TRUE(ClickNamedButton(&dialog, "getDatabases"));
   EXPECT_TRUE(OkButton(dialog)->isEnabled());
 
   // A host that refuses the login.
-  host->setCurrentIndex(1);
-  emit host->activated(1);
+  choose(host, 1);
   EXPECT_EQ(dialog.findChild<QLineEdit*>("user")->text(), "");
-  dialog.findChild<QLineEdit*>("user")->setText("bob");
+  ASSERT_TRUE(RetypeNamedEdit(&dialog, "user", "bob"));
   CScriptedUi::Get().QueueAnswer(Answer::kOk);
-  dialog.findChild<QPushButton*>("getDbms")->click();
+  ASSERT_TRUE(ClickNamedButton(&dialog, "getDbms"));
   EXPECT_EQ(dbms->count(), 0);
 
   // Back to the first host: its session and login again, without a new login.
-  host->setCurrentIndex(0);
-  emit host->activated(0);
+  choose(host, 0);
   EXPECT_EQ(dialog.findChild<QLineEdit*>("user")->text(), "ann");
   EXPECT_EQ(dbms->count(), 2);
   EXPECT_EQ(server_.sessions, 2);
-  dialog.findChild<QPushButton*>("getDatabases")->click();
-  dialog.accept();
+  ASSERT_TRUE(ClickNamedButton(&dialog, "getDatabases"));
+  ASSERT_TRUE(ClickButton(&dialog, "OK"));
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   CDSPref chosen;
   dialog.GetDefinition(&chosen);

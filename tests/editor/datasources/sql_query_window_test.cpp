@@ -17,6 +17,7 @@
 #include "editor/datasources/data_source_dialog.h"
 #include "editor/datasources/data_source_view.h"
 #include "editor/datasources/sql_query_window.h"
+#include "editor/shell/editor_parts.h"
 #include "model/actions/custom_specification.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/input.h"
@@ -49,7 +50,7 @@ class SqlQueryWindowTest : public EditorTest {
  protected:
   void SetUp() override {
     OdbcTestEnvironment::Get();
-    CAdminApplication::SetTemplateFactories(TemplateId::kSqlQuery, SqlQueryFactories());
+    RegisterEditorParts();
     EditorTest::SetUp();
     App().OpenSqlQueryWindow();
     ASSERT_TRUE(App().IsSqlQueryWindowOpen());
@@ -342,8 +343,16 @@ TEST_F(SqlQueryWindowTest, InsertTogglesOverwriteAndADoubleClickSelectsOneWord) 
   QTextCursor at = pane->textCursor();
   at.setPosition(3);
   QRect place = pane->cursorRect(at);
-  QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, place.center() + QPoint(2, 0));
+  DoubleClick(pane->viewport(), place.center() + QPoint(2, 0));
   EXPECT_EQ(pane->textCursor().selectedText(), "owner_name");
+}
+
+// The entry of the Data Source Selection dialog's list that shows the name.
+QPoint EntryPoint(CDataSourceDlg& dialog, const char* name) {
+  QList<QListWidgetItem*> found = dialog.List()->findItems(name, Qt::MatchExactly);
+  EXPECT_EQ(found.size(), 1) << name;
+  if (found.isEmpty()) return {};
+  return dialog.List()->visualItemRect(found.front()).center();
 }
 
 TEST_F(SqlQueryWindowTest, SetDataSourceTakesOnlyATestedChoice) {
@@ -352,17 +361,15 @@ TEST_F(SqlQueryWindowTest, SetDataSourceTakesOnlyATestedChoice) {
   CScriptedUi::Get().QueueDialog([&runs](QDialog& dialog) {
     ++runs;
     auto& choose = dynamic_cast<CDataSourceDlg&>(dialog);
-    QList<QListWidgetItem*> found =
-        choose.List()->findItems(OdbcTestEnvironment::kPostgresDsn, Qt::MatchExactly);
-    EXPECT_EQ(found.size(), 1);
-    choose.List()->setCurrentItem(found.front());
+    QTest::mouseClick(choose.List()->viewport(), Qt::LeftButton, {},
+                      EntryPoint(choose, OdbcTestEnvironment::kPostgresDsn));
     EXPECT_TRUE(choose.OkButton()->isEnabled());
-    choose.UserEdit()->setText(OdbcTestEnvironment::kPostgresUser);
-    choose.PasswordEdit()->setText("wrong");
+    EXPECT_TRUE(RetypeNamedEdit(&choose, "user", OdbcTestEnvironment::kPostgresUser));
+    EXPECT_TRUE(RetypeNamedEdit(&choose, "password", "wrong"));
     CScriptedUi::Get().QueueAnswer(Answer::kOk);
-    choose.accept();
-    EXPECT_TRUE(choose.isVisible() || choose.result() != QDialog::Accepted);
-    choose.reject();
+    EXPECT_TRUE(ClickButton(&choose, "OK"));
+    EXPECT_TRUE(choose.isVisible());
+    EXPECT_TRUE(ClickButton(&choose, "Cancel"));
     return QDialog::Rejected;
   });
   ASSERT_TRUE(Run(Command::kDataSourceSet));
@@ -371,14 +378,16 @@ TEST_F(SqlQueryWindowTest, SetDataSourceTakesOnlyATestedChoice) {
   EXPECT_TRUE(CScriptedUi::Get().Messages().back().text.startsWith(
       "Couldn't connect to the data source \"velmo_pg\""));
 
-  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+  // A double click on an entry is OK, with the login typed before.
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) -> int {
     auto& choose = dynamic_cast<CDataSourceDlg&>(dialog);
-    choose.List()->setCurrentItem(
-        choose.List()->findItems(OdbcTestEnvironment::kPostgresDsn, Qt::MatchExactly).front());
-    choose.UserEdit()->setText(OdbcTestEnvironment::kPostgresUser);
-    choose.PasswordEdit()->setText(OdbcTestEnvironment::kPostgresPassword);
-    choose.accept();
-    return choose.result();
+    QPoint entry = EntryPoint(choose, OdbcTestEnvironment::kPostgresDsn);
+    QTest::mouseClick(choose.List()->viewport(), Qt::LeftButton, {}, entry);
+    EXPECT_TRUE(RetypeNamedEdit(&choose, "user", OdbcTestEnvironment::kPostgresUser));
+    EXPECT_TRUE(RetypeNamedEdit(&choose, "password", OdbcTestEnvironment::kPostgresPassword));
+    DoubleClick(choose.List()->viewport(), entry);
+    EXPECT_TRUE(QTest::qWaitFor([&choose] { return !choose.isVisible(); }));
+    return QDialog::Rejected;
   });
   ASSERT_TRUE(Run(Command::kDataSourceSet));
   EXPECT_EQ(document->Definition().TypeCode(), kOdbcSource);
@@ -386,14 +395,15 @@ TEST_F(SqlQueryWindowTest, SetDataSourceTakesOnlyATestedChoice) {
   EXPECT_EQ(document->Definition().GetUser(), OdbcTestEnvironment::kPostgresUser);
   EXPECT_EQ(view->DataSourceLabel()->text(), "velmo_pg");
 
-  // The next run starts from the window's data source and its login.
+  // The next run starts from the window's data source and its login; another entry has none.
   CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
     auto& choose = dynamic_cast<CDataSourceDlg&>(dialog);
     EXPECT_EQ(choose.List()->currentItem()->text(), "velmo_pg");
     EXPECT_EQ(choose.UserEdit()->text(), OdbcTestEnvironment::kPostgresUser);
-    choose.List()->setCurrentRow(choose.List()->currentRow() == 0 ? 1 : 0);
+    QTest::mouseClick(choose.List()->viewport(), Qt::LeftButton, {},
+                      EntryPoint(choose, OdbcTestEnvironment::kSqliteDsn));
     EXPECT_EQ(choose.UserEdit()->text(), "");
-    choose.reject();
+    EXPECT_TRUE(ClickButton(&choose, "Cancel"));
     return QDialog::Rejected;
   });
   ASSERT_TRUE(Run(Command::kDataSourceSet));

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <fstream>
 #include <sstream>
 
@@ -13,12 +14,14 @@
 #include "editor/datasources/odbc_data_source_dialog.h"
 #include "editor/datasources/odbc_installer.h"
 #include "editor/datasources/type_managers.h"
+#include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 #include "tests/support/odbc_test_env.h"
 
 namespace velmo {
 namespace {
 
+using test::ClickButton;
 using test::CScriptedUi;
 using test::OdbcTestEnvironment;
 
@@ -98,23 +101,23 @@ TEST_F(TypeManagerTest, OdbcDataSourcesAreMadeChangedAndRemovedInTheirOwnFiles) 
     Child<QLineEdit>(dialog, "name")->setText("scratch");
     auto* remove = Child<QPushButton>(dialog, "remove");
     EXPECT_FALSE(remove->isEnabled());  // nothing to remove yet
-    Child<QPushButton>(dialog, "add")->click();
+    QTest::mouseClick(Child<QPushButton>(dialog, "add"), Qt::LeftButton);
     auto* rows = Child<QTableWidget>(dialog, "keywords");
     rows->item(0, 0)->setText("Database");
     rows->item(0, 1)->setText("/tmp/scratch.db");
     // A new row is the current one: Tab goes on to its own value, and Remove takes it.
-    Child<QPushButton>(dialog, "add")->click();
+    QTest::mouseClick(Child<QPushButton>(dialog, "add"), Qt::LeftButton);
     EXPECT_EQ(rows->currentRow(), 1);
-    remove->click();
+    QTest::mouseClick(remove, Qt::LeftButton);
     EXPECT_EQ(rows->rowCount(), 1);
     rows->setCurrentCell(0, 0);
-    remove->click();
+    QTest::mouseClick(remove, Qt::LeftButton);
     EXPECT_EQ(rows->rowCount(), 0);
     EXPECT_FALSE(remove->isEnabled());
-    Child<QPushButton>(dialog, "add")->click();
+    QTest::mouseClick(Child<QPushButton>(dialog, "add"), Qt::LeftButton);
     rows->item(0, 0)->setText("Database");
     rows->item(0, 1)->setText("/tmp/scratch.db");
-    dialog.accept();
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
     return QDialog::Accepted;
   });
   ASSERT_EQ(odbc->NewDataSource(nullptr), Status::Ok);
@@ -127,7 +130,7 @@ TEST_F(TypeManagerTest, OdbcDataSourcesAreMadeChangedAndRemovedInTheirOwnFiles) 
     EXPECT_EQ(Child<QLineEdit>(dialog, "name")->text(), "scratch");
     EXPECT_EQ(Child<QTableWidget>(dialog, "keywords")->item(0, 1)->text(), "/tmp/scratch.db");
     Child<QRadioButton>(dialog, "system")->setChecked(true);
-    dialog.accept();
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
     return QDialog::Accepted;
   });
   ASSERT_EQ(odbc->ConfigureDataSource(nullptr, "scratch"), Status::Ok);
@@ -161,7 +164,7 @@ TEST_F(TypeManagerTest, OdbcDialogRefusesTextsThatWouldRewriteTheFileAndTakenNam
     fresh.findChild<QTableWidget*>("keywords")->item(0, 0)->setText(bad.key);
     fresh.findChild<QTableWidget*>("keywords")->item(0, 1)->setText(bad.value);
     CScriptedUi::Get().QueueAnswer(Answer::kOk);
-    fresh.accept();
+    EXPECT_TRUE(ClickButton(&fresh, "OK"));
     EXPECT_NE(fresh.result(), QDialog::Accepted) << bad.name << " " << bad.key;
   }
   EXPECT_EQ(CScriptedUi::Get().Messages().size(), 4u);
@@ -175,7 +178,7 @@ TEST_F(TypeManagerTest, OracleDefinitionsAreRenamedWithoutLeavingTheOldName) {
     EXPECT_EQ(Child<QLineEdit>(dialog, "name")->text(), "Untitled");
     Child<QLineEdit>(dialog, "name")->setText("Ledger");
     Child<QLineEdit>(dialog, "connectString")->setText("scott@orcl");
-    dialog.accept();
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
     return QDialog::Accepted;
   });
   ASSERT_EQ(oracle->NewDataSource(nullptr), Status::Ok);
@@ -188,7 +191,7 @@ TEST_F(TypeManagerTest, OracleDefinitionsAreRenamedWithoutLeavingTheOldName) {
   ASSERT_EQ(oracle->SaveDefinition("Ledger", read), Status::Ok);
   CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
     Child<QLineEdit>(dialog, "name")->setText("Ledger 2");
-    dialog.accept();
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
     return QDialog::Accepted;
   });
   ASSERT_EQ(oracle->ConfigureDataSource(nullptr, "Ledger"), Status::Ok);
@@ -216,8 +219,9 @@ TEST_F(TypeManagerTest, NewDalDefinitionsAreStoredAsDalOnlyWhenComplete) {
       values.SetText(DSText::kDatabase, database);
       values.SetText(DSText::kDBMSName, "brand");
       dal_dialog.SetDefinition(&values);
-      dialog.accept();
-      return QDialog::Accepted;
+      // Without a database OK stays greyed, and the user can only cancel.
+      EXPECT_EQ(ClickButton(&dialog, "OK"), *database != '\0');
+      return QDialog::Rejected;
     };
   };
   CScriptedUi::Get().QueueDialog(fill(""));

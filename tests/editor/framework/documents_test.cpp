@@ -150,15 +150,21 @@ TEST_F(DocumentsTest, WindowMenuListsTheOpenWindowsAndActivatesTheChosenOne) {
   frame.SetWindowMenu(&menu);
   Template().OpenDocumentFile({});
   Template().OpenDocumentFile({});
-  emit menu.aboutToShow();
+  // The menu fills itself each time it opens; a key then closes it or chooses an entry.
+  auto open = [&menu](Qt::Key key) {
+    menu.popup(QPoint(10, 10));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    QTest::keyClick(&menu, key);
+  };
+  open(Qt::Key_Escape);
   QList<QAction*> items = menu.actions();
   ASSERT_EQ(items.size(), 4);  // Cascade, a separator, two windows
   EXPECT_EQ(items[2]->text(), QStringLiteral("&1 Untitled1"));
   EXPECT_FALSE(items[2]->isChecked());
   EXPECT_TRUE(items[3]->isChecked());
-  items[2]->trigger();
+  open(Qt::Key_1);
   EXPECT_EQ(frame.MDIGetActive()->windowTitle(), QStringLiteral("Untitled1"));
-  emit menu.aboutToShow();
+  open(Qt::Key_Escape);
   EXPECT_EQ(menu.actions().size(), 4);
 }
 

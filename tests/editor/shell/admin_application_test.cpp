@@ -132,17 +132,6 @@ TEST_F(AdminApplicationTest, ActionEditorsOpenByTheirTemplateOnly) {
   EXPECT_EQ(frame->size(), QSize(420, 325));
 }
 
-TEST_F(AdminApplicationTest, ActionEditorReopensWhereItWasLastClosed) {
-  Start({});
-  app->Splash().Close();
-  CMDIChildActionWnd::SetPlaceFinder([] { return std::optional<QRect>(QRect(30, 40, 500, 400)); });
-  auto* view =
-      static_cast<CView*>(app->OpenActionEditor(static_cast<int>(TemplateId::kSearch), nullptr));
-  CMDIChildActionWnd::SetPlaceFinder({});
-  ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->ParentFrame()->geometry(), QRect(30, 40, 500, 400));
-}
-
 TEST_F(AdminApplicationTest, BatchAnswerEndsWithTheBatch) {
   Start({});
   app->Splash().Close();

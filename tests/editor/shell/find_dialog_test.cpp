@@ -20,6 +20,7 @@
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/template_ids.h"
 #include "editor/controls/smart_edit.h"
+#include "editor/shell/editor_parts.h"
 #include "editor/shell/project_view.h"
 #include "model/query_document.h"
 #include "model/query_specification.h"
@@ -47,9 +48,7 @@ std::string ResultsOf(const CActionItem* item) {
 class FindDialogTest : public test::EditorTest {
  protected:
   void SetUp() override {
-    CAdminApplication::SetTemplateFactories(TemplateId::kApplicationFile,
-                                            ApplicationFileFactories());
-    CAdminApplication::SetTemplateFactories(TemplateId::kHtmlWindow, HtmlWindowFactories());
+    RegisterEditorParts();
     EditorTest::SetUp();
     ASSERT_TRUE(dir_.isValid());
   }
@@ -184,7 +183,7 @@ TEST_F(FindDialogTest, FileSearchShowsEachMatchExactlyWhereItIs) {
     EXPECT_EQ(LastMessage(), Finished("target"));
     Click(d, "findNext");
     EXPECT_EQ(author->selectedText(), QStringLiteral("Target"));
-    d.reject();
+    EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
   });
   // Looking changes nothing.
   EXPECT_FALSE(document->IsModified());
@@ -218,7 +217,7 @@ TEST_F(FindDialogTest, ReplaceAllInATextControlEndsAndReplacesEveryMatch) {
       auto* regex = d.findChild<QCheckBox*>("regularExpression");
       if (regex->isChecked() != c.regex) QTest::mouseClick(regex, Qt::LeftButton, {}, QPoint(5, 5));
       Click(d, "replaceAll");
-      d.reject();
+      EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
     });
     EXPECT_EQ(edit.toPlainText().toStdString(), c.expected) << c.text << " " << c.find;
     EXPECT_EQ(LastMessage(), QStringLiteral("Replaced all occurrences."));
@@ -243,7 +242,7 @@ TEST_F(FindDialogTest, WithoutATextToFindNothingIsReplaced) {
     d.ReplaceAll();
     Type(d, "findText", QStringLiteral("a"));
     EXPECT_TRUE(d.findChild<QAbstractButton*>(QStringLiteral("replaceAll"))->isEnabled());
-    d.reject();
+    EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
   });
   EXPECT_EQ(edit.text(), QStringLiteral("cat"));
   EXPECT_TRUE(test::CScriptedUi::Get().Messages().empty());
@@ -271,7 +270,7 @@ TEST_F(FindDialogTest, ReplaceFindsFirstThenReplacesAndAnOptionChangeStartsOver)
     EXPECT_EQ(edit.selectedText(), QStringLiteral("Cat"));
     Click(d, "replace");
     EXPECT_EQ(edit.text(), QStringLiteral("dog dog cat"));
-    d.reject();
+    EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
   });
 }
 
@@ -301,7 +300,7 @@ TEST_F(FindDialogTest, ReplaceKeepsActionNamesWithinTheRules) {
                             QPoint(5, 5));
           Click(d, "findNext");
         }
-        d.reject();
+        EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
       });
   EXPECT_TRUE(document->IsModified());
 }
@@ -326,7 +325,7 @@ TEST_F(FindDialogTest, ReplaceAllInTheFileUpdatesTheTreeAndTheOpenWindows) {
                               Type(d, "findText", QStringLiteral("a"));
                               Type(d, "replaceText", QStringLiteral("aa"));
                               Click(d, "replaceAll");
-                              d.reject();
+                              EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
                             });
   EXPECT_EQ(LastMessage(), QStringLiteral("Replaced all occurrences."));
   CText comments;
@@ -351,7 +350,7 @@ TEST_F(FindDialogTest, ReplaceAllToNothingClearsTheAttribute) {
                               Type(d, "findText", QStringLiteral("gone"));
                               Type(d, "replaceText", QString());
                               Click(d, "replaceAll");
-                              d.reject();
+                              EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
                             });
   EXPECT_EQ(ResultsOf(item), "");
   EXPECT_EQ(item->Flags() & kFlagResultsHtml, 0);
@@ -388,7 +387,7 @@ TEST_F(FindDialogTest, RegexReplaceAllRunsOverAProjectWithAClosedFile) {
     QTest::mouseClick(d.findChild<QCheckBox*>("regularExpression"), Qt::LeftButton, {},
                       QPoint(5, 5));
     Click(d, "replaceAll");
-    d.reject();
+    EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
   });
   EXPECT_EQ(LastMessage(), QStringLiteral("Replaced all occurrences."));
   EXPECT_EQ(ResultsOf(open_item), "x <@COLUMN 3> y");

@@ -43,8 +43,9 @@ void Click(QAbstractButton* button) {
 }
 
 void Type(QLineEdit* edit, const QString& text) {
-  QTest::mouseDClick(edit, Qt::LeftButton);
-  edit->selectAll();
+  // Ctrl+A selects everything, as a double click could not in a text of several words.
+  QTest::mouseClick(edit, Qt::LeftButton);
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(edit, Qt::Key_Delete);
   QTest::keyClicks(edit, text);
 }

@@ -17,15 +17,18 @@
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/editor_services.h"
 #include "editor/common/file_property_pages.h"
+#include "editor/shell/editor_parts.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/project_file.h"
 #include "editor/shell/project_view.h"
 #include "editor/shell/property_dlg.h"
+#include "editor/shell/workspace_wnd.h"
 #include "model/data_file.h"
 #include "model/query_document.h"
 #include "model/query_specification_server.h"
 #include "tests/editor/shell/file_bytes.h"
 #include "tests/support/editor/editor_fixture.h"
+#include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 #include "tests/support/test_paths.h"
 
@@ -117,11 +120,8 @@ TEST(ProjectFileTest, OnlyApplicationFilesJoin) {
 
 class ProjectTest : public test::EditorTest {
  protected:
-  static void SetUpTestSuite() {
-    CAdminApplication::SetTemplateFactories(TemplateId::kApplicationFile,
-                                            ApplicationFileFactories());
-    InstallFilePropertyPages();
-  }
+  // The editor as main() starts it.
+  static void SetUpTestSuite() { RegisterEditorParts(); }
   static void TearDownTestSuite() {
     CAdminApplication::ClearTemplateFactories();
     SetFilePropertyPagesFactory({});
@@ -134,6 +134,17 @@ class ProjectTest : public test::EditorTest {
   }
 
   CProjectView& Project() { return *Frame().ProjectView(); }
+  // Double-clicks the item in the Project tab, as the user opens a file of the project.
+  void DoubleClickItem(QTreeWidgetItem* item) {
+    Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+    Frame().WorkspaceBar()->ActivateTab(CWorkspaceWnd::Tree::kProject);
+    for (QTreeWidgetItem* at = item->parent(); at != nullptr; at = at->parent()) {
+      at->setExpanded(true);
+    }
+    Project().scrollToItem(item);
+    QCoreApplication::processEvents();
+    test::DoubleClick(Project().viewport(), Project().visualItemRect(item).center());
+  }
 
   // A copy of the sample file with its own title.
   fs::path MakeFile(const fs::path& relative, const std::string& title) {
@@ -288,8 +299,7 @@ TEST_F(ProjectTest, AnItemKnowsItsFilesWindowFromOpeningToClosing) {
   EXPECT_EQ(ItemNamed("a.vaf")->Window(), nullptr);
 
   // a opens while the project is open, by whatever way (here the project's own Open).
-  ItemNamed("a.vaf")->TreeItem()->setSelected(true);
-  Project().OpenSelectedFiles();
+  DoubleClickItem(ItemNamed("a.vaf")->TreeItem());
   auto* a_window = qobject_cast<CWinQueryDocument*>(Frame().GetActiveView()->Document());
   ASSERT_NE(a_window, nullptr);
   EXPECT_EQ(a_window->PathName(), Q(a));
@@ -366,10 +376,9 @@ TEST_F(ProjectTest, AFileThatCannotOpenIsOfferedForRemovalWithoutTheDocumentsOwn
   fs::copy_file(test::SourcePath("tests/data/sample-runonly.vaf"), runonly);
   ASSERT_TRUE(NewProject(root_ / "p.vep"));
   Project().AddFile(Q(runonly), nullptr, true);
-  Project().RootItem()->child(0)->setSelected(true);
   test::CScriptedUi::Get().Reset();
   test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
-  Project().OpenSelectedFiles();
+  DoubleClickItem(Project().RootItem()->child(0));
   ASSERT_EQ(test::CScriptedUi::Get().Messages().size(), 1u);
   EXPECT_TRUE(test::CScriptedUi::Get().Messages()[0].text.startsWith(
       QStringLiteral("The file, locked.vaf, does not exist or is \"Run-Only\".")));
@@ -377,16 +386,7 @@ TEST_F(ProjectTest, AFileThatCannotOpenIsOfferedForRemovalWithoutTheDocumentsOwn
   ASSERT_TRUE(Project().SaveProjectNow());
 }
 
-// The project with the action editors, so that a Branch editor can be in front.
-class ProjectBranchTest : public ProjectTest {
- protected:
-  static void SetUpTestSuite() {
-    ProjectTest::SetUpTestSuite();
-    for (auto& [id, factories] : ActionEditorTemplates()) {
-      CAdminApplication::SetTemplateFactories(id, std::move(factories));
-    }
-  }
-};
+using ProjectBranchTest = ProjectTest;
 
 TEST_F(ProjectBranchTest, ABranchEditorInFrontListsFilesAsTheyJoinAndLeave) {
   fs::path a = MakeFile("a.vaf", "A");

@@ -12,6 +12,7 @@
 #include "editor/framework/messages.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/property_dlg.h"
+#include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 
 namespace velmo {
@@ -157,13 +158,13 @@ TEST_F(PropertiesBarTest, TheBarNeverDocks) {
   QApplication::sendEvent(bar, &outside);
   QApplication::processEvents();
   EXPECT_TRUE(bar->isFloating());
-  QTest::mouseDClick(bar, Qt::LeftButton, {}, title);
+  test::DoubleClick(bar, title);
   QApplication::processEvents();
   EXPECT_TRUE(bar->isFloating());
   auto* float_button =
       bar->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_floatbutton"));
   ASSERT_NE(float_button, nullptr);
-  float_button->click();
+  QTest::mouseClick(float_button, Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_TRUE(bar->isFloating());
   EXPECT_TRUE(bar->isWindow());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include "editor/controls/smart_edit.h"
 #include "editor/framework/user_profile.h"
 #include "editor/shell/builtin_snippets.h"
+#include "editor/shell/editor_parts.h"
 #include "editor/shell/property_dlg.h"
 #include "editor/shell/snippet_dialogs.h"
 #include "editor/shell/snippet_view.h"
@@ -28,6 +30,7 @@
 #include "metatags/tag_trie.h"
 #include "tests/editor/shell/file_bytes.h"
 #include "tests/support/editor/editor_fixture.h"
+#include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 #include "tests/support/testhost/test_host.h"
 
@@ -180,16 +183,22 @@ TEST(BuiltinSnippetsTest, PagingShowsEachButtonOnlyWhereThereIsSuchAPage) {
   }
 }
 
+// Longer than a label edit waits after a second click.
+int TreeRenameWait() { return CTreeCtrlEx::kEditDelayMs + 200; }
+
 class SnippetTreeTest : public test::EditorTest {
  protected:
-  static void SetUpTestSuite() {
-    CAdminApplication::SetTemplateFactories(TemplateId::kApplicationFile,
-                                            ApplicationFileFactories());
-    CAdminApplication::SetTemplateFactories(TemplateId::kHtmlWindow, HtmlWindowFactories());
-  }
+  // The editor as main() starts it.
+  static void SetUpTestSuite() { RegisterEditorParts(); }
   static void TearDownTestSuite() { CAdminApplication::ClearTemplateFactories(); }
 
   CSnippetView& Tree() { return *Frame().SnippetView(); }
+  bool LabelEditOpen() {
+    for (QLineEdit* edit : Tree().viewport()->findChildren<QLineEdit*>()) {
+      if (edit->isVisible()) return true;
+    }
+    return false;
+  }
   std::string Mine() { return Tree().MySnippetsPath(); }
   CSnippetItem* MyFolder() { return Tree().MySnippetsFolder(); }
 
@@ -358,10 +367,40 @@ TEST_F(SnippetTreeTest, ASnippetIsMadeEditedTwiceRenamedDraggedAndInsertedAround
   Select({moved});
   CommandState insert;
   ASSERT_TRUE(Tree().UpdateCommand(Command::kEditInsert, insert) && insert.enabled);
-  Tree().InsertIntoHtmlWindow();
+  // A double click inserts it, and renames nothing afterwards.
+  test::DoubleClick(Tree().viewport(), Tree().visualItemRect(moved).center());
   EXPECT_EQ(window->Edit()->Text(), QStringLiteral("say <B>hello</B> now"));
+  QTest::qWait(TreeRenameWait());
+  EXPECT_FALSE(LabelEditOpen());
   window->CloseFrame();
   EXPECT_EQ(ReadBytes(Mine() + "Page.txt"), "say <B>hello</B> now");
+}
+
+TEST_F(SnippetTreeTest, ADoubleClickOpensAFolderAndNeverStartsARename) {
+  CSnippetItem* snippet = Tree().CreateSnippet(Mine(), "Line", "<HR>");
+  ASSERT_NE(snippet, nullptr);
+  Select({snippet});
+  Tree().ClearSelection(false);
+  // On an item not yet selected, then on the selected caret item that the first left.
+  for (bool selected_first : {false, true}) {
+    SCOPED_TRACE(selected_first);
+    QPoint at = Tree().visualItemRect(snippet).center();
+    EXPECT_EQ(snippet->isSelected(), selected_first);
+    test::DoubleClick(Tree().viewport(), at);
+    QTest::qWait(TreeRenameWait());
+    EXPECT_FALSE(LabelEditOpen());
+    EXPECT_EQ(Tree().currentItem(), snippet);
+  }
+  // A folder opens and closes.
+  CSnippetItem* folder = MyFolder();
+  Tree().scrollToItem(folder);
+  const bool open = folder->isExpanded();
+  test::DoubleClick(Tree().viewport(), Tree().visualItemRect(folder).center());
+  EXPECT_NE(folder->isExpanded(), open);
+  test::DoubleClick(Tree().viewport(), Tree().visualItemRect(folder).center());
+  EXPECT_EQ(folder->isExpanded(), open);
+  QTest::qWait(TreeRenameWait());
+  EXPECT_FALSE(LabelEditOpen());
 }
 
 TEST_F(SnippetTreeTest, NamesStayInTheirFolderAndNeverReplaceAFile) {
@@ -497,10 +536,10 @@ TEST_F(SnippetTreeTest, NewSnippetProposesAFreeNameAndRefusesATakenOne) {
     // A taken name keeps the dialog open.
     box.NameEdit()->setText(QStringLiteral("Untitled"));
     test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
-    box.accept();
+    EXPECT_TRUE(test::ClickButton(&box, "OK"));
     EXPECT_FALSE(box.result() == QDialog::Accepted);
     box.NameEdit()->setText(QStringLiteral("Fresh"));
-    box.accept();
+    EXPECT_TRUE(test::ClickButton(&box, "OK"));
     return box.result();
   });
   Tree().NewSnippet();

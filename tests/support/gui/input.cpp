@@ -45,6 +45,18 @@ void MoveWithButtonHeld(QWidget* source, QWidget* target, QPoint end,
   Send(source, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, modifiers);
 }
 
+void DoubleClick(QWidget* widget, QPoint point, Qt::KeyboardModifiers modifiers) {
+  QPoint global = widget->mapToGlobal(point);
+  QPointer<QWidget> alive(widget);
+  const QEvent::Type steps[] = {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease};
+  for (QEvent::Type type : steps) {
+    if (alive == nullptr) return;
+    bool down = type != QEvent::MouseButtonRelease;
+    Send(widget, type, global, Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton, modifiers);
+  }
+}
+
 QAbstractButton* FindButton(QWidget* window, const QString& text) {
   for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
     if (button->text().remove(QLatin1Char('&')) == text) return button;

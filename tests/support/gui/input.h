@@ -20,6 +20,10 @@ void DragWithMouse(QWidget* source, QPoint start, QWidget* target, QPoint end, i
 void MoveWithButtonHeld(QWidget* source, QWidget* target, QPoint end,
                         Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// Double-clicks the left button at a point of `widget` as Qt delivers a double click: press,
+// release, double click, release. A widget that closes on the way gets no more events.
+void DoubleClick(QWidget* widget, QPoint point, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
 // Types the text key by key, accented letters and other characters without a key of their own
 // included.
 void TypeText(QWidget* widget, const QString& text);

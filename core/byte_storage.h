@@ -66,11 +66,6 @@ class ByteStorage {
     heap_.reset();
     size_ = 0;
   }
-  void swap(ByteStorage& other) noexcept {
-    ByteStorage held(std::move(other));
-    other = std::move(*this);
-    *this = std::move(held);
-  }
 
  private:
   void TakeFrom(ByteStorage& other) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,8 @@ class PhpTable {
         out << '\n';
       }
     }
+    // A php-cli that has died must fail the benchmark, not end it with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     int request[2];
     int answer[2];
     if (pipe(request) != 0) return;
@@ -139,8 +142,7 @@ class PhpTable {
   // The seconds that PHP took for one page; negative when php-cli did not answer.
   double BuildPage() {
     if (pid_ == 0 || requests_ == nullptr || answers_ == nullptr) return -1;
-    std::fputs("page\n", requests_);
-    std::fflush(requests_);
+    if (std::fputs("page\n", requests_) < 0 || std::fflush(requests_) != 0) return -1;
     double seconds = -1;
     if (std::fscanf(answers_, "%lf", &seconds) != 1) return -1;
     return seconds;

@@ -23,6 +23,7 @@
 #include "editor/common/editor_helpers.h"
 #include "editor/controls/page_text.h"
 #include "editor/controls/smart_edit.h"
+#include "editor/framework/child_frame.h"
 #include "editor/framework/pictures.h"
 #include "editor/framework/user_interface.h"
 #include "editor/framework/window_helpers.h"
@@ -139,6 +140,9 @@ CConditionWindow::CConditionWindow(QLabel* grid_label, QLabel* edit_label)
   grid_label_->setBuddy(grid_);
   edit_label_->setBuddy(edit_);
   edit_->offer_expression_as_above = true;
+  // The expression is shown in the Advanced view only; hidden, it takes no room in the Basic one.
+  edit_label_->hide();
+  edit_->hide();
   connect(edit_text_, &CPageText::edited, this, [this] { SetModified(); });
   connect(advanced_button_, &QPushButton::clicked, this, [this] { OnAdvanced(); });
 }
@@ -180,13 +184,28 @@ void CConditionWindow::resizeEvent(QResizeEvent* event) {
   QTimer::singleShot(0, this, [this] { SizeGridColumns(); });
 }
 
+void CConditionWindow::SizeConditionFrame(QSize basic_minimum, QSize advanced_minimum,
+                                          QSize initial) {
+  basic_minimum_ = basic_minimum;
+  advanced_minimum_ = advanced_minimum;
+  SizeFrame(basic_minimum, initial);
+}
+
 void CConditionWindow::ResizeForView(bool advanced) {
   // The frame grows by the expression's rows on entering the Advanced view and gives them back
-  // on leaving it; its position and width stay.
-  QWidget* frame = parentWidget();
-  if (frame == nullptr) return;
-  int rows = std::max(grid_->height(), 60) + edit_label_->sizeHint().height() + 6;
-  frame->resize(frame->width(), frame->height() + (advanced ? rows : -rows));
+  // on leaving it; its position and width stay. Entering, the expression gets the grid's height;
+  // leaving, the grid keeps its own. The minimum is the view's, or what the controls shown need.
+  auto* frame = qobject_cast<CMDIChildWnd*>(parentWidget());
+  if (frame == nullptr || layout() == nullptr) return;
+  layout()->activate();
+  int spacing = std::max(layout()->spacing(), 0);
+  int label = edit_label_->sizeHint().height() + 2 * spacing;
+  int rows = advanced ? std::max(grid_->height(), 60) + label : edit_->height() + label;
+  int height = frame->height() + (advanced ? rows : -rows);
+  QSize minimum = (advanced ? advanced_minimum_ : basic_minimum_)
+                      .expandedTo(layout()->totalMinimumSize() + frame->size() - size());
+  frame->SetMinTrackSize(minimum.width(), minimum.height());
+  frame->resize(frame->width(), std::max(height, minimum.height()));
 }
 
 void CConditionWindow::AppendBlankRow() {
@@ -312,8 +331,12 @@ CIfElseActionWindow::CIfElseActionWindow()
 }
 
 void CIfElseActionWindow::OnInitialUpdate() {
-  SizeFrame(IsLargeFontMode() ? QSize(450, 275) : QSize(360, 220),
-            IsLargeFontMode() ? QSize(587, 275) : QSize(470, 220));
+  // The Advanced view's least height leaves out the kind-list and the button rows.
+  bool large = IsLargeFontMode();
+  int rows = (26 + (large ? 1 : 0)) + (large ? 32 : 30);
+  SizeConditionFrame(large ? QSize(450, 275) : QSize(360, 220),
+                     large ? QSize(450, 503 - rows) : QSize(360, 396 - rows),
+                     large ? QSize(587, 275) : QSize(470, 220));
   (void)edit_->InitSmartEdit();
 }
 
@@ -407,8 +430,11 @@ CWhileLoopActionWindow::CWhileLoopActionWindow()
 }
 
 void CWhileLoopActionWindow::OnInitialUpdate() {
-  SizeFrame(IsLargeFontMode() ? QSize(450, 237) : QSize(360, 190),
-            IsLargeFontMode() ? QSize(587, 237) : QSize(470, 190));
+  // The Advanced view's least height leaves out the button row.
+  bool large = IsLargeFontMode();
+  SizeConditionFrame(large ? QSize(450, 237) : QSize(360, 190),
+                     large ? QSize(450, 427 - 32) : QSize(360, 336 - 30),
+                     large ? QSize(587, 237) : QSize(470, 190));
   (void)edit_->InitSmartEdit();
 }
 

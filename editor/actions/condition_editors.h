@@ -62,6 +62,8 @@ class CConditionWindow : public CActionWindow {
   void LoadRows(const TExpressionInfoArray& records, const CText& expression);
   void StoreRows(CText& expression, TExpressionInfoArray& records);
   void ShowAdvanced(bool on);
+  // Opens the frame at its size with the Basic view's minimum; each view has a minimum of its own.
+  void SizeConditionFrame(QSize basic_minimum, QSize advanced_minimum, QSize initial);
   void ResizeForView(bool advanced);
   // Conjunction, left operand, operator, right operand; the operands widen to what they hold.
   void SizeGridColumns();
@@ -81,6 +83,8 @@ class CConditionWindow : public CActionWindow {
   QLabel* grid_label_;
   QLabel* edit_label_;
   bool advanced_ = false;
+  QSize basic_minimum_;
+  QSize advanced_minimum_;
 };
 
 // If, Else if and Else: one window, the kind chosen in a list.

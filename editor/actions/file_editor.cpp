@@ -343,11 +343,18 @@ CFileActionWindow::CFileActionWindow()
 
 void CFileActionWindow::OnInitialUpdate() {
   QSize size = IsLargeFontMode() ? QSize(489, 396) : QSize(386, 317);
-  SizeFrame(size);
-  KeepFrameHeight();
-  operation_->setCurrentIndex(std::max(operation_->currentIndex(), 0));
-  (void)data_edit_->InitSmartEdit();
+  // The height stays, so it must hold the Write controls as well as the Read ones; the controls
+  // of the operation not shown take no room.
+  operation_->setCurrentIndex(FileActionFields::kWrite);
   UpdateOperationControls();
+  layout()->activate();
+  QSize write = layout()->minimumSize() + QSize(0, 30);
+  if (parentWidget() != nullptr) write = write.expandedTo(parentWidget()->minimumSizeHint());
+  operation_->setCurrentIndex(FileActionFields::kRead);
+  UpdateOperationControls();
+  SizeFrame(size.expandedTo(write));
+  KeepFrameHeight();
+  (void)data_edit_->InitSmartEdit();
 }
 
 QRadioButton* CFileActionWindow::RangeButton(int range) const {

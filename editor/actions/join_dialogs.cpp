@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -281,7 +282,8 @@ CJoinsWindow::CJoinsWindow(QWidget* parent)
       modify_(new QPushButton(SearchString(srch::kModify), this)),
       delete_(new QPushButton(SearchString(srch::kDelete), this)) {
   setWindowTitle(SearchString(srch::kJoinsTitle));
-  auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+  ok_ = new QPushButton(QStringLiteral("&OK"), this);
+  QPushButton* ok = ok_;
   auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
   ok->setDefault(true);
   auto* layout = new QHBoxLayout(this);
@@ -299,6 +301,10 @@ CJoinsWindow::CJoinsWindow(QWidget* parent)
     if (!ConnectedTables().empty()) OnModify();
   });
   connect(list_, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
+  // Delete in the list deletes the selected join; with Ctrl held it asks nothing.
+  for (QKeySequence key : {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Delete)}) {
+    new QShortcut(key, list_, this, &CJoinsWindow::OnDelete, Qt::WidgetShortcut);
+  }
   resize(IsLargeFontMode() ? 520 : 420, IsLargeFontMode() ? 230 : 190);
   UpdateButtons();
 }
@@ -368,13 +374,14 @@ void CJoinsWindow::OnDelete() {
   if (row < 0 || row >= static_cast<int>(joins_.GetCount())) return;
   bool ctrl = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
   if (!ctrl && ShowMessage(SearchString(srch::kDeleteJoins), MessageButtons::kYesNo,
-                           MessageIcon::kWarning, this) != Answer::kYes) {
+                           MessageIcon::kWarning, this, Answer::kNo) != Answer::kYes) {
     return;
   }
   delete list_->takeItem(row);
   (void)joins_.DeleteAt(static_cast<uint32_t>(row));
   list_->setCurrentRow(-1);
   UpdateButtons();
+  ok_->setFocus();
 }
 
 }  // namespace velmo

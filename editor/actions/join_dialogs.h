@@ -87,6 +87,7 @@ class CJoinsWindow : public QDialog {
 
   CObList joins_;
   QListWidget* list_;
+  QPushButton* ok_ = nullptr;
   QPushButton* new_;
   QPushButton* modify_;
   QPushButton* delete_;

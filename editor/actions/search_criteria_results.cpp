@@ -100,7 +100,7 @@ CResultsPage::CResultsPage(CSearchActionSheet* sheet, CSearchEditState& state)
 
 void CResultsPage::Changed() {
   if (loading_) return;
-  Commit();
+  Commit(false);
   SendMessageToParents(this, {Msg::kContentChanged});
 }
 
@@ -120,14 +120,21 @@ void CResultsPage::Reload() {
   loading_ = false;
 }
 
-void CResultsPage::Commit() {
-  // A text the user did not touch keeps its bytes, also those the edit cannot show.
-  if (maximum_->isModified() || maximum_->text() != ToQString(state_.max_matches)) {
-    state_.max_matches = limit_to_->isChecked() ? ToUtf8(maximum_->text()) : std::string();
+void CResultsPage::Commit(bool leaving) {
+  // A text keeps its bytes while the edit shows them, also those it shows as another encoding.
+  if (no_maximum_->isChecked()) {
+    state_.max_matches.clear();
+  } else {
+    grid::TakeText(state_.max_matches, maximum_->text());
   }
-  if (no_maximum_->isChecked()) state_.max_matches.clear();
-  if (state_.GetSelectType() == SelectType::kNormal) {
-    if (start_->text() != ToQString(state_.start_row)) state_.start_row = ToUtf8(start_->text());
+  // Disabled for a summary, the start row and the switches show nothing; once the page is left
+  // that is what they hold.
+  if (start_->isEnabled()) {
+    grid::TakeText(state_.start_row, start_->text());
+  } else if (leaving) {
+    state_.start_row.clear();
+  }
+  if (distinct_->isEnabled() || leaving) {
     state_.distinct = distinct_->isChecked();
     state_.count_total = total_->isChecked();
   }
@@ -143,7 +150,7 @@ void CResultsPage::hideEvent(QHideEvent* event) {
     no_maximum_->setChecked(true);
     maximum_->setEnabled(false);
   }
-  Commit();
+  Commit(true);
   QWidget::hideEvent(event);
 }
 

@@ -46,8 +46,8 @@ class CResultsPage : public QWidget, public ISizablePage {
  public:
   CResultsPage(CSearchActionSheet* sheet, CSearchEditState& state);
   void Reload();
-  // The controls into the state.
-  void Commit();
+  // The controls into the state; `leaving` also takes what the disabled controls show.
+  void Commit(bool leaving);
   void LayoutControls() override {}
   void RefreshControls() override { Reload(); }
   void SetDataSourceName(const QString&) override {}

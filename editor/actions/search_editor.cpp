@@ -23,7 +23,6 @@
 namespace velmo {
 namespace {
 
-using search::ActionHasNoSource;
 using search::RowsOf;
 
 // The Results page's text fields as Find numbers them.
@@ -207,7 +206,7 @@ CSearchActionWindow::CSearchActionWindow() : sheet_(new CSearchActionSheet(this,
   Commands().Add(
       Command::kAttrJoins, [this] { OnJoins(); },
       [this](CommandState& state) {
-        state.enabled = GetActionItem() != nullptr && !ActionHasNoSource(this);
+        state.enabled = GetActionItem() != nullptr && GetActionItem()->IsDataSourceEmpty() == 0;
       });
 }
 
@@ -259,8 +258,11 @@ void CSearchActionWindow::SaveAction() {
   if (spec == nullptr) return;
   // An open cell edit is part of what the user typed.
   sheet_->EndCellEditing();
-  sheet_->GetResultsPage()->Commit();
+  sheet_->GetResultsPage()->Commit(false);
+  uint32_t criteria = state_.criteria.GetCount();
   state_.Store(*spec, ActionCatalog().get());
+  // The store drops separators at either end; the grid never shows a row that went.
+  if (state_.criteria.GetCount() != criteria) sheet_->GetCriteriaPage()->Reload();
 }
 
 // The reports come once per save and once on close, never from the stores that Find, the SQL
@@ -348,6 +350,11 @@ void CSearchActionWindow::ReleaseDataSourceIfEmpty() {
   if (!sheet_->ResetIfEmpty()) return;
   sheet_->GetSelectionPage()->SetDataSourceName(QString());
   sheet_->GetCriteriaPage()->SetDataSourceName(QString());
+  // Nothing uses the data source any more: columns of another one may come next.
+  CActionItem* item = GetActionItem();
+  if (item == nullptr || item->IsDataSourceEmpty() != 0) return;
+  item->SetDataSource(nullptr);
+  DataSourceChanged();
 }
 
 void CSearchActionWindow::OnActivateView(bool activate) {
@@ -413,7 +420,7 @@ void CSearchActionWindow::ReplaceMatch(const CActionMatch& match, const QString&
                                                 : sheet_->GetResultsPage()->StartRow();
     SelectBytes(*edit, match);
     edit->insert(replacement);
-    sheet_->GetResultsPage()->Commit();
+    sheet_->GetResultsPage()->Commit(false);
     return;
   }
   if (sheet_->currentWidget() == sheet_->GetCriteriaPage() && field >= kFirstCriteriaField &&

@@ -6,6 +6,7 @@
 
 #include "editor/actions/column_binding.h"
 #include "editor/actions/search_select_page.h"
+#include "editor/actions/search_state.h"
 #include "editor/actions/search_strings.h"
 #include "editor/actions/search_support.h"
 #include "editor/common/catalog.h"
@@ -287,7 +288,7 @@ long CSelOrderbyListBox::OnDropColumns(CTableDragList* payload) {
     } else if (!page_->IsColumnSelected(*column)) {
       not_selected = true;
     } else {
-      auto row = std::make_unique<COrderInfo>();
+      auto row = std::make_unique<CSearchOrderInfo>();
       row->SetFromColumn(column);
       page_->LinkOrderRow(*row);
       rows.push_back(std::move(row));
@@ -311,7 +312,7 @@ std::unique_ptr<CColumnBaseInfo> CSelOrderbyListBox::MakeSpecialRow(const std::s
     Inform(srch::kOrderNeedsSelected, this);
     return nullptr;
   }
-  auto row = SpecialRow<COrderInfo>(name, type);
+  auto row = SpecialRow<CSearchOrderInfo>(name, type);
   page_->LinkOrderRow(*row);
   return row;
 }
@@ -325,6 +326,8 @@ void CSelOrderbyListBox::mousePressEvent(QMouseEvent* event) {
   auto* row = dynamic_cast<COrderInfo*>(bound_list->GetObjectAt(index));
   if (row == nullptr) return;
   row->SetAscending(!row->IsAscending());
+  // The user's direction replaces a loaded meta tag.
+  if (auto* loaded = dynamic_cast<CSearchOrderInfo*>(row)) loaded->direction_tag.clear();
   item(index)->setIcon(DirectionIcon(row->IsAscending()));
   item(index)->setSelected(true);
   SendMessageToParents(this, {Msg::kContentChanged});

@@ -88,7 +88,7 @@ void CSelectionPage::ApplySelectType() {
   toggle_->setVisible(groups);
   summary_->setVisible(!normal);
   having_->setVisible(groups && group_criteria_shown_);
-  summary_->no_none = false;
+  summary_->no_none = type == SelectType::kAllRows;
   LayoutControls();
 }
 
@@ -159,30 +159,41 @@ void CSelectionPage::SetMaxForGroupColumn(const CColumnBaseInfo& group_row) {
 }
 
 void CSelectionPage::LinkOrderRow(COrderInfo& order_row) {
+  auto link = [&](CSearchColumnInfo* row) {
+    order_row.function = row->function;
+    row->ordered = true;
+    if (auto* linked = dynamic_cast<CSearchOrderInfo*>(&order_row)) linked->link = row;
+  };
+  auto same = [&](const CSearchColumnInfo* row) {
+    return SameNoCase(row->GetName(), order_row.GetName()) &&
+           SameNoCase(row->GetTable(), order_row.GetTable());
+  };
+  // The summary grid's selected rows first, then the list's order.
+  if (summary_->isVisible()) {
+    for (int i = 0; i < summary_->RowCount(); ++i) {
+      auto* row = dynamic_cast<CSearchColumnInfo*>(state_.columns.GetObjectAt(i));
+      if (row != nullptr && summary_->topLevelItem(i)->isSelected() && same(row)) {
+        link(row);
+        return;
+      }
+    }
+  }
   for (CSearchColumnInfo* row : RowsOf<CSearchColumnInfo>(state_.columns)) {
-    if (SameNoCase(row->GetName(), order_row.GetName()) &&
-        SameNoCase(row->GetTable(), order_row.GetTable())) {
-      order_row.function = row->function;
-      row->ordered = true;
+    if (same(row)) {
+      link(row);
       return;
     }
   }
 }
 
 void CSelectionPage::PropagateFunctionsToOrder() {
-  for (CSearchColumnInfo* column : RowsOf<CSearchColumnInfo>(state_.columns)) {
-    if (!column->ordered) continue;
-    for (COrderInfo* row : RowsOf<COrderInfo>(state_.order)) {
-      if (SameNoCase(column->GetName(), row->GetName()) &&
-          SameNoCase(column->GetTable(), row->GetTable())) {
-        row->function = column->function;
-      }
-    }
-  }
+  PropagateOrderFunctions(state_.columns, state_.order);
   order_->ReloadItems();
 }
 
-void CSelectionPage::RenameCustomColumn(const std::string& old_name, const std::string& new_name) {
+void CSelectionPage::RenameCustomColumn(const std::string& old_text, const std::string& new_name) {
+  // The old name may be a row's own, which the first list renames.
+  const std::string old_name = old_text;
   // The text stays as written: its quotes are SQL.
   columns_->RenameCustomColumn(old_name, new_name);
   order_->RenameCustomColumn(old_name, new_name);
@@ -224,16 +235,8 @@ void CSelectionPage::OnRowsDeleted(QWidget* list) {
   }
   if (list == group_ && summary_->isVisible()) summary_->ReloadRows();
   // The order links follow the rows that are left.
-  for (CSearchColumnInfo* column : RowsOf<CSearchColumnInfo>(state_.columns)) {
-    column->ordered = false;
-    for (const COrderInfo* row : RowsOf<COrderInfo>(state_.order)) {
-      if (SameNoCase(column->GetName(), row->GetName()) &&
-          SameNoCase(column->GetTable(), row->GetTable()) &&
-          SameNoCase(column->function, row->function)) {
-        column->ordered = true;
-      }
-    }
-  }
+  RelinkOrderRows(state_.columns, state_.order);
+  order_->ReloadItems();
   sheet_->PruneTables();
   sheet_->Window()->ReleaseDataSourceIfEmpty();
 }
@@ -261,30 +264,34 @@ std::string CSelectionPage::ColumnFunction(const std::string& table,
   return function;
 }
 
-void CSelectionPage::ColumnFunctionChanged(CSearchColumnInfo* row) {
-  if (row == nullptr) return;
-  // NONE makes the column a group-by column; another function takes it out of the list.
-  bool listed = false;
-  for (int i = static_cast<int>(state_.group.GetCount()) - 1; i >= 0; --i) {
-    auto* group = dynamic_cast<CColumnBaseInfo*>(state_.group.GetObjectAt(i));
-    if (group != nullptr && SameNoCase(group->GetQualifiedTable(), row->GetQualifiedTable()) &&
-        SameNoCase(group->GetName(), row->GetName())) {
-      listed = true;
-      if (row->function != "NONE") (void)state_.group.DeleteAt(static_cast<uint32_t>(i));
+void CSelectionPage::AddGroupByColumn(const CSearchColumnInfo& row) {
+  for (const CColumnBaseInfo* group : RowsOf<CColumnBaseInfo>(state_.group)) {
+    if (SameNoCase(group->GetQualifiedTable(), row.GetQualifiedTable()) &&
+        SameNoCase(group->GetName(), row.GetName())) {
+      PropagateFunctionsToOrder();
+      return;
     }
   }
-  if (row->function == "NONE") {
-    row->function.clear();
-    if (!listed) {
-      auto group = std::make_unique<CColumnBaseInfo>();
-      group->SetOwner(row->GetOwner());
-      group->SetTable(row->GetTable());
-      group->SetNameAsWritten(row->GetName());
-      group->SetDataType(row->GetDataType());
-      state_.group.AppendObject(std::move(group));
-    }
-  }
+  auto group = std::make_unique<CColumnBaseInfo>();
+  group->SetOwner(row.GetOwner());
+  group->SetTable(row.GetTable());
+  group->SetNameAsWritten(row.GetName());
+  group->SetDataType(row.GetDataType());
+  state_.group.AppendObject(std::move(group));
   group_->ReloadItems();
+  PropagateFunctionsToOrder();
+}
+
+void CSelectionPage::RemoveGroupByColumn(const CSearchColumnInfo& row) {
+  for (uint32_t i = 0; i < state_.group.GetCount(); ++i) {
+    auto* group = dynamic_cast<CColumnBaseInfo*>(state_.group.GetObjectAt(i));
+    if (group != nullptr && SameNoCase(group->GetTable(), row.GetTable()) &&
+        SameNoCase(group->GetName(), row.GetName())) {
+      (void)state_.group.DeleteAt(i);
+      group_->ReloadItems();
+      break;
+    }
+  }
   PropagateFunctionsToOrder();
 }
 

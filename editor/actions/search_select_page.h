@@ -60,7 +60,8 @@ class CSelectionPage : public QWidget,
   void SetDataSourceName(const QString& name) override;
   // ISelectPage
   std::string ColumnFunction(const std::string& table, const std::string& name) const override;
-  void ColumnFunctionChanged(CSearchColumnInfo* row) override;
+  void AddGroupByColumn(const CSearchColumnInfo& row) override;
+  void RemoveGroupByColumn(const CSearchColumnInfo& row) override;
   void SetDataSourceName(const std::string& name) override;
 
   long HandleMessage(const WindowMessage& message) override;

@@ -37,9 +37,14 @@ std::string TextOf(const CData& data) {
   return text;
 }
 
-bool IsAllDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+// The leading decimal number of a text that begins with a digit; 0 for any other text.
+size_t LeadingNumber(std::string_view text) {
+  size_t number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    number = std::min<size_t>(number * 10 + static_cast<size_t>(c - '0'), 1000000);
+  }
+  return number;
 }
 
 template <typename Row>
@@ -78,46 +83,6 @@ void ColumnTexts(const CColumnBaseInfo& row, const std::string& function,
 
 }  // namespace
 
-namespace {
-
-// The fields of a row that a store reads, as one text.
-std::string RowFields(const CObject* object) {
-  std::string fields;
-  auto add = [&](const std::string& text) { fields += text + '\x1f'; };
-  if (const auto* row = dynamic_cast<const CColumnBaseInfo*>(object)) {
-    add(row->GetName());
-    add(row->GetTable());
-    add(row->GetOwner());
-    add(std::to_string(row->GetDataType()));
-  }
-  if (const auto* row = dynamic_cast<const CSearchColumnInfo*>(object)) {
-    add(row->function);
-    add(row->alias);
-  }
-  if (const auto* row = dynamic_cast<const COrderInfo*>(object)) {
-    add(row->function);
-    add(row->GetAlias());
-    add(row->IsAscending() ? "1" : "0");
-  }
-  if (const auto* row = dynamic_cast<const CCriteriaInfo*>(object)) {
-    // The conjunction is left to the built record: grids put it right after every change.
-    for (const std::string* text :
-         {&row->op, &row->value, &row->extra_text, &row->quote_value, &row->include_empty}) {
-      add(*text);
-    }
-  }
-  if (const auto* row = dynamic_cast<const CGroupCriteriaInfo*>(object)) add(row->function);
-  if (const auto* join = dynamic_cast<const CJoinInfo*>(object)) {
-    for (const std::string* text : {&join->table1, &join->column1, &join->table2, &join->column2}) {
-      add(*text);
-    }
-    add(std::to_string(join->op.Value()));
-  }
-  return fields;
-}
-
-}  // namespace
-
 std::string AggregateColumnText(const std::string& function, const std::string& qualified_table,
                                 const std::string& name) {
   std::string inner = qualified_table.empty() ? name : qualified_table + "." + name;
@@ -145,6 +110,9 @@ bool ParseAggregateColumn(const std::string& text, std::string& function, std::s
     start = dot + 1;
   }
   if (parts.size() > 3 || parts.back().empty()) return false;
+  // Without a table the inner text is a column of no table, written as it stands: its quotes
+  // may be SQL ('n/a').
+  if (parts.size() == 1) parts.back() = inner;
   std::string parsed_owner = parts.size() == 3 ? parts[0] : std::string();
   std::string parsed_table = parts.size() >= 2 ? parts[parts.size() - 2] : std::string();
   std::string qualified = parsed_owner.empty() ? parsed_table : parsed_owner + "." + parsed_table;
@@ -157,6 +125,65 @@ bool ParseAggregateColumn(const std::string& text, std::string& function, std::s
   table = parsed_table;
   column = parts.back();
   return true;
+}
+
+void PropagateOrderFunctions(const CObList& columns, CObList& order) {
+  std::vector<CSearchColumnInfo*> selected = Rows<CSearchColumnInfo>(columns);
+  for (COrderInfo* row : Rows<COrderInfo>(order)) {
+    if (auto* linked = dynamic_cast<CSearchOrderInfo*>(row); linked != nullptr) {
+      auto found = std::find(selected.begin(), selected.end(), linked->link);
+      if (linked->link != nullptr && found != selected.end()) {
+        row->function = (*found)->function;
+        continue;
+      }
+    }
+    const CSearchColumnInfo* source = nullptr;
+    for (const CSearchColumnInfo* column : selected) {
+      if (!column->ordered || !EqualsNoCase(column->GetName(), row->GetName()) ||
+          !EqualsNoCase(column->GetTable(), row->GetTable())) {
+        continue;
+      }
+      // A row still in step with one of the columns stays with it: the same column may be
+      // selected twice with two functions.
+      if (EqualsNoCase(column->function, row->function)) {
+        source = nullptr;
+        break;
+      }
+      if (source == nullptr) source = column;
+    }
+    if (source != nullptr) row->function = source->function;
+  }
+}
+
+void RelinkOrderRows(CObList& columns, CObList& order) {
+  std::vector<CSearchColumnInfo*> selected = Rows<CSearchColumnInfo>(columns);
+  for (CSearchColumnInfo* column : selected) column->ordered = false;
+  for (COrderInfo* row : Rows<COrderInfo>(order)) {
+    CSearchColumnInfo* same = nullptr;
+    CSearchColumnInfo* first = nullptr;
+    for (CSearchColumnInfo* column : selected) {
+      if (!EqualsNoCase(column->GetName(), row->GetName()) ||
+          !EqualsNoCase(column->GetTable(), row->GetTable())) {
+        continue;
+      }
+      if (first == nullptr) first = column;
+      if (same == nullptr && EqualsNoCase(column->function, row->function)) same = column;
+    }
+    if (same == nullptr) same = first;
+    if (auto* linked = dynamic_cast<CSearchOrderInfo*>(row)) linked->link = same;
+    if (same == nullptr) continue;
+    same->ordered = true;
+    row->function = same->function;
+  }
+}
+
+bool IsAggregateText(const std::string& text) {
+  static const char* const kNames[] = {"MAX", "MIN", "AVG", "SUM", "COUNT"};
+  size_t open = text.find('(');
+  if (open == std::string::npos || open == 0) return false;
+  std::string name = Stripped(text.substr(0, open));
+  return std::any_of(std::begin(kNames), std::end(kNames),
+                     [&](const char* known) { return EqualsNoCase(name, known); });
 }
 
 namespace {
@@ -178,7 +205,11 @@ bool LoadAggregateColumn(CColumnBaseInfo& row, std::string& function, std::strin
   std::string owner, table_name, column_name;
   if (table.empty() &&
       ParseAggregateColumn(std::string(column), function, owner, table_name, column_name)) {
-    row.SetName(column_name);
+    if (table_name.empty()) {
+      row.SetNameAsWritten(column_name);
+    } else {
+      row.SetName(column_name);
+    }
     row.SetOwner(owner);
     row.SetTable(table_name);
     return true;
@@ -205,28 +236,38 @@ void CSearchEditState::Load(const TSearchSpecification& spec, const IActionCatal
   ResolveColumns(&spec, columns, catalog);
   std::vector<CSearchColumnInfo*> selected = Rows<CSearchColumnInfo>(columns);
 
-  // ORDER BY: a position is all digits with no table; else a selected column's alias.
+  // ORDER BY: a leading number is a position among the selected columns; else a selected
+  // column's alias; else a column.
   COrderInfoArray orders;
   spec.GetOrderBy(orders);
   for (const TOrderInfoRecord& record : orders) {
-    auto row = std::make_unique<COrderInfo>();
-    row->SetAscending(record.ascending.View() == "true");
+    auto row = std::make_unique<CSearchOrderInfo>();
+    // The server reads the direction without regard to case, and substitutes its tags.
+    std::string direction(record.ascending.View());
+    row->SetAscending(EqualsNoCase(direction, "true"));
+    if (direction.find("<@") != std::string::npos) row->direction_tag = direction;
     std::string text(record.column.View());
     CSearchColumnInfo* source = nullptr;
-    if (record.table.IsEmpty() && IsAllDigits(text)) {
-      size_t position = text.size() < 6 ? std::stoul(text) : 0;
+    bool by_alias = false;
+    if (!text.empty() && text[0] >= '0' && text[0] <= '9') {
+      size_t position = LeadingNumber(text);
       if (position >= 1 && position <= selected.size()) source = selected[position - 1];
-    } else if (record.table.IsEmpty()) {
+    }
+    if (source == nullptr && !text.empty()) {
       for (CSearchColumnInfo* column : selected) {
-        if (column->alias == text) source = column;
+        if (column->alias != text) continue;
+        column->ordered = true;
+        source = column;
       }
-      if (source != nullptr) row->SetAlias(text);
+      by_alias = source != nullptr;
     }
     if (source != nullptr) {
       source->ordered = true;
+      row->link = source;
+      if (by_alias) row->SetAlias(source->alias);
       row->SetOwner(source->GetOwner());
       row->SetTable(source->GetTable());
-      row->SetName(source->GetName());
+      row->SetNameAsWritten(source->GetName());
       row->SetDataType(source->GetDataType());
       row->function = source->function;
     } else if (record.table.IsEmpty()) {
@@ -297,7 +338,7 @@ void CSearchEditState::Load(const TSearchSpecification& spec, const IActionCatal
     join->table2 = Stripped(record.rightTable.View());
     join->column2 = Stripped(record.rightColumn.View());
     join->op = record.op;
-    join->outer_join = join->op == kLeftOuterJoin || join->op == kRightOuterJoin;
+    join->outer_join = join->op != kPlainJoin;
     for (auto [table, column] :
          {std::pair(&join->table1, &join->column1), std::pair(&join->table2, &join->column2)}) {
       const CColumnInfo* found =
@@ -310,64 +351,37 @@ void CSearchEditState::Load(const TSearchSpecification& spec, const IActionCatal
   }
 
   // Results.
-  spec.GetMaxMatches(loaded_max_data_);
-  max_matches = TextOf(loaded_max_data_);
-  loaded_max_ = max_matches;
-  spec.GetStartRow(loaded_start_data_);
-  loaded_start_ = TextOf(loaded_start_data_);
-  start_row = loaded_start_;
+  CData text;
+  spec.GetMaxMatches(text);
+  max_matches = TextOf(text);
+  spec.GetStartRow(text);
+  start_row = TextOf(text);
   size_t first = start_row.find_first_not_of(" \t\r\n");
   start_row = first == std::string::npos
                   ? std::string()
                   : start_row.substr(first, start_row.find_last_not_of(" \t\r\n") - first + 1);
   if (start_row.find_first_not_of('0') == std::string::npos) start_row = "1";
-  shown_start_ = start_row;
   count_total = spec.GetCountTotalRows() != 0;
   distinct = spec.GetDistinct() != 0;
 
   select_type_ = group.GetCount() != 0 ? SelectType::kGroups
                  : has_functions       ? SelectType::kAllRows
                                        : SelectType::kNormal;
-
-  // What a store would make of each row now: while it still makes that, the loaded record stays.
-  for (size_t i = 0; i < select.size(); ++i) {
-    loaded_columns_[columns.GetObjectAt(i)] = {
-        select[i], BuildColumn(*dynamic_cast<CSearchColumnInfo*>(columns.GetObjectAt(i)), catalog)};
-  }
-  for (size_t i = 0; i < orders.size(); ++i) {
-    loaded_order_[order.GetObjectAt(i)] = {
-        orders[i], BuildOrder(*dynamic_cast<COrderInfo*>(order.GetObjectAt(i)))};
-  }
-  for (size_t i = 0; i < groups.size(); ++i) {
-    loaded_group_[group.GetObjectAt(i)] = {
-        groups[i], BuildGroup(*dynamic_cast<CColumnBaseInfo*>(group.GetObjectAt(i)))};
-  }
-  for (size_t i = 0; i < havings.size(); ++i) {
-    auto* previous = i > 0 ? dynamic_cast<CCriteriaInfo*>(having.GetObjectAt(i - 1)) : nullptr;
-    loaded_having_[having.GetObjectAt(i)] = {
-        havings[i], BuildHaving(*dynamic_cast<CGroupCriteriaInfo*>(having.GetObjectAt(i)),
-                                previous == nullptr || previous->GetName().empty(), catalog)};
-  }
-  for (size_t i = 0; i < wheres.size(); ++i) {
-    auto* previous = i > 0 ? dynamic_cast<CCriteriaInfo*>(criteria.GetObjectAt(i - 1)) : nullptr;
-    loaded_criteria_[criteria.GetObjectAt(i)] = {
-        wheres[i], BuildCriterion(*dynamic_cast<CCriteriaInfo*>(criteria.GetObjectAt(i)),
-                                  previous == nullptr || previous->GetName().empty())};
-  }
-  for (size_t i = 0; i < join_records.size(); ++i) {
-    loaded_joins_[joins.GetObjectAt(i)] = {
-        join_records[i], BuildJoin(*dynamic_cast<CJoinInfo*>(joins.GetObjectAt(i)))};
-  }
-  auto remember_fields = [](auto& loaded) {
-    for (auto& [row, entry] : loaded) entry.fields = RowFields(row);
-  };
-  remember_fields(loaded_columns_);
-  remember_fields(loaded_order_);
-  remember_fields(loaded_group_);
-  remember_fields(loaded_having_);
-  remember_fields(loaded_criteria_);
-  remember_fields(loaded_joins_);
+  // A summary of all rows shows MAX for the columns stored without a function. The GROUP BY and
+  // HAVING records stay: they are part of the query.
+  if (select_type_ == SelectType::kAllRows) GiveMaxFunctions();
+  PropagateFunctionsToOrder();
 }
+
+void CSearchEditState::GiveMaxFunctions() {
+  for (CSearchColumnInfo* column : Rows<CSearchColumnInfo>(columns)) {
+    // MAX(COUNT(*)) is no query.
+    if (IsPseudoRow(*column) && IsAggregateText(column->GetName())) continue;
+    if (column->function.empty()) column->function = "MAX";
+  }
+}
+
+void CSearchEditState::PropagateFunctionsToOrder() { PropagateOrderFunctions(columns, order); }
 
 void CSearchEditState::ChangeSelectType(SelectType type) {
   if (type == select_type_) return;
@@ -384,31 +398,16 @@ void CSearchEditState::ChangeSelectType(SelectType type) {
       if (group.GetCount() == 0 &&
           std::none_of(selected.begin(), selected.end(),
                        [](const CSearchColumnInfo* c) { return !c->function.empty(); })) {
-        for (CSearchColumnInfo* column : selected) column->function = "MAX";
+        GiveMaxFunctions();
       }
       break;
     case SelectType::kAllRows:
-      for (CSearchColumnInfo* column : selected) {
-        if (column->function.empty()) column->function = "MAX";
-      }
+      GiveMaxFunctions();
       group.DeleteAll();
       having.DeleteAll();
       break;
   }
-  // Order rows linked to a selected column follow its function.
-  for (COrderInfo* row : Rows<COrderInfo>(order)) {
-    for (CSearchColumnInfo* column : selected) {
-      if (column->ordered && EqualsNoCase(column->GetName(), row->GetName()) &&
-          EqualsNoCase(column->GetTable(), row->GetTable())) {
-        row->function = column->function;
-      }
-    }
-  }
-  if (type != SelectType::kNormal) {
-    start_row.clear();
-    count_total = false;
-    distinct = false;
-  }
+  PropagateFunctionsToOrder();
 }
 
 std::vector<std::string> CSearchEditState::UsedTables() const {
@@ -440,13 +439,11 @@ TOrderInfoRecord CSearchEditState::BuildOrder(const COrderInfo& row) const {
   TOrderInfoRecord record;
   std::vector<CSearchColumnInfo*> selected = Rows<CSearchColumnInfo>(columns);
   size_t position = 0;
-  if (!IsPseudoRow(row) || row.PseudoType() == TypeCode(kCustomColumn)) {
-    for (size_t i = 0; i < selected.size() && position == 0; ++i) {
-      if (EqualsNoCase(selected[i]->GetName(), row.GetName()) &&
-          EqualsNoCase(selected[i]->GetTable(), row.GetTable()) &&
-          EqualsNoCase(selected[i]->function, row.function)) {
-        position = i + 1;
-      }
+  for (size_t i = 0; i < selected.size() && position == 0; ++i) {
+    if (EqualsNoCase(selected[i]->GetName(), row.GetName()) &&
+        EqualsNoCase(selected[i]->GetTable(), row.GetTable()) &&
+        EqualsNoCase(selected[i]->function, row.function)) {
+      position = i + 1;
     }
   }
   if (position != 0) {
@@ -458,7 +455,12 @@ TOrderInfoRecord CSearchEditState::BuildOrder(const COrderInfo& row) const {
     record.column.Assign(qualified.empty() ? row.GetName() : Quoted(row.GetName()));
     record.table.Assign(qualified.empty() ? qualified : Quoted(qualified));
   }
-  record.ascending = row.IsAscending() ? "true" : "false";
+  const auto* loaded = dynamic_cast<const CSearchOrderInfo*>(&row);
+  if (loaded != nullptr && !loaded->direction_tag.empty()) {
+    record.ascending.Assign(loaded->direction_tag);
+  } else {
+    record.ascending = row.IsAscending() ? "true" : "false";
+  }
   return record;
 }
 
@@ -501,97 +503,64 @@ TJoinCriteriaRecord CSearchEditState::BuildJoin(const CJoinInfo& join) const {
   return record;
 }
 
-namespace {
-
-// The loaded record while the row holds what it held at load and still builds what it built
-// then; else the new one.
-template <typename Record>
-bool Pick(const std::map<const CObject*, CSearchEditState::Loaded<Record>>& loaded,
-          const CObject* row, Record built, std::vector<Record>& out) {
-  auto found = loaded.find(row);
-  bool same = found != loaded.end() && found->second.built == built &&
-              found->second.fields == RowFields(row);
-  out.push_back(same ? found->second.original : built);
-  return same;
-}
-
-}  // namespace
-
 void CSearchEditState::Store(TSearchSpecification& spec, const IActionCatalog* catalog) {
-  bool changed = false;
-
   CSearchColumnArray select;
   for (CSearchColumnInfo* row : Rows<CSearchColumnInfo>(columns)) {
-    changed |= !Pick(loaded_columns_, row, BuildColumn(*row, catalog), select);
+    select.push_back(BuildColumn(*row, catalog));
   }
-  changed |= select.size() != loaded_columns_.size();
   spec.SetSelectColumns(&select);
 
   COrderInfoArray orders;
-  for (COrderInfo* row : Rows<COrderInfo>(order)) {
-    changed |= !Pick(loaded_order_, row, BuildOrder(*row), orders);
-  }
-  changed |= orders.size() != loaded_order_.size();
+  for (COrderInfo* row : Rows<COrderInfo>(order)) orders.push_back(BuildOrder(*row));
   spec.SetOrderBy(&orders);
 
   CColumnReferenceArray groups;
-  for (CColumnBaseInfo* row : Rows<CColumnBaseInfo>(group)) {
-    changed |= !Pick(loaded_group_, row, BuildGroup(*row), groups);
-  }
-  changed |= groups.size() != loaded_group_.size();
+  for (CColumnBaseInfo* row : Rows<CColumnBaseInfo>(group)) groups.push_back(BuildGroup(*row));
   spec.SetGroupBy(&groups);
 
   CCriteriaArray havings;
   std::vector<CGroupCriteriaInfo*> having_rows = Rows<CGroupCriteriaInfo>(having);
   for (size_t i = 0; i < having_rows.size(); ++i) {
     bool first = i == 0 || having_rows[i - 1]->GetName().empty();
-    changed |= !Pick(loaded_having_, having_rows[i], BuildHaving(*having_rows[i], first, catalog),
-                     havings);
+    havings.push_back(BuildHaving(*having_rows[i], first, catalog));
   }
-  changed |= havings.size() != loaded_having_.size();
   spec.SetHaving(&havings);
 
-  // Separators at either end are left out; the rows stay where the grid shows them.
-  std::vector<CCriteriaInfo*> wheres = Rows<CCriteriaInfo>(criteria);
-  size_t begin = 0, end = wheres.size();
-  while (begin < end && wheres[begin]->GetName().empty()) ++begin;
-  while (end > begin && wheres[end - 1]->GetName().empty()) --end;
-  CCriteriaArray criteria_records;
-  for (size_t i = begin; i < end; ++i) {
-    bool first = i == begin || wheres[i - 1]->GetName().empty();
-    changed |=
-        !Pick(loaded_criteria_, wheres[i], BuildCriterion(*wheres[i], first), criteria_records);
+  // Separators at either end of the criteria go.
+  while (criteria.GetCount() != 0 &&
+         dynamic_cast<CCriteriaInfo*>(criteria.GetObjectAt(0))->GetName().empty()) {
+    (void)criteria.DeleteAt(0);
   }
-  changed |= criteria_records.size() != loaded_criteria_.size();
+  while (criteria.GetCount() != 0 &&
+         dynamic_cast<CCriteriaInfo*>(criteria.GetObjectAt(criteria.GetCount() - 1))
+             ->GetName()
+             .empty()) {
+    (void)criteria.DeleteAt(criteria.GetCount() - 1);
+  }
+  CCriteriaArray criteria_records;
+  std::vector<CCriteriaInfo*> wheres = Rows<CCriteriaInfo>(criteria);
+  for (size_t i = 0; i < wheres.size(); ++i) {
+    bool first = i == 0 || wheres[i - 1]->GetName().empty();
+    criteria_records.push_back(BuildCriterion(*wheres[i], first));
+  }
   spec.SetCriteria(&criteria_records);
 
   CJoinCriteriaArray join_records;
-  for (CJoinInfo* join : Rows<CJoinInfo>(joins)) {
-    changed |= !Pick(loaded_joins_, join, BuildJoin(*join), join_records);
-  }
-  changed |= join_records.size() != loaded_joins_.size();
+  for (CJoinInfo* join : Rows<CJoinInfo>(joins)) join_records.push_back(BuildJoin(*join));
   spec.SetJoins(&join_records);
 
-  // Results.
-  if (max_matches != loaded_max_) {
-    CData max;
-    max.AssignBytes(max_matches.data(), static_cast<uint32_t>(max_matches.size()));
-    spec.SetMaxMatches(&max);
-  } else {
-    spec.SetMaxMatches(&loaded_max_data_);
-  }
-  if (start_row != shown_start_) {
-    std::string start = select_type_ == SelectType::kNormal ? start_row : std::string();
-    CData data;
-    data.AssignBytes(start.data(), static_cast<uint32_t>(start.size()));
-    spec.SetStartRow(&data);
-  } else {
-    spec.SetStartRow(&loaded_start_data_);
-  }
+  // Results. A summary starts at no row.
+  CData max;
+  max.AssignBytes(max_matches.data(), static_cast<uint32_t>(max_matches.size()));
+  spec.SetMaxMatches(&max);
+  std::string start = select_type_ == SelectType::kNormal ? start_row : std::string();
+  CData start_data;
+  start_data.AssignBytes(start.data(), static_cast<uint32_t>(start.size()));
+  spec.SetStartRow(&start_data);
   spec.SetCountTotalRows(count_total ? 1 : 0);
   spec.SetDistinct(distinct ? 1 : 0);
 
-  if (changed) StoreTables(spec, catalog);
+  StoreTables(spec, catalog);
 }
 
 void CSearchEditState::StoreTables(TSearchSpecification& spec,
@@ -635,10 +604,12 @@ void CSearchEditState::StoreTables(TSearchSpecification& spec,
   CColumnInfoArray& info = *spec.GetColumnInfoArray();
   info.clear();
   auto add = [&](const std::string& table, const std::string& column) {
+    // A column the catalog lacks gets no record: as a custom column's record it would take the
+    // row's table away when the action is opened again.
     const CColumnInfo* found = catalog->FindColumn(table, column);
-    AddColumnInfoRecord(
-        info, found != nullptr ? found->GetQualifiedName() : table, column,
-        found != nullptr ? FourCC(static_cast<uint32_t>(found->GetDataType())) : kNoColumnType);
+    if (found == nullptr) return;
+    AddColumnInfoRecord(info, found->GetQualifiedName(), column,
+                        FourCC(static_cast<uint32_t>(found->GetDataType())));
   };
   for (const CJoinInfo* join : Rows<CJoinInfo>(joins)) {
     add(join->table1, join->column1);

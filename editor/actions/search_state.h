@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <string>
 
 #include "core/data.h"
@@ -16,13 +15,21 @@ class TSearchSpecification;
 // The select types of a Search: what its Select page shows.
 enum class SelectType { kNormal = 0, kGroups = 1, kAllRows = 2 };
 
+// An ORDER BY row of the Search editor.
+class CSearchOrderInfo : public COrderInfo {
+ public:
+  // A meta tag loaded for the direction, which the row's arrow cannot show: stored until the user
+  // clicks the arrow.
+  std::string direction_tag;
+  // The selected column whose function the row takes; compared, never followed, once it is gone.
+  const CSearchColumnInfo* link = nullptr;
+};
+
 // A Search action as its editor's pages show it, loaded and stored without widgets. The lists are
 // what the pages' list boxes and grids are bound to.
 //
-// What the user did not change is written back as it was loaded: every row remembers the record
-// it came from and what a store would have made of it right after loading; while a store still
-// makes that, the loaded record is written. Tables and column info are left alone unless a list
-// changed, and are then looked up only in the catalog given, the action's own.
+// A store writes what the lists hold now; nothing loaded is kept aside to be written back.
+// Tables and column types are looked up only in the catalog given, the action's own.
 class CSearchEditState {
  public:
   CSearchEditState() = default;
@@ -42,6 +49,7 @@ class CSearchEditState {
   bool distinct = false;
 
   void Load(const TSearchSpecification& spec, const IActionCatalog* catalog);
+  // Separators at either end of the criteria leave the list; the caller shows it again.
   void Store(TSearchSpecification& spec, const IActionCatalog* catalog);
 
   SelectType GetSelectType() const { return select_type_; }
@@ -54,15 +62,11 @@ class CSearchEditState {
     return columns.GetCount() == 0 && criteria.GetCount() == 0 && joins.GetCount() == 0;
   }
 
-  // A row's record as loaded, and what a store made of the row right after loading.
-  template <typename Record>
-  struct Loaded {
-    Record original;
-    Record built;
-    std::string fields;  // the row's own fields at load
-  };
-
  private:
+  // Columns without a function get MAX, as a summary of all rows needs.
+  void GiveMaxFunctions();
+  // ORDER BY rows that take their function from a selected column follow it.
+  void PropagateFunctionsToOrder();
   TSearchColumnRecord BuildColumn(const CSearchColumnInfo& row,
                                   const IActionCatalog* catalog) const;
   TOrderInfoRecord BuildOrder(const COrderInfo& row) const;
@@ -74,14 +78,6 @@ class CSearchEditState {
   void StoreTables(TSearchSpecification& spec, const IActionCatalog* catalog) const;
 
   SelectType select_type_ = SelectType::kNormal;
-  std::map<const CObject*, Loaded<TSearchColumnRecord>> loaded_columns_;
-  std::map<const CObject*, Loaded<TOrderInfoRecord>> loaded_order_;
-  std::map<const CObject*, Loaded<TColumnReferenceRecord>> loaded_group_;
-  std::map<const CObject*, Loaded<TCriteriaRecord>> loaded_having_;
-  std::map<const CObject*, Loaded<TCriteriaRecord>> loaded_criteria_;
-  std::map<const CObject*, Loaded<TJoinCriteriaRecord>> loaded_joins_;
-  CData loaded_max_data_, loaded_start_data_;
-  std::string loaded_max_, loaded_start_, shown_start_;
 };
 
 // Splits an aggregate column text such as COUNT(DISTINCT dbo.orders.id) into function, owner,
@@ -89,6 +85,14 @@ class CSearchEditState {
 // changed, otherwise, so that the text stays one custom column.
 bool ParseAggregateColumn(const std::string& text, std::string& function, std::string& owner,
                           std::string& table, std::string& column);
+// ORDER BY rows that take their function from a selected column (its order link set, the same
+// table and name) follow it; a row that is in step with one such column stays.
+void PropagateOrderFunctions(const CObList& columns, CObList& order);
+// After rows went: every ORDER BY row is linked to a selected column of its table and name, the
+// one with its function when there is one, and takes that column's function.
+void RelinkOrderRows(CObList& columns, CObList& order);
+// Whether a custom column's text is itself an aggregate, such as COUNT(*): it never gets MAX.
+bool IsAggregateText(const std::string& text);
 // The text of a selected column with a function: "F(table.column)", COUNT with DISTINCT.
 std::string AggregateColumnText(const std::string& function, const std::string& qualified_table,
                                 const std::string& name);

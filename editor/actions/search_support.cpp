@@ -20,8 +20,8 @@ void AdoptConnectedSource(CSearchActionWindow* window, const CDSPref* source) {
 }
 
 bool ActionHasNoSource(CSearchActionWindow* window) {
-  TSearchSpecification* spec = window != nullptr ? window->Spec() : nullptr;
-  return spec != nullptr && spec->GetHostType(false) == kNoHostType;
+  CActionItem* item = window != nullptr ? window->GetActionItem() : nullptr;
+  return item != nullptr && item->IsDataSourceEmpty() != 0;
 }
 
 }  // namespace velmo::search

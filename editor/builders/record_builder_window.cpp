@@ -311,8 +311,9 @@ void CRecordBuilderWindow::OnKindChosen(int index) {
     column->SetFieldType(static_cast<int16_t>(index));
     if (!EditFieldProperties()) return;
   } else {
+    // The typed value stays with the column while another source is chosen: the edit shows it
+    // again for the sources that use it.
     column->SetValueSource(static_cast<int16_t>(index));
-    if (index > kValueSqlStatement) column->SetValue(std::string());
     ShowKindControls(*column);
   }
   SetModified();

@@ -4,6 +4,7 @@
 
 #include "core/text.h"
 #include "editor/actions/operator_codes.h"
+#include "editor/common/catalog.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/common/editor_services.h"
 #include "model/actions/builder_groups.h"
@@ -138,21 +139,26 @@ std::vector<std::string> CFormInfo::FieldNames() const {
 
 void CFormInfo::ReadGroupAction(TInsertGroupSpecification& group) {
   CText title;
-  // An empty stored title keeps the default.
   group.GetSaveButtonTitle(title);
-  if (!title.IsEmpty()) buttons_.SetSaveTitle(TextBytes(title));
+  buttons_.SetSaveTitle(TextBytes(title));
   group.GetResetButtonTitle(title);
-  if (!title.IsEmpty()) buttons_.SetResetTitle(TextBytes(title));
+  buttons_.SetResetTitle(TextBytes(title));
   if (!IsEmptyRecord(*group.GetPageFormat())) format_.ReadRecord(*group.GetPageFormat());
 
   TInsertColumnInfoArray records;
   group.GetInsertColumns(records);
   for (const TInsertColumnRecord& record : records) {
     auto column = std::make_unique<CNRFormColumnInfo>();
-    column->SetName(record.column.GetString());
+    std::string name = record.column.GetString();
+    StripQuotes(name);
+    column->SetName(name);
     column->SetDataType(static_cast<int32_t>(record.dataType.Value()));
-    column->SetOwner(record.owner.GetString());
-    column->SetTable(record.table.GetString());
+    // A table stored as "owner.table" is the owner's table.
+    std::string table = record.table.GetString();
+    std::string owner;
+    SplitQualifiedName(table, owner);
+    column->SetOwner(owner.empty() ? record.owner.GetString() : owner);
+    column->SetTable(table);
     column->SetValue(record.fixedValue.GetString());
     column->SetTitle(record.title.GetString());
     column->SetSize(record.columnSize);
@@ -174,8 +180,10 @@ void CFormInfo::ReadGroupAction(TInsertGroupSpecification& group) {
   group.GetFieldValues(values);
   const std::vector<CNRFormColumnInfo*> columns = Columns();
   for (const TFieldValueRecord& record : values) {
+    // Named as its column was, quotes and all.
+    const std::string name = Stripped(record.column.GetString());
     for (CNRFormColumnInfo* column : columns) {
-      if (column->GetName() == record.column.GetString()) {
+      if (column->GetName() == name) {
         column->GetValueList().AppendObject(std::make_unique<CFieldValue>(
             record.name.GetString(), record.value.GetString(), record.selected));
         break;

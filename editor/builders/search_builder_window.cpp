@@ -134,7 +134,7 @@ void TSrchBldrPropClient::SaveAction() {
   TSearchBuilderModel* model = Model();
   TSearchGroupSpecification* group = Group();
   if (model == nullptr || group == nullptr) return;
-  if (!model->Definition().IsEmpty()) ApplyDSPrefToSpecification(model->Definition(), *group);
+  // The group took the data source when the builder took or released it.
   model->SaveToGroup(*group);
 }
 

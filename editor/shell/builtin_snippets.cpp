@@ -194,7 +194,7 @@ constexpr SnippetEntry kSnippets[] = {
     {6181, "2123~Script Using a Variable~<@SCRIPT>\nvar value = \"<@VAR NAME=\"\xA5""\">\";\nvalue.length;\n</@SCRIPT>"},
     {6300, "0~Form Footer~</BODY>\n</HTML>"},
     {6301, "0~Form Header~<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">\n<HTML>\n<HEAD>\n<TITLE>New Record</TITLE>\n</HEAD>\n<BODY>\n<H1>New Record</H1>"},
-    {6302, "0~New Record Response~<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">\n<HTML>\n<HEAD>\n<TITLE>Record Added</TITLE>\n</HEAD>\n<BODY>\n<H1>Record Added</H1>\n<P>The record was added successfully.</P>\n<P><A HREF=\"<@CGI><@APPFILE>?<@USERREFERENCEARGUMENT>\">Add another record</A></P>\n</BODY>\n</HTML>"},
+    {6302, "0~New Record Response~<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">\n<HTML>\n<HEAD>\n<TITLE>Record Added</TITLE>\n</HEAD>\n<BODY>\n<H1>Record Added</H1>\n<P>The record was added successfully.</P>\n<P><A HREF=\"<@CGI><@APPFILE>?<@UserReferenceArgument>\">Add another record</A></P>\n</BODY>\n</HTML>"},
     {6400, "0~Delete Response~<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">\n<HTML>\n<HEAD>\n<TITLE>Record Deleted</TITLE>\n</HEAD>\n<BODY>\n<H1>Record Deleted</H1>\n<P>The record was deleted.</P>\n<P><A HREF=\"<@CGI><@APPFILE>?<@USERREFERENCEARGUMENT>\">New search</A></P>\n</BODY>\n</HTML>"},
     {6401, "0~Form Footer~</BODY>\n</HTML>"},
     {6402, "0~Form Header~<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">\n<HTML>\n<HEAD>\n<TITLE>Search</TITLE>\n</HEAD>\n<BODY>\n<H1>Search</H1>"},

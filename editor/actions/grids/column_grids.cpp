@@ -164,13 +164,20 @@ void CSelSumColumnListCtrl::SetComboChoices(int column) {
 void CSelSumColumnListCtrl::SetCellText(int row, int column, const QString& text) {
   CSearchColumnInfo* info = RowAt(row);
   if (info == nullptr || column != 0 || text.isEmpty()) return;
-  if (text == ActionString(act::kFunctionNone)) {
+  bool none = text == ActionString(act::kFunctionNone);
+  if (none) {
     info->function.clear();
   } else {
     grid::TakeText(info->function, text);
   }
   CGridListCtrl::SetCellText(row, column, text);
-  if (select_page != nullptr) select_page->ColumnFunctionChanged(info);
+  if (select_page != nullptr) {
+    if (none) {
+      select_page->AddGroupByColumn(*info);
+    } else {
+      select_page->RemoveGroupByColumn(*info);
+    }
+  }
   SendMessageToParents(this, {Msg::kContentChanged});
 }
 

@@ -37,7 +37,7 @@ class CSelSumColumnListCtrl : public CGridListCtrl {
 
   ISearchSheet* sheet = nullptr;       // not owned
   ISelectPage* select_page = nullptr;  // not owned
-  bool no_none = false;                // the grouped mode leaves NONE out
+  bool no_none = false;                // a summary of all rows leaves NONE out
 
   std::optional<QStringList> GetRowTexts(const CObject* row) const override;
   std::unique_ptr<CObject> CreateRowObject(const CColumnInfo* column) override;

@@ -25,8 +25,10 @@ class ISelectPage {
   virtual ~ISelectPage() = default;
   // The aggregate function the page has for a column; empty when none.
   virtual std::string ColumnFunction(const std::string& table, const std::string& name) const = 0;
-  // A selected column got or lost its function in the grid.
-  virtual void ColumnFunctionChanged(CSearchColumnInfo* row) = 0;
+  // The user chose NONE for a selected column in the grid: it becomes a group-by column.
+  virtual void AddGroupByColumn(const CSearchColumnInfo& row) = 0;
+  // The user chose a function for a selected column: it is no group-by column any more.
+  virtual void RemoveGroupByColumn(const CSearchColumnInfo& row) = 0;
   virtual void SetDataSourceName(const std::string& name) = 0;
 };
 

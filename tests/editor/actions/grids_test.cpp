@@ -10,8 +10,10 @@
 #include "editor/actions/operator_codes.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/common/table_drag_list.h"
+#include "editor/controls/drag_protocol.h"
 #include "model/actions/search_specification.h"
 #include "tests/editor/actions/one_table_catalog.h"
+#include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 
 namespace velmo::test {
@@ -33,9 +35,40 @@ struct GridWindow {
   QPoint Cell(int row, int column) const {
     return grid->visualRect(grid->model()->index(row, column)).center();
   }
+  // A click on a cell of the selected row opens it; on another row it selects the row first.
   void ClickToEdit(int row, int column) {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, Cell(row, column));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, Cell(row, column));
+    if (!grid->IsEditing())
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, Cell(row, column));
+  }
+  // The row alone selected, with a click on its first cell.
+  void SelectRow(int row) {
+    if (grid->IsEditing()) QTest::keyClick(grid->focusWidget(), Qt::Key_Escape);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, Cell(row, 1));
+    if (grid->IsEditing()) QTest::keyClick(grid->focusWidget(), Qt::Key_Escape);
+  }
+  // Types over a cell (an edit, or an editable combo) and leaves it with Enter.
+  void TypeInCell(int row, int column, const QString& text) {
+    ClickToEdit(row, column);
+    ASSERT_TRUE(grid->IsEditing());
+    QWidget* editor = grid->TextEditor().IsOpen() ? static_cast<QWidget*>(&grid->TextEditor())
+                                                  : grid->ComboEditor().lineEdit();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+  }
+  // Chooses an entry of a combo cell with the mouse and leaves the cell with Enter.
+  void ChooseInCell(int row, int column, const QString& text) {
+    ClickToEdit(row, column);
+    ASSERT_TRUE(grid->IsEditing());
+    ASSERT_TRUE(ChooseInCombo(&grid->ComboEditor(), text)) << text.toStdString();
+    QTest::keyClick(&grid->ComboEditor(), Qt::Key_Return);
+  }
+  // The selected rows deleted with the Delete key, the question answered Yes.
+  void DeleteRow(int row) {
+    SelectRow(row);
+    CScriptedUi::Get().QueueAnswer(Answer::kYes);
+    QTest::keyClick(grid, Qt::Key_Delete);
   }
   template <typename Row>
   Row* At(uint32_t index) {
@@ -52,7 +85,8 @@ struct GridWindow {
   Grid* grid;
 };
 
-// Drops columns of one table on the grid, as the drag protocol delivers them.
+// Drops columns of one table on the grid, as the drag protocol delivers them at the end of a
+// drag.
 void Drop(CGridListCtrl* grid, std::initializer_list<std::pair<const char*, FourCC>> columns) {
   CTableDragList& payload = TableDragList();
   payload.RemoveAll();
@@ -67,9 +101,8 @@ void Drop(CGridListCtrl* grid, std::initializer_list<std::pair<const char*, Four
     column.SetDataType(TypeCode(type));
     payload.AddColumnCopy(entry, &column);
   }
-  WindowMessage message{Msg::kDropItems};
-  message.payload = static_cast<const CTableDragList*>(&payload);
-  (void)grid->HandleMessage(message);
+  DropOnTarget(grid->viewport(), &payload);
+  QApplication::processEvents();
 }
 
 class AcceptingSheet : public ISearchSheet {
@@ -120,13 +153,13 @@ TEST_F(GridsTest, OperatorsFollowTheColumnType) {
   int contains = combo.findText("Contains");
   ASSERT_GE(contains, 0);
   EXPECT_TRUE(combo.IsItemGrey(contains));
-  w.grid->EndEdit(false);
+  QTest::keyClick(&combo, Qt::Key_Escape);
   // Typed anyway, a LIKE operator leaves the old one.
-  w.grid->SetCellText(0, 2, "Contains");
+  w.TypeInCell(0, 2, "Contains");
   EXPECT_EQ(w.At<CCriteriaInfo>(0)->op, "iseq");
   EXPECT_EQ(w.grid->RowText(0, 2), "=");
   // A NULL test includes empty values, quotes nothing and disables both cells.
-  w.grid->SetCellText(0, 2, "Is Null");
+  w.ChooseInCell(0, 2, "Is Null");
   EXPECT_EQ(w.At<CCriteriaInfo>(0)->op, "inul");
   EXPECT_EQ(w.Texts(0).mid(4), (QStringList{"true", "false"}));
   EXPECT_FALSE(w.grid->CanEditCell(4, 0));
@@ -138,24 +171,19 @@ TEST_F(GridsTest, OperatorsFollowTheColumnType) {
 TEST_F(GridsTest, ConjunctionsFollowSeparatorsAndDeletions) {
   GridWindow<CCriteriaGridListCtrl> w;
   Drop(w.grid, {{"a", "vcha"_cc}, {"b", "vcha"_cc}});
-  w.grid->SetItemSelected(1, true);
-  w.grid->setFocus();
-  w.grid->InsertSpecialRow(Command::kEditInsertCriteriaSeparator);
-  w.grid->NormalizeConjunctions();
+  w.SelectRow(1);
+  ASSERT_TRUE(w.grid->RunCommand(Command::kEditInsertCriteriaSeparator));
   ASSERT_EQ(w.grid->RowCount(), 3);  // a, separator, b
-  EXPECT_EQ(w.grid->RowText(2, 0), "");
+  EXPECT_EQ(w.grid->GetRowTexts(w.rows.GetObjectAt(2))->front(), "");
   EXPECT_FALSE(w.grid->CanEditCell(0, 2));
   EXPECT_TRUE(w.grid->CanEditCell(0, 1));  // the separator's own conjunction
 
   // Deleting the separator gives b its conjunction again; deleting a empties b's.
-  w.grid->SetItemSelected(-1, false);
-  w.grid->SetItemSelected(1, true);
-  CScriptedUi::Get().QueueAnswer(Answer::kYes);
-  ASSERT_EQ(w.grid->OnDeleteSelection(0), 0);
+  w.DeleteRow(1);
+  ASSERT_EQ(w.grid->RowCount(), 2);
   EXPECT_EQ(w.grid->RowText(1, 0), "and ");
-  w.grid->SetItemSelected(0, true);
-  CScriptedUi::Get().QueueAnswer(Answer::kYes);
-  ASSERT_EQ(w.grid->OnDeleteSelection(0), 0);
+  w.DeleteRow(0);
+  ASSERT_EQ(w.grid->RowCount(), 1);
   EXPECT_EQ(w.grid->RowText(0, 0), "");
   EXPECT_EQ(w.At<CCriteriaInfo>(0)->conjunction, "none");
 }
@@ -183,18 +211,17 @@ TEST_F(GridsTest, ConditionRowsAreTypedAndMakeTheConditionText) {
   ASSERT_TRUE(w.grid->RunCommand(Command::kEditInsert));
   ASSERT_TRUE(w.grid->TextEditor().IsOpen());
   QTest::keyClicks(&w.grid->TextEditor(), "x");
-  QTest::keyClick(&w.grid->TextEditor(), Qt::Key_Tab);  // to the operator
-  QTest::keyClick(w.grid, Qt::Key_Tab);
-  w.grid->EndEdit(true);
-  w.grid->SetCellText(0, 3, "1");
-  w.grid->InsertNewRow();
+  QTest::keyClick(&w.grid->TextEditor(), Qt::Key_Return);
+  w.TypeInCell(0, 3, "1");
+  w.grid->setFocus();
+  ASSERT_TRUE(w.grid->RunCommand(Command::kEditInsert));
   QTest::keyClicks(&w.grid->TextEditor(), "y");
   QTest::keyClick(&w.grid->TextEditor(), Qt::Key_Return);
-  w.grid->SetCellText(1, 0, "or  ");
-  w.grid->SetCellText(1, 2, "<");
-  w.grid->SetCellText(1, 3, "2");
+  w.ChooseInCell(1, 0, "or  ");
+  w.ChooseInCell(1, 2, "<");
+  w.TypeInCell(1, 3, "2");
   EXPECT_EQ(w.grid->GetConditionText(), "('x'='1') or ('y'<'2')");
-  w.grid->SetCellText(1, 2, "Is empty");
+  w.ChooseInCell(1, 2, "Is empty");
   EXPECT_FALSE(w.grid->CanEditCell(3, 1));
   EXPECT_EQ(w.grid->GetConditionText(), "('x'='1') or (!LEN('y'))");
 }
@@ -215,14 +242,15 @@ TEST_F(GridsTest, ExternalParametersByMode) {
   EXPECT_EQ(unix_command.At<TExternalParam>(0)->name, "my_arg");
 
   GridWindow<CExternalActionListCtrl> dll(CExternalActionListCtrl::kDll);
-  for (int i = 0; i < 3; ++i) dll.grid->InsertNewRow();
-  dll.grid->EndEdit(false);
+  for (int i = 0; i < 3; ++i) {
+    dll.grid->setFocus();
+    ASSERT_TRUE(dll.grid->RunCommand(Command::kEditInsert));
+    QTest::keyClick(&dll.grid->TextEditor(), Qt::Key_Escape);
+  }
+  ASSERT_EQ(dll.grid->RowCount(), 3);
   EXPECT_FALSE(dll.grid->CanEditCell(0, 0));
-  dll.grid->SetItemSelected(-1, false);
-  dll.grid->SetItemSelected(0, true);
-  dll.grid->setFocus();
-  CScriptedUi::Get().QueueAnswer(Answer::kYes);
-  ASSERT_EQ(dll.grid->OnDeleteSelection(0), 0);
+  dll.DeleteRow(0);
+  ASSERT_EQ(dll.grid->RowCount(), 2);
   EXPECT_EQ(dll.Texts(0).front(), "1");
   EXPECT_EQ(dll.Texts(1).front(), "2");
 }

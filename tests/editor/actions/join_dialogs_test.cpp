@@ -3,9 +3,11 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include "editor/actions/join_dialogs.h"
 #include "editor/common/catalog.h"
+#include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 
 namespace velmo::test {
@@ -62,8 +64,49 @@ TEST_F(JoinDialogsTest, TheSameTableOnBothSidesDisablesOk) {
   ASSERT_TRUE(dialog.FillTables());
   EXPECT_EQ(dialog.Table2()->currentIndex(), 1) << "a new join starts with two tables";
   EXPECT_TRUE(dialog.OkButton()->isEnabled());
-  emit dialog.Table2()->activated(0);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_TRUE(ChooseInCombo(dialog.Table2(), dialog.Table2()->itemText(0)));
   EXPECT_FALSE(dialog.OkButton()->isEnabled());
+  ASSERT_TRUE(ChooseInCombo(dialog.Table2(), dialog.Table2()->itemText(1)));
+  EXPECT_TRUE(dialog.OkButton()->isEnabled());
+}
+
+// Delete asks before it deletes, No being the answer Enter gives; with Ctrl held it asks nothing.
+TEST_F(JoinDialogsTest, DeletingAJoinAsksWithNoAsTheDefault) {
+  CObList joins;
+  for (const char* column : {"id", "name"}) {
+    auto join = std::make_unique<CJoinInfo>();
+    join->table1 = "dbo.orders";
+    join->column1 = "id";
+    join->table2 = "dbo.customers";
+    join->column2 = column;
+    joins.AppendObject(std::move(join));
+  }
+  CJoinsWindow dialog;
+  dialog.SetJoins(joins);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QListWidget* list = dialog.List();
+  auto click_row = [&](int row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(row)).center());
+  };
+  click_row(0);
+  CScriptedUi::Get().QueueAnswer(Answer::kNo);
+  ASSERT_TRUE(ClickButton(&dialog, "Delete"));
+  EXPECT_EQ(list->count(), 2) << "No keeps the join";
+  ASSERT_EQ(CScriptedUi::Get().Messages().size(), 1u);
+  EXPECT_EQ(CScriptedUi::Get().Messages()[0].default_answer, Answer::kNo);
+  CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  ASSERT_TRUE(ClickButton(&dialog, "Delete"));
+  ASSERT_EQ(list->count(), 1);
+  EXPECT_EQ(dialog.GetJoins().GetCount(), 1u);
+  EXPECT_FALSE(FindButton(&dialog, "Delete")->isEnabled());
+  click_row(0);
+  QTest::keyClick(list, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(list->count(), 0);
+  EXPECT_EQ(CScriptedUi::Get().Messages().size(), 2u);
 }
 
 TEST_F(JoinDialogsTest, AnUnknownTableOnEitherSideIsRefused) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "editor/actions/column_binding.h"
 #include "editor/actions/search_state.h"
 #include "editor/common/catalog.h"
@@ -144,23 +146,107 @@ std::unique_ptr<TSearchSpecification> EveryKindOfRow() {
   return spec;
 }
 
-// Opened and stored twice over, with the action's catalog and without one, the action is saved
-// byte for byte as it was.
-TEST(SearchEditStateTest, WhatTheUserDidNotChangeIsStoredAsLoaded) {
+std::string Text(const CData& data) {
+  std::string text(data.GetData() != nullptr ? data.GetData() : "", data.GetLength());
+  return text.c_str();
+}
+
+// A store writes what the rows hold: names lose the quotes they do not need, positions and
+// directions are written as the editor writes them. It keeps what it cannot write another way
+// without changing the query, and storing the reopened action again changes nothing.
+TEST(SearchEditStateTest, AStoreWritesTheRowsAndAReopenedStoreTheSame) {
   ShopCatalog catalog;
   for (const IActionCatalog* source : {static_cast<const IActionCatalog*>(&catalog),
                                        static_cast<const IActionCatalog*>(nullptr)}) {
     auto document = test::DocumentWith(EveryKindOfRow());
-    std::vector<uint8_t> before = test::SaveImage(*document);
     auto& spec = dynamic_cast<TSearchSpecification&>(*test::ActionA(*document));
+    {
+      CSearchEditState state;
+      state.Load(spec, source);
+      state.Store(spec, source);
+    }
+    CSearchColumnArray select;
+    spec.GetSelectColumns(select);
+    ASSERT_EQ(select.size(), 11u);
+    EXPECT_EQ(select[0].column.View(), "total");
+    EXPECT_EQ(select[0].table.View(), "dbo.orders");
+    // Aggregates that would not write their text again stay whole, and get no MAX.
+    const char* const whole[] = {"COUNT(*)", "COUNT(id)", "SUM(DISTINCT total)", "SUM(a)/2",
+                                 "SUM(p*1.5)"};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(select[3 + i].column.View(), whole[i]);
+    EXPECT_EQ(select[8].column.View(), "'n/a'") << "a custom column keeps its quotes";
+    EXPECT_EQ(select[9].column.View(), "MAX(dbo.orders.total)");
+    EXPECT_EQ(select[9].suffix.View(), "biggest");
+    COrderInfoArray order;
+    spec.GetOrderBy(order);
+    ASSERT_EQ(order.size(), 4u);
+    const char* const positions[][2] = {
+        {"2", "true"}, {"<@ARG sort>", "<@ARG dir>"}, {"10", "false"}, {"1", "true"}};
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(order[i].column.View(), positions[i][0]) << i;
+      EXPECT_EQ(order[i].ascending.View(), positions[i][1]) << i;
+    }
+    CColumnReferenceArray group;
+    spec.GetGroupBy(group);
+    ASSERT_EQ(group.size(), 1u) << "GROUP BY on a column that is not selected stays";
+    EXPECT_EQ(group[0].column.View(), "cust_id");
+    CCriteriaArray having;
+    spec.GetHaving(having);
+    ASSERT_EQ(having.size(), 1u);
+    CJoinCriteriaArray joins;
+    spec.GetJoins(joins);
+    EXPECT_EQ(joins[0].outerJoin.View(), "false") << "the text follows the operator";
+    EXPECT_EQ(joins[1].outerJoin.View(), "true");
+    CCriteriaArray criteria;
+    spec.GetCriteria(criteria);
+    ASSERT_EQ(criteria.size(), 4u) << "a separator inside the criteria stays";
+    EXPECT_EQ(criteria[2].conjunction.View(), "");
+    EXPECT_EQ(criteria[3].conjunction.View(), "or  ");
+    CData start;
+    spec.GetStartRow(start);
+    EXPECT_EQ(Text(start), "") << "a summary of groups starts at no row";
+
+    std::vector<uint8_t> stored = test::SaveImage(*document);
     for (int round = 0; round < 2; ++round) {
       CSearchEditState state;
       state.Load(spec, source);
       state.Store(spec, source);
-      state.Store(spec, source);
-      EXPECT_EQ(test::SaveImage(*document), before) << "round " << round;
+      EXPECT_EQ(test::SaveImage(*document), stored) << "round " << round;
     }
   }
+}
+
+// The user changes rows, stores, changes them back and stores again: the action is what it was
+// after the first store, not what the middle store made of it.
+TEST(SearchEditStateTest, AnEditUndoneAfterAStoreIsStoredUndone) {
+  ShopCatalog catalog;
+  auto document = test::DocumentWith(EveryKindOfRow());
+  auto& spec = dynamic_cast<TSearchSpecification&>(*test::ActionA(*document));
+  CSearchEditState state;
+  state.Load(spec, &catalog);
+  state.Store(spec, &catalog);
+  std::vector<uint8_t> first = test::SaveImage(*document);
+  auto edit = [&] {
+    auto* row = At<COrderInfo>(state.order, 3);
+    row->SetAscending(!row->IsAscending());
+    auto* criterion = At<CCriteriaInfo>(state.criteria, 2);
+    criterion->value = criterion->value == "<@ARG id>" ? "7" : "<@ARG id>";
+    auto* join = At<CJoinInfo>(state.joins, 0);
+    join->op = join->op == kPlainJoin ? kRightOuterJoin : kPlainJoin;
+    state.max_matches = state.max_matches.empty() ? "10" : "";
+    auto moved = state.columns.RemoveAt(0);
+    state.columns.InsertObjectAt(1, std::move(moved));
+  };
+  edit();
+  state.Store(spec, &catalog);
+  EXPECT_NE(test::SaveImage(*document), first);
+  COrderInfoArray order;
+  spec.GetOrderBy(order);
+  EXPECT_EQ(order[3].column.View(), "2") << "the position follows the column";
+  EXPECT_EQ(order[3].ascending.View(), "false");
+  edit();
+  state.Store(spec, &catalog);
+  EXPECT_EQ(test::SaveImage(*document), first);
 }
 
 TEST(SearchEditStateTest, AggregatesAreParsedOnlyWhenTheyRebuildTheSameText) {
@@ -176,6 +262,7 @@ TEST(SearchEditStateTest, AggregatesAreParsedOnlyWhenTheyRebuildTheSameText) {
       {"SUM(price)", "SUM", "", "", "price"},
       {"MAX(orders.total)", "MAX", "", "orders", "total"},
       {"MIN(\"my table\".x)", "MIN", "", "my table", "x"},
+      {"MAX('n/a')", "MAX", "", "", "'n/a'"},
       {"COUNT(*)", "", "", "", ""},
       {"COUNT(id)", "", "", "", ""},
       {"SUM(DISTINCT x)", "", "", "", ""},
@@ -220,10 +307,13 @@ TEST(SearchEditStateTest, LoadKeepsKindsAndOpensWithTheStoredSelectType) {
   EXPECT_EQ(biggest->GetQualifiedTable(), "dbo.orders");
   EXPECT_TRUE(At<CSearchColumnInfo>(state.columns, 0)->function.empty());
   EXPECT_EQ(state.GetSelectType(), SelectType::kGroups);
-  // ORDER BY: "2nd" is a name, "01" a position, "biggest" an alias; meta-tag rows stay.
+  // ORDER BY: "2nd" and "01" are positions, "biggest" an alias; meta-tag rows stay, and so does
+  // a direction that is a tag. "TRUE" is ascending, as the server reads it.
   ASSERT_EQ(state.order.GetCount(), 4u);
-  EXPECT_EQ(At<COrderInfo>(state.order, 0)->GetName(), "2nd");
+  EXPECT_EQ(At<COrderInfo>(state.order, 0)->GetName(), "UPPER(name)");
+  EXPECT_TRUE(At<COrderInfo>(state.order, 0)->IsAscending());
   EXPECT_EQ(At<COrderInfo>(state.order, 1)->GetDataType(), TypeCode(kMetaTagColumn));
+  EXPECT_EQ(At<CSearchOrderInfo>(state.order, 1)->direction_tag, "<@ARG dir>");
   EXPECT_EQ(At<COrderInfo>(state.order, 2)->function, "MAX");
   EXPECT_EQ(At<COrderInfo>(state.order, 3)->GetName(), "total");
   // GROUP BY on a column that is not selected, and HAVING offline keeps its table.
@@ -233,36 +323,14 @@ TEST(SearchEditStateTest, LoadKeepsKindsAndOpensWithTheStoredSelectType) {
   EXPECT_EQ(At<CCriteriaInfo>(state.criteria, 2)->extra_text, "true");
 }
 
-TEST(SearchEditStateTest, EditedRowsAreRebuiltAndOthersKeepTheirRecords) {
+// Tables and column info are rebuilt from the action's own catalog; a custom row's record has no
+// table.
+TEST(SearchEditStateTest, TablesAndColumnInfoComeFromTheCatalog) {
   ShopCatalog catalog;
   auto spec = EveryKindOfRow();
   CSearchEditState state;
   state.Load(*spec, &catalog);
-  // The user orders by the first selected column, then moves it below the second.
-  At<COrderInfo>(state.order, 3)->SetAscending(false);
-  auto moved = state.columns.RemoveAt(0);
-  state.columns.InsertObjectAt(1, std::move(moved));
-  At<CJoinInfo>(state.joins, 0)->op = kRightOuterJoin;
   state.Store(*spec, &catalog);
-
-  COrderInfoArray order;
-  spec->GetOrderBy(order);
-  EXPECT_EQ(order[0].ascending.View(), "TRUE");
-  EXPECT_EQ(order[1].column.View(), "<@ARG sort>");
-  EXPECT_EQ(order[3].column.View(), "2") << "the position follows the column";
-  EXPECT_EQ(order[3].ascending.View(), "false");
-  CSearchColumnArray select;
-  spec->GetSelectColumns(select);
-  EXPECT_EQ(select[0].column.View(), "UPPER(name)");
-  EXPECT_EQ(select[0].table.View(), "");
-  EXPECT_EQ(select[1].column.View(), "\"total\"");
-  CJoinCriteriaArray joins;
-  spec->GetJoins(joins);
-  EXPECT_EQ(joins[0].outerJoin.View(), "true");
-  EXPECT_EQ(joins[0].op, kRightOuterJoin);
-  EXPECT_EQ(joins[1].outerJoin.View(), "false") << "an untouched join keeps its record";
-  // Every table was found in the action's catalog, so tables and column info are rebuilt; the
-  // custom row's record has no table.
   std::vector<CText> tables;
   spec->GetTables(tables);
   ASSERT_EQ(tables.size(), 2u);
@@ -315,6 +383,7 @@ TEST(SearchEditStateTest, NewRowsAreWrittenForTheQuery) {
   CCriteriaArray criteria;
   spec.GetCriteria(criteria);
   ASSERT_EQ(criteria.size(), 1u) << "separators at the end are left out";
+  EXPECT_EQ(state.criteria.GetCount(), 1u) << "and leave the grid's rows";
   EXPECT_EQ(criteria[0].conjunction.View(), "") << "the first criterion has no conjunction";
   CJoinCriteriaArray joins;
   spec.GetJoins(joins);
@@ -354,28 +423,66 @@ TEST(SearchEditStateTest, TablesStayUntilTheLastRowGoesAndOfflineStoresLeaveThem
   EXPECT_TRUE(spec->Tables().empty());
 }
 
-TEST(SearchEditStateTest, ResultsKeepTheirTextsUntilEdited) {
-  auto spec = EveryKindOfRow();
-  CSearchEditState state;
-  state.Load(*spec, nullptr);
-  state.max_matches = "<@ARG max>";
-  state.Store(*spec, nullptr);
-  CData text;
-  spec->GetStartRow(text);
-  EXPECT_EQ(std::string(text.GetData(), text.GetLength()).c_str(), std::string("05"));
-  spec->GetMaxMatches(text);
-  EXPECT_EQ(std::string(text.GetData(), text.GetLength()).c_str(), std::string("<@ARG max>"));
+// The same column selected twice with two functions: an ORDER BY row stays with the one whose
+// function it shows, and takes another's when that one goes.
+TEST(SearchEditStateTest, OrderRowsFollowTheColumnTheyAreLinkedTo) {
+  CObList columns, order;
+  for (const char* function : {"MAX", "SUM"}) {
+    auto column = std::make_unique<CSearchColumnInfo>();
+    column->SetName("total");
+    column->SetTable("orders");
+    column->function = function;
+    column->ordered = true;
+    columns.AppendObject(std::move(column));
+  }
+  auto row = std::make_unique<CSearchOrderInfo>();
+  row->SetName("total");
+  row->SetTable("orders");
+  row->function = "SUM";
+  order.AppendObject(std::move(row));
+  RelinkOrderRows(columns, order);
+  EXPECT_EQ(At<CSearchOrderInfo>(order, 0)->link, At<CSearchColumnInfo>(columns, 1));
+  At<CSearchColumnInfo>(columns, 1)->function = "AVG";
+  PropagateOrderFunctions(columns, order);
+  EXPECT_EQ(At<COrderInfo>(order, 0)->function, "AVG") << "the row follows its own column";
+  (void)columns.DeleteAt(1);
+  RelinkOrderRows(columns, order);
+  EXPECT_EQ(At<COrderInfo>(order, 0)->function, "MAX");
+  EXPECT_TRUE(At<CSearchColumnInfo>(columns, 0)->ordered);
+}
 
-  TSearchSpecification empty;
-  CSearchEditState fresh;
-  fresh.Load(empty, nullptr);
-  EXPECT_EQ(fresh.start_row, "1");
-  fresh.start_row = "3";
-  fresh.ChangeSelectType(SelectType::kAllRows);
-  fresh.Store(empty, nullptr);
-  empty.GetStartRow(text);
-  EXPECT_EQ(text.GetLength() == 0 || text.GetData()[0] == '\0', true)
-      << "a summary has no start row";
+TEST(SearchEditStateTest, ResultsAreStoredAsShown) {
+  struct Case {
+    const char* stored;
+    const char* shown;
+  };
+  const Case cases[] = {{"05", "05"}, {" 5 ", "5"}, {"0", "1"},
+                        {"000", "1"}, {"", "1"},    {"<@ARG start>", "<@ARG start>"}};
+  for (const Case& c : cases) {
+    TSearchSpecification spec;
+    CData start;
+    start.AssignBytes(c.stored, static_cast<uint32_t>(strlen(c.stored)));
+    spec.SetStartRow(&start);
+    CSearchEditState state;
+    state.Load(spec, nullptr);
+    EXPECT_EQ(state.start_row, c.shown) << c.stored;
+    state.Store(spec, nullptr);
+    spec.GetStartRow(start);
+    EXPECT_EQ(Text(start), c.shown) << c.stored;
+  }
+  // A summary has no start row.
+  TSearchSpecification spec;
+  CSearchEditState state;
+  state.Load(spec, nullptr);
+  state.start_row = "3";
+  state.max_matches = "<@ARG max>";
+  state.ChangeSelectType(SelectType::kAllRows);
+  state.Store(spec, nullptr);
+  CData text;
+  spec.GetStartRow(text);
+  EXPECT_EQ(Text(text), "");
+  spec.GetMaxMatches(text);
+  EXPECT_EQ(Text(text), "<@ARG max>");
 }
 
 }  // namespace

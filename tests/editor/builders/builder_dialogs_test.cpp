@@ -26,6 +26,25 @@ class BuilderDialogsTest : public testing::Test {
   void TearDown() override { EXPECT_TRUE(CScriptedUi::Get().Done()); }
 };
 
+// Shows a dialog as its command does, so that it takes the user's clicks and keys.
+void Show(QDialog& dialog) {
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+}
+void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+// OK, clicked in the dialog shown again.
+void Accept(QDialog& dialog) {
+  Show(dialog);
+  EXPECT_TRUE(ClickButton(&dialog, QStringLiteral("OK")));
+}
+// Replaces an edit's text from the keyboard.
+void Retype(QLineEdit* edit, const QString& text) {
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Delete);
+  TypeText(edit, text);
+}
+
 const CFieldValue& At(const CObList& values, uint32_t i) {
   return *dynamic_cast<const CFieldValue*>(values.GetObjectAt(i));
 }
@@ -33,32 +52,31 @@ const CFieldValue& At(const CObList& values, uint32_t i) {
 TEST_F(BuilderDialogsTest, ListWizardEditsCopiesAndWritesThemOnlyOnOk) {
   CObList values;
   CListWizardDlg empty(values);
+  Show(empty);
   EXPECT_FALSE(empty.ok->isEnabled());
-  empty.OnNew();
+  Click(empty.add);
   EXPECT_TRUE(empty.ok->isEnabled());
   EXPECT_EQ(empty.name->text(), QStringLiteral("Untitled"));
   EXPECT_EQ(empty.value->text(), QStringLiteral("Untitled"));
-  empty.name->setText(QStringLiteral("New York"));
-  emit empty.name->textEdited(empty.name->text());
-  empty.value->setText(QStringLiteral("NY"));
-  emit empty.value->textEdited(empty.value->text());
-  empty.selected->click();
-  empty.OnNew();
-  empty.selected->click();
-  empty.reject();
+  Retype(empty.name, QStringLiteral("New York"));
+  Retype(empty.value, QStringLiteral("NY"));
+  ClickIndicator(empty.selected);
+  Click(empty.add);
+  ClickIndicator(empty.selected);
+  ASSERT_TRUE(ClickButton(&empty, QStringLiteral("Cancel")));
   EXPECT_EQ(values.GetCount(), 0u);  // Cancel changes nothing
 
   values.AppendObject(std::make_unique<CFieldValue>("Boston", "BOS", 1));
   values.AppendObject(std::make_unique<CFieldValue>("Chicago", "CHI", 0));
   CListWizardDlg dialog(values);
+  Show(dialog);
   EXPECT_EQ(dialog.list->count(), 2);
   // Selecting the second clears the first: at most one item starts selected.
-  dialog.list->item(1)->setSelected(true);
-  dialog.selected->click();
-  dialog.OnNew();
-  dialog.name->setText(QStringLiteral("Denver"));
-  emit dialog.name->textEdited(dialog.name->text());
-  dialog.accept();
+  ClickListItem(dialog.list, 1);
+  ClickIndicator(dialog.selected);
+  Click(dialog.add);
+  Retype(dialog.name, QStringLiteral("Denver"));
+  Click(dialog.ok);
   ASSERT_EQ(values.GetCount(), 3u);
   EXPECT_EQ(At(values, 0).selected, 0);
   EXPECT_EQ(At(values, 1).selected, 1);
@@ -74,14 +92,15 @@ TEST_F(BuilderDialogsTest, ListWizardAsksBeforeDeleting) {
   CObList values;
   values.AppendObject(std::make_unique<CFieldValue>("a", "1"));
   CListWizardDlg dialog(values);
-  dialog.list->item(0)->setSelected(true);
+  Show(dialog);
+  ClickListItem(dialog.list, 0);
   CScriptedUi::Get().QueueAnswer(Answer::kNo);
-  dialog.OnDelete();
+  Click(dialog.remove);
   EXPECT_EQ(dialog.list->count(), 1);
   CScriptedUi::Get().QueueAnswer(Answer::kYes);
-  dialog.OnDelete();
+  Click(dialog.remove);
   EXPECT_EQ(dialog.list->count(), 0);
-  dialog.accept();
+  Click(dialog.ok);
   EXPECT_EQ(values.GetCount(), 0u);
 }
 
@@ -94,13 +113,12 @@ TEST_F(BuilderDialogsTest, TheDeleteKeyInTheListWizardDeletesItsItems) {
   dialog.show();
   dialog.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-  dialog.list->setFocus();
-  dialog.list->item(0)->setSelected(true);
+  ClickListItem(dialog.list, 0);
   CScriptedUi::Get().QueueAnswer(Answer::kYes);
   QTest::keyClick(dialog.list, Qt::Key_Delete);
   ASSERT_EQ(dialog.list->count(), 1);
   EXPECT_EQ(dialog.list->item(0)->text(), QStringLiteral("b\t2"));
-  dialog.accept();
+  Click(dialog.ok);
   EXPECT_EQ(values.GetCount(), 1u);
 }
 
@@ -115,7 +133,8 @@ struct RecordEdit {
 TEST_F(BuilderDialogsTest, TypingStopsAtTheBytesOfTheRecordField) {
   CObList values;
   CListWizardDlg list(values);
-  list.OnNew();
+  Show(list);
+  Click(list.add);
   CTextOptions text;
   CEditWizardDlg edit(text, false);
   CCheckboxValues box;
@@ -145,37 +164,37 @@ TEST_F(BuilderDialogsTest, TypingStopsAtTheBytesOfTheRecordField) {
   const RecordEdit edits[] = {
       {"item name", list.name,
        [&] {
-         list.accept();
+         Accept(list);
          return item(&CFieldValue::name)();
        },
        128},
       {"item value", list.value,
        [&] {
-         list.accept();
+         Accept(list);
          return item(&CFieldValue::value)();
        },
        128},
       {"default value", edit.default_value,
        [&] {
-         edit.accept();
+         Accept(edit);
          return text.default_text;
        },
        128},
       {"checked value", check.checked_value,
        [&] {
-         check.accept();
+         Accept(check);
          return box.checked_value;
        },
        128},
       {"border", page.border->lineEdit(),
        [&] {
-         page.accept();
+         Accept(page);
          return format.border;
        },
        128},
       {"background", page.background->lineEdit(),
        [&] {
-         page.accept();
+         Accept(page);
          return format.background_color;
        },
        128},
@@ -189,6 +208,7 @@ TEST_F(BuilderDialogsTest, TypingStopsAtTheBytesOfTheRecordField) {
     const std::string bytes = character.toStdString();
     for (const RecordEdit& field : edits) {
       SCOPED_TRACE(std::string(field.name) + " typing " + bytes);
+      field.edit->window()->show();
       field.edit->selectAll();
       QTest::keyClick(field.edit, Qt::Key_Delete);
       TypeText(field.edit, QString(200, character.front()));
@@ -212,7 +232,8 @@ TEST_F(BuilderDialogsTest, LoadedTextsAreNeitherCutNorReencoded) {
   format.border_color = longer;
 
   CListWizardDlg list(values);
-  list.list->item(0)->setSelected(true);
+  Show(list);
+  ClickListItem(list.list, 0);
   EXPECT_EQ(list.name->text().size(), 200);
   EXPECT_EQ(list.value->text(), QStringLiteral("Caf\u00e9"));
   CEditWizardDlg edit(text, false);
@@ -223,10 +244,10 @@ TEST_F(BuilderDialogsTest, LoadedTextsAreNeitherCutNorReencoded) {
   edit.default_value->end(false);
   QTest::keyClicks(edit.default_value, QStringLiteral("b"));
   EXPECT_EQ(edit.default_value->text().size(), 200);
-  list.accept();
-  edit.accept();
-  check.accept();
-  page.accept();
+  Accept(list);
+  Accept(edit);
+  Accept(check);
+  Accept(page);
   const auto* item = dynamic_cast<const CFieldValue*>(values.GetObjectAt(0));
   EXPECT_EQ(item->name, longer);
   EXPECT_EQ(item->value, windows_1252);
@@ -238,17 +259,25 @@ TEST_F(BuilderDialogsTest, LoadedTextsAreNeitherCutNorReencoded) {
 TEST_F(BuilderDialogsTest, TextCheckBoxPageAndButtonDialogsWriteOnOk) {
   CTextOptions text;
   CEditWizardDlg edit(text, false);
-  // Width 1 to 500, height 1 to 100.
-  edit.width->setValue(501);
-  edit.height->setValue(101);
-  EXPECT_EQ(edit.width->value(), 500);
-  EXPECT_EQ(edit.height->value(), 100);
+  Show(edit);
+  // Width 1 to 500, height 1 to 100: a digit more is not taken.
+  auto type_number = [](QSpinBox* box, const char* digits) {
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QLatin1String(digits));
+  };
+  type_number(edit.width, "501");
+  EXPECT_EQ(edit.width->value(), 50);
+  type_number(edit.width, "500");
   EXPECT_FALSE(edit.height->isEnabled());
-  edit.scrolling->click();
+  ClickIndicator(edit.scrolling);
   EXPECT_TRUE(edit.height->isEnabled());
   EXPECT_FALSE(edit.max_length->isEnabled());
-  edit.default_value->setText(QStringLiteral("Boston"));
-  edit.accept();
+  type_number(edit.height, "101");
+  EXPECT_EQ(edit.height->value(), 10);
+  type_number(edit.height, "100");
+  Retype(edit.default_value, QStringLiteral("Boston"));
+  ASSERT_TRUE(ClickButton(&edit, QStringLiteral("OK")));
   EXPECT_EQ(text.GetSize(), 500);
   EXPECT_EQ(text.GetRows(), 100);
   EXPECT_EQ(text.multi_line, 1);
@@ -256,29 +285,32 @@ TEST_F(BuilderDialogsTest, TextCheckBoxPageAndButtonDialogsWriteOnOk) {
 
   CCheckboxValues box;
   CCheckboxWizardDlg check(box);
-  check.checked_value->clear();
+  Show(check);
+  Retype(check.checked_value, QString());
   EXPECT_FALSE(check.ok->isEnabled());
-  check.checked_value->setText(QStringLiteral("Y"));
-  check.initially_checked->setChecked(true);
-  check.accept();
+  TypeText(check.checked_value, QStringLiteral("Y"));
+  ClickIndicator(check.initially_checked);
+  Click(check.ok);
   EXPECT_EQ(box.checked_value, "Y");
   EXPECT_EQ(box.checked_by_default, 1);
 
   CPageFormat format;
   format.border.clear();
   CPageFormatDlg page(format);
+  Show(page);
   EXPECT_EQ(page.border->currentText(), QStringLiteral("none"));
-  page.background->setCurrentText(QStringLiteral("#ffeedd"));
-  page.accept();
+  Retype(page.background->lineEdit(), QStringLiteral("#ffeedd"));
+  ASSERT_TRUE(ClickButton(&page, QStringLiteral("OK")));
   EXPECT_EQ(format.border, "none");
   EXPECT_EQ(format.background_color, "#ffeedd");
 
   THtmlButton find{"&Find:", "Find", THtmlButton::kSearch};
   THtmlButton reset{"&Reset Values:", "Reset Values", THtmlButton::kReset};
   CButtonTitlesDlg titles({&find, &reset});
-  titles.captions[0]->setText(QStringLiteral("Search"));
-  titles.captions[1]->clear();  // an emptied caption keeps the old one
-  titles.accept();
+  Show(titles);
+  Retype(titles.captions[0], QStringLiteral("Search"));
+  Retype(titles.captions[1], QString());  // an emptied caption keeps the old one
+  ASSERT_TRUE(ClickButton(&titles, QStringLiteral("OK")));
   EXPECT_EQ(find.caption, "Search");
   EXPECT_EQ(reset.caption, "Reset Values");
 }

@@ -16,6 +16,7 @@
 #include "editor/common/preferences_file.h"
 #include "model/actions/builder_records.h"
 #include "model/actions/condition_actions.h"
+#include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 
 namespace velmo {
@@ -200,8 +201,9 @@ TEST(BuilderUrl, TheDialogChangesOnlyTheShowFlag) {
   test::CScriptedUi::Get().QueueDialog([&](QDialog& dialog) {
     auto& url = dynamic_cast<CURLDlg&>(dialog);
     shown = url.url->text().toStdString();
-    url.dont_show_again->setChecked(true);
-    return static_cast<int>(QDialog::Accepted);
+    test::ClickIndicator(url.dont_show_again);
+    EXPECT_TRUE(test::ClickButton(&dialog, QStringLiteral("OK")));
+    return dialog.result();
   });
   ShowBuilderURL("shop.vaf", "?function=form");
   EXPECT_EQ(shown, "http://your.server/cgi-bin/vmcgi.exe/<path to application file>/shop.vaf");

@@ -201,11 +201,30 @@ TEST_P(RecordBuilderTest, GroupActionKeepsTheFormWhole) {
   EXPECT_EQ(reread.ButtonTitles().GetSaveTitle(), "Add");
   EXPECT_EQ(reread.Columns()[1]->GetName(), "First Name");
 
-  // An empty stored title keeps the default.
+  // The titles are the group's, empty ones too: a store writes back what was read.
   TInsertGroupSpecification fresh;
   CFormInfo defaults;
   defaults.ReadGroupAction(fresh);
-  EXPECT_EQ(defaults.ButtonTitles().GetSaveTitle(), "Save");
+  EXPECT_EQ(defaults.ButtonTitles().GetSaveTitle(), "");
+  EXPECT_EQ(defaults.ButtonTitles().GetResetTitle(), "");
+
+  // A column stored quoted, of an "owner.table", is the owner's table's column, with its list.
+  TInsertColumnInfoArray quoted(1);
+  quoted[0].column = "\"First Name\"";
+  quoted[0].table = "dbo.people";
+  TFieldValueInfoArray choices(1);
+  choices[0].column = "\"First Name\"";
+  choices[0].name = "Ann";
+  TInsertGroupSpecification other;
+  other.SetInsertColumns(&quoted);
+  other.SetFieldValues(&choices);
+  CFormInfo read;
+  read.ReadGroupAction(other);
+  ASSERT_EQ(read.Columns().size(), 1u);
+  EXPECT_EQ(read.Columns()[0]->GetName(), "First Name");
+  EXPECT_EQ(read.Columns()[0]->GetOwner(), "dbo");
+  EXPECT_EQ(read.Columns()[0]->GetTable(), "people");
+  EXPECT_EQ(read.Columns()[0]->GetValueList().GetCount(), 1u);
   EXPECT_EQ(MakeBuilderFileName("shop.vaf - Builder *"), "shop.vaf");
   EXPECT_EQ(MakeBuilderFileName("Untitled_nbd1.vaf"), "Untitled.vaf");
 }

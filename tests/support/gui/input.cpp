@@ -1,8 +1,11 @@
 #include "tests/support/gui/input.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
@@ -57,6 +60,25 @@ void DoubleClick(QWidget* widget, QPoint point, Qt::KeyboardModifiers modifiers)
   }
 }
 
+bool ChooseInCombo(QComboBox* combo, const QString& text) {
+  int index = combo->findText(text);
+  if (index < 0) return false;
+  // An editable combo opens from its arrow at the right end.
+  QPoint point = combo->isEditable() ? QPoint(combo->width() - 6, combo->height() / 2)
+                                     : combo->rect().center();
+  QTest::mouseClick(combo, Qt::LeftButton, {}, point);
+  QAbstractItemView* view = combo->view();
+  if (!QTest::qWaitFor([&] { return view->isVisible(); }, 2000)) return false;
+  // The list ignores a release that comes as fast as a double click after it opened.
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  QModelIndex item = view->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
+  view->scrollTo(item);
+  QPoint center = view->visualRect(item).center();
+  QTest::mousePress(view->viewport(), Qt::LeftButton, {}, center);
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, center);
+  return QTest::qWaitFor([&] { return !view->isVisible(); }, 2000);
+}
+
 QAbstractButton* FindButton(QWidget* window, const QString& text) {
   for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
     if (button->text().remove(QLatin1Char('&')) == text) return button;
@@ -91,6 +113,36 @@ void TypeText(QWidget* widget, const QString& text) {
   for (QChar ch : text) {
     QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
   }
+}
+
+bool ChooseComboItem(QComboBox* box, int index) {
+  if (box == nullptr || !box->isEnabled() || index < 0 || index >= box->count()) return false;
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_F4);
+  QAbstractItemView* view = box->view();
+  if (!QTest::qWaitFor([view] { return view->isVisible(); })) return false;
+  const QModelIndex item = view->model()->index(index, box->modelColumn(), box->rootModelIndex());
+  view->scrollTo(item);
+  const QPoint point = view->visualRect(item).center();
+  QTest::mouseMove(view->viewport(), point);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+  if (!QTest::qWaitFor([view] { return !view->isVisible(); }, 500)) {
+    QTest::keyClick(view, Qt::Key_Escape);
+    (void)QTest::qWaitFor([view] { return !view->isVisible(); });
+  }
+  return box->currentIndex() == index;
+}
+
+void ClickListItem(QListWidget* list, int row, Qt::KeyboardModifiers modifiers) {
+  QListWidgetItem* item = list->item(row);
+  if (item == nullptr) return;
+  list->scrollToItem(item);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                    list->visualItemRect(item).center());
+}
+
+void ClickIndicator(QAbstractButton* button) {
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }
 
 }  // namespace velmo::test

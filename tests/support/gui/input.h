@@ -5,6 +5,8 @@
 #include <Qt>
 
 class QAbstractButton;
+class QComboBox;
+class QListWidget;
 class QWidget;
 
 namespace velmo::test {
@@ -24,6 +26,10 @@ void MoveWithButtonHeld(QWidget* source, QWidget* target, QPoint end,
 // release, double click, release. A widget that closes on the way gets no more events.
 void DoubleClick(QWidget* widget, QPoint point, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// Opens the combo's list with the mouse and clicks the entry with the text; false when there is
+// no such entry or the list did not open or close.
+bool ChooseInCombo(QComboBox* combo, const QString& text);
+
 // Types the text key by key, accented letters and other characters without a key of their own
 // included.
 void TypeText(QWidget* widget, const QString& text);
@@ -38,5 +44,16 @@ bool ClickButton(QWidget* window, const QString& text);
 // Delete, type), and clicks a button with the mouse; false when there is none (or it is greyed).
 bool RetypeNamedEdit(QWidget* window, const char* name, const QString& text);
 bool ClickNamedButton(QWidget* window, const char* name);
+
+// Chooses an item of a drop-down list as the user does: opens the list with F4 and clicks the
+// item in it (closing the list with Esc when the click left it open). Whether the box then shows
+// that item: false for a greyed box or item.
+bool ChooseComboItem(QComboBox* box, int index);
+
+// Clicks an item of a list with the mouse (with Ctrl, say, to add it to the selection).
+void ClickListItem(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Clicks a check box or radio button on its indicator, where a click always reaches it.
+void ClickIndicator(QAbstractButton* button);
 
 }  // namespace velmo::test

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "editor/actions/condition_editors.h"
+#include "editor/actions/file_editor.h"
+#include "editor/controls/smart_edit.h"
+#include "tests/editor/actions/action_editor_fixture.h"
+
+namespace velmo::test {
+namespace {
+
+using EditorCasesTest = ActionEditorTest;
+
+// The If and While windows open at their Basic size: the expression, shown in the Advanced view
+// only, takes no room there. Each view has its own minimum, and going back to the Basic view gives
+// the expression's rows back.
+TEST_F(EditorCasesTest, ConditionWindowsOpenAtTheirBasicSizeAndGiveTheAdvancedRowsBack) {
+  struct Case {
+    const char* window;
+    int kind;
+    TemplateId id;
+    QSize opening;
+    QSize basic_minimum;
+    int advanced_minimum_height;
+  };
+  const Case cases[] = {
+      {"If", kActionIf, TemplateId::kIfElse, {470, 220}, {360, 220}, 396 - 26 - 30},
+      {"While", kActionWhile, TemplateId::kWhile, {470, 190}, {360, 190}, 336 - 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    auto* editor = dynamic_cast<CConditionWindow*>(
+        App().OpenActionEditor(static_cast<int>(c.id), Add(c.kind)));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    QWidget* frame = editor->parentWidget();
+    EXPECT_EQ(frame->size(), c.opening);
+    EXPECT_EQ(frame->minimumSize().height(), c.basic_minimum.height());
+    EXPECT_LE(frame->minimumSize().width(), c.opening.width());
+    EXPECT_FALSE(editor->ExpressionEdit()->isVisible());
+
+    QTest::mouseClick(editor->AdvancedButton(), Qt::LeftButton);
+    ASSERT_TRUE(editor->ExpressionEdit()->isVisible());
+    EXPECT_GE(frame->height(), c.advanced_minimum_height);
+    EXPECT_EQ(frame->minimumSize().height(), c.advanced_minimum_height);
+    EXPECT_EQ(frame->width(), c.opening.width());
+
+    // The offered row is blank, so nothing was written by hand and nothing is asked.
+    QTest::mouseClick(editor->AdvancedButton(), Qt::LeftButton);
+    EXPECT_FALSE(editor->ExpressionEdit()->isVisible());
+    EXPECT_TRUE(CScriptedUi::Get().Messages().empty());
+    EXPECT_EQ(frame->size(), c.opening);
+    EXPECT_EQ(frame->minimumSize().height(), c.basic_minimum.height());
+    CloseEditor(editor);
+  }
+}
+
+// The File window keeps its height, so it opens as tall as the Write controls need, which is
+// more than the Read controls do, and no taller: every Write control fits.
+TEST_F(EditorCasesTest, TheFileWindowIsAsTallAsItsTallerOperationNeeds) {
+  auto* editor = Open<CFileActionWindow>(TemplateId::kFile, Add(kActionFile));
+  ASSERT_NE(editor, nullptr);
+  QWidget* frame = editor->parentWidget();
+  const int opened = frame->height();
+  EXPECT_GE(opened, 317);
+  EXPECT_EQ(frame->maximumHeight(), opened);
+
+  editor->OperationList()->setFocus();
+  QTest::keyClick(editor->OperationList(), Qt::Key_Down);  // Write
+  ASSERT_TRUE(editor->WriteControls()->isVisible());
+  QCoreApplication::processEvents();
+  const int decoration = frame->height() - editor->height();
+  const int write_needs = editor->layout()->minimumSize().height() + decoration;
+  EXPECT_LE(opened, std::max(317, write_needs + 10));
+  QWidget* last = editor->NameVariableEdit();
+  EXPECT_LE(last->mapTo(editor, QPoint(0, last->height())).y(), editor->height());
+  CloseEditor(editor);
+}
+
+}  // namespace
+}  // namespace velmo::test

@@ -370,6 +370,16 @@ void CGridListCtrl::InsertSpecialRow(Command command) {
   std::unique_ptr<CObject> object = CreateRowObject(&column);
   if (object == nullptr) return;
   InsertRowObject(std::move(object), row);
+  // A row's texts may follow its neighbours (a criterion after a separator has no conjunction):
+  // the new row and the one it pushed down are shown as they now stand.
+  for (int shown = row; shown <= row + 1 && shown < RowCount(); ++shown) {
+    std::optional<QStringList> texts =
+        GetRowTexts(bound_list->GetObjectAt(static_cast<uint32_t>(shown)));
+    if (!texts) continue;
+    for (int i = 0; i < std::min(ColumnCount(), static_cast<int>(texts->size())); ++i) {
+      topLevelItem(shown)->setText(i, (*texts)[i]);
+    }
+  }
   current_row_ = row;
   scrollToItem(topLevelItem(row));
   SendMessageToParents(this, {Msg::kContentChanged});

@@ -1,5 +1,6 @@
 #include "editor/controls/property_sheet.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QTabBar>
 
@@ -12,7 +13,10 @@ TPubPropertySheet::TPubPropertySheet(const QString& caption, QWidget* parent, in
   setWindowTitle(caption);
   setDocumentMode(false);
   connect(this, &QTabWidget::currentChanged, this, [this] { LayoutActivePage(); });
+  tabBar()->installEventFilter(this);
 }
+
+TPubPropertySheet::~TPubPropertySheet() { qApp->removeEventFilter(this); }
 
 int TPubPropertySheet::AddPage(QWidget* page, const QString& title) { return addTab(page, title); }
 
@@ -37,6 +41,34 @@ void TPubPropertySheet::showEvent(QShowEvent* event) {
   QTabWidget::showEvent(event);
   if (!shown_ && first_page_ >= 0 && first_page_ < count()) setCurrentIndex(first_page_);
   shown_ = true;
+}
+
+bool TPubPropertySheet::eventFilter(QObject* watched, QEvent* event) {
+  // Inside the editor's MDI area Ctrl+Tab goes to the area, which moves to the next window,
+  // before any widget sees it. While the tabs have the focus this filter is the application's
+  // newest, so it comes first and Ctrl+Tab changes the page, as on a sheet of its own.
+  if (watched == tabBar() && event->type() == QEvent::FocusIn) {
+    qApp->installEventFilter(this);
+  } else if (watched == tabBar() && event->type() == QEvent::FocusOut) {
+    qApp->removeEventFilter(this);
+  } else if (event->type() == QEvent::KeyPress && tabBar()->hasFocus() && count() > 1) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (tab && (key->modifiers() & Qt::ControlModifier)) {
+      bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+      int page = currentIndex();
+      for (int step = 1; step < count(); ++step) {
+        int next = (currentIndex() + (back ? count() - step : step)) % count();
+        if (isTabEnabled(next)) {
+          page = next;
+          break;
+        }
+      }
+      setCurrentIndex(page);
+      return true;
+    }
+  }
+  return QTabWidget::eventFilter(watched, event);
 }
 
 bool TPubPropertySheet::event(QEvent* event) {

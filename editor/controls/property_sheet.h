@@ -22,6 +22,7 @@ class TPubPropertySheet : public QTabWidget {
 
  public:
   TPubPropertySheet(const QString& caption, QWidget* parent, int first_page);
+  ~TPubPropertySheet() override;
 
   // Pages that are also sizable pages take part in what the sheet tells its pages.
   int AddPage(QWidget* page, const QString& title);
@@ -32,6 +33,7 @@ class TPubPropertySheet : public QTabWidget {
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,44 @@ TEST_F(SearchCasesTest, GroupCriteriaKeepTheirRowsConjunctions) {
   EXPECT_EQ(records[0].table.View(), "");
   EXPECT_EQ(records[0].includeEmpty.View(), "false");
   EXPECT_EQ(records[0].quote.View(), "false");
+  document_->SetModifiedFlag(false);
+  editor->CloseFrame();
+}
+
+// Showing the group criteria makes the window taller by their room, and its least height with it;
+// hiding them, by the button or by leaving the page, gives both back.
+TEST_F(SearchCasesTest, GroupCriteriaTakeTheirRoomInTheLeastHeightToo) {
+  CSearchActionWindow* editor = OpenOverShop();
+  ASSERT_NE(editor, nullptr);
+  CSelectionPage* select = editor->Sheet()->GetSelectionPage();
+  DropAtEnd("orders", "price", select->ColumnList());
+  ASSERT_TRUE(ChooseInCombo(select->SelectTypeCombo(), "Summaries of Groups"));
+  QWidget* frame = editor->parentWidget();
+  const QSize opened = frame->size();
+  const int least = frame->minimumHeight();
+  auto toggle = [&] {
+    for (QPushButton* button : select->findChildren<QPushButton*>()) {
+      if (button->text().contains("Group Criteria")) QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QCoreApplication::processEvents();
+  };
+  struct Case {
+    const char* step;
+    std::function<void()> act;
+    int taller;  // than when opened, height and least height alike
+  };
+  const Case cases[] = {
+      {"shown", toggle, 89},
+      {"hidden by the button", toggle, 0},
+      {"shown again", toggle, 89},
+      {"hidden by leaving the page", [&] { TurnTo(editor, editor->Sheet()->GetResultsPage()); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    c.act();
+    EXPECT_EQ(frame->size(), opened + QSize(0, c.taller));
+    EXPECT_EQ(frame->minimumHeight(), least + c.taller);
+  }
   document_->SetModifiedFlag(false);
   editor->CloseFrame();
 }

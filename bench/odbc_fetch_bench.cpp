@@ -2,6 +2,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,45 +43,68 @@ const char* BenchDsn() {
 }
 
 // What the driver alone costs: SQLFetch and one SQLGetData per column into one buffer.
+class BareLoop {
+ public:
+  explicit BareLoop(const char* dsn) {
+    SQLAllocEnv(&env_);
+    SQLAllocConnect(env_, &dbc_);
+    SQLConnect(dbc_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(dsn)), SQL_NTS, nullptr, 0,
+               nullptr, 0);
+    SQLAllocStmt(dbc_, &stmt_);
+  }
+  ~BareLoop() {
+    SQLFreeStmt(stmt_, SQL_DROP);
+    SQLDisconnect(dbc_);
+    SQLFreeConnect(dbc_);
+    SQLFreeEnv(env_);
+  }
+
+  // The rows fetched.
+  int Run() {
+    SQLExecDirect(stmt_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(kSelect)), SQL_NTS);
+    int rows = 0;
+    while (SQLFetch(stmt_) == SQL_SUCCESS) {
+      for (SQLUSMALLINT c = 1; c <= 5; ++c) {
+        SQLLEN length = 0;
+        SQLGetData(stmt_, c, SQL_C_CHAR, buffer_.data(), static_cast<SQLLEN>(buffer_.size()),
+                   &length);
+        benchmark::DoNotOptimize(length);
+      }
+      ++rows;
+    }
+    SQLFreeStmt(stmt_, SQL_CLOSE);
+    return rows;
+  }
+
+ private:
+  SQLHENV env_ = SQL_NULL_HENV;
+  SQLHDBC dbc_ = SQL_NULL_HDBC;
+  SQLHSTMT stmt_ = SQL_NULL_HSTMT;
+  std::vector<char> buffer_ = std::vector<char>(0x7fff);
+};
+
 void BM_BareFetchLoop(benchmark::State& state) {
   const char* dsn = BenchDsn();
   if (dsn == nullptr) {
     state.SkipWithError("no table");
     return;
   }
-  SQLHENV env;
-  SQLHDBC dbc;
-  SQLHSTMT stmt;
-  SQLAllocEnv(&env);
-  SQLAllocConnect(env, &dbc);
-  SQLConnect(dbc, reinterpret_cast<SQLCHAR*>(const_cast<char*>(dsn)), SQL_NTS, nullptr, 0, nullptr,
-             0);
-  SQLAllocStmt(dbc, &stmt);
-  std::vector<char> buffer(0x7fff);
+  BareLoop bare(dsn);
   for (auto _ : state) {
-    SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(kSelect)), SQL_NTS);
-    int rows = 0;
-    while (SQLFetch(stmt) == SQL_SUCCESS) {
-      for (SQLUSMALLINT c = 1; c <= 5; ++c) {
-        SQLLEN length = 0;
-        SQLGetData(stmt, c, SQL_C_CHAR, buffer.data(), static_cast<SQLLEN>(buffer.size()), &length);
-        benchmark::DoNotOptimize(length);
-      }
-      ++rows;
-    }
-    SQLFreeStmt(stmt, SQL_CLOSE);
-    if (rows != kRows) state.SkipWithError("wrong row count");
+    if (bare.Run() != kRows) state.SkipWithError("wrong row count");
   }
-  SQLFreeStmt(stmt, SQL_DROP);
-  SQLDisconnect(dbc);
-  SQLFreeConnect(dbc);
-  SQLFreeEnv(env);
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_BareFetchLoop)->Unit(benchmark::kMillisecond);
 
-// The same rows into an array variable of a store, as a Search fetches them; at most twice the
-// bare loop.
+double Milliseconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The same rows into an array variable of a store, as a Search fetches them. Each iteration
+// fetches three times, each fetch just after a run of the bare loop, and times the last fetch;
+// the counters give the best time of the bare loop and of the fetch over all of them, and their
+// ratio: pairs measured side by side under the same load. At most 1.2 times the bare loop.
 void BM_FetchIntoVariable(benchmark::State& state) {
   const char* dsn = BenchDsn();
   if (dsn == nullptr) {
@@ -91,26 +116,42 @@ void BM_FetchIntoVariable(benchmark::State& state) {
     state.SkipWithError("no connection");
     return;
   }
+  BareLoop bare(dsn);
   VariableHeapStore store(-1);
-  for (auto _ : state) {
-    // Making the variable and freeing the last one's 500,000 cells is not the fetch.
-    state.PauseTiming();
+  double bestBare = 1e300;
+  double bestFetch = 1e300;
+  // Making the variable and freeing the last one's 500,000 cells is not the fetch.
+  auto fetch = [&](bool timed) {
+    auto start = std::chrono::steady_clock::now();
+    if (bare.Run() != kRows) state.SkipWithError("wrong row count");
+    bestBare = std::min(bestBare, Milliseconds(std::chrono::steady_clock::now() - start));
     std::unique_ptr<Variable> result;
     (void)store.DeleteVariable("rows", "bench");
     (void)store.DeclareArray(&result, "rows", "bench", 0, 0);
     source.SetResultVariable(result->AsArray());
-    state.ResumeTiming();
+    if (timed) state.ResumeTiming();
+    start = std::chrono::steady_clock::now();
     if (source.Execute(kSelect) != Status::Ok || source.FetchAllRows() != Status::Ok ||
         result->AsArray()->GetRows() != kRows) {
       state.SkipWithError("fetch failed");
     }
-    state.PauseTiming();
+    bestFetch = std::min(bestFetch, Milliseconds(std::chrono::steady_clock::now() - start));
+    if (timed) state.PauseTiming();
     source.SetResultVariable(nullptr);
     result.reset();
     (void)store.DeleteVariable("rows", "bench");
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    fetch(false);
+    fetch(false);
+    fetch(true);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kRows);
+  state.counters["bare_ms"] = bestBare;
+  state.counters["fetch_ms"] = bestFetch;
+  state.counters["ratio"] = bestFetch / bestBare;
 }
 BENCHMARK(BM_FetchIntoVariable)->Unit(benchmark::kMillisecond);
 

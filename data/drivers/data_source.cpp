@@ -258,8 +258,12 @@ Status TDataSource::FetchRow() {
     }
   }
 
+  // The row's cells are gathered first and stored under one lock of the store: locking and
+  // finding the variable once for each cell would cost more than the driver's own fetch.
   char* buffer = fetchBuffer_.data();
   const uint32_t size = static_cast<uint32_t>(fetchBuffer_.size());
+  rowBytes_.clear();
+  rowEnds_.clear();
   for (uint32_t column = 1; !AtEndOfRow(); ++column) {
     uint32_t length = 0;
     status = GetNextColumn(buffer, size, &length);
@@ -268,10 +272,36 @@ Status TDataSource::FetchRow() {
     if (trim && column <= trimColumns_.size() && trimColumns_[column - 1]) {
       while (n > 0 && buffer[n - 1] == ' ') --n;
     }
-    if (!StoreCell(currentRow_, column, buffer, n)) return Status::Ok;
+    rowBytes_.append(buffer, n);
+    rowEnds_.push_back(rowBytes_.size());
   }
+  if (!StoreRow(currentRow_)) return Status::Ok;
   if (status == Status::DataSourceError) ReportErrors();
   return status;
+}
+
+bool TDataSource::StoreRow(uint32_t row) {
+  if (rowEnds_.empty()) return true;
+  rowCells_.clear();
+  size_t begin = 0;
+  for (size_t end : rowEnds_) {
+    rowCells_.emplace_back(rowBytes_.data() + begin, end - begin);
+    begin = end;
+  }
+  const auto count = static_cast<uint32_t>(rowCells_.size());
+  VariableStore* store = result_->GetStore();
+  uint32_t stored = 0;
+  if (store != nullptr) {
+    TWin32MutexLock lock(&store->GetMutex());
+    stored = store->SetRowElements(result_, row, rowCells_.data(), count);
+  }
+  if (stored == count) return true;
+  if (IsAttached()) {
+    CText detail("row = ");
+    detail.AppendULong(row).AppendString(" col = ").AppendULong(stored + 1);
+    context_->ReportError(Status::SubscriptOutOfRange, detail);
+  }
+  return false;
 }
 
 Status TDataSource::FetchAllRows() {

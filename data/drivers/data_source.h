@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <ctime>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/four_cc.h"
@@ -196,6 +198,8 @@ class TDataSource {
   // Stores bytes into cell (row, column) of the result variable, growing it; the store's answer
   // (OutsideArray reported as SubscriptOutOfRange). False when the cell was refused.
   bool StoreCell(uint32_t row, uint32_t column, const char* bytes, uint32_t length);
+  // Stores the row gathered by FetchRow, as StoreCell would cell by cell.
+  bool StoreRow(uint32_t row);
   void SetHasResultColumnList() { hasResultColumnList_ = true; }
   void ClearAlive() { alive_ = false; }
   bool GetAliveFlag() const { return alive_; }
@@ -232,6 +236,10 @@ class TDataSource {
   bool inUse_ = false;
   bool resultsReset_ = true;
   std::vector<char> fetchBuffer_;
+  // The row that FetchRow gathers: its cells' bytes one after another, and where each ends.
+  std::string rowBytes_;
+  std::vector<size_t> rowEnds_;
+  std::vector<std::string_view> rowCells_;
   uint32_t currentRow_ = 0;
   bool alive_ = true;
   TDataContext* context_;

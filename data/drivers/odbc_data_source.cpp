@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "core/clock.h"
 #include "data/drivers/date_text.h"
@@ -52,6 +53,21 @@ TODBCPoolEntry* FindEntry(SQLHDBC connection) {
 
 SQLCHAR* Chars(const CText& text) {
   return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.GetString()));
+}
+
+// A value of a connection string: as it stands when nothing in it can be read as syntax, else in
+// braces with each '}' doubled, so that no value can end early and add attributes of its own.
+std::string ConnectionValue(std::string_view value) {
+  const bool plain = value.find_first_of(";{}") == std::string_view::npos &&
+                     (value.empty() || (value.front() != ' ' && value.back() != ' '));
+  if (plain) return std::string(value);
+  std::string braced = "{";
+  for (char c : value) {
+    braced += c;
+    if (c == '}') braced += '}';
+  }
+  braced += '}';
+  return braced;
 }
 
 constexpr SQLINTEGER kMessageBufferSize = 1024;
@@ -182,8 +198,7 @@ Status TODBCDataSource::OpenConnection(bool inTransaction) {
     if (!IsSQLServer()) {
       (void)SQLSetConnectOption(connection, SQL_LOGIN_TIMEOUT, kLoginTimeoutSeconds);
     }
-    const SQLRETURN rc = SQLConnect(connection, Chars(name), SQL_NTS, Chars(user), SQL_NTS,
-                                    Chars(password), SQL_NTS);
+    const SQLRETURN rc = Login(connection, name, user, password);
     if (!SQL_SUCCEEDED(rc)) {
       QueueDiagnostics(connection, SQL_NULL_HSTMT);
       ReportErrors();
@@ -225,6 +240,33 @@ Status TODBCDataSource::OpenConnection(bool inTransaction) {
   }
   if (InTransaction()) ApplyTransactionMode();
   return Status::Ok;
+}
+
+SQLRETURN TODBCDataSource::Login(SQLHDBC connection, const CText& name, const CText& user,
+                                 const CText& password) {
+  // The driver manager takes the login apart from the name where it can, so that nothing in a
+  // user or password is ever parsed.
+  if (name.GetCharCount() <= SQL_MAX_DSN_LENGTH) {
+    return SQLConnect(connection, Chars(name), SQL_NTS, Chars(user), SQL_NTS, Chars(password),
+                      SQL_NTS);
+  }
+  // It refuses a longer name, in SQLConnect and in a connection string's DSN alike; the data
+  // source's own driver is named instead and finds the data source by the name.
+  // Not every driver reads braced values: one that splits at every ';' would take the rest of a
+  // user or password as keywords of its own (another database, say), so such a login is refused.
+  if (std::strchr(user.GetString(), ';') != nullptr ||
+      std::strchr(password.GetString(), ';') != nullptr) {
+    return SQL_ERROR;
+  }
+  std::string driver;
+  if (!FindDataSource(name, &driver)) return SQL_ERROR;
+  const std::string text = "DRIVER=" + ConnectionValue(driver) +
+                           ";DSN=" + ConnectionValue(name.GetString()) +
+                           ";UID=" + ConnectionValue(user.GetString()) +
+                           ";PWD=" + ConnectionValue(password.GetString()) + ";";
+  return SQLDriverConnect(connection, nullptr,
+                          reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())), SQL_NTS,
+                          nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
 }
 
 void TODBCDataSource::ProbeDriverInfo() {
@@ -675,9 +717,12 @@ Status TODBCDataSource::GetNextColumn(char* buffer, uint32_t size, uint32_t* len
 
 bool TODBCDataSource::AtEndOfRow() { return columnCount_ == -1 || columnIndex_ >= columnCount_; }
 
-bool TODBCDataSource::IsKnownDataSource(const CText& name) {
+bool TODBCDataSource::IsKnownDataSource(const CText& name) { return FindDataSource(name, nullptr); }
+
+bool TODBCDataSource::FindDataSource(const CText& name, std::string* driver) {
   if (g_environment == SQL_NULL_HENV) return false;
   SQLCHAR dsn[kDataSourceNameBufferSize];
+  // The driver manager describes a data source by its driver.
   SQLCHAR description[512];
   SQLSMALLINT dsnLength = 0;
   SQLSMALLINT descriptionLength = 0;
@@ -686,7 +731,10 @@ bool TODBCDataSource::IsKnownDataSource(const CText& name) {
   while (SQL_SUCCEEDED(SQLDataSources(g_environment, direction, dsn, sizeof dsn, &dsnLength,
                                       description, sizeof description, &descriptionLength))) {
     direction = SQL_FETCH_NEXT;
-    if (name == reinterpret_cast<char*>(dsn)) return true;
+    if (name == reinterpret_cast<char*>(dsn)) {
+      if (driver != nullptr) *driver = reinterpret_cast<char*>(description);
+      return true;
+    }
   }
   return false;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "data/drivers/data_source.h"
@@ -14,10 +15,12 @@ namespace velmo {
 // The driver for ODBC data sources, through the driver manager's ODBC 2 interface (so an UPDATE of
 // no rows is a success and the date types keep their ODBC 2 codes).
 //
-// Connections are opened with SQLConnect, so no part of a name, user or password can add
-// connection attributes. While pooling is on (a connection life other than 0) objects with the same
-// data-source name and login share a connection; a connection in a transaction is never shared, so
-// a transaction always runs on a connection of its own.
+// Connections are opened with SQLConnect, which keeps the login apart from the name. A name longer
+// than the driver manager takes there goes through a connection string naming the data source's
+// driver, every value braced where it holds a ';', a brace or an edge blank, so that no name,
+// user or password can add connection attributes. While pooling is on (a connection life other than
+// 0) objects with the same data-source name and login share a connection; a connection in a
+// transaction is never shared, so a transaction always runs on a connection of its own.
 //
 // Every failing call queues its diagnostics at once, before a handle can go or be used again;
 // GetNextError hands them out first, their messages cut to 254 characters. Each new piece of work
@@ -101,6 +104,9 @@ class TODBCDataSource : public TDataSource {
   SQLRETURN Repeat(Call call, bool yield = true);
   // Queues the diagnostics that the handle holds (the innermost given).
   void QueueDiagnostics(SQLHDBC connection, SQLHSTMT statement);
+  SQLRETURN Login(SQLHDBC connection, const CText& name, const CText& user, const CText& password);
+  // Whether the driver manager lists the data source; its driver's name into driver.
+  bool FindDataSource(const CText& name, std::string* driver);
   SQLHSTMT AllocStatement();
   void ProbeDriverInfo();
   // Gives up the connection and its statements, leaving the transaction as it is.

@@ -1,5 +1,6 @@
 #include "data/variables/array.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "data/variables/dump_reader.h"
@@ -102,28 +103,31 @@ ArrayHeap::ArrayHeap(const char* name, const char* scopeKey, VariableStore* stor
 ArrayHeap::ArrayHeap(const ArrayHeap& other) = default;
 
 ArrayHeap::ArrayHeap(const ArrayHeap& source, int32_t row, int32_t column) : Array(source) {
+  if (row == -1 && column == -1) {
+    // The whole array, its shape and the cells it holds.
+    cells_ = source.cells_;
+    return;
+  }
   uint32_t rows = row < 0 ? source.GetRows() : 1;
   uint32_t columns = column < 0 ? source.GetColumns() : 1;
   SetShape(0, 0);
   Resize(rows, columns);
   if (column >= 0 && static_cast<uint32_t>(column) <= source.GetColumns()) {
     for (uint32_t i = 0; i <= rows; ++i) {
-      cells_[i][0] = source.GetElementValue(i, 0);
-      cells_[i][1] = source.GetElementValue(i, static_cast<uint32_t>(column));
+      At(i, 0) = source.GetElementValue(i, 0);
+      At(i, 1) = source.GetElementValue(i, static_cast<uint32_t>(column));
     }
   } else if (row >= 0 && static_cast<uint32_t>(row) <= source.GetRows()) {
     for (uint32_t j = 0; j <= columns; ++j) {
-      cells_[0][j] = source.GetElementValue(0, j);
-      cells_[1][j] = source.GetElementValue(static_cast<uint32_t>(row), j);
+      At(0, j) = source.GetElementValue(0, j);
+      At(1, j) = source.GetElementValue(static_cast<uint32_t>(row), j);
     }
-  } else if (row == -1 && column == -1) {
-    cells_ = source.cells_;
   }
 }
 
 const SharedValue* ArrayHeap::Cell(uint32_t row, uint32_t column) const {
   if (row > GetRows() || column > GetColumns()) return nullptr;
-  return &cells_[row][column];
+  return &(*cells_)[Index(row, column)];
 }
 
 SharedValue ArrayHeap::GetElementValue(uint32_t row, uint32_t column) const {
@@ -143,7 +147,7 @@ int32_t ArrayHeap::GetElementLength(uint32_t row, uint32_t column) const {
 
 int ArrayHeap::ShareElement(uint32_t row, uint32_t column, SharedValue value) {
   if (row > GetRows() || column > GetColumns()) return 3;
-  cells_[row][column] = std::move(value);
+  At(row, column) = std::move(value);
   return 1;
 }
 
@@ -165,23 +169,23 @@ int ArrayHeap::AssignFrom(const Array& source, int32_t row, int32_t column) {
   if (column >= 0 && static_cast<uint32_t>(column) <= source.GetColumns() && row == 0 &&
       GetRows() == source.GetRows()) {
     for (uint32_t i = 0; i <= GetRows(); ++i) {
-      cells_[i][0] = ElementOf(source, i, 0);
-      if (GetColumns() >= 1) cells_[i][1] = ElementOf(source, i, static_cast<uint32_t>(column));
+      At(i, 0) = ElementOf(source, i, 0);
+      if (GetColumns() >= 1) At(i, 1) = ElementOf(source, i, static_cast<uint32_t>(column));
     }
     return 1;
   }
   if (row >= 0 && static_cast<uint32_t>(row) <= source.GetRows() && column == 0 &&
       GetColumns() == source.GetColumns()) {
     for (uint32_t j = 0; j <= GetColumns(); ++j) {
-      cells_[0][j] = ElementOf(source, 0, j);
-      if (GetRows() >= 1) cells_[1][j] = ElementOf(source, static_cast<uint32_t>(row), j);
+      At(0, j) = ElementOf(source, 0, j);
+      if (GetRows() >= 1) At(1, j) = ElementOf(source, static_cast<uint32_t>(row), j);
     }
     return 1;
   }
   if (row == -1 && column == -1 && GetRows() == source.GetRows() &&
       GetColumns() == source.GetColumns()) {
     for (uint32_t i = 0; i <= GetRows(); ++i) {
-      for (uint32_t j = 0; j <= GetColumns(); ++j) cells_[i][j] = ElementOf(source, i, j);
+      for (uint32_t j = 0; j <= GetColumns(); ++j) At(i, j) = ElementOf(source, i, j);
     }
     return 1;
   }
@@ -198,13 +202,52 @@ int ArrayHeap::AddColumn() {
   return 1;
 }
 
-void ArrayHeap::Resize(uint32_t rows, uint32_t columns) {
-  size_t columnCount = static_cast<size_t>(columns) + 1;
-  // Rows that keep their length are left alone, so that growing by one row costs one row.
-  size_t kept = columns == GetColumns() ? cells_.size() : 0;
-  cells_.resize(static_cast<size_t>(rows) + 1);
-  for (size_t row = kept; row < cells_.size(); ++row) cells_[row].resize(columnCount);
+void ArrayHeap::Resize(uint32_t rows, uint32_t columns) { ResizeCells(Own(), rows, columns); }
+
+void ArrayHeap::ResizeCells(Cells& cells, uint32_t rows, uint32_t columns) {
+  const size_t width = static_cast<size_t>(columns) + 1;
+  const size_t count = (static_cast<size_t>(rows) + 1) * width;
+  if (columns == GetColumns() && !cells.empty()) {
+    // Rows come and go at the end.
+    cells.resize(count);
+  } else {
+    Cells laidOut(count);
+    const size_t keptRows = std::min(rows, GetRows()) + size_t{1};
+    const size_t keptColumns = std::min(width, Width());
+    for (size_t row = 0; row < keptRows && !cells.empty(); ++row) {
+      for (size_t column = 0; column < keptColumns; ++column) {
+        laidOut[row * width + column] = std::move(cells[row * Width() + column]);
+      }
+    }
+    cells = std::move(laidOut);
+  }
   SetShape(rows, columns);
+}
+
+ArrayHeap::Cells& ArrayHeap::Own() {
+  if (cells_.use_count() > 1) cells_ = std::make_shared<Cells>(*cells_);
+  return *cells_;
+}
+
+int ArrayHeap::ShareElementApart(ArrayHeap& handle, uint32_t row, uint32_t column,
+                                 SharedValue value) {
+  if (SharesCellsOnlyWith(handle)) return 3;
+  if (&handle == this) return ShareElement(row, column, std::move(value));
+  if (ShareElement(row, column, value) != 1) return 3;
+  return handle.ShareElement(row, column, std::move(value));
+}
+
+void ArrayHeap::GrowWith(ArrayHeap& handle, bool addRow) {
+  const uint32_t rows = GetRows() + (addRow ? 1 : 0);
+  const uint32_t columns = GetColumns() + (addRow ? 0 : 1);
+  if (SharesCellsOnlyWith(handle)) {
+    ResizeCells(*cells_, rows, columns);
+    handle.SetShape(rows, columns);
+    return;
+  }
+  Resize(rows, columns);
+  if (&handle != this)
+    handle.Resize(handle.GetRows() + (addRow ? 1 : 0), handle.GetColumns() + (addRow ? 0 : 1));
 }
 
 bool ArrayHeap::Write(std::FILE* file) const {
@@ -212,10 +255,8 @@ bool ArrayHeap::Write(std::FILE* file) const {
       !WriteDumpNumber(file, GetColumns())) {
     return false;
   }
-  for (const std::vector<SharedValue>& cells : cells_) {
-    for (const SharedValue& cell : cells) {
-      if (!WriteDumpValue(file, ValueData(cell), ValueLength(cell))) return false;
-    }
+  for (const SharedValue& cell : *cells_) {
+    if (!WriteDumpValue(file, ValueData(cell), ValueLength(cell))) return false;
   }
   return true;
 }
@@ -224,8 +265,7 @@ bool ArrayHeap::Read(DumpReader& reader, uint32_t rows, uint32_t columns) {
   const size_t width = static_cast<size_t>(columns) + 1;
   const uint64_t count = (static_cast<uint64_t>(rows) + 1) * width;
   const uint64_t start = reader.consumed();
-  std::vector<std::vector<SharedValue>> cells;
-  std::vector<SharedValue> row;
+  Cells cells;
   std::string bytes;
   for (uint64_t k = 0; k < count; ++k) {
     std::optional<int64_t> length = reader.ReadNumber();
@@ -236,16 +276,11 @@ bool ArrayHeap::Read(DumpReader& reader, uint32_t rows, uint32_t columns) {
     }
     if (*length < 0 || *length > INT32_MAX) return false;
     if (!reader.ReadValue(static_cast<int32_t>(*length), bytes)) return false;
-    row.push_back(bytes.empty() ? nullptr : std::make_shared<const std::string>(std::move(bytes)));
-    if (row.size() == width) {
-      cells.push_back(std::move(row));
-      row.clear();
-    }
+    cells.push_back(bytes.empty() ? nullptr
+                                  : std::make_shared<const std::string>(std::move(bytes)));
   }
-  if (!row.empty()) cells.push_back(std::move(row));
-  cells.resize(static_cast<size_t>(rows) + 1);
-  for (std::vector<SharedValue>& cellsOfRow : cells) cellsOfRow.resize(width);
-  cells_ = std::move(cells);
+  cells.resize((static_cast<size_t>(rows) + 1) * width);
+  cells_ = std::make_shared<Cells>(std::move(cells));
   SetShape(rows, columns);
   return true;
 }
@@ -257,7 +292,7 @@ void ArrayHeap::Dump(std::FILE* out) const {
     for (uint32_t column = 1; column <= GetColumns(); ++column) {
       std::fprintf(out, "\t------------------------------------\n\tArray Element: %lu, %lu\n",
                    static_cast<unsigned long>(row), static_cast<unsigned long>(column));
-      const SharedValue& cell = cells_[row][column];
+      const SharedValue& cell = *Cell(row, column);
       if (cell) {
         std::fprintf(out, "\tData: %.*s\n\tDataLen: %lu\n", static_cast<int>(cell->size()),
                      cell->data(), static_cast<unsigned long>(cell->size()));

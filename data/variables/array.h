@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,7 +77,7 @@ class Array : public Variable {
 // The array that stores keep and hand out: one shared value per cell. Copies and views share the
 // cells' values; every write gives the written cell a value of its own. Cells never written share
 // the empty value.
-class ArrayHeap : public Array {
+class ArrayHeap final : public Array {
  public:
   ArrayHeap(const char* name, const char* scopeKey, VariableStore* store, uint32_t rows,
             uint32_t columns);
@@ -101,6 +103,25 @@ class ArrayHeap : public Array {
   SharedValue GetElementValue(uint32_t row, uint32_t column) const;
   int ShareElement(uint32_t row, uint32_t column, SharedValue value);
 
+  // The store's handle operations change a stored array and its handle alike, through these. While
+  // the two hold the same cells and no other array does, the change is made once for both.
+  int ShareElementWith(ArrayHeap& handle, uint32_t row, uint32_t column, SharedValue value) {
+    if (row <= GetRows() && column <= GetColumns() && SharesCellsOnlyWith(handle)) {
+      (*cells_)[Index(row, column)] = std::move(value);
+      return 1;
+    }
+    return ShareElementApart(handle, row, column, std::move(value));
+  }
+  void GrowWith(ArrayHeap& handle, bool addRow);
+  // Whether this array and handle hold their cells alone together and the row lies inside: until
+  // either changes shape, SetSharedElement then writes a cell of the row for both.
+  bool RowSharedWith(const ArrayHeap& handle, uint32_t row) const {
+    return row <= GetRows() && SharesCellsOnlyWith(handle);
+  }
+  void SetSharedElement(uint32_t row, uint32_t column, SharedValue value) {
+    (*cells_)[Index(row, column)] = std::move(value);
+  }
+
   // Kind, name, shape and every cell, row by row from (0, 0).
   bool Write(std::FILE* file) const override;
   // Reads the cells that Write wrote after a shape of rows x columns, and takes that shape. The
@@ -112,10 +133,31 @@ class ArrayHeap : public Array {
   void Dump(std::FILE* out) const override;
 
  private:
-  const SharedValue* Cell(uint32_t row, uint32_t column) const;
+  // In blocks: a row added moves no cell and touches no memory but its own.
+  using Cells = std::deque<SharedValue>;
 
-  // rows + 1 rows of columns + 1 cells each.
-  std::vector<std::vector<SharedValue>> cells_;
+  const SharedValue* Cell(uint32_t row, uint32_t column) const;
+  size_t Index(uint32_t row, uint32_t column) const {
+    return static_cast<size_t>(row) * Width() + column;
+  }
+  size_t Width() const { return static_cast<size_t>(GetColumns()) + 1; }
+  // The cells for a change: copied first when another array holds them too, so that no array
+  // ever sees another's change.
+  Cells& Own();
+  SharedValue& At(uint32_t row, uint32_t column) { return Own()[Index(row, column)]; }
+  bool SharesCellsOnlyWith(const ArrayHeap& other) const {
+    // The count cannot grow behind the caller's back: other arrays get these cells only from the
+    // two, whose owners hold the store's lock or are the caller.
+    return &other != this && cells_ == other.cells_ && cells_.use_count() == 2 &&
+           GetRows() == other.GetRows() && GetColumns() == other.GetColumns();
+  }
+  int ShareElementApart(ArrayHeap& handle, uint32_t row, uint32_t column, SharedValue value);
+  // The new shape, laid out in cells, which hold the present one.
+  void ResizeCells(Cells& cells, uint32_t rows, uint32_t columns);
+
+  // rows + 1 rows of columns + 1 cells each, row after row. Copies and views of a whole array hold
+  // the same cells until one of them changes: handing out an array costs nothing per cell.
+  std::shared_ptr<Cells> cells_ = std::make_shared<Cells>();
 };
 
 }  // namespace velmo

@@ -390,33 +390,43 @@ StoreResult VariableHeapStore::UpdateScalar(Variable* handle, const void* data, 
   return result;
 }
 
+ArrayHeap* VariableHeapStore::StoredArrayOf(const ArrayHeap& handle) {
+  // A handle of a whole array mostly carries the stored name as it is: nothing to split and
+  // nothing to allocate for each of the cells that a driver writes.
+  const std::string& name = handle.GetName();
+  Variable* stored = nullptr;
+  if (name.size() <= kMaxNameLength && name.find('[') == std::string::npos) {
+    stored = LookupVariable(name, handle.GetScopeKey().c_str());
+  } else {
+    SplitVariableName split = SplitName(name.c_str());
+    if (!split.subscript.empty()) return nullptr;
+    stored = LookupVariable(split.name, handle.GetScopeKey().c_str());
+  }
+  // The store keeps arrays of this one kind only.
+  return stored != nullptr && stored->GetType() == Variable::kArray
+             ? static_cast<ArrayHeap*>(stored)
+             : nullptr;
+}
+
 StoreResult VariableHeapStore::SetElement(Variable* handle, uint32_t row, uint32_t column,
                                           const void* data, int32_t length) {
   auto* array = handle ? dynamic_cast<ArrayHeap*>(handle) : nullptr;
   if (array == nullptr) return StoreResult::OutsideArray;
   Stamp(*array);
-  SplitVariableName split = SplitName(array->GetName().c_str());
-  if (!split.subscript.empty()) return StoreResult::OutsideArray;
-  auto* stored = dynamic_cast<ArrayHeap*>(LookupVariable(split.name, array->GetScopeKey().c_str()));
+  ArrayHeap* stored = StoredArrayOf(*array);
   if (stored == nullptr) return StoreResult::OutsideArray;
-  SharedValue value = MakeSharedValue(data, length);
-  if (stored->ShareElement(row, column, value) != 1) return StoreResult::OutsideArray;
-  if (stored == array) return StoreResult::Done;
-  return array->ShareElement(row, column, std::move(value)) == 1 ? StoreResult::Done
-                                                                 : StoreResult::OutsideArray;
+  return stored->ShareElementWith(*array, row, column, MakeSharedValue(data, length)) == 1
+             ? StoreResult::Done
+             : StoreResult::OutsideArray;
 }
 
 StoreResult VariableHeapStore::GrowThroughHandle(Variable* handle, bool addRow) {
   auto* array = handle ? dynamic_cast<ArrayHeap*>(handle) : nullptr;
   if (array == nullptr) return StoreResult::NotDone;
   Stamp(*array);
-  SplitVariableName split = SplitName(array->GetName().c_str());
-  if (!split.subscript.empty()) return StoreResult::NotDone;
-  auto* stored = dynamic_cast<ArrayHeap*>(LookupVariable(split.name, array->GetScopeKey().c_str()));
+  ArrayHeap* stored = StoredArrayOf(*array);
   if (stored == nullptr) return StoreResult::NotDone;
-  auto grow = [addRow](ArrayHeap& grown) { (void)(addRow ? grown.AddRow() : grown.AddColumn()); };
-  grow(*stored);
-  if (array != stored) grow(*array);
+  stored->GrowWith(*array, addRow);
   return StoreResult::Done;
 }
 
@@ -424,6 +434,47 @@ StoreResult VariableHeapStore::AddRow(Variable* handle) { return GrowThroughHand
 
 StoreResult VariableHeapStore::AddColumn(Variable* handle) {
   return GrowThroughHandle(handle, false);
+}
+
+uint32_t VariableHeapStore::SetRowElements(Variable* handle, uint32_t row,
+                                           const std::string_view* cells, uint32_t count) {
+  auto* array = handle ? dynamic_cast<ArrayHeap*>(handle) : nullptr;
+  if (array == nullptr || count == 0) return 0;
+  ArrayHeap* stored = nullptr;
+  // The row's values share one allocation: a row costs one, not one or two for each cell. They
+  // stay immutable, each cell a value of its own to every reader.
+  std::shared_ptr<std::string[]> values;
+  // Whether the row's cells are written once for both arrays, which share them.
+  bool shared = false;
+  uint32_t done = 0;
+  for (; done < count; ++done) {
+    const uint32_t column = done + 1;
+    for (bool addRow : {true, false}) {
+      if (addRow ? row <= array->GetRows() : column <= array->GetColumns()) continue;
+      Stamp(*array);
+      if (stored == nullptr && (stored = StoredArrayOf(*array)) == nullptr) return done;
+      stored->GrowWith(*array, addRow);
+      shared = false;
+    }
+    Stamp(*array);
+    if (stored == nullptr) {
+      if ((stored = StoredArrayOf(*array)) == nullptr) return done;
+    }
+    if (!shared) shared = stored->RowSharedWith(*array, row);
+    SharedValue value;
+    if (!cells[done].empty()) {
+      if (values == nullptr) values = std::make_shared<std::string[]>(count);
+      // Appending to an empty text copies at once what fits in the text itself.
+      values[done].append(cells[done]);
+      value = SharedValue(values, &values[done]);
+    }
+    if (shared && column <= array->GetColumns()) {
+      stored->SetSharedElement(row, column, std::move(value));
+    } else if (stored->ShareElementWith(*array, row, column, std::move(value)) != 1) {
+      return done;
+    }
+  }
+  return done;
 }
 
 StoreResult VariableHeapStore::DeleteScope(const char* scopeKey) {

@@ -9,6 +9,7 @@
 namespace velmo {
 
 class Array;
+class ArrayHeap;
 
 // The variable store in memory. Scopes hash into 7 buckets and the variables of a scope into 217;
 // within a bucket keys sort by unsigned bytes. That hash and that order are the order of a scope's
@@ -22,7 +23,7 @@ class Array;
 //           length, the bytes and a line feed
 // Scopes come in index order, each followed by its variables in index order. Attributes and
 // change stamps are not written.
-class VariableHeapStore : public VariableStore {
+class VariableHeapStore final : public VariableStore {
  public:
   explicit VariableHeapStore(int32_t defaultTimeout);
   ~VariableHeapStore() override;
@@ -45,6 +46,8 @@ class VariableHeapStore : public VariableStore {
                          int32_t length) override;
   StoreResult AddRow(Variable* handle) override;
   StoreResult AddColumn(Variable* handle) override;
+  uint32_t SetRowElements(Variable* handle, uint32_t row, const std::string_view* cells,
+                          uint32_t count) override;
   StoreResult DeleteScope(const char* scopeKey) override;
   void PurgeExpiredScopes() override;
   StoreResult DeleteVariable(const char* name, const char* scopeKey) override;
@@ -109,6 +112,9 @@ class VariableHeapStore : public VariableStore {
   StoreResult AssignIntoPart(Array& target, const std::string& subscript, const Array& source,
                              bool& wholeHandle);
   StoreResult GrowThroughHandle(Variable* handle, bool addRow);
+  // The stored array of a handle of a whole array, marking its scope used; null for a handle of a
+  // part, or when the array has gone.
+  ArrayHeap* StoredArrayOf(const ArrayHeap& handle);
 
   ScopeTable scopes_;
   // The scope found last; forgotten whenever a scope goes. Map nodes never move, so the pointer

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "core/mutex.h"
 #include "data/variables/variable.h"
@@ -86,6 +87,12 @@ class VariableStore {
                                  int32_t length) = 0;
   virtual StoreResult AddRow(Variable* handle) = 0;
   virtual StoreResult AddColumn(Variable* handle) = 0;
+  // The cells of one row, from column 1 on, as a driver stores a fetched row: for each cell, AddRow
+  // when the handle has fewer rows, AddColumn when it has fewer columns, then SetElement, with the
+  // effects of those calls but a single search for the stored array. The number of cells stored:
+  // fewer than given when one is refused, and the cells after it are not tried.
+  virtual uint32_t SetRowElements(Variable* handle, uint32_t row, const std::string_view* cells,
+                                  uint32_t count) = 0;
   virtual StoreResult DeleteScope(const char* scopeKey) = 0;
   // Deletes every scope idle for at least its timeout.
   virtual void PurgeExpiredScopes() = 0;

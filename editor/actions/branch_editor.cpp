@@ -13,6 +13,7 @@
 #include "core/text.h"
 #include "editor/actions/edit_matches.h"
 #include "editor/actions/small_editor_strings.h"
+#include "editor/appfile/action_kind.h"
 #include "editor/appfile/action_tree_model.h"
 #include "editor/appfile/appfile_strings.h"
 #include "editor/appfile/win_query_document.h"
@@ -20,6 +21,7 @@
 #include "editor/common/editor_services.h"
 #include "editor/controls/page_text.h"
 #include "editor/controls/smart_edit.h"
+#include "editor/framework/pictures.h"
 #include "editor/framework/user_interface.h"
 #include "editor/framework/window_helpers.h"
 #include "model/actions/branch_actions.h"
@@ -321,20 +323,40 @@ namespace {
 constexpr int kNameBytesRole = Qt::UserRole;
 constexpr int kActionRole = Qt::UserRole + 1;
 
-QTreeWidgetItem* NewRow(QTreeWidgetItem* parent, const std::string& name) {
+// The picture of an action's kind, as the actions window shows it.
+QIcon KindPicture(int kind) {
+  if (kind < kActionSearch || kind > kActionInsertGroup) kind = kActionResults;
+  return LoadIcon(static_cast<Icon>(static_cast<int>(Icon::kKindSearch) + kind - kActionSearch));
+}
+
+QTreeWidgetItem* NewRow(QTreeWidgetItem* parent, const std::string& name, int kind) {
   auto* row = new QTreeWidgetItem(parent, {DecodeText(name)});
   row->setData(0, kNameBytesRole, QByteArray::fromStdString(name));
+  row->setIcon(0, KindPicture(kind));
   return row;
 }
 
-// Adds an action under its parent row; containers leave their actions to the action above.
+constexpr int kTypeRole = Qt::UserRole + 2;
+
+// Adds an action under its parent row; containers leave their actions to the action above. The
+// file nests an Else if or Else in the else-part of the action before it in the chain; the tree
+// shows the chain's actions side by side, under the parent of the If that begins it.
 void AddNodeRows(const TQueryNode* node, QTreeWidgetItem* row) {
   for (const TQueryNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {
     QTreeWidgetItem* parent = row;
     if (child->spec != nullptr && !child->spec->IsContainer()) {
       CText name;
       child->spec->GetName(name);
-      parent = NewRow(row, TextBytes(name));
+      FourCC type = child->spec->GetType();
+      QTreeWidgetItem* under = row;
+      if (type == "elif"_cc || type == "else"_cc) {
+        FourCC before{row->data(0, kTypeRole).toUInt()};
+        if ((before == "if  "_cc || before == "elif"_cc) && row->parent() != nullptr) {
+          under = row->parent();
+        }
+      }
+      parent = NewRow(under, TextBytes(name), KindOfType(type));
+      parent->setData(0, kTypeRole, type.Value());
     }
     AddNodeRows(child, parent);
   }
@@ -342,7 +364,7 @@ void AddNodeRows(const TQueryNode* node, QTreeWidgetItem* row) {
 
 void AddItemRows(const CActionItem* item, QTreeWidgetItem* row, const CActionItem* own) {
   for (const CActionItem* child : item->Children()) {
-    QTreeWidgetItem* child_row = NewRow(row, child->Name());
+    QTreeWidgetItem* child_row = NewRow(row, child->Name(), child->Kind());
     child_row->setData(0, kActionRole, QVariant::fromValue(reinterpret_cast<quintptr>(child)));
     if (child == own) child_row->setDisabled(true);
     AddItemRows(child, child_row, own);
@@ -356,9 +378,10 @@ void CBranchActionWindow::FillDestinationTree() {
   tree_->clear();
   remembered_.clear();
   int index = file_list_->currentIndex();
+  QTreeWidgetItem* root = nullptr;
   if (index == 0) {
     CWinQueryDocument* document = GetAppFileDocument();
-    auto* root = new QTreeWidgetItem(tree_, {document != nullptr ? document->GetPlainTitle() : ""});
+    root = new QTreeWidgetItem(tree_, {document != nullptr ? document->GetPlainTitle() : ""});
     if (document != nullptr) AddItemRows(document->Tree().Root(), root, GetActionItem());
   } else {
     QString path = FilePathAt(index);
@@ -367,14 +390,15 @@ void CBranchActionWindow::FillDestinationTree() {
       return;
     }
     std::unique_ptr<TQueryDocument> target = OpenTargetDocument(path, true);
-    auto* root = new QTreeWidgetItem(tree_, {file_list_->itemText(file_list_->currentIndex())});
+    root = new QTreeWidgetItem(tree_, {file_list_->itemText(file_list_->currentIndex())});
     if (target != nullptr && target->GetRootNode() != nullptr) {
       AddNodeRows(target->GetRootNode(), root);
     } else if (!destination_.empty()) {
       // The stored destination still shows, so that it can be kept.
-      NewRow(root, destination_);
+      NewRow(root, destination_, kActionResults);
     }
   }
+  root->setIcon(0, LoadIcon(Icon::kTreeApplicationFile));
   tree_->expandAll();
   tree_->clearSelection();
   filling_ = false;
@@ -523,12 +547,11 @@ void CBranchActionWindow::OnFileChosen() {
   int index = file_list_->currentIndex();
   if (index == file_list_->count() - 1) {
     QString path = ChooseFile();
-    if (path.isEmpty() || !CanOpenFile(path, true)) {
+    bool opened = !path.isEmpty() && CanOpenFile(path, true);
+    int found = opened ? FindFileIndex(path) : -1;
+    if (!opened) {
       SelectCurrentFileEntry();
-      return;
-    }
-    int found = FindFileIndex(path);
-    if (found == -1) {
+    } else if (found == -1) {
       kept.clear();
       QString name;
       if (SplitBranchPath(path, nullptr, &name)) {
@@ -552,9 +575,11 @@ void CBranchActionWindow::OnFileChosen() {
       kept.clear();
     }
   } else {
+    // A file that does not open has put the list back on the current file's entry.
     QString path = FilePathAt(index);
-    if (!CanOpenFile(path, true)) return;
-    if (path.compare(current_path_, Qt::CaseInsensitive) != 0) kept.clear();
+    if (CanOpenFile(path, true) && path.compare(current_path_, Qt::CaseInsensitive) != 0) {
+      kept.clear();
+    }
   }
   destination_ = kept;
   prompts_ = false;
@@ -577,6 +602,11 @@ void CBranchActionWindow::RefreshFileList() {
   if (kept.empty()) kept = destination_;
   QString path = TargetFilePath();
   if (path.isEmpty()) path = current_path_;
+  // A file taken out of the project stays the target, now as a file of its own.
+  if (!path.isEmpty() && !IsThisFile(path) && !IsInProject(path) &&
+      !other_files_.contains(path, Qt::CaseInsensitive)) {
+    other_files_.append(path);
+  }
   FillFileList();
   int index = FindFileIndex(path);
   if (index > 0 && index < file_list_->count() - 1) file_list_->setCurrentIndex(index);

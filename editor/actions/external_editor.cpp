@@ -238,6 +238,8 @@ CExternalActionWindow::CExternalActionWindow() : type_(new QComboBox), panes_(ne
   line->setFrameShadow(QFrame::Sunken);
   layout->addWidget(line);
   layout->addWidget(panes_, 1);
+  // The window opens with the type list focused.
+  setFocusProxy(type_);
   connect(type_, &QComboBox::activated, this, [this](int entry) {
     if (entry < 0 || entry > 3) return;
     ReadFromPane();

@@ -569,6 +569,64 @@ TEST(OdbcSqliteTest, PasswordCannotOpenAnotherDatabase) {
   EXPECT_FALSE(std::filesystem::exists(other));
 }
 
+// The driver manager takes no name of more than 32 characters in SQLConnect: such a data source
+// is still reached, the one of that name and no other.
+TEST(OdbcLongNameTest, ConnectsToTheDataSourceOfItsName) {
+  OdbcTestEnvironment& environment = OdbcTestEnvironment::Get();
+  TODBCDataSource source(nullptr, OdbcTestEnvironment::kLongNameDsn, nullptr);
+  ASSERT_EQ(source.Connect(0, 0), Status::Ok) << ::testing::PrintToString(DrainErrors(source));
+  const std::vector<std::string> databases = FetchedRows(source, "PRAGMA database_list");
+  ASSERT_EQ(databases.size(), 1u);
+  EXPECT_EQ(databases[0], "0|main|" + (environment.Folder() / "long.db").string());
+
+  // The SQLite driver reads no braces: a ';' in a login would name another database.
+  const std::filesystem::path other = environment.Folder() / "other.db";
+  const std::string injected = "x;Database=" + other.string();
+  for (const auto& [user, password] :
+       {std::pair{std::string("u"), injected}, std::pair{injected, std::string("p")}}) {
+    TODBCDataSource refused(nullptr, OdbcTestEnvironment::kLongNameDsn, nullptr);
+    refused.SetLogin(user.c_str(), password.c_str());
+    EXPECT_EQ(refused.Connect(0, 0), Status::ConnectFailed);
+    EXPECT_FALSE(std::filesystem::exists(other));
+  }
+}
+
+// A login holding separators and braces reaches the server as it is and adds no attribute of its
+// own. Through a connection string (a long name) the PostgreSQL driver reads a braced user name
+// with its braces, so there the user is plain; the password is read whole.
+TEST(OdbcLongNameTest, LoginsWithSeparatorsAndBracesArriveWhole) {
+  OdbcTestEnvironment& environment = OdbcTestEnvironment::Get();
+  ASSERT_EQ(environment.PostgresProblem(), "");
+  // Through a long name only braces protect a value, and some drivers read none: a ';' is
+  // refused there, braces are not.
+  const struct {
+    const char* dsn;
+    std::string user;
+    std::string password;
+  } cases[] = {{OdbcTestEnvironment::kPostgresDsn, "{odd};Database=template1;}",
+                "p;w}{d}};Database=template1;}"},
+               {OdbcTestEnvironment::kLongPostgresDsn, "plain", "p{w}}d}{ x "}};
+  for (const auto& c : cases) {
+    const std::string& password = c.password;
+    ASSERT_EQ(OdbcTestEnvironment::Run(kPostgresDatabase.dsn, kPostgresDatabase.user,
+                                       kPostgresDatabase.password,
+                                       "DROP ROLE IF EXISTS \"" + c.user + "\"; CREATE ROLE \"" +
+                                           c.user + "\" LOGIN PASSWORD '" + password + "'"),
+              "");
+    TODBCDataSource source(nullptr, c.dsn, nullptr);
+    source.SetLogin(c.user.c_str(), password.c_str());
+    ASSERT_EQ(source.Connect(0, 0), Status::Ok)
+        << c.dsn << ::testing::PrintToString(DrainErrors(source));
+    EXPECT_EQ(FetchedRows(source, "SELECT current_user, current_database()"),
+              std::vector<std::string>{c.user + "|postgres"})
+        << c.dsn;
+    // The password is checked whole: what comes before its first separator is not enough.
+    TODBCDataSource cut(nullptr, c.dsn, nullptr);
+    cut.SetLogin(c.user.c_str(), "p");
+    EXPECT_EQ(cut.Connect(0, 0), Status::ConnectFailed) << c.dsn;
+  }
+}
+
 TEST(OdbcLiteralTest, DatesThatDoNotParseBecomeQuotedLiterals) {
   TODBCDataSource source(nullptr, "", nullptr);
   struct Case {

@@ -219,6 +219,49 @@ TEST_F(VariableStoreTest, HandlesAreSnapshotsThatHandleOperationsKeepInStep) {
   EXPECT_EQ(store_.DeleteVariable("gone", "u1"), StoreResult::NotDone);
 }
 
+// A driver's rows go in through a handle that holds the stored array's cells with it: the cells
+// are written once for both, and still no other holder sees a change that is not its own.
+TEST_F(VariableStoreTest, RowsThroughAHandleReachItAndTheStoredArrayOnly) {
+  std::unique_ptr<Variable> rows = Declare("rows", 0, 0);
+  const std::string_view names[] = {"id", "name"};
+  EXPECT_EQ(store_.SetRowElements(rows.get(), 0, names, 2), 2u);
+  const std::string_view first[] = {"1", ""};
+  EXPECT_EQ(store_.SetRowElements(rows.get(), 1, first, 2), 2u);
+  const Array& handle = *rows->AsArray();
+  EXPECT_EQ(handle.GetRows(), 1u);
+  EXPECT_EQ(handle.GetColumns(), 2u);
+  EXPECT_EQ(Get("rows[0,2]"), "name");
+  EXPECT_EQ(Get("rows[1,1]"), "1");
+  EXPECT_EQ(handle.GetElementData(1, 2), nullptr);
+
+  // Another holder: writes through the first reach it no more, nor the second's its own.
+  std::unique_ptr<Variable> snapshot;
+  ASSERT_TRUE(store_.FindSubscripted("rows", "u1", &snapshot));
+  const std::string_view second[] = {"2", "bo", "extra"};
+  EXPECT_EQ(store_.SetRowElements(rows.get(), 2, second, 3), 3u);
+  EXPECT_EQ(store_.SetElement(rows.get(), 1, 2, "ann", 3), StoreResult::Done);
+  EXPECT_EQ(Get("rows[2,3]"), "extra");
+  EXPECT_EQ(Text(handle.GetElementData(1, 2), handle.GetElementLength(1, 2)), "ann");
+  EXPECT_EQ(snapshot->AsArray()->GetRows(), 1u);
+  EXPECT_EQ(snapshot->AsArray()->GetElementData(1, 2), nullptr);
+  EXPECT_EQ(snapshot->AsArray()->SetElement(1, 1, "mine", 4), 1);
+  EXPECT_EQ(Get("rows[1,1]"), "1");
+
+  // A change by name reaches the stored array alone.
+  snapshot.reset();
+  EXPECT_EQ(Set("rows[1,1]", "named"), StoreResult::Done);
+  EXPECT_EQ(Text(handle.GetElementData(1, 1), handle.GetElementLength(1, 1)), "1");
+  EXPECT_EQ(store_.SetElement(rows.get(), 2, 2, "bob", 3), StoreResult::Done);
+  EXPECT_EQ(Get("rows[2,2]"), "bob");
+  EXPECT_EQ(Get("rows[1,1]"), "named");
+
+  // A row beyond the next is refused at its first cell; a handle whose array went, at once.
+  EXPECT_EQ(store_.SetRowElements(rows.get(), 9, first, 2), 0u);
+  EXPECT_EQ(store_.DeleteVariable("rows", "u1"), StoreResult::Done);
+  EXPECT_EQ(store_.SetRowElements(rows.get(), 3, first, 2), 0u);
+  EXPECT_EQ(Text(handle.GetElementData(2, 2), handle.GetElementLength(2, 2)), "bob");
+}
+
 TEST_F(VariableStoreTest, DeclareArrayCreatesReshapesAndReplacesScalars) {
   std::unique_ptr<Variable> grid = Declare("grid", 3, 3);
   (void)store_.SetElement(grid.get(), 1, 1, "keep", 4);

@@ -4,17 +4,22 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sql.h>
 #include <sqlext.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 // The leak checker's own list of leaks that are not ours: the PostgreSQL ODBC driver keeps the
@@ -74,6 +79,103 @@ int RunAs(const ServerUser& user, const std::vector<std::string>& argv, const fs
   int status = 0;
   if (waitpid(child, &status, 0) < 0) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<char*> Arguments(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  return args;
+}
+
+constexpr char kKeepFolder = 'k';
+
+void Pause(int milliseconds) {
+  const timespec pause{0, milliseconds * 1000000L};
+  nanosleep(&pause, nullptr);
+}
+
+// Starts the server under a watcher: a child of this process that holds one end of a socket pair
+// whose other end only this process holds, so the pair ends however this process ends, a crash or
+// a SIGKILL included. The watcher then stops the server and removes the folder. The server is
+// the watcher's own child (no daemon of pg_ctl's), made to die with it should the watcher go.
+// After the fork only async-signal-safe calls are made: the test process may run threads.
+// The watcher's pid, or -1; the writing end into *pipeEnd.
+pid_t StartWatched(const ServerUser& user, const std::vector<std::string>& server,
+                   const fs::path& log, const fs::path& folder, int* pipeEnd) {
+  std::vector<char*> serverArgs = Arguments(server);
+  const std::vector<std::string> remove{"/bin/rm", "-rf", folder.string()};
+  std::vector<char*> removeArgs = Arguments(remove);
+  const std::string logPath = log.string();
+  int ends[2];
+  // A socket pair rather than a pipe: a word sent to a watcher already gone fails with EPIPE
+  // instead of raising SIGPIPE in the test process.
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return -1;
+  const pid_t watcher = fork();
+  if (watcher != 0) {
+    close(ends[0]);
+    if (watcher < 0) {
+      close(ends[1]);
+      return -1;
+    }
+    *pipeEnd = ends[1];
+    return watcher;
+  }
+
+  // The watcher keeps nothing of the test process open: not its output, which the test's runner
+  // reads to the end, nor any other descriptor.
+  const int null = open("/dev/null", O_RDWR);
+  if (null < 0 || dup2(null, STDIN_FILENO) < 0 || dup2(null, STDOUT_FILENO) < 0 ||
+      dup2(null, STDERR_FILENO) < 0) {
+    _exit(1);
+  }
+  const int end = ends[0];
+  if (end > 3) close_range(3, end - 1, 0);
+  close_range(end + 1, ~0U, 0);
+  const pid_t self = getpid();
+  const pid_t child = fork();
+  if (child < 0) _exit(1);
+  if (child == 0) {
+    const int out = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(out, STDERR_FILENO) < 0) _exit(126);
+    if (user.drop &&
+        (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0)) {
+      _exit(126);
+    }
+    // Set after the change of user, which clears it; the check catches a watcher gone before.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != self) _exit(126);
+    execv(serverArgs[0], serverArgs.data());
+    _exit(127);
+  }
+  // The test process sends kKeepFolder before it closes its end when it stops the server itself;
+  // an end without it means that the process is gone, and its folder goes too.
+  bool keep = false;
+  int status = 0;
+  for (;;) {
+    // A server that ends by itself failed to start, or fell: the test process reads its log.
+    if (waitpid(child, &status, WNOHANG) == child) _exit(1);
+    pollfd ready{end, POLLIN, 0};
+    if (poll(&ready, 1, 100) > 0) {
+      char byte = 0;
+      const ssize_t n = read(end, &byte, 1);
+      if (n == 1 && byte == kKeepFolder) keep = true;
+      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) break;
+    }
+  }
+  // A fast shutdown, and the end of it after ten seconds at most.
+  kill(child, SIGINT);
+  bool ended = false;
+  for (int i = 0; i < 200 && !ended; ++i) {
+    ended = waitpid(child, &status, WNOHANG) == child;
+    if (!ended) Pause(50);
+  }
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  if (!keep) execv(removeArgs[0], removeArgs.data());
+  _exit(0);
 }
 
 // A loopback port that nothing listens on just now.
@@ -144,19 +246,21 @@ OdbcTestEnvironment::OdbcTestEnvironment() {
   Write(systemFolder_ / "odbcinst.ini",
         "[VelmoSQLite]\nDriver=libsqlite3odbc.so\n\n"
         "[VelmoPostgreSQL]\nDriver=psqlodbca.so\n");
-  port_ = FreePort();
+  Write(folder_ / "odbc-user.ini", "");
+  setenv("ODBCSYSINI", systemFolder_.c_str(), 1);
+  setenv("ODBCINI", (folder_ / "odbc-user.ini").c_str(), 1);
+
+  // The data sources name the server's port, known once it listens.
+  StartPostgres();
   Write(systemFolder_ / "odbc.ini",
         std::string("[") + kLongNameDsn +
             "]\nDriver=VelmoSQLite\nDatabase=" + (folder_ / "long.db").string() + "\n\n[" +
             kSqliteDsn + "]\nDriver=VelmoSQLite\nFKSupport=yes\nTimeout=5000\nDatabase=" +
             SqliteFile().string() + "\n\n[" + kPostgresDsn +
             "]\nDriver=VelmoPostgreSQL\nServername=127.0.0.1\nPort=" + std::to_string(port_) +
+            "\nDatabase=postgres\n\n[" + kLongPostgresDsn +
+            "]\nDriver=VelmoPostgreSQL\nServername=127.0.0.1\nPort=" + std::to_string(port_) +
             "\nDatabase=postgres\n");
-  Write(folder_ / "odbc-user.ini", "");
-  setenv("ODBCSYSINI", systemFolder_.c_str(), 1);
-  setenv("ODBCINI", (folder_ / "odbc-user.ini").c_str(), 1);
-
-  StartPostgres();
 }
 
 OdbcTestEnvironment::~OdbcTestEnvironment() {
@@ -171,13 +275,9 @@ void OdbcTestEnvironment::StartPostgres() {
     postgresProblem_ = "no PostgreSQL server is installed (package postgresql)";
     return;
   }
-  if (port_ == 0) {
-    postgresProblem_ = "no free loopback port";
-    return;
-  }
   const ServerUser user = FindServerUser();
   postgresData_ = folder_ / "pg";
-  const fs::path log = folder_ / "pg.log";
+  const fs::path log = folder_ / "initdb.log";
   const fs::path passwordFile = folder_ / "pg-password";
   try {
     fs::create_directory(postgresData_);
@@ -200,27 +300,72 @@ void OdbcTestEnvironment::StartPostgres() {
     return;
   }
   fs::remove(passwordFile);
-  const std::string options =
-      "-c listen_addresses=127.0.0.1 -c unix_socket_directories=" + postgresData_.string() +
-      " -p " + std::to_string(port_) + " -c fsync=off";
-  if (RunAs(user,
-            {(postgresBin_ / "pg_ctl").string(), "-D", postgresData_.string(), "-l",
-             (postgresData_ / "server.log").string(), "-o", options, "-w", "-t", "60", "start"},
-            log) != 0) {
-    postgresProblem_ =
-        "the server did not start:\n" + Tail(log) + Tail(postgresData_ / "server.log");
-    return;
+
+  // A port is free when chosen but may be taken before the server binds it: then another.
+  const fs::path serverLog = folder_ / "server.log";
+  for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+    port_ = FreePort();
+    if (port_ == 0) {
+      postgresProblem_ = "no free loopback port";
+      return;
+    }
+    Write(serverLog, "");
+    watcher_ =
+        StartWatched(user,
+                     {(postgresBin_ / "postgres").string(), "-D", postgresData_.string(), "-p",
+                      std::to_string(port_), "-c", "listen_addresses=127.0.0.1", "-c",
+                      "unix_socket_directories=" + postgresData_.string(), "-c", "fsync=off"},
+                     serverLog, folder_, &watcherPipe_);
+    if (watcher_ < 0) {
+      postgresProblem_ = "the server's watcher could not be started";
+      return;
+    }
+    if (WaitUntilReady()) {
+      postgresRunning_ = true;
+      return;
+    }
+    StopPostgres();
+    const std::string log = Tail(serverLog);
+    if (log.find("Address already in use") == std::string::npos) {
+      postgresProblem_ = "the server did not start:\n" + log;
+      return;
+    }
   }
-  postgresRunning_ = true;
+  postgresProblem_ = "every port tried was taken:\n" + Tail(serverLog);
+}
+
+bool OdbcTestEnvironment::WaitUntilReady() {
+  // The server writes "ready" into its pid file once it takes connections.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (waitpid(watcher_, &status, WNOHANG) == watcher_) {
+      watcher_ = -1;
+      return false;
+    }
+    std::ifstream pid(postgresData_ / "postmaster.pid");
+    for (std::string line; std::getline(pid, line);) {
+      if (line.rfind("ready", 0) == 0) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
 }
 
 void OdbcTestEnvironment::StopPostgres() {
-  if (!postgresRunning_) return;
+  // Closing its end tells the watcher to stop the server; the watcher ends when the server has.
   postgresRunning_ = false;
-  (void)RunAs(FindServerUser(),
-              {(postgresBin_ / "pg_ctl").string(), "-D", postgresData_.string(), "-m", "fast", "-w",
-               "stop"},
-              folder_ / "pg.log");
+  if (watcherPipe_ >= 0) {
+    (void)send(watcherPipe_, &kKeepFolder, 1, MSG_NOSIGNAL);
+    close(watcherPipe_);
+  }
+  watcherPipe_ = -1;
+  if (watcher_ > 0) {
+    int status = 0;
+    while (waitpid(watcher_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  watcher_ = -1;
 }
 
 std::string OdbcTestEnvironment::Run(const char* dsn, const char* user, const char* password,

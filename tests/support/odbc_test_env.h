@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 
@@ -8,7 +10,8 @@ namespace velmo::test {
 // The ODBC world of a test process: its own driver and data-source files in a temporary folder
 // (ODBCSYSINI and ODBCINI point there, so the machine's files are never read or written), an SQLite
 // database, and a PostgreSQL server that the process starts on loopback, as an unprivileged user
-// when it runs as the superuser, and stops at exit.
+// when it runs as the superuser. The server stops, and the folder goes, when the process ends in
+// any way: a watcher process stops them once this process is gone, even killed.
 //
 // Get() must come before the process's first ODBC call: the driver manager reads the variables
 // once. A server that cannot be started fails the tests that ask for it, with its log.
@@ -21,6 +24,8 @@ class OdbcTestEnvironment {
   static constexpr const char* kPostgresDsn = "velmo_pg";
   // Listed before the others, with a name longer than 32 characters.
   static constexpr const char* kLongNameDsn = "velmo_sqlite_with_a_name_of_more_than_32_characters";
+  // The PostgreSQL server again, listed last, under a name longer than 32 characters.
+  static constexpr const char* kLongPostgresDsn = "velmo_pg_with_a_name_of_more_than_32_characters";
   // The PostgreSQL login; the password holds a ';' on purpose.
   static constexpr const char* kPostgresUser = "velmo";
   static constexpr const char* kPostgresPassword = "se;cret";
@@ -44,7 +49,11 @@ class OdbcTestEnvironment {
  private:
   OdbcTestEnvironment();
   ~OdbcTestEnvironment();
+  static constexpr int kStartAttempts = 10;
+
   void StartPostgres();
+  // Whether the server came up; false when it ended or did not answer in time.
+  bool WaitUntilReady();
   void StopPostgres();
 
   std::filesystem::path folder_;
@@ -54,6 +63,9 @@ class OdbcTestEnvironment {
   std::string postgresProblem_;
   bool postgresRunning_ = false;
   int port_ = 0;
+  pid_t watcher_ = -1;
+  // The writing end of the watcher's pipe; closing it stops the server.
+  int watcherPipe_ = -1;
 };
 
 // One of the two test databases, for tests that run on both.

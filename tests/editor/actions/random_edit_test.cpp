@@ -1,0 +1,151 @@
+#include "tests/support/editor/random_edit.h"
+
+#include <gtest/gtest.h>
+
+#include "editor/appfile/action_kind.h"
+#include "tests/editor/actions/action_editor_fixture.h"
+
+namespace velmo::test {
+namespace {
+
+// Steps of one editor's run in CI; VELMO_RANDOM_EDIT_STEPS runs longer.
+constexpr int kSteps = 300;
+
+struct EditorCase {
+  const char* name;
+  int kind;
+  std::vector<Op> operations;
+  std::vector<ShownChange> shown_changes = {};
+  std::vector<UnkeptState> unkept_states = {};
+  bool tables = false;  // drops from the data-source tree
+  // A fault found and not mended yet: the editor's run is skipped, saying so, unless
+  // VELMO_RANDOM_EDIT_KNOWN_FAULTS is set.
+  const char* known_fault = nullptr;
+};
+
+std::ostream& operator<<(std::ostream& out, const EditorCase& c) { return out << c.name; }
+
+// What the stores change on purpose in what a window shows.
+const ShownChange kEmptyConditionRow{
+    R"(^ *row "" \| "" \| "=" \| ""$)", "",
+    "a condition row without values is dropped on store, and an empty condition opens with one "
+    "such row offered"};
+const ShownChange kEmptyLimit{
+    R"(^( *)radio "&No Maximum" off\n( *)radio "&Limit To:" on\n( *)edit ""$)",
+    "\\1radio \"&No Maximum\" on\n\\2radio \"&Limit To:\" off\n\\3edit \"\" [greyed]",
+    "\"Limit To:\" with an empty maximum is stored as no maximum"};
+const ShownChange kStartRowTrimmed{
+    R"re(^( *label "&Start retrieval at (?:match|row) number:"\n *edit ") *([^"]*?) *")re",
+    R"re(\1\2")re", "the start row is stored trimmed"};
+const ShownChange kStartRowOfZeros{
+    R"re(^( *label "&Start retrieval at (?:match|row) number:"\n *edit )"0*"$)re", R"re(\1"1")re",
+    "a start row left empty or of zeros shows 1"};
+const ShownChange kEmptyLoopNumber{
+    R"re(^( *label "(&Start Value|Incre&ment By|Decre&ment By):"\n *edit )""$)re", R"re(\1"1")re",
+    "an empty start or step is stored as 1"};
+const ShownChange kPaddedEventCode{
+    R"(^( *label "(Event &Class Code|&Event Code):"\n *edit "[^"]*?) *")", R"(\1")",
+    "an event class or code is a four-character code: a shorter one is padded with blanks"};
+const ShownChange kUnnamedAssignment{
+    R"(^ *row "[^"]*" \| "" \| ""$)", "",
+    "a row without a name is dropped on store, and an Assign without rows opens with one such row "
+    "offered"};
+
+// The Search editor's select type is not stored but follows the rows when the action loads.
+const UnkeptState kGroupsWithoutGroupBy{
+    R"re(^ *combo "Summaries of Groups"[^\n]*\n(?:.*\n)*? *label "&Group By Columns:"\n *list[^\n]*\n(?! *entry ))re",
+    "Summaries of Groups without a group-by column reopens as Summary of All Rows or Normal"};
+const UnkeptState kSummaryWithoutFunction{
+    R"re(^ *combo "Summary of All  Rows"[^\n]*\n *label "Select &Columns:"\n *rows \[Function\|Column\]\n(?: *row "" \|[^\n]*\n)*(?! *row ))re",
+    "Summary of All Rows without a function reopens as Normal"};
+
+const std::vector<EditorCase>& Cases() {
+  using enum Op;
+  const std::vector<Op> dml{kCellEdit, kDeleteRow, kMoveRow, kDropTable, kDropColumn};
+  static const std::vector<EditorCase> cases{
+      {.name = "Mail", .kind = kActionEmail, .operations = {kType, kUndo}},
+      {.name = "Script", .kind = kActionScript, .operations = {kType, kUndo, kChoose}},
+      {.name = "Search",
+       .kind = kActionSearch,
+       .operations = {kType, kUndo, kChoose, kCheck, kRadio, kTurnPage, kCellEdit, kDeleteRow,
+                      kMoveRow, kChooseRow, kDropTable, kDropColumn},
+       .shown_changes = {kEmptyLimit, kStartRowTrimmed, kStartRowOfZeros},
+       .unkept_states = {kGroupsWithoutGroupBy, kSummaryWithoutFunction},
+       .tables = true},
+      {.name = "Insert", .kind = kActionInsert, .operations = dml, .tables = true},
+      {.name = "Update", .kind = kActionUpdate, .operations = dml, .tables = true},
+      {.name = "Delete", .kind = kActionDelete, .operations = dml, .tables = true},
+      {.name = "Direct DBMS",
+       .kind = kActionCustom,
+       .operations = {kType, kUndo, kRadio, kTurnPage, kDropTable, kDropColumn},
+       .shown_changes = {kEmptyLimit, kStartRowTrimmed, kStartRowOfZeros},
+       .tables = true},
+      {.name = "Begin Transaction",
+       .kind = kActionTransOpen,
+       .operations = {kRadio},
+       .tables = true},
+      {.name = "End Transaction", .kind = kActionTransClose, .operations = {kRadio}},
+      {.name = "Branch", .kind = kActionBranch, .operations = {kChooseRow}},
+      {.name = "If",
+       .kind = kActionIf,
+       .operations = {kCellEdit, kInsertRow, kDeleteRow, kChoose},
+       .shown_changes = {kEmptyConditionRow},
+       .known_fault = "\"Else if\" chosen, then \"Else\": the label above the grid still says "
+                      "\"Else if the following evaluate to true...\"; reopened, \"If the "
+                      "following evaluate to true...\""},
+      {.name = "While",
+       .kind = kActionWhile,
+       .operations = {kCellEdit, kInsertRow, kDeleteRow},
+       .shown_changes = {kEmptyConditionRow}},
+      {.name = "For",
+       .kind = kActionFor,
+       .operations = {kType, kUndo, kChoose},
+       .shown_changes = {kEmptyLoopNumber}},
+      {.name = "External",
+       .kind = kActionExternal,
+       .operations = {kType, kUndo, kChoose, kRadio},
+       .shown_changes = {kPaddedEventCode}},
+      {.name = "File", .kind = kActionFile, .operations = {kType, kUndo, kChoose, kRadio}},
+      {.name = "Assign",
+       .kind = kActionAssign,
+       .operations = {kCellEdit, kInsertRow, kDeleteRow, kMoveRow},
+       .shown_changes = {kUnnamedAssignment},
+       .known_fault = "a name typed and Tab, its cell opened again and emptied with Backspace, "
+                      "File > Save: the row shows the old name again"},
+  };
+  return cases;
+}
+
+class RandomEditTest : public ActionEditorTest, public testing::WithParamInterface<EditorCase> {
+ protected:
+  // The test database's node, looked up anew for every drop: the tree may have been rebuilt.
+  QTreeWidgetItem* Tables() {
+    CDataSourceView* view = App().GetDataSourceView();
+    QTreeWidgetItem* node =
+        view != nullptr ? view->FindNode(OdbcTestEnvironment::kSqliteDsn, kOdbcSource) : nullptr;
+    if (node != nullptr) node->setExpanded(true);
+    return node;
+  }
+};
+
+TEST_P(RandomEditTest, TheWindowShowsWhatWasStoredAndTheFileReloadsToTheSameAction) {
+  const EditorCase& c = GetParam();
+  if (c.known_fault != nullptr && qEnvironmentVariableIsEmpty("VELMO_RANDOM_EDIT_KNOWN_FAULTS")) {
+    GTEST_SKIP() << c.name << " has a known fault: " << c.known_fault;
+  }
+  if (c.tables) ASSERT_NE(ShowSqliteTables(), nullptr);
+  CActionItem* item = Add(c.kind);
+  RandomEditSpec spec{c.name, c.operations, c.shown_changes, c.unkept_states, {}, {}};
+  if (c.tables) spec.tables = [this] { return Tables(); };
+  RunRandomEdit(App(), document_, item, spec, kSteps, dir_.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, RandomEditTest, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<EditorCase>& info) {
+                           std::string name = info.param.name;
+                           std::erase_if(name, [](char c) { return !std::isalnum(c); });
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace velmo::test

@@ -1,0 +1,138 @@
+#include "tests/support/editor/random_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+
+#include "editor/appfile/action_kind.h"
+#include "editor/appfile/actions_window.h"
+#include "editor/appfile/win_query_document.h"
+#include "editor/builders/search_builder_window.h"
+#include "editor/datasources/data_source_view.h"
+#include "tests/support/editor/editor_fixture.h"
+#include "tests/support/odbc_test_env.h"
+
+namespace velmo::test {
+namespace {
+
+// Steps of one builder's run in CI; VELMO_RANDOM_EDIT_STEPS runs longer.
+constexpr int kSteps = 300;
+
+struct BuilderCase {
+  const char* name;
+  int kind;
+  std::vector<Op> operations;
+  std::vector<ShownChange> shown_changes;
+  const char* known_fault = nullptr;
+};
+
+std::ostream& operator<<(std::ostream& out, const BuilderCase& c) { return out << c.name; }
+
+// Which column is chosen is no part of the group; the button that edits the chosen one follows it.
+const ShownChange kChosenColumn{
+    R"re(^( *button "Field Properties") \[greyed\]$)re", R"re(\1)re",
+    "\"Field Properties\" follows the chosen column, which is not stored"};
+
+const std::vector<BuilderCase>& Cases() {
+  using enum Op;
+  static const std::vector<BuilderCase> cases{
+      {"Search Builder",
+       kActionSearchGroup,
+       {kType, kUndo, kChoose, kCheck, kRadio, kTurnPage, kChooseRow, kDeleteRow, kMoveRow,
+        kDropTable, kDropColumn},
+       {kChosenColumn}},
+      {"Record Builder",
+       kActionInsertGroup,
+       {kType, kUndo, kChoose, kCheck, kRadio, kChooseRow, kDeleteRow, kMoveRow, kDropTable,
+        kDropColumn},
+       {kChosenColumn},
+       "a column dropped, \"Fixed Value\" chosen, the column deleted: the label over the greyed "
+       "controls says \"Value:\"; reopened, \"Field Type:\""},
+  };
+  return cases;
+}
+
+// The whole editor with the builders' templates and one new application file holding a new
+// builder group; the test database's tables are shown in the data-source tree.
+class RandomBuilderEditTest : public EditorTest, public testing::WithParamInterface<BuilderCase> {
+ protected:
+  void SetUp() override {
+    CAdminApplication::SetTemplateFactories(TemplateId::kApplicationFile,
+                                            ApplicationFileFactories());
+    for (auto& [id, factories] : BuilderEditorTemplates()) {
+      CAdminApplication::SetTemplateFactories(id, std::move(factories));
+    }
+    (void)OdbcTestEnvironment::Get();
+    EditorTest::SetUp();
+    ASSERT_TRUE(dir_.isValid());
+    ASSERT_TRUE(Run(Command::kFileNew));
+    document_ = qobject_cast<CWinQueryDocument*>(
+        App().Template(TemplateId::kApplicationFile)->Documents().front());
+    ASSERT_NE(document_, nullptr);
+    App().SetCurrentQueryDocument(document_);
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+  }
+  void TearDown() override {
+    if (document_ != nullptr) document_->SetModifiedFlag(false);
+    EditorTest::TearDown();
+    CAdminApplication::ClearTemplateFactories();
+  }
+
+  // The SQLite test database made anew with two tables, its node connected and shown.
+  QTreeWidgetItem* ShowTables() {
+    OdbcTestEnvironment& environment = OdbcTestEnvironment::Get();
+    std::filesystem::remove(environment.SqliteFile());
+    for (const char* sql : {"CREATE TABLE orders (id INTEGER PRIMARY KEY, total INTEGER)",
+                            "CREATE TABLE customers (id INTEGER PRIMARY KEY, name VARCHAR(20))"}) {
+      EXPECT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kSqliteDsn, "", "", sql), "");
+    }
+    Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+    QTreeWidgetItem* node = Tables();
+    if (node == nullptr) return nullptr;
+    App().GetDataSourceView()->NodeInfo(node)->SetLoginPrompt(false);
+    node->setExpanded(true);
+    QCoreApplication::processEvents();
+    return node->childCount() == 2 ? node : nullptr;
+  }
+  QTreeWidgetItem* Tables() {
+    CDataSourceView* view = App().GetDataSourceView();
+    QTreeWidgetItem* node =
+        view != nullptr ? view->FindNode(OdbcTestEnvironment::kSqliteDsn, kOdbcSource) : nullptr;
+    if (node != nullptr) node->setExpanded(true);
+    return node;
+  }
+
+  QTemporaryDir dir_;
+  CWinQueryDocument* document_ = nullptr;
+};
+
+TEST_P(RandomBuilderEditTest, TheWindowShowsWhatWasStoredAndTheFileReloadsToTheSameGroup) {
+  const BuilderCase& c = GetParam();
+  if (c.known_fault != nullptr && qEnvironmentVariableIsEmpty("VELMO_RANDOM_EDIT_KNOWN_FAULTS")) {
+    GTEST_SKIP() << c.name << " has a known fault: " << c.known_fault;
+  }
+  ASSERT_NE(ShowTables(), nullptr);
+  CActionItem* root = document_->Tree().Root();
+  CActionItem* item = document_->Tree().InsertNew(c.kind, FindActionKind(c.kind)->name, root, 0);
+  document_->SetModifiedFlag(false);
+  RandomEditSpec spec{c.name,
+                      c.operations,
+                      c.shown_changes,
+                      {},
+                      {"velmo::CColsListBox", "velmo::CNewRecordColsListBox"},
+                      [this] { return Tables(); }};
+  RunRandomEdit(App(), document_, item, spec, kSteps, dir_.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(Builders, RandomBuilderEditTest, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<BuilderCase>& info) {
+                           std::string name = info.param.name;
+                           std::erase_if(name, [](char c) { return !std::isalnum(c); });
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace velmo::test

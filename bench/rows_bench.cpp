@@ -1,10 +1,16 @@
 // A result table of 100,000 rows of five cells that need HTML encoding, written by <@ROWS> and,
 // as a yardstick, by the same loop in php-cli over the same cells. Both must write the same bytes;
-// the engine should take at most three times what PHP takes. PHP reads the table from a file
-// first and times only its loop (the best of five), so its start-up and reading do not count.
+// the engine should take at most the time that PHP takes. PHP reads the table from a file first
+// and then builds the page whenever it is asked to, so its start-up and reading do not count. The
+// two build the page in turn, seven pairs, so that a change in the machine's load meets both sides
+// of a pair alike; the counters give the medians of the two times and of the pairs' ratios.
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +25,8 @@
 #include "engine/request/request_context.h"
 #include "metatags/engine_tables.h"
 #include "tests/support/testhost/test_host.h"
+
+extern char** environ;
 
 namespace velmo {
 namespace {
@@ -46,13 +54,17 @@ constexpr const char* kPage =
     "<table>\n<@ROWS ARRAY=t><tr><td><@COL 1></td><td><@COL 2></td><td><@COL 3></td>"
     "<td><@COL 4></td><td><@COL 5></td></tr>\n</@ROWS></table>\n";
 
-// The same table: the cells one a line, a row's cells apart by tabs (no cell holds either).
+constexpr int kPairs = 7;
+
+// The same table: the cells one a line, a row's cells apart by tabs (no cell holds either). Each
+// line on its input asks for one page; it answers with the seconds the page took, and writes the
+// first page to a file.
 constexpr const char* kPhp = R"(<?php
 gc_disable();
 $rows = [];
 foreach (file($argv[1], FILE_IGNORE_NEW_LINES) as $line) $rows[] = explode("\t", $line);
-$best = INF;
-for ($run = 0; $run < 5; ++$run) {
+$written = false;
+while (fgets(STDIN) !== false) {
   $start = hrtime(true);
   $out = "<table>\n";
   foreach ($rows as $r) {
@@ -61,10 +73,11 @@ for ($run = 0; $run < 5; ++$run) {
     $out .= "</tr>\n";
   }
   $out .= "</table>\n";
-  $best = min($best, hrtime(true) - $start);
+  $seconds = (hrtime(true) - $start) / 1e9;
+  if (!$written) file_put_contents($argv[2], $out);
+  $written = true;
+  echo $seconds, "\n";
 }
-file_put_contents($argv[2], $out);
-echo $best / 1e9, "\n";
 )";
 
 std::string Slurp(const std::filesystem::path& path) {
@@ -72,30 +85,76 @@ std::string Slurp(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// PHP's best time for the table in seconds, and the page it wrote; a negative time when php-cli
-// could not run.
-double RunPhp(const std::filesystem::path& folder, std::string& page) {
-  const std::filesystem::path script = folder / "rows.php";
-  const std::filesystem::path table = folder / "rows.tsv";
-  const std::filesystem::path result = folder / "rows.html";
-  std::ofstream(script, std::ios::binary) << kPhp;
-  {
-    std::ofstream out(table, std::ios::binary);
-    for (uint32_t r = 1; r <= kRows; ++r) {
-      for (uint32_t c = 1; c <= kColumns; ++c) out << (c > 1 ? "\t" : "") << Cell(r, c);
-      out << '\n';
-    }
-  }
-  const std::string command =
-      "php -n -d memory_limit=1G " + script.string() + " " + table.string() + " " + result.string();
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return -1;
-  double seconds = -1;
-  if (std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1;
-  if (pclose(pipe) != 0) return -1;
-  page = Slurp(result);
-  return seconds;
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
+
+// php-cli holding the table, building the page on request.
+class PhpTable {
+ public:
+  explicit PhpTable(const std::filesystem::path& folder) : result_(folder / "rows.html") {
+    const std::filesystem::path script = folder / "rows.php";
+    const std::filesystem::path table = folder / "rows.tsv";
+    std::ofstream(script, std::ios::binary) << kPhp;
+    {
+      std::ofstream out(table, std::ios::binary);
+      for (uint32_t r = 1; r <= kRows; ++r) {
+        for (uint32_t c = 1; c <= kColumns; ++c) out << (c > 1 ? "\t" : "") << Cell(r, c);
+        out << '\n';
+      }
+    }
+    // A php-cli that has died must fail the benchmark, not end it with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+    int request[2];
+    int answer[2];
+    if (pipe(request) != 0) return;
+    if (pipe(answer) != 0) {
+      close(request[0]);
+      close(request[1]);
+      return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, request[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, answer[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, request[1]);
+    posix_spawn_file_actions_addclose(&actions, answer[0]);
+    std::string arguments[] = {
+        "php", "-n", "-d", "memory_limit=1G", script.string(), table.string(), result_.string()};
+    char* argv[std::size(arguments) + 1] = {};
+    for (size_t k = 0; k < std::size(arguments); ++k) argv[k] = arguments[k].data();
+    if (posix_spawnp(&pid_, "php", &actions, nullptr, argv, environ) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(request[0]);
+    close(answer[1]);
+    requests_ = fdopen(request[1], "w");
+    answers_ = fdopen(answer[0], "r");
+  }
+  ~PhpTable() {
+    if (requests_ != nullptr) std::fclose(requests_);
+    if (answers_ != nullptr) std::fclose(answers_);
+    if (pid_ != 0) waitpid(pid_, nullptr, 0);
+  }
+  PhpTable(const PhpTable&) = delete;
+  PhpTable& operator=(const PhpTable&) = delete;
+
+  // The seconds that PHP took for one page; negative when php-cli did not answer.
+  double BuildPage() {
+    if (pid_ == 0 || requests_ == nullptr || answers_ == nullptr) return -1;
+    if (std::fputs("page\n", requests_) < 0 || std::fflush(requests_) != 0) return -1;
+    double seconds = -1;
+    if (std::fscanf(answers_, "%lf", &seconds) != 1) return -1;
+    return seconds;
+  }
+  std::string Page() const { return Slurp(result_); }
+
+ private:
+  std::filesystem::path result_;
+  pid_t pid_ = 0;
+  FILE* requests_ = nullptr;
+  FILE* answers_ = nullptr;
+};
 
 void BM_RowsTable(benchmark::State& state) {
   InitEngineTables();
@@ -114,44 +173,50 @@ void BM_RowsTable(benchmark::State& state) {
     return;
   }
   const std::filesystem::path folder(folderName);
-  std::string phpPage;
-  const double phpSeconds = RunPhp(folder, phpPage);
-  std::filesystem::remove_all(folder);
-  if (phpSeconds <= 0) {
-    state.SkipWithError("php-cli did not run");
-    return;
-  }
+  PhpTable php(folder);
 
-  double engineSeconds = 0;
+  std::vector<double> engineSeconds;
+  std::vector<double> phpSeconds;
+  std::vector<double> ratios;
   std::string page;
+  std::string error;
   for (auto _ : state) {
-    state.PauseTiming();
-    test::TestRequest request(server);
-    if (request.SetArrayVariable(CText("t"), CText("local"), array) != Status::Ok) {
-      state.SkipWithError("the table could not be stored");
-      return;
+    for (int pair = 0; pair < kPairs && error.empty(); ++pair) {
+      const double theirs = php.BuildPage();
+      if (theirs <= 0) {
+        error = "php-cli did not run";
+        break;
+      }
+      test::TestRequest request(server);
+      if (request.SetArrayVariable(CText("t"), CText("local"), array) != Status::Ok) {
+        error = "the table could not be stored";
+        break;
+      }
+      CText text(kPage);
+      const auto start = std::chrono::steady_clock::now();
+      request.SubstituteMetaTags(text, -1, false, false, 0, false);
+      const double ours =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      page.assign(text.GetString(), text.GetCharCount());
+      engineSeconds.push_back(ours);
+      phpSeconds.push_back(theirs);
+      ratios.push_back(ours / theirs);
     }
-    CText text(kPage);
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    request.SubstituteMetaTags(text, -1, false, false, 0, false);
-    engineSeconds +=
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.PauseTiming();
-    page.assign(text.GetString(), text.GetCharCount());
-    state.ResumeTiming();
+    if (!error.empty()) break;
   }
-  if (page != phpPage) {
-    state.SkipWithError("the engine and PHP wrote different pages");
+  const std::string phpPage = php.Page();
+  std::filesystem::remove_all(folder);
+  if (error.empty() && page != phpPage) error = "the engine and PHP wrote different pages";
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
     return;
   }
-  const double perPage = engineSeconds / static_cast<double>(state.iterations());
-  state.counters["engine_ms"] = perPage * 1e3;
-  state.counters["php_ms"] = phpSeconds * 1e3;
-  state.counters["ratio"] = perPage / phpSeconds;
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+  state.counters["engine_ms"] = Median(engineSeconds) * 1e3;
+  state.counters["php_ms"] = Median(phpSeconds) * 1e3;
+  state.counters["ratio"] = Median(ratios);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPairs * page.size()));
 }
-BENCHMARK(BM_RowsTable)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_RowsTable)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace velmo

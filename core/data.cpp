@@ -5,18 +5,17 @@
 #include <new>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
 namespace velmo {
 namespace {
 
-constexpr char kNoBytes[1] = {0};
-
 // A shrink that frees fewer bytes than this is not worth a reallocation.
 constexpr uint32_t kShrinkSlack = 32;
 
-bool Inside(const std::vector<char>& storage, const void* bytes) {
+bool Inside(const ByteStorage& storage, const void* bytes) {
   const char* p = static_cast<const char*>(bytes);
   return !storage.empty() && p >= storage.data() && p < storage.data() + storage.size();
 }
@@ -60,23 +59,13 @@ CData& CData::operator=(CData&& other) noexcept {
 
 CData::~CData() = default;
 
-char* CData::GetData() { return bytes_.empty() ? nullptr : bytes_.data(); }
-
-const char* CData::GetData() const { return bytes_.empty() ? nullptr : bytes_.data(); }
-
-const char* CData::GetDataAt(uint32_t offset) const {
-  if (offset >= length_) return kNoBytes;
-  return bytes_.data() + offset;
-}
-
-bool CData::Reserve(uint32_t size) {
-  if (size <= bytes_.size()) return true;
+bool CData::Grow(uint32_t size) {
   if (fixed_) return false;
   try {
     // The first allocation is exact; later ones grow geometrically, so appending costs amortised
     // constant time.
     const size_t grown = bytes_.empty() ? size : std::max<size_t>(size, bytes_.size() * 2);
-    bytes_.resize(std::min<size_t>(grown, UINT32_MAX));
+    bytes_.resize(static_cast<uint32_t>(std::min<size_t>(grown, UINT32_MAX)));
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -93,7 +82,8 @@ bool CData::SetCapacity(uint32_t size) {
   if (size >= bytes_.size()) {
     if (size == bytes_.size()) return true;
     try {
-      bytes_.resize(size);
+      // A caller may hand the room to a function that writes less than it was given.
+      bytes_.resize(size, 0);
     } catch (const std::bad_alloc&) {
       return false;
     }
@@ -105,8 +95,7 @@ bool CData::SetCapacity(uint32_t size) {
     return true;
   }
   try {
-    std::vector<char> smaller(bytes_.begin(), bytes_.begin() + size);
-    bytes_.swap(smaller);
+    bytes_.resize(size);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -116,12 +105,7 @@ bool CData::SetCapacity(uint32_t size) {
 
 void CData::FreeStorage() {
   Empty();
-  if (!fixed_) std::vector<char>().swap(bytes_);
-}
-
-void CData::Empty() {
-  length_ = 0;
-  if (!bytes_.empty()) bytes_[0] = 0;
+  if (!fixed_) bytes_.clear();
 }
 
 bool CData::EqualsBytes(const void* bytes, uint32_t count) const {

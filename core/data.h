@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "core/byte_storage.h"
 
 namespace velmo {
 
@@ -27,12 +28,14 @@ class CData {
   virtual ~CData();
 
   // The first stored byte; null while there is no storage.
-  char* GetData();
-  const char* GetData() const;
+  char* GetData() { return bytes_.empty() ? nullptr : bytes_.data(); }
+  const char* GetData() const { return bytes_.empty() ? nullptr : bytes_.data(); }
   uint32_t GetLength() const { return length_; }
-  uint32_t GetCapacity() const { return static_cast<uint32_t>(bytes_.size()); }
+  uint32_t GetCapacity() const { return bytes_.size(); }
   // The byte at offset, or an empty string when no stored byte lies there. Never null.
-  const char* GetDataAt(uint32_t offset) const;
+  const char* GetDataAt(uint32_t offset) const {
+    return offset < length_ ? bytes_.data() + offset : "";
+  }
 
   // Makes room for size bytes exactly (appends grow the storage geometrically on their own), or
   // shrinks the storage when at least 32 bytes would be freed (a length above size is cut to it).
@@ -40,10 +43,16 @@ class CData {
   // size of its capacity or more is refused; a smaller size sets the length of its text to size
   // characters (for callers that have written a C string straight into the storage).
   virtual bool SetCapacity(uint32_t size);
+  // Grows the storage to hold at least size bytes, never shrinking it; the bytes past the length
+  // are undefined. False when fixed and too small, or no memory.
+  bool Reserve(uint32_t size) { return size <= bytes_.size() || Grow(size); }
   // Frees the storage (a fixed buffer only empties).
   void FreeStorage();
   // Length 0, first byte 0; the storage stays.
-  void Empty();
+  void Empty() {
+    length_ = 0;
+    if (!bytes_.empty()) bytes_[0] = 0;
+  }
 
   // Byte-exact comparisons (texts compare ignoring case).
   virtual bool EqualsBytes(const void* bytes, uint32_t count) const;
@@ -77,15 +86,16 @@ class CData {
   CData(Fixed, uint32_t capacity);
 
   bool IsFixed() const { return fixed_; }
+  // Reserve's reallocation.
+  bool Grow(uint32_t size);
   // The raw splice without the text rules: false when the room cannot be had.
   bool Splice(uint32_t offset, uint32_t deleteCount, const void* bytes, uint32_t count);
-  // Grows the storage to hold at least size bytes; false when fixed and too small, or no memory.
-  bool Reserve(uint32_t size);
+
   // Replaces the contents by count bytes copied from bytes (which may alias the storage).
   bool Store(const void* bytes, uint32_t count);
 
   // The storage: its size is the capacity, so every byte up to the capacity may be written.
-  std::vector<char> bytes_;
+  ByteStorage bytes_;
   uint32_t length_ = 0;
 
  private:

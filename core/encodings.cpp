@@ -1,5 +1,7 @@
 #include "core/encodings.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 namespace velmo::encoding {
@@ -65,41 +67,69 @@ std::string EncodeHighBitChars(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// The entity that stands for an HTML character, or null for any other.
+const char* HtmlEntity(char c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '>':
+      return "&gt;";
+    case '<':
+      return "&lt;";
+    case '"':
+      return "&quot;";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
 std::string EncodeHtmlEntities(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
+  out.reserve(text.size() + text.size() / 4);
+  size_t run = 0;  // the plain characters from here on are not in out yet
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char* entity = HtmlEntity(text[i]);
+    if (entity == nullptr) continue;
+    out.append(text.substr(run, i - run));
+    out.append(entity);
+    run = i + 1;
   }
+  out.append(text.substr(run));
   return out;
+}
+
+void AppendHtmlEntities(std::string_view text, CText& out) {
+  size_t run = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char* entity = HtmlEntity(text[i]);
+    if (entity == nullptr) continue;
+    out.AppendBytes(text.data() + run, static_cast<uint32_t>(i - run));
+    out.AppendString(entity);
+    run = i + 1;
+  }
+  out.AppendBytes(text.data() + run, static_cast<uint32_t>(text.size() - run));
+}
+
+bool HasHtmlCharacters(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return HtmlEntity(c) != nullptr; });
 }
 
 std::string EncodeLineBreaks(std::string_view text) {
   std::string out;
   out.reserve(text.size());
+  size_t run = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      out += "<br>";
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += text[i];
-    }
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    out.append(text.substr(run, i - run));
+    out += "<br>";
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    run = i + 1;
   }
+  out.append(text.substr(run));
   return out;
 }
 

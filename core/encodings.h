@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/text.h"
+
 namespace velmo::encoding {
 
 // The encodings of texts as bytes; TEncodeDecode applies them to a CText in place.
@@ -17,6 +19,10 @@ std::string UrlDecode(std::string_view text);
 std::string EncodeHighBitChars(std::string_view text);
 // "&", ">", "<" and the double quotation mark become entities; the apostrophe stays.
 std::string EncodeHtmlEntities(std::string_view text);
+// EncodeHtmlEntities of text, appended to out (which must not hold text).
+void AppendHtmlEntities(std::string_view text, CText& out);
+// Whether text holds a character that EncodeHtmlEntities replaces.
+bool HasHtmlCharacters(std::string_view text);
 // CR LF, then a lone CR or LF, become "<br>".
 std::string EncodeLineBreaks(std::string_view text);
 // Escapes for a JavaScript string literal: backslash, line ends (as "\n"), tab and both quotes.

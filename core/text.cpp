@@ -85,8 +85,6 @@ CText& CText::operator=(const CText& other) {
 
 CText::~CText() = default;
 
-const char* CText::GetString() const { return GetDataAt(0); }
-
 bool CText::Terminate() {
   if (length_ == 0 || bytes_[length_ - 1] == 0) return true;
   if (!Reserve(length_ + 1)) return false;
@@ -166,23 +164,31 @@ CText& CText::AssignULong(uint32_t v) {
 
 CText& CText::Append(const CData& other) {
   const std::string_view chars = Characters(other);
-  if (chars.empty()) return *this;
-  if (IsEmpty()) {
-    AssignBytes(chars.data(), static_cast<uint32_t>(chars.size()));
-  } else {
-    Replace(GetCharCount(), 0, chars.data(), static_cast<uint32_t>(chars.size()));
-  }
-  return *this;
+  return AppendBytes(chars.data(), static_cast<uint32_t>(chars.size()));
 }
 
 CText& CText::AppendString(const char* s) {
-  if (s == nullptr || *s == 0) return *this;
-  const auto n = static_cast<uint32_t>(std::strlen(s));
+  if (s == nullptr) return *this;
+  return AppendBytes(s, static_cast<uint32_t>(std::strlen(s)));
+}
+
+CText& CText::AppendBytes(const char* bytes, uint32_t n) {
+  if (bytes == nullptr || n == 0) return *this;
   if (IsEmpty()) {
-    AssignBytes(s, n);
-  } else {
-    Replace(GetCharCount(), 0, s, n);
+    AssignBytes(bytes, n);
+    return *this;
   }
+  const uint32_t count = length_ - 1;
+  const bool inside = bytes >= bytes_.data() && bytes < bytes_.data() + bytes_.size();
+  if (IsFixed() || inside || bytes_[count] != 0 || uint64_t{length_} + n > UINT32_MAX) {
+    Replace(count, 0, bytes, n);
+    return *this;
+  }
+  // The common case: room after the terminator, which moves to the new end.
+  if (!Reserve(length_ + n)) return *this;
+  std::memcpy(bytes_.data() + count, bytes, n);
+  bytes_[count + n] = 0;
+  length_ += n;
   return *this;
 }
 
@@ -381,7 +387,7 @@ void CText::Mid(uint32_t start, uint32_t count) {
 namespace {
 
 // Keeps the first n characters of a non-empty text's storage.
-void Keep(std::vector<char>& bytes, uint32_t& length, uint32_t n) {
+void Keep(ByteStorage& bytes, uint32_t& length, uint32_t n) {
   bytes[n] = 0;
   length = n + 1;
 }

@@ -38,7 +38,7 @@ class CText : public CData {
   ~CText() override;
 
   // Never null: an empty text gives "".
-  const char* GetString() const;
+  const char* GetString() const { return GetDataAt(0); }
   uint32_t GetCharCount() const { return length_ > 0 ? length_ - 1 : 0; }
   bool IsEmpty() const { return length_ <= 1; }
 
@@ -60,6 +60,8 @@ class CText : public CData {
   // Append. Nothing for an empty other, a null or empty string, or character 0.
   CText& Append(const CData& other);
   CText& AppendString(const char* s);
+  // n bytes, which may lie in the text itself.
+  CText& AppendBytes(const char* bytes, uint32_t n);
   CText& operator+=(const char* s) { return AppendString(s); }
   CText& AppendChar(char c);
   CText& operator+=(char c) { return AppendChar(c); }

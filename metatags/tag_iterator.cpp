@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "metatags/engine_tables.h"
+#include "metatags/tag_trie.h"
 
 namespace velmo {
 
@@ -63,9 +64,7 @@ int IfFamilyIndex(std::string_view name) {
 
 }  // namespace
 
-CTagIterator::CTagIterator(CText& source) : source_(source) {
-  // Room for every name of the tag table, so that copying token 0 never allocates.
-  tagName_.SetCapacity(64);
+CTagIterator::CTagIterator(CText& source, CTagScanMemo* memo) : source_(source), memo_(memo) {
   RestartAt(0);
 }
 
@@ -112,22 +111,45 @@ std::string_view CTagIterator::ValueOf(int index) const {
   return equals < token.size() ? token.substr(equals + 1) : std::string_view();
 }
 
+bool CTagIterator::Scan(size_t from, CTagScanMemo::Scan& scan) const {
+  const std::string_view text = Text();
+  size_t at = from;
+  while (at < text.size() && !StartsTag(text, at)) ++at;
+  scan.found = at < text.size() && TokenizeTag(text.substr(at), kMaxTokens, scan.tokens);
+  scan.offset = static_cast<uint32_t>(at);
+  return scan.found;
+}
+
 bool CTagIterator::Next() {
   tagName_.Empty();
-  const std::string_view text = Text();
-  size_t at = size_t{offset_} + (restart_ ? 0 : 1);
-  TagTokens found;
-  while (at < text.size() && !StartsTag(text, at)) ++at;
-  if (at >= text.size() || !TokenizeTag(text.substr(at), kMaxTokens, found)) {
+  kept_ = nullptr;
+  const size_t from = size_t{offset_} + (restart_ ? 0 : 1);
+  const CTagScanMemo::Scan* scan = memo_ != nullptr ? memo_->Find(from) : nullptr;
+  CTagScanMemo::Scan fresh;
+  if (scan == nullptr) {
+    (void)Scan(from, fresh);
+    scan = &fresh;
+  }
+  if (!scan->found) {
     tokens_.count = 0;
     return false;
   }
-  tokens_ = found;
-  offset_ = static_cast<uint32_t>(at);
+  tokens_ = scan->tokens;
+  offset_ = scan->offset;
   restart_ = false;
-  const std::string_view name = Token(0);
-  Assign(tagName_, name);
+  Assign(tagName_, Token(0));
+  if (memo_ != nullptr) {
+    if (scan == &fresh) {
+      fresh.index = FindTagIndex(ViewOf(tagName_));
+      scan = &memo_->Keep(from, fresh);
+    }
+    kept_ = scan;
+  }
   return true;
+}
+
+std::optional<TagId> CTagIterator::TagIndex() const {
+  return kept_ != nullptr ? kept_->index : FindTagIndex(ViewOf(tagName_));
 }
 
 bool CTagIterator::NextArgs(CText& first, CText& second) {

@@ -3,9 +3,12 @@
 #include <array>
 #include <concepts>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/text.h"
+#include "metatags/engine_tables.h"
 
 namespace velmo {
 
@@ -28,6 +31,30 @@ struct TagTokens {
   int32_t tagLength = 0;
 };
 
+// What CTagIterator::Next found from each place of one text, kept for a text that is walked again
+// as it stands: the body of a loop, once for every pass. It holds only while the text is the same
+// bytes as when the scans were kept, so a walker stops using it (StopScanMemo) before anything
+// may edit the text.
+class CTagScanMemo {
+ public:
+  struct Scan {
+    bool found = false;
+    uint32_t offset = 0;
+    TagTokens tokens;
+    // The index of the tag's name in the tag table, when it names one.
+    std::optional<TagId> index;
+  };
+
+  const Scan* Find(size_t from) const {
+    const auto kept = scans_.find(from);
+    return kept == scans_.end() ? nullptr : &kept->second;
+  }
+  const Scan& Keep(size_t from, Scan scan) { return scans_.emplace(from, scan).first->second; }
+
+ private:
+  std::unordered_map<size_t, Scan> scans_;
+};
+
 // Walks the meta tags of a text: "<@NAME ...>", the closing tags "</@NAME>" and the variable
 // shorthand "@@name". It cuts the current tag into tokens, answers attributes by position and by
 // name, finds the body of a block tag and the dividing and closing tags of an "@IF" block.
@@ -42,7 +69,7 @@ class CTagIterator {
   // The name that token 0 of a shorthand carries.
   static constexpr std::string_view kShorthandTagName = "@VAR";
 
-  explicit CTagIterator(CText& source);
+  explicit CTagIterator(CText& source, CTagScanMemo* memo = nullptr);
   CTagIterator(const CTagIterator&) = delete;
   CTagIterator& operator=(const CTagIterator&) = delete;
 
@@ -113,6 +140,10 @@ class CTagIterator {
 
   // Token 0 of the current tag; empty after a Next that answered false.
   const CText& TagName() const { return tagName_; }
+  // The index of TagName in the tag table, ignoring case; none for a name that is not there.
+  std::optional<TagId> TagIndex() const;
+  // From now on every Next scans the text itself: the text may change.
+  void StopScanMemo() { memo_ = nullptr; }
   int32_t TagLength() const { return tokens_.tagLength; }
   // A handler that replaces more than the tag itself says how much.
   void SetTagLength(int32_t length) { tokens_.tagLength = length; }
@@ -136,7 +167,13 @@ class CTagIterator {
   std::string_view NameOf(int index) const;
   std::string_view ValueOf(int index) const;
 
+  // The scan that found the current tag (Scan itself), or one kept in memo_.
+  bool Scan(size_t from, CTagScanMemo::Scan& scan) const;
+
   CText& source_;
+  CTagScanMemo* memo_;
+  // The memo's scan of the current tag; null when the text itself was scanned.
+  const CTagScanMemo::Scan* kept_ = nullptr;
   uint32_t offset_ = 0;
   bool restart_ = false;
   TagTokens tokens_;

@@ -83,13 +83,16 @@ bool CTagIterator::TokenizeTag(std::string_view text, int capacity, TagTokens& o
   if (!startToken()) return false;
   TokenState state;
   while (at < text.size()) {
-    const char c = text[at];
-    if (!shorthand && !state.escaped && !kSpecial[static_cast<unsigned char>(c)]) {
-      ++out.lengths[index];
-      ++out.tagLength;
-      ++at;
-      continue;
+    if (!shorthand && !state.escaped) {
+      const size_t run = at;
+      while (at < text.size() && !kSpecial[static_cast<unsigned char>(text[at])]) ++at;
+      if (at != run) {
+        out.lengths[index] += static_cast<int32_t>(at - run);
+        out.tagLength += static_cast<int32_t>(at - run);
+        continue;
+      }
     }
+    const char c = text[at];
     const bool open = state.QuoteOpen() || state.nestedTags > 0 || state.brackets > 0;
     if (!shorthand && !open && IsBlank(c)) {
       state.escaped = false;

@@ -229,9 +229,11 @@ class TRequestContext : public TQueryContext, public HttpFetchHost {
                           int arrayAsText, bool sqlEncode) override;
   void SubstituteMetaTags(CText& text, bool arraysAsText) override;
   // Substitutes text as SubstituteMetaTags does and appends the result to out, sparing a copy for
-  // each pass of a loop; text is left as the walk leaves it.
+  // each pass of a loop; text is left as the walk leaves it. A loop hands every pass the same
+  // memo, and each pass's text starts as the same bytes, so its tags are scanned only once for as
+  // long as no tag of the pass may edit the text.
   void AppendSubstituted(CText& text, CText& out, bool handlerFlag, bool htmlEncode,
-                         int arrayAsText, bool sqlEncode);
+                         int arrayAsText, bool sqlEncode, CTagScanMemo* memo = nullptr);
   // How deeply substitutions may nest (tags in attributes, METAHTML, includes) before the request
   // reports TagNestingTooDeep.
   static constexpr int kMaxSubstitutionDepth = 64;
@@ -325,9 +327,9 @@ class TRequestContext : public TQueryContext, public HttpFetchHost {
   // The substitution driver's walk over one text (substitute.cpp).
   // With appendTo the result goes to its end and text keeps what the walk left of it.
   void Nest(CText& text, int32_t endOffset, bool handlerFlag, bool htmlEncode, int arrayAsText,
-            bool sqlEncode, CText* appendTo);
+            bool sqlEncode, CText* appendTo, CTagScanMemo* memo);
   void Substitute(CText& text, uint32_t endOffset, bool handlerFlag, bool htmlEncode,
-                  int& arrayAsText, bool sqlEncode, CText* appendTo);
+                  int& arrayAsText, bool sqlEncode, CText* appendTo, CTagScanMemo* memo);
   // The pre-pass keeps a tag's output apart, standing in the text as a placeholder that the pass
   // after it replaces by the output as data.
   void KeepPrePassOutput(CText& out);
@@ -335,7 +337,7 @@ class TRequestContext : public TQueryContext, public HttpFetchHost {
   friend class SubstitutionScope;
   // The walk of one Substitute call, for StreamBeforeTag; walks nest through previous.
   struct WalkState {
-    std::string* result;
+    CText* result;
     uint32_t* copied;
     uint32_t* endOffset;
     WalkState* previous;

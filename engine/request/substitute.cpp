@@ -16,9 +16,11 @@
 // meant to be scanned and stays in the body as it is.
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,30 +42,48 @@ void Assign(CText& text, const std::string& bytes) {
 }
 
 void AppendBytes(CText& text, std::string_view bytes) {
-  if (bytes.empty()) return;
-  if (text.IsEmpty()) {
-    text.AssignBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  } else {
-    text.Replace(text.GetCharCount(), 0, bytes.data(), static_cast<uint32_t>(bytes.size()));
-  }
+  text.AppendBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
-bool Is(const CText& encoding, TagId word) { return encoding == TagName(word); }
+constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+// The ENCODING word that encoding names, ignoring case; none for any other text.
+std::optional<TagId> EncodingWord(std::string_view encoding) {
+  static constexpr std::array kWords{
+      TagId::WordUrl,  TagId::WordMetaHtml,  TagId::WordMultilineHtml,
+      TagId::WordNone, TagId::WordMultiline, TagId::WordJavaScript,
+      TagId::WordSql};
+  static const auto kNames = [] {
+    std::array<std::string_view, kWords.size()> names;
+    std::transform(kWords.begin(), kWords.end(), names.begin(), TagNameText);
+    return names;
+  }();
+  if (encoding.empty()) return std::nullopt;
+  for (size_t k = 0; k < kWords.size(); ++k) {
+    const std::string_view name = kNames[k];
+    if (name.size() == encoding.size() &&
+        std::equal(name.begin(), name.end(), encoding.begin(),
+                   [](char a, char b) { return UpperAscii(a) == UpperAscii(b); })) {
+      return kWords[k];
+    }
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
 void TRequestContext::SubstituteMetaTags(CText& text, int32_t endOffset, bool handlerFlag,
                                          bool htmlEncode, int arrayAsText, bool sqlEncode) {
-  Nest(text, endOffset, handlerFlag, htmlEncode, arrayAsText, sqlEncode, nullptr);
+  Nest(text, endOffset, handlerFlag, htmlEncode, arrayAsText, sqlEncode, nullptr, nullptr);
 }
 
 void TRequestContext::AppendSubstituted(CText& text, CText& out, bool handlerFlag, bool htmlEncode,
-                                        int arrayAsText, bool sqlEncode) {
-  Nest(text, -1, handlerFlag, htmlEncode, arrayAsText, sqlEncode, &out);
+                                        int arrayAsText, bool sqlEncode, CTagScanMemo* memo) {
+  Nest(text, -1, handlerFlag, htmlEncode, arrayAsText, sqlEncode, &out, memo);
 }
 
 void TRequestContext::Nest(CText& text, int32_t endOffset, bool handlerFlag, bool htmlEncode,
-                           int arrayAsText, bool sqlEncode, CText* appendTo) {
+                           int arrayAsText, bool sqlEncode, CText* appendTo, CTagScanMemo* memo) {
   // Every tag, "<@", "</@" or "@@", holds an '@': a text without one has nothing to substitute.
   if (text.IsEmpty() || nestingExceeded_ ||
       std::memchr(text.GetString(), '@', text.GetCharCount()) == nullptr) {
@@ -78,22 +98,25 @@ void TRequestContext::Nest(CText& text, int32_t endOffset, bool handlerFlag, boo
   }
   ++substitutionDepth_;
   Substitute(text, static_cast<uint32_t>(endOffset), handlerFlag, htmlEncode, arrayAsText,
-             sqlEncode, appendTo);
+             sqlEncode, appendTo, memo);
   --substitutionDepth_;
   // Back in the outermost walk: its next tags may nest again.
   if (substitutionDepth_ <= 1) nestingExceeded_ = false;
 }
 
 void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFlag, bool htmlEncode,
-                                 int& arrayAsText, bool sqlEncode, CText* appendTo) {
-  CTagIterator tag(text);
+                                 int& arrayAsText, bool sqlEncode, CText* appendTo,
+                                 CTagScanMemo* memo) {
+  CTagIterator tag(text, memo);
   if (!tag.Next()) {
     if (appendTo != nullptr) AppendBytes(*appendTo, TextView(text));
     return;
   }
   const TagHandlerTable& handlers = server_ != nullptr ? server_->GetTagHandlers() : g_tagHandlers;
 
-  std::string result;
+  // A loop's pass goes straight onto the loop's output; any other text is built beside it.
+  CText built;
+  CText& result = appendTo != nullptr ? *appendTo : built;
   bool replaced = false;
   uint32_t copied = 0;  // the text before this offset is in result
   WalkState walk{&result, &copied, &endOffset, outerWalk_};
@@ -116,35 +139,44 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
     if (TakePrePassOutput(tag, out)) {
       handled = !handlerFlag;
       data = true;
-    } else if (TagHandler handler = FindTagHandler(handlers, TextView(tag.TagName()))) {
-      handled = handler(handlerFlag, out, tag, &tagHtml, &arrayAsText, &tagSql, this);
+    } else if (const std::optional<TagId> index = tag.TagIndex()) {
+      if (TagHandler handler = handlers[static_cast<size_t>(*index)]) {
+        if (!LeavesTextAlone(handlers, *index)) tag.StopScanMemo();
+        handled = handler(handlerFlag, out, tag, &tagHtml, &arrayAsText, &tagSql, this);
+      }
     }
     if (!handled) continue;  // the tag stays; the scan goes on one character after its start
 
     bool scanned = false;
+    bool htmlOnAppend = false;  // out is HTML-encoded as it goes onto the result
     if (!data) {
       encoding.Empty();
       (void)tag.GetAttribute(TextView(AttributeName(AttributeId::Encoding)), 0, encoding);
-      scanned = Is(encoding, TagId::WordMetaHtml);
+      const std::optional<TagId> word = EncodingWord(TextView(encoding));
+      scanned = word == TagId::WordMetaHtml;
       if (!out.IsEmpty()) {
         const std::string_view value = TextView(out);
-        if (Is(encoding, TagId::WordUrl)) {
+        if (word == TagId::WordUrl) {
           Assign(out, encoding::UrlEncode(value));
         } else if (scanned) {
           SubstituteMetaTags(out, -1, handlerFlag, false, arrayAsText, tagSql);
-        } else if (Is(encoding, TagId::WordMultilineHtml)) {
+        } else if (word == TagId::WordMultilineHtml) {
           Assign(out, encoding::EncodeLineBreaks(value));
-        } else if (Is(encoding, TagId::WordNone)) {
+        } else if (word == TagId::WordNone) {
           Assign(out, ReplaceEvery(ReplaceEvery(value, "<@", "~|"), "@@", "~~"));
           tagsEscaped_ = true;
-        } else if (Is(encoding, TagId::WordMultiline)) {
+        } else if (word == TagId::WordMultiline) {
           Assign(out, encoding::EncodeLineBreaks(encoding::EncodeHtmlEntities(value)));
-        } else if (Is(encoding, TagId::WordJavaScript)) {
+        } else if (word == TagId::WordJavaScript) {
           Assign(out, encoding::EncodeJavaScript(value));
-        } else if (Is(encoding, TagId::WordSql) || tagSql) {
+        } else if (word == TagId::WordSql || tagSql) {
           Assign(out, encoding::DoubleSingleQuotes(value));
-        } else if (tagHtml && value.find_first_of("&<>\"") != std::string_view::npos) {
-          Assign(out, encoding::EncodeHtmlEntities(value));
+        } else if (tagHtml && encoding::HasHtmlCharacters(value)) {
+          if (handlerFlag) {
+            Assign(out, encoding::EncodeHtmlEntities(value));
+          } else {
+            htmlOnAppend = true;
+          }
         }
       }
       if (handlerFlag && !scanned && !out.IsEmpty()) KeepPrePassOutput(out);
@@ -155,11 +187,16 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
     offset = tag.GetTagOffset();
     const std::string_view source = TextView(text);
     if (!replaced) {
-      result.reserve(source.size() + out.GetCharCount());
+      (void)result.Reserve(result.GetLength() + static_cast<uint32_t>(source.size()) +
+                           out.GetCharCount() + 1);
       replaced = true;
     }
-    result.append(source.substr(copied, offset - copied));
-    result.append(TextView(out));
+    AppendBytes(result, source.substr(copied, offset - copied));
+    if (htmlOnAppend) {
+      encoding::AppendHtmlEntities(TextView(out), result);
+    } else {
+      AppendBytes(result, TextView(out));
+    }
     copied = offset + static_cast<uint32_t>(tag.TagLength());
     if (copied > source.size()) copied = static_cast<uint32_t>(source.size());
     tag.RestartAt(copied);
@@ -170,24 +207,20 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
     if (appendTo != nullptr) AppendBytes(*appendTo, source);
     return;
   }
-  if (copied < source.size()) result.append(source.substr(copied));
-  if (appendTo != nullptr) {
-    AppendBytes(*appendTo, result);
-  } else {
-    Assign(text, result);
-  }
+  if (copied < source.size()) AppendBytes(result, source.substr(copied));
+  if (appendTo == nullptr) text = std::move(built);
 }
 
 bool TRequestContext::StreamBeforeTag(CTagIterator& tag, CText& output) {
-  // Only the page itself streams: a nested text (an attribute, an included file) is not yet in
-  // place, so what stands before it in the page would reach the client after it.
+  // Only the page itself streams: a nested text (an attribute, an included file, a loop's pass)
+  // is not yet in place, so what stands before it in the page would reach the client after it.
   WalkState* walk = outerWalk_;
   if (walk == nullptr || walk->previous != nullptr || substitutionDepth_ != 1) return false;
   SendHttpHeader();
   const std::string_view source = TextView(tag.GetSource());
   const uint32_t offset = tag.GetTagOffset();
   std::string bytes(TextView(resultsText_));
-  bytes += *walk->result;
+  bytes += TextView(*walk->result);
   if (*walk->copied < offset && offset <= source.size()) {
     bytes.append(source.substr(*walk->copied, offset - *walk->copied));
   }
@@ -195,7 +228,7 @@ bool TRequestContext::StreamBeforeTag(CTagIterator& tag, CText& output) {
   WriteOutput(bytes.data(), bytes.size());
   output.Empty();
   resultsText_.Empty();
-  walk->result->clear();
+  walk->result->Empty();
   tag.DiscardBeforeTag();
   *walk->copied = 0;
   if (*walk->endOffset != UINT32_MAX) *walk->endOffset -= std::min(*walk->endOffset, offset);

@@ -16,7 +16,8 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/script/java_script_bridge.h"
+#include "data/variables/variable.h"
+#include "engine/script/script_scopes.h"
 
 namespace velmo {
 namespace {
@@ -124,7 +125,7 @@ class JobEnvironment final : public js::ScriptEnvironmentPreparer {
   void invoke(JS::HandleObject global, Closure& closure) override {
     JSContext* cx = CurrentContext();
     JSAutoRealm realm(cx, global);
-    if (!closure(cx)) ReportScriptFailure(cx);
+    if (!closure(cx)) t_engine->GetCallbacks().reportFailure(cx);
   }
 
   static JSContext* CurrentContext() { return t_engine ? t_engine->GetContext() : nullptr; }
@@ -134,10 +135,14 @@ JobEnvironment g_jobEnvironment;
 
 }  // namespace
 
+std::string ToScriptScopeKey(const char* scopeKey) {
+  return ToVariableKey(scopeKey == nullptr ? "" : scopeKey);
+}
+
 void EnterScript(JSContext* cx) { TheRegistry().watchdog.Enter(cx); }
 void LeaveScript(JSContext* cx) { TheRegistry().watchdog.Leave(cx); }
 
-JavaScript* JavaScript::ForThisThread() {
+JavaScript* JavaScript::ForThisThread(const ScriptCallbacks& callbacks) {
   if (t_engine) return t_engine.get();
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
@@ -152,12 +157,12 @@ JavaScript* JavaScript::ForThisThread() {
   // A script that fills the heap gets a full collection before it is refused, every time.
   JS_SetGCParameter(cx, JSGC_MIN_LAST_DITCH_GC_PERIOD, 0);
   if (!js::UseInternalJobQueues(cx) || !JS::InitSelfHostedCode(cx) ||
-      !JS_AddInterruptCallback(cx, InterruptScript)) {
+      !JS_AddInterruptCallback(cx, callbacks.interrupt)) {
     JS_DestroyContext(cx);
     return nullptr;
   }
   js::SetScriptEnvironmentPreparer(cx, &g_jobEnvironment);
-  t_engine.reset(new JavaScript(cx));
+  t_engine.reset(new JavaScript(cx, callbacks));
   registry.runtimes.push_back(t_engine.get());
   return t_engine.get();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// The script engine's own types; only the bridge's sources include this header.
+// The script engine's own types; only the bridge's sources include this header. The engine of a
+// thread knows nothing of hosts: the bridge (java_script_bridge.cpp) runs scripts for them on it.
 
 #include <jsapi.h>
 
@@ -21,16 +22,18 @@ class TScriptHost;
 // The key under which a scope's contexts are kept: as variable stores compare scope keys.
 std::string ToScriptScopeKey(const char* scopeKey);
 
-// Between these a context runs a script, and it is asked now and then to call InterruptScript.
+// Between these a context runs a script, and it is asked now and then to call the interrupt
+// callback of its thread's engine.
 void EnterScript(JSContext* cx);
 void LeaveScript(JSContext* cx);
-// The interrupt callback: false, after reporting ScriptTimeout, when the host of the running
-// script says that its request has timed out.
-bool InterruptScript(JSContext* cx);
-// Reports the pending exception to the host of the running script, as a JavaScript error with the
-// source line as detail, and clears it. Nothing is reported when none is pending (the script was
-// stopped).
-void ReportScriptFailure(JSContext* cx);
+
+// What a thread's engine calls back into the code that runs scripts for hosts.
+struct ScriptCallbacks {
+  // Asked now and then while a script runs; false stops the script.
+  bool (*interrupt)(JSContext* cx);
+  // Reports the pending exception of a promise job that failed, and clears it.
+  void (*reportFailure)(JSContext* cx);
+};
 
 // One execution context: a global object in a realm of its own, with the standard classes and
 // the object "server" that scripts reach the request through. The request of the run under way is
@@ -40,7 +43,7 @@ class JavaScriptContext {
  public:
   // Null when the engine cannot make the global object.
   static std::unique_ptr<JavaScriptContext> Make(JavaScript& owner);
-  ~JavaScriptContext();
+  ~JavaScriptContext() = default;
   JavaScriptContext(const JavaScriptContext&) = delete;
   JavaScriptContext& operator=(const JavaScriptContext&) = delete;
 
@@ -67,9 +70,9 @@ class JavaScriptContext {
 // it lives as long as the thread.
 class JavaScript {
  public:
-  // The calling thread's engine, made when it has none; null when it cannot be made (another
-  // script tries again) or once the engine of the process has been shut down.
-  static JavaScript* ForThisThread();
+  // The calling thread's engine, made with the callbacks when it has none; null when it cannot
+  // be made (another script tries again) or once the engine of the process has been shut down.
+  static JavaScript* ForThisThread(const ScriptCallbacks& callbacks);
   // Ends the calling thread's engine, when it has one.
   static void EndForThisThread();
 
@@ -78,6 +81,7 @@ class JavaScript {
   JavaScript& operator=(const JavaScript&) = delete;
 
   JSContext* GetContext() const { return cx_; }
+  const ScriptCallbacks& GetCallbacks() const { return callbacks_; }
 
   std::unique_ptr<JavaScriptContext> NewContext() { return JavaScriptContext::Make(*this); }
 
@@ -109,12 +113,13 @@ class JavaScript {
   void QueueRelease(Release release) { released_.push_back(std::move(release)); }
 
  private:
-  explicit JavaScript(JSContext* cx) : cx_(cx) {}
+  JavaScript(JSContext* cx, const ScriptCallbacks& callbacks) : cx_(cx), callbacks_(callbacks) {}
 
   using Key = std::pair<uint64_t, std::string>;
   void Forget(const Key& key);
 
   JSContext* cx_;
+  ScriptCallbacks callbacks_;
   JS::PersistentRootedObject zoneGlobal_;
   std::map<Key, std::unique_ptr<JavaScriptContext>> stored_;
   // Released contexts that were running when their scope went.

@@ -209,12 +209,8 @@ class Binding {
   JS::Value serverBefore_;
 };
 
-}  // namespace
-
-std::string ToScriptScopeKey(const char* scopeKey) {
-  return ToVariableKey(scopeKey == nullptr ? "" : scopeKey);
-}
-
+// The interrupt callback: false, after reporting ScriptTimeout, when the host of the running
+// script says that its request has timed out (or NoMemory when the script has taken too much).
 bool InterruptScript(JSContext* cx) {
   JSObject* global = JS::CurrentGlobalOrNull(cx);
   if (global == nullptr || JS::GetClass(global) != &kRootClass) return true;
@@ -231,6 +227,9 @@ bool InterruptScript(JSContext* cx) {
   return true;
 }
 
+// Reports the pending exception to the host of the running script, as a JavaScript error with the
+// source line as detail, and clears it. Nothing is reported when none is pending (the script was
+// stopped).
 void ReportScriptFailure(JSContext* cx) {
   if (!JS_IsExceptionPending(cx)) return;
   JSObject* global = JS::CurrentGlobalOrNull(cx);
@@ -269,7 +268,7 @@ void ReportScriptFailure(JSContext* cx) {
   host->AddErrorFields(ErrorClass::JavaScript, 0, 0, message, detail);
 }
 
-namespace {
+constexpr ScriptCallbacks kCallbacks{InterruptScript, ReportScriptFailure};
 
 // A global with the standard classes and its server object, or false.
 bool MakeGlobal(JavaScript& owner, JS::MutableHandleObject global, JS::MutableHandleObject server) {
@@ -306,8 +305,6 @@ std::unique_ptr<JavaScriptContext> JavaScriptContext::Make(JavaScript& owner) {
 
 JavaScriptContext::JavaScriptContext(JavaScript& owner, JSObject* global, JSObject* server)
     : owner_(owner), global_(owner.GetContext(), global), server_(owner.GetContext(), server) {}
-
-JavaScriptContext::~JavaScriptContext() = default;
 
 bool JavaScriptContext::DefineServer(JSContext* cx) {
   // Whatever a script put in their place, the object and its functions are there on every run.
@@ -370,7 +367,7 @@ void RunScript(TScriptHost& host, CText& script, const CText& scope, bool noBloc
     script.Empty();
     return;
   }
-  JavaScript* engine = JavaScript::ForThisThread();
+  JavaScript* engine = JavaScript::ForThisThread(kCallbacks);
   if (engine == nullptr) {
     host.ReportError(Status::ScriptRuntimeFailed, CText());
     script.Empty();

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/text.h"
+#include "engine/script/script_scopes.h"
 
 namespace velmo {
 
@@ -32,36 +33,7 @@ class TScriptHost;
 // runs, and that it no longer blocks while the script reads or writes variables.
 //
 // Each thread that runs scripts has an engine of its own, made by its first script and ended with
-// the thread; contexts of a local scope are kept per thread as well. ShutDownJavaScript ends the
-// engine for the process once every such thread has ended; it also runs at exit.
+// the thread; contexts of a local scope are kept per thread as well (script_scopes.h).
 void RunScript(TScriptHost& host, CText& script, const CText& scope, bool noBlockingNotices);
-
-// The script contexts that a server keeps for its local scopes: the global variables that scripts
-// of a local scope define, kept from run to run. They are held apart from the variables, so no page
-// or script can reach them. The server calls ReleaseScope whenever its local store deletes a scope
-// (its scope-deleted hook), and the contexts of the scope go; whatever remains goes with this
-// object. A context is freed on the thread that made it, at its next script or when it ends.
-class JavaScriptScopes {
- public:
-  JavaScriptScopes();
-  ~JavaScriptScopes();
-  JavaScriptScopes(const JavaScriptScopes&) = delete;
-  JavaScriptScopes& operator=(const JavaScriptScopes&) = delete;
-
-  void ReleaseScope(const char* scopeKey);
-
-  // How many contexts are kept for the scope, over all threads; for tests and diagnostics.
-  int32_t CountContexts(const char* scopeKey) const;
-
-  // Identifies this object among the servers of the process.
-  uint64_t GetId() const { return id_; }
-
- private:
-  uint64_t id_;
-};
-
-// Ends the script engine of the process; false while a thread that ran scripts is still alive.
-// Scripts cannot run afterwards.
-bool ShutDownJavaScript();
 
 }  // namespace velmo

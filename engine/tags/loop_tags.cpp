@@ -30,10 +30,11 @@ bool HandleFor(bool prePass, CText& out, CTagIterator& tag, bool* htmlEncode, in
   LoopFrame& frame = ctx->PushLoopFrame(nullptr);
   ctx->SubstituteMetaTags(body, -1, true, false, *arrayAsText, false);
   CText pass;
+  CTagScanMemo scans;
   WalkLoop(ctx, tag, out, start, stop, step, push, [&](int32_t counter) {
     frame.row = counter;
     pass = body;
-    ctx->AppendSubstituted(pass, out, false, false, *arrayAsText, false);
+    ctx->AppendSubstituted(pass, out, false, false, *arrayAsText, false, &scans);
     return true;
   });
   ctx->PopLoopFrame();

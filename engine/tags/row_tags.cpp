@@ -112,12 +112,13 @@ bool HandleRows(bool prePass, CText& out, CTagIterator& tag, bool* htmlEncode, i
 
   ctx->SubstituteMetaTags(body, -1, true, false, *arrayAsText, false);
   CText pass;
+  CTagScanMemo scans;
   WalkLoop(ctx, tag, out, ReadLeadingInt32(TextView(start)), ReadLeadingInt32(TextView(stop)),
            ReadLeadingInt32(TextView(step)), ReadUnsignedCount(push), [&](int32_t row) {
              if (row < 0 || static_cast<uint32_t>(row) > rowCount) return false;
              frame.row = row;
              pass = body;
-             ctx->AppendSubstituted(pass, out, false, true, *arrayAsText, false);
+             ctx->AppendSubstituted(pass, out, false, true, *arrayAsText, false, &scans);
              return true;
            });
   ctx->PopLoopFrame();

@@ -40,4 +40,8 @@ extern const TagHandlerTable g_tagHandlers;
 // The handler of the tag named name in table, ignoring case; null for a name without one.
 TagHandler FindTagHandler(const TagHandlerTable& table, std::string_view name);
 
+// Whether the handler of tag in table is one of the engine's own that only read their tag and
+// never edit the text around it, so that a walk may go on with the scans it kept of that text.
+bool LeavesTextAlone(const TagHandlerTable& table, TagId tag);
+
 }  // namespace velmo

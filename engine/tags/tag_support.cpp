@@ -46,7 +46,9 @@ bool ReadTagAttribute(TRequestContext* ctx, const CTagIterator& tag, AttributeId
   value.Empty();
   if (!tag.GetAttribute(AttributeName(name), position, value)) return false;
   if (unquote) value.Unquote();
-  ctx->SubstituteMetaTags(value, -1, false, false, 0, false);
+  // Most values are plain: a value without an '@' holds no tag.
+  if (std::memchr(value.GetString(), '@', value.GetCharCount()) != nullptr)
+    ctx->SubstituteMetaTags(value, -1, false, false, 0, false);
   return true;
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include <optional>
 
 #include "engine/tags/argument_tags.h"
@@ -197,6 +199,17 @@ constexpr TagHandlerTable MakeTable() {
 }  // namespace
 
 const TagHandlerTable g_tagHandlers = MakeTable();
+
+bool LeavesTextAlone(const TagHandlerTable& table, TagId tag) {
+  // The handlers of the current row and of arguments: they read their attributes, the loop's row
+  // and the request, and answer a value.
+  static constexpr std::array kReaders{TagId::Col,    TagId::Column,    TagId::CurRow,
+                                       TagId::CurCol, TagId::AbsRow,    TagId::NumRows,
+                                       TagId::Arg,    TagId::SearchArg, TagId::PostArg};
+  const size_t k = static_cast<size_t>(tag);
+  return table[k] == g_tagHandlers[k] &&
+         std::find(kReaders.begin(), kReaders.end(), tag) != kReaders.end();
+}
 
 TagHandler FindTagHandler(const TagHandlerTable& table, std::string_view name) {
   std::optional<TagId> tag = FindTagIndex(name);

@@ -18,6 +18,7 @@
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/datasources/data_source_view.h"
+#include "editor/shell/editor_parts.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
@@ -30,11 +31,8 @@ namespace velmo::test {
 class ActionEditorTest : public EditorTest {
  protected:
   void SetUp() override {
-    CAdminApplication::SetTemplateFactories(TemplateId::kApplicationFile,
-                                            ApplicationFileFactories());
-    for (auto& [id, factories] : ActionEditorTemplates()) {
-      CAdminApplication::SetTemplateFactories(id, std::move(factories));
-    }
+    // Every window is made as the product makes it, with the hooks main() installs.
+    RegisterEditorParts();
     // The test databases' data sources must be set before the editor lists data sources.
     (void)OdbcTestEnvironment::Get();
     EditorTest::SetUp();

@@ -21,6 +21,7 @@
 #include "editor/builders/search_builder_window.h"
 #include "editor/controls/property_sheet.h"
 #include "editor/datasources/data_source_view.h"
+#include "editor/shell/editor_parts.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
@@ -31,11 +32,8 @@ namespace velmo::test {
 class BuilderWindowTest : public EditorTest {
  protected:
   void SetUp() override {
-    CAdminApplication::SetTemplateFactories(TemplateId::kApplicationFile,
-                                            ApplicationFileFactories());
-    for (auto& [id, factories] : BuilderEditorTemplates()) {
-      CAdminApplication::SetTemplateFactories(id, std::move(factories));
-    }
+    // Every window is made as the product makes it, with the hooks main() installs.
+    RegisterEditorParts();
     // The test databases' data sources must be set before the editor lists data sources.
     (void)OdbcTestEnvironment::Get();
     EditorTest::SetUp();

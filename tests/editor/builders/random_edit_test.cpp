@@ -11,6 +11,7 @@
 #include "editor/appfile/win_query_document.h"
 #include "editor/builders/search_builder_window.h"
 #include "editor/datasources/data_source_view.h"
+#include "editor/shell/editor_parts.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/odbc_test_env.h"
 
@@ -57,11 +58,8 @@ const std::vector<BuilderCase>& Cases() {
 class RandomBuilderEditTest : public EditorTest, public testing::WithParamInterface<BuilderCase> {
  protected:
   void SetUp() override {
-    CAdminApplication::SetTemplateFactories(TemplateId::kApplicationFile,
-                                            ApplicationFileFactories());
-    for (auto& [id, factories] : BuilderEditorTemplates()) {
-      CAdminApplication::SetTemplateFactories(id, std::move(factories));
-    }
+    // Every window is made as the product makes it, with the hooks main() installs.
+    RegisterEditorParts();
     (void)OdbcTestEnvironment::Get();
     EditorTest::SetUp();
     ASSERT_TRUE(dir_.isValid());

@@ -96,6 +96,22 @@ TEST_F(RowTagsTest, ForCounts) {
             "<@FOR START=1 STOP=1>x</@FOR>");
 }
 
+// Every pass starts from the same body, whose tags are scanned once; a tag that edits the text
+// of its pass (a block, an IF) makes the rest of that pass scan its own text again.
+TEST_F(RowTagsTest, EachPassFindsTheTagsOfItsOwnText) {
+  SetArray("t", {{"id", "name"}, {"a", "x"}, {"b", "y"}});
+  const PageCase cases[] = {
+      {"<@FOR START=1 STOP=3><@NOSUCH <@CURROW>><@IFEQUAL <@CURROW> 2>two<@ELSE>not"
+       "</@IFEQUAL>:<@CURROW>,</@FOR>",
+       "<@NOSUCH 1>not:1,<@NOSUCH 2>two:2,<@NOSUCH 3>not:3,"},
+      {"<@FOR START=1 STOP=2><@CURROW><@FOR START=1 STOP=2>(<@CURROW>)</@FOR>\n<@CURROW>;</@FOR>",
+       "1(1)(2)1;2(1)(2)2;"},
+      {"<@FOR START=1 STOP=2><@COMMENT>x</@COMMENT>\n<@CURROW>,</@FOR>", "1,2,"},
+      {"<@ROWS ARRAY=t><@COL 1><@IFEQUAL <@COL 1> b>=<@COL 2></@IFEQUAL>,</@ROWS>", "a,b=y,"},
+  };
+  for (const PageCase& c : cases) EXPECT_EQ(Substitute(c.page), c.expected) << c.page;
+}
+
 // The walk ends at the end of the 32-bit range, and when the request runs out of time.
 TEST_F(RowTagsTest, LoopsEndAtTheEndOfTheRangeAndOnTimeOut) {
   EXPECT_EQ(Substitute("<@FOR START=2147483646 STOP=2147483647 STEP=2><@CURROW>,</@FOR>"),

@@ -418,7 +418,8 @@ void CFileActionWindow::SetAction(CActionItem* item) {
   range_texts_[0]->Load(loaded.first);
   range_texts_[1]->Load(loaded.last);
   range_texts_[2]->Load(loaded.from);
-  through_->setEditText(DecodeText(loaded.through));
+  // Only a Bytes range has an end to show; the list keeps its own text otherwise.
+  if (loaded.range == FileActionFields::kBytes) through_->setEditText(DecodeText(loaded.through));
   variable_->Load(loaded.variable);
   if_exists_->button(loaded.if_exists)->setChecked(true);
   data_->Load(loaded.data);

@@ -72,6 +72,7 @@ class CFileActionWindow : public CActionWindow {
   QWidget* ReadControls() const;
   QWidget* WriteControls() const;
   CSmartTextEdit* DataEdit() const { return data_edit_; }
+  QComboBox* ThroughList() const { return through_; }
   QLineEdit* VariableEdit() const;
   QLineEdit* NameVariableEdit() const;
 

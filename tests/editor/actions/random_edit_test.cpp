@@ -59,6 +59,9 @@ const ShownChange kEmptyLoopNumber{
 const ShownChange kPaddedEventCode{
     R"(^( *label "(Event &Class Code|&Event Code):"\n *edit "[^"]*?) *")", R"(\1")",
     "an event class or code is a four-character code: a shorter one is padded with blanks"};
+const ShownChange kGreyedThrough{
+    R"re(^( *label "throu&gh"\n *combo )"[^"]*"( of \[EOF\] \[greyed\])$)re", R"re(\1""\2)re",
+    "the end of a Bytes range is stored only while \"Bytes\" is chosen"};
 const ShownChange kUnnamedAssignment{
     R"(^ *row "[^"]*" \| "" \| ""$)", "",
     "a row without a name is dropped on store, and an Assign without rows opens with one such row "
@@ -122,7 +125,10 @@ const std::vector<EditorCase>& Cases() {
        .kind = kActionExternal,
        .operations = {kType, kUndo, kChoose, kRadio},
        .shown_changes = {kPaddedEventCode}},
-      {.name = "File", .kind = kActionFile, .operations = {kType, kUndo, kChoose, kRadio}},
+      {.name = "File",
+       .kind = kActionFile,
+       .operations = {kType, kUndo, kChoose, kRadio},
+       .shown_changes = {kGreyedThrough}},
       {.name = "Assign",
        .kind = kActionAssign,
        .operations = {kCellEdit, kInsertRow, kDeleteRow, kMoveRow},

@@ -517,6 +517,7 @@ TEST_F(SavedFileTest, FileGoesThroughItsThreeOperations) {
   Name();
   auto* editor = Open<CFileActionWindow>(TemplateId::kFile, item);
   EXPECT_TRUE(editor->RangeButton(FileActionFields::kEntire)->isChecked());
+  EXPECT_EQ(editor->ThroughList()->currentText(), "EOF");
   Retype(editor->FileEdit(), QStringLiteral("data.txt"));
   Retype(editor->VariableEdit(), QStringLiteral("v"));
   const auto* stored = SaveAndLoad<TFileQuerySpecification>(item);
@@ -574,6 +575,7 @@ TEST_F(SavedFileTest, FileGoesThroughItsThreeOperations) {
 
   editor = Reopen(editor, TemplateId::kFile, item);
   EXPECT_EQ(editor->OperationList()->currentIndex(), FileActionFields::kDelete);
+  EXPECT_EQ(editor->ThroughList()->currentText(), "EOF");  // no Bytes range: its own text
   EXPECT_EQ(editor->FileEdit()->text(), "out.txt");
   CloseEditor(editor);
 }

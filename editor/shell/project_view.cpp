@@ -227,7 +227,8 @@ bool CProjectView::SaveProject() {
       return true;
     }
   }
-  if (!WriteProjectFile()) return true;
+  // A project that could not be written stays open and modified: closing it would lose its files.
+  if (!WriteProjectFile()) return false;
   ask_before_saving_ = true;
   modified_ = false;
   return true;

@@ -118,8 +118,9 @@ class CProjectView : public CDragTreeCtrl, public CCommandTarget, public CMessag
   void AddCommands();
   void InsertRoot();
   void InsertFileItem(CProjectItem* item);
-  // Appends the item when no item has its name; false (the item dropped) otherwise.
-  bool AppendItem(std::unique_ptr<CProjectItem> item);
+  // Appends the item when no item has its name; false (the item dropped) otherwise. Reading
+  // keeps every entry of the file, names held twice included, so that a save keeps them all.
+  bool AppendItem(std::unique_ptr<CProjectItem> item, bool reading = false);
   void RemoveItem(CProjectItem* item);
   void ExpandRoot();
   // Fills the file pages for the single selected file; false when there is nothing to show.

@@ -84,6 +84,27 @@ TEST_F(ProjectCasesTest, FileNamesWithAColonComeBackAsTheyWereAdded) {
   ASSERT_TRUE(Project().CloseProject());
 }
 
+// A project file that names two files of one name (written by hand or by another program) keeps
+// both through a save.
+TEST_F(ProjectCasesTest, ReadingKeepsEveryEntryAndASaveWritesThemAllBack) {
+  fs::path project = root_ / "p.vep";
+  std::string text = BuildProjectText("p.vep", {":x\\a.vaf", ":y\\a.vaf", ":notes.txt"});
+  test::WriteBytes(project, text);
+  ASSERT_TRUE(Project().ReadProject(Q(project)));
+  std::vector<QString> paths;
+  for (const auto& item : Project().Items()) paths.push_back(item->Path());
+  EXPECT_EQ(paths, (std::vector<QString>{Q(root_ / "x/a.vaf"), Q(root_ / "y/a.vaf"),
+                                         Q(root_ / "notes.txt")}));
+  // Adding a third a.vaf is still refused.
+  test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  Project().AddFile(Q(root_ / "z/a.vaf"), nullptr, true);
+  EXPECT_EQ(Project().Items().size(), 3u);
+  ASSERT_TRUE(Project().WriteProjectFile());
+  EXPECT_EQ(test::ReadBytes(project), text);
+  test::CScriptedUi::Get().QueueAnswer(Answer::kNo);
+  ASSERT_TRUE(Project().CloseProject());
+}
+
 // Close Project, New Project and quitting after Yes to the save question, while the project file
 // cannot be written: the failure is shown and the project stays open with its added file.
 TEST_F(ProjectCasesTest, AProjectThatCannotBeWrittenStaysOpenAndModified) {

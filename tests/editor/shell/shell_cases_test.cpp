@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
@@ -13,6 +15,8 @@
 #include "editor/shell/main_frame.h"
 #include "editor/shell/project_file.h"
 #include "editor/shell/project_view.h"
+#include "editor/shell/snippet_view.h"
+#include "editor/shell/workspace_wnd.h"
 #include "tests/editor/shell/file_bytes.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/scripted_ui.h"
@@ -218,6 +222,53 @@ TEST_F(StartCasesTest, AFileThatIsNotThereIsReportedOnce) {
     app_->MainFrame()->close();
     app_->ExitInstance();
     app_.reset();
+  }
+}
+
+class SnippetCasesTest : public test::EditorTest {
+ protected:
+  static void SetUpTestSuite() { RegisterEditorParts(); }
+  static void TearDownTestSuite() { CAdminApplication::ClearTemplateFactories(); }
+  CSnippetView& Tree() { return *Frame().SnippetView(); }
+
+  // Drops text from another program on the item, as a drag from outside ends.
+  bool DropTextOn(QTreeWidgetItem* target, const QString& text) {
+    Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+    Frame().WorkspaceBar()->ActivateTab(CWorkspaceWnd::Tree::kSnippets);
+    Tree().scrollToItem(target);
+    QPoint at = Tree().visualItemRect(target).center();
+    QMimeData data;
+    data.setText(text);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Tree().viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Tree().viewport(), &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Tree().viewport(), &drop);
+    return drop.isAccepted();
+  }
+};
+
+// A long dropped text is kept up to the snippet's limit, and cut between characters.
+TEST_F(SnippetCasesTest, ALongDroppedTextIsCutBetweenCharacters) {
+  struct Case {
+    QString text;
+    const char* file;  // each drop gets the next free name
+    std::string stored;
+  };
+  const Case cases[] = {
+      {QString(32767, QLatin1Char('a')) + QChar(0xE9), "Untitled.txt", std::string(32767, 'a')},
+      {QString(32768, QLatin1Char('a')) + QStringLiteral("bc"), "Untitled1.txt",
+       std::string(32768, 'a')},
+      {QStringLiteral("short \u00e9"), "Untitled2.txt", "short \xc3\xa9"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(DropTextOn(Tree().MySnippetsFolder(), c.text));
+    // The new snippet waits for its name; Escape keeps "Untitled".
+    if (QWidget* editor = QApplication::focusWidget()) QTest::keyClick(editor, Qt::Key_Escape);
+    std::string stored = test::ReadBytes(fs::path(Tree().MySnippetsPath()) / c.file);
+    EXPECT_EQ(stored.size(), c.stored.size()) << c.file;
+    EXPECT_TRUE(stored == c.stored) << c.file;
   }
 }
 

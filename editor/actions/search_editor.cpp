@@ -14,6 +14,7 @@
 #include "editor/common/editor_services.h"
 #include "editor/common/snippet.h"
 #include "editor/common/table_drag_list.h"
+#include "editor/framework/child_frame.h"
 #include "editor/framework/text_codec.h"
 #include "editor/framework/user_interface.h"
 #include "editor/framework/window_helpers.h"
@@ -365,9 +366,12 @@ void CSearchActionWindow::OnActivateView(bool activate) {
 long CSearchActionWindow::HandleMessage(const WindowMessage& message) {
   switch (message.id) {
     case Msg::kShowGroupCriteria:
-      if (auto* frame = parentWidget()) {
-        int grow = IsLargeFontMode() ? 110 : 89;
-        frame->resize(frame->width(), frame->height() + (message.wparam != 0 ? grow : -grow));
+      if (auto* frame = qobject_cast<CMDIChildWnd*>(parentWidget())) {
+        int grow = (IsLargeFontMode() ? 110 : 89) * (message.wparam != 0 ? 1 : -1);
+        // The group criteria need room of their own: the least height grows with them.
+        int height = frame->height() + grow;
+        frame->SetMinTrackSize(frame->minimumWidth(), frame->minimumHeight() + grow);
+        frame->resize(frame->width(), height);
       }
       return 0;
     case Msg::kDeleteSelection:

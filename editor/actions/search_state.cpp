@@ -476,11 +476,13 @@ TColumnReferenceRecord CSearchEditState::BuildGroup(const CColumnBaseInfo& row) 
   return record;
 }
 
-TCriteriaRecord CSearchEditState::BuildHaving(const CGroupCriteriaInfo& row, bool first,
+TCriteriaRecord CSearchEditState::BuildHaving(const CGroupCriteriaInfo& row,
                                               const IActionCatalog* catalog) const {
   std::string column, table;
   ColumnTexts(row, row.function, catalog, column, table);
-  return CriterionRecord(row, first, column, table);
+  // Unlike WHERE, HAVING keeps each row's conjunction as it stands: the grid gives the first row
+  // (and one after a separator) "none", which the server passes over as it does an empty one.
+  return CriterionRecord(row, false, column, table);
 }
 
 TCriteriaRecord CSearchEditState::BuildCriterion(const CCriteriaInfo& row, bool first) const {
@@ -519,10 +521,8 @@ void CSearchEditState::Store(TSearchSpecification& spec, const IActionCatalog* c
   spec.SetGroupBy(&groups);
 
   CCriteriaArray havings;
-  std::vector<CGroupCriteriaInfo*> having_rows = Rows<CGroupCriteriaInfo>(having);
-  for (size_t i = 0; i < having_rows.size(); ++i) {
-    bool first = i == 0 || having_rows[i - 1]->GetName().empty();
-    havings.push_back(BuildHaving(*having_rows[i], first, catalog));
+  for (CGroupCriteriaInfo* row : Rows<CGroupCriteriaInfo>(having)) {
+    havings.push_back(BuildHaving(*row, catalog));
   }
   spec.SetHaving(&havings);
 

@@ -71,8 +71,7 @@ class CSearchEditState {
                                   const IActionCatalog* catalog) const;
   TOrderInfoRecord BuildOrder(const COrderInfo& row) const;
   TColumnReferenceRecord BuildGroup(const CColumnBaseInfo& row) const;
-  TCriteriaRecord BuildHaving(const CGroupCriteriaInfo& row, bool first,
-                              const IActionCatalog* catalog) const;
+  TCriteriaRecord BuildHaving(const CGroupCriteriaInfo& row, const IActionCatalog* catalog) const;
   TCriteriaRecord BuildCriterion(const CCriteriaInfo& row, bool first) const;
   TJoinCriteriaRecord BuildJoin(const CJoinInfo& join) const;
   void StoreTables(TSearchSpecification& spec, const IActionCatalog* catalog) const;

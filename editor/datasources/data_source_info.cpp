@@ -149,15 +149,24 @@ void CDataSourceInfo::ApplyRememberedTables(const std::string& name, CObList& ta
   if (!remembered || remembered->empty()) return;
   QStringList names;
   for (const std::string& table : *remembered) names.append(DecodeText(table));
-  std::vector<bool> keep(tables.GetCount());
-  bool any = false;
+  QStringList listed;
   for (uint32_t i = 0; i < tables.GetCount(); ++i) {
     CTableInfo* table = TableAt(tables, i);
-    // Exact spelling first, then without regard to case.
-    keep[i] = table != nullptr &&
-              (names.contains(DecodeText(table->GetQualifiedName())) ||
-               names.contains(DecodeText(table->GetQualifiedName()), Qt::CaseInsensitive));
-    any = any || keep[i];
+    listed.append(table != nullptr ? DecodeText(table->GetQualifiedName()) : QString());
+  }
+  std::vector<bool> keep(tables.GetCount());
+  bool any = false;
+  for (const QString& name : names) {
+    // The table of that very spelling; without regard to case only when there is none, so that
+    // of "Orders" and "orders" the one remembered is kept.
+    const Qt::CaseSensitivity cs =
+        listed.contains(name, Qt::CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+      if (!listed[i].isEmpty() && listed[i].compare(name, cs) == 0) {
+        keep[static_cast<size_t>(i)] = true;
+        any = true;
+      }
+    }
   }
   // A choice that names none of the tables (all renamed or dropped) would leave nothing to
   // browse and nothing to choose from again, so it is ignored.

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <optional>
 
 #include "editor/common/catalog.h"
 #include "editor/datasources/datasource_strings.h"
@@ -25,8 +26,19 @@ CTableInfo* TableAt(const CObList& tables, uint32_t index) {
   return dynamic_cast<CTableInfo*>(tables.GetObjectAt(index));
 }
 
+// Both lists hold the catalog's own spellings, and tables whose names differ in case only are
+// two tables.
 bool ListHas(const QListWidget* list, const QString& text) {
-  return !list->findItems(text, Qt::MatchFixedString).isEmpty();
+  return !list->findItems(text, Qt::MatchFixedString | Qt::MatchCaseSensitive).isEmpty();
+}
+
+std::optional<uint32_t> FindTable(const CObList& tables, const QString& name,
+                                  Qt::CaseSensitivity cs) {
+  for (uint32_t i = 0; i < tables.GetCount(); ++i) {
+    CTableInfo* table = TableAt(tables, i);
+    if (table != nullptr && DecodeText(table->GetQualifiedName()).compare(name, cs) == 0) return i;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -173,7 +185,11 @@ void CSelectTablesDlg::ApplyRememberedChoice() {
   use_->clear();
   for (const std::string& name : *remembered) {
     // The table of that very name: a remembered name never chooses another table that it begins.
-    QList<QListWidgetItem*> found = available_->findItems(DecodeText(name), Qt::MatchFixedString);
+    // Its own spelling first, where names differ in case only.
+    const QString text = DecodeText(name);
+    QList<QListWidgetItem*> found =
+        available_->findItems(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (found.isEmpty()) found = available_->findItems(text, Qt::MatchFixedString);
     if (found.isEmpty()) continue;
     QListWidgetItem* item = available_->takeItem(available_->row(found.front()));
     use_->addItem(item);
@@ -222,14 +238,10 @@ void CSelectTablesDlg::accept() {
   result_ = std::make_unique<CObList>();
   if (tables_ != nullptr) {
     for (const QString& name : UseNames()) {
-      for (uint32_t i = 0; i < tables_->GetCount(); ++i) {
-        CTableInfo* table = TableAt(*tables_, i);
-        if (table != nullptr &&
-            DecodeText(table->GetQualifiedName()).compare(name, Qt::CaseInsensitive) == 0) {
-          result_->AppendObject(tables_->RemoveAt(i));
-          break;
-        }
-      }
+      // The table of that very spelling, where names differ in case only ("Orders", "orders").
+      std::optional<uint32_t> found = FindTable(*tables_, name, Qt::CaseSensitive);
+      if (!found) found = FindTable(*tables_, name, Qt::CaseInsensitive);
+      if (found) result_->AppendObject(tables_->RemoveAt(*found));
     }
   }
   QDialog::accept();

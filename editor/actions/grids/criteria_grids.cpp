@@ -209,7 +209,10 @@ long CCriteriaGridListCtrl::OnDeleteSelection(int question_id) {
 
 long CCriteriaGridListCtrl::HandleMessage(const WindowMessage& message) {
   long answer = CGridListCtrl::HandleMessage(message);
-  if (message.id == Msg::kDropItems || message.id == Msg::kItemsReordered) {
+  // An inserted row announces itself as a change of content: a separator takes the conjunction
+  // off the row below it.
+  if (message.id == Msg::kDropItems || message.id == Msg::kItemsReordered ||
+      message.id == Msg::kContentChanged) {
     NormalizeConjunctions();
   }
   return answer;

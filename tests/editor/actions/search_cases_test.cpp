@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/actions/search_editor.h"
+#include "editor/datasources/data_source_view.h"
+#include "model/actions/search_specification.h"
+#include "tests/editor/actions/action_editor_fixture.h"
+
+namespace velmo::test {
+namespace {
+
+// A Search opened over the SQLite test database with orders (id, price, note, region) and
+// customers (id, name), whose columns are dragged in from the data-source tree.
+class SearchCasesTest : public ActionEditorTest {
+ protected:
+  void SetUp() override {
+    ActionEditorTest::SetUp();
+    if (document_ != nullptr) item_ = Add(kActionSearch);
+  }
+
+  CSearchActionWindow* OpenOverShop() {
+    std::filesystem::remove(OdbcTestEnvironment::Get().SqliteFile());
+    for (const char* sql : {"CREATE TABLE orders (id INTEGER, price REAL, note TEXT, region TEXT)",
+                            "CREATE TABLE customers (id INTEGER, name VARCHAR(20))"}) {
+      EXPECT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kSqliteDsn, "", "", sql), "");
+    }
+    Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+    CDataSourceView* view = App().GetDataSourceView();
+    shop_ = view->FindNode(OdbcTestEnvironment::kSqliteDsn, kOdbcSource);
+    if (shop_ == nullptr) return nullptr;
+    view->NodeInfo(shop_)->SetLoginPrompt(false);
+    shop_->setExpanded(true);
+    QCoreApplication::processEvents();
+    return Open<CSearchActionWindow>(TemplateId::kSearch, item_);
+  }
+  // The tree's item of a column of the shop, its table expanded.
+  QTreeWidgetItem* Column(const QString& table, const QString& column) {
+    QTreeWidgetItem* found = nullptr;
+    for (int t = 0; t < shop_->childCount() && found == nullptr; ++t) {
+      QTreeWidgetItem* item = shop_->child(t);
+      if (item->text(0) != table) continue;
+      item->setExpanded(true);
+      QCoreApplication::processEvents();
+      for (int c = 0; c < item->childCount(); ++c) {
+        if (item->child(c)->text(0).section(' ', 0, 0) == column) found = item->child(c);
+      }
+    }
+    EXPECT_NE(found, nullptr) << table.toStdString() << "." << column.toStdString();
+    return found;
+  }
+  // Drags a column onto the end of a list or grid.
+  void DropAtEnd(const QString& table, const QString& column, QAbstractScrollArea* target) {
+    QTreeWidgetItem* item = Column(table, column);
+    if (item == nullptr) return;
+    DragFromTree(item, target->viewport(), QPoint(20, target->viewport()->height() - 4));
+  }
+  static void TurnTo(CSearchActionWindow* editor, QWidget* page) {
+    auto* bar = editor->Sheet()->findChild<QTabBar*>();
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->tabRect(editor->Sheet()->indexOf(page)).center());
+    QApplication::processEvents();
+  }
+  // Saves the file and reads the Search back from it, opened as another document and closed.
+  std::unique_ptr<TSearchSpecification> SaveAndReadBack() {
+    QString path = dir_.filePath(QStringLiteral("saved%1.vaf").arg(++saves_));
+    EXPECT_TRUE(document_->DoSave(path));
+    QString copy = dir_.filePath(QStringLiteral("read%1.vaf").arg(saves_));
+    EXPECT_TRUE(QFile::copy(path, copy));
+    auto* read = qobject_cast<CWinQueryDocument*>(App().OpenDocumentFile(copy));
+    std::unique_ptr<TSearchSpecification> spec;
+    if (read == nullptr) return spec;
+    for (CActionItem* child : read->Tree().Root()->Children()) {
+      if (child->Name() != item_->Name()) continue;
+      auto* search = dynamic_cast<TSearchSpecification*>(child->Specification());
+      if (search != nullptr)
+        spec.reset(static_cast<TSearchSpecification*>(search->Clone().release()));
+    }
+    read->OnCloseDocument();
+    App().SetCurrentQueryDocument(document_);
+    Frame().activateWindow();
+    QCoreApplication::processEvents();
+    return spec;
+  }
+  static std::vector<std::string> Conjunctions(const CCriteriaArray& records) {
+    std::vector<std::string> texts;
+    for (const TCriteriaRecord& record : records) texts.emplace_back(record.conjunction.View());
+    return texts;
+  }
+
+  CActionItem* item_ = nullptr;
+  QTreeWidgetItem* shop_ = nullptr;
+  int saves_ = 0;
+};
+
+// The criteria grid shows, row by row, the conjunction that a store writes: none on the first row
+// and none below a separator, also right after the separator was inserted.
+TEST_F(SearchCasesTest, CriteriaRowsShowTheConjunctionTheyAreStoredWith) {
+  CSearchActionWindow* editor = OpenOverShop();
+  ASSERT_NE(editor, nullptr);
+  CCriteriaPage* page = editor->Sheet()->GetCriteriaPage();
+  TurnTo(editor, page);
+  CSearchCriteriaListCtrl* grid = page->Grid();
+  for (const char* column : {"price", "note", "region"}) DropAtEnd("orders", column, grid);
+  ASSERT_EQ(grid->RowCount(), 3);
+
+  struct Case {
+    const char* step;
+    int separator_before;  // the row selected for Insert Criteria Separator
+    std::vector<QString> shown;
+    std::vector<std::string> stored;
+  };
+  const Case cases[] = {
+      {"dropped", -1, {"", "and ", "and "}, {"", "and ", "and "}},
+      {"separator above note", 1, {"", "and ", "", "and "}, {"", "and ", "", "and "}},
+      {"separator above region", 3, {"", "and ", "", "and ", ""}, {"", "and ", "", "and ", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    if (c.separator_before >= 0) {
+      QRect cell = grid->visualRect(grid->model()->index(c.separator_before, 1));
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+      ASSERT_TRUE(Run(Command::kEditInsertCriteriaSeparator));
+    }
+    std::vector<QString> shown;
+    for (int row = 0; row < grid->RowCount(); ++row) shown.push_back(grid->RowText(row, 0));
+    EXPECT_EQ(shown, c.shown);
+    std::unique_ptr<TSearchSpecification> saved = SaveAndReadBack();
+    ASSERT_NE(saved, nullptr);
+    CCriteriaArray criteria;
+    saved->GetCriteria(criteria);
+    EXPECT_EQ(Conjunctions(criteria), c.stored);
+  }
+  document_->SetModifiedFlag(false);
+  editor->CloseFrame();
+}
+
+// Group criteria are stored with each row's conjunction as the grid holds it: "none" on the
+// first row, where the WHERE criteria store an empty one.
+TEST_F(SearchCasesTest, GroupCriteriaKeepTheirRowsConjunctions) {
+  CSearchActionWindow* editor = OpenOverShop();
+  ASSERT_NE(editor, nullptr);
+  CSelectionPage* select = editor->Sheet()->GetSelectionPage();
+  DropAtEnd("orders", "price", select->ColumnList());
+  ASSERT_TRUE(ChooseInCombo(select->SelectTypeCombo(), "Summaries of Groups"));
+  DropAtEnd("orders", "region", select->findChild<CSelGroupbyListBox*>());
+  QPushButton* toggle = nullptr;
+  for (QPushButton* button : select->findChildren<QPushButton*>()) {
+    if (button->text() == "&Show Group Criteria >>") toggle = button;
+  }
+  ASSERT_NE(toggle, nullptr);
+  QTest::mouseClick(toggle, Qt::LeftButton);
+  auto* having = select->findChild<CSelSumCriteriaListCtrl*>();
+  ASSERT_NE(having, nullptr);
+  DropAtEnd("orders", "price", having);
+  DropAtEnd("orders", "id", having);
+  ASSERT_EQ(having->RowCount(), 2);
+  EXPECT_EQ(having->RowText(0, 0), "");
+  EXPECT_EQ(having->RowText(1, 0), "and ");
+
+  std::unique_ptr<TSearchSpecification> saved = SaveAndReadBack();
+  ASSERT_NE(saved, nullptr);
+  CCriteriaArray records;
+  saved->GetHaving(records);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(Conjunctions(records), (std::vector<std::string>{"none", "and "}));
+  EXPECT_EQ(records[0].op.View(), "iseq");
+  EXPECT_EQ(records[0].column.View(), "MAX(orders.price)");
+  EXPECT_EQ(records[0].table.View(), "");
+  EXPECT_EQ(records[0].includeEmpty.View(), "false");
+  EXPECT_EQ(records[0].quote.View(), "false");
+  document_->SetModifiedFlag(false);
+  editor->CloseFrame();
+}
+
+// Showing the group criteria makes the window taller by their room, and its least height with it;
+// hiding them, by the button or by leaving the page, gives both back.
+TEST_F(SearchCasesTest, GroupCriteriaTakeTheirRoomInTheLeastHeightToo) {
+  CSearchActionWindow* editor = OpenOverShop();
+  ASSERT_NE(editor, nullptr);
+  CSelectionPage* select = editor->Sheet()->GetSelectionPage();
+  DropAtEnd("orders", "price", select->ColumnList());
+  ASSERT_TRUE(ChooseInCombo(select->SelectTypeCombo(), "Summaries of Groups"));
+  QWidget* frame = editor->parentWidget();
+  const QSize opened = frame->size();
+  const int least = frame->minimumHeight();
+  auto toggle = [&] {
+    for (QPushButton* button : select->findChildren<QPushButton*>()) {
+      if (button->text().contains("Group Criteria")) QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QCoreApplication::processEvents();
+  };
+  struct Case {
+    const char* step;
+    std::function<void()> act;
+    int taller;  // than when opened, height and least height alike
+  };
+  const Case cases[] = {
+      {"shown", toggle, 89},
+      {"hidden by the button", toggle, 0},
+      {"shown again", toggle, 89},
+      {"hidden by leaving the page", [&] { TurnTo(editor, editor->Sheet()->GetResultsPage()); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    c.act();
+    EXPECT_EQ(frame->size(), opened + QSize(0, c.taller));
+    EXPECT_EQ(frame->minimumHeight(), least + c.taller);
+  }
+  document_->SetModifiedFlag(false);
+  editor->CloseFrame();
+}
+
+}  // namespace
+}  // namespace velmo::test

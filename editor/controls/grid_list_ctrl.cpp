@@ -283,10 +283,12 @@ void CGridListCtrl::EditCustomText() {
   dialog.SetText(GetCellText(row, text_column));
   if (RunModal(dialog) != QDialog::Accepted) return;
   QString text = dialog.GetText();
+  if (text.isEmpty() || text == GetCellText(row, text_column)) return;
+  // The text is SQL: its quotes are the user's ('n/a' is a literal, not a column).
+  column->SetNameAsWritten(EncodeText(text));
+  // The name cell is no cell that a subclass takes typed text into: it is shown as it is.
+  CGridListCtrl::SetCellText(row, text_column, text);
   SendMessageToParents(this, {Msg::kContentChanged});
-  if (text.isEmpty()) return;
-  column->SetName(EncodeText(text));
-  SetCellText(row, text_column, text);
 }
 
 int32_t CGridListCtrl::GetRowKind(const CObject* row) const {
@@ -339,6 +341,16 @@ void CGridListCtrl::SelectCell(int row, int column) {
   ScrollCellIntoView(row, column);
 }
 
+std::unique_ptr<CObject> CGridListCtrl::MakeRowObject(const CColumnInfo& column) {
+  std::unique_ptr<CObject> object = CreateRowObject(&column);
+  // A custom or meta-tag text keeps its quotes whatever a subclass's row does with names.
+  auto* row = dynamic_cast<CColumnBaseInfo*>(object.get());
+  if (row != nullptr && IsCustomOrMetaTagType(column.GetDataType())) {
+    row->SetNameAsWritten(column.GetName());
+  }
+  return object;
+}
+
 void CGridListCtrl::InsertRowObject(std::unique_ptr<CObject> object, int row) {
   std::optional<QStringList> texts = GetRowTexts(object.get());
   if (row < 0 || row >= RowCount()) row = RowCount();
@@ -367,7 +379,7 @@ void CGridListCtrl::InsertSpecialRow(Command command) {
   } else {
     return;
   }
-  std::unique_ptr<CObject> object = CreateRowObject(&column);
+  std::unique_ptr<CObject> object = MakeRowObject(column);
   if (object == nullptr) return;
   InsertRowObject(std::move(object), row);
   // A row's texts may follow its neighbours (a criterion after a separator has no conjunction):
@@ -406,7 +418,7 @@ long CGridListCtrl::OnDropItems(const CTableDragList* payload) {
   for (int t = 0; t < payload->GetCount(); ++t) {
     const auto& columns = payload->GetAt(t)->Columns();
     for (uint32_t c = 0; c < columns.GetCount(); ++c) {
-      std::unique_ptr<CObject> object = CreateRowObject(columns.GetObjectAt(c));
+      std::unique_ptr<CObject> object = MakeRowObject(*columns.GetObjectAt(c));
       if (object != nullptr) {
         if (!GetRowTexts(object.get())) answer = -1;
         InsertRowObject(std::move(object), row);

@@ -104,6 +104,8 @@ class CGridListCtrl : public CDragListCtrl {
   // A key that the grid handles for its cell editors; true when it was consumed.
   bool HandleEditKey(QKeyEvent* event);
   int ColumnAt(QPoint viewport_point) const;
+  // CreateRowObject, with the text of a custom or meta-tag column kept as written.
+  std::unique_ptr<CObject> MakeRowObject(const CColumnInfo& column);
   void InsertRowObject(std::unique_ptr<CObject> object, int row);
 
   QString data_source_name_;

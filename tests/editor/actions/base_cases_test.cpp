@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "editor/actions/dml_editors.h"
+#include "editor/controls/custom_column_dialog.h"
+#include "editor/controls/smart_edit.h"
+#include "tests/editor/actions/action_editor_fixture.h"
+#include "tests/support/gui/input.h"
+#include "tests/support/gui/scripted_ui.h"
+
+namespace velmo::test {
+namespace {
+
+using BaseCasesTest = ActionEditorTest;
+
+// The Custom Column Entry dialog, when it is shown, takes the text as typed and OK.
+void QueueCustomText(const char* text) {
+  CScriptedUi::Get().QueueDialog([text](QDialog& dialog) {
+    auto* custom = dynamic_cast<CCustomColumnTextDlg*>(&dialog);
+    EXPECT_NE(custom, nullptr);
+    if (custom == nullptr) return int(QDialog::Rejected);
+    QTest::keyClick(custom->Edit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(custom->Edit(), text);
+    return int(QDialog::Accepted);
+  });
+}
+
+// Fault: a custom column is SQL, but the grids took its text as a column name and removed its
+// quotes: 'n/a' typed into a criteria grid, or a custom column changed to 'x' with a double click
+// in any grid, was stored as n/a or x, a column in place of a literal. The value grid also kept
+// showing the old text after the double click.
+TEST_F(BaseCasesTest, CustomColumnsKeepTheirQuotesWhenTypedAndWhenChanged) {
+  struct Case {
+    const char* window;
+    int kind;
+    bool values;  // the value grid, else the criteria grid
+  } const cases[] = {
+      {"Insert values", kActionInsert, true},
+      {"Delete criteria", kActionDelete, false},
+      {"Update criteria", kActionUpdate, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    CActionItem* item = Add(c.kind);
+    auto grid_of = [&](CDmlActionWindow* editor) -> CGridListCtrl* {
+      if (c.values) return editor->ValueGrid();
+      return editor->CriteriaGrid();
+    };
+    const int name_column = c.values ? 0 : 1;
+    auto* editor = OpenFromTree<CDmlActionWindow>(document_, item);
+    ASSERT_NE(editor, nullptr);
+    CGridListCtrl* grid = grid_of(editor);
+    Frame().activateWindow();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QueueCustomText("'n/a'");
+    ASSERT_TRUE(Run(Command::kEditInsertCustomColumn));
+    ASSERT_EQ(grid->RowCount(), 1);
+    EXPECT_EQ(grid->RowText(0, name_column), "'n/a'");
+    SaveFromEditor(editor, "custom.vaf");
+    CloseEditor(editor);
+
+    // Opened again, the text is changed with a double click on its cell.
+    editor = OpenFromTree<CDmlActionWindow>(document_, item);
+    ASSERT_NE(editor, nullptr);
+    grid = grid_of(editor);
+    ASSERT_EQ(grid->RowCount(), 1);
+    EXPECT_EQ(grid->RowText(0, name_column), "'n/a'");
+    QPoint cell = grid->visualRect(grid->model()->index(0, name_column)).center();
+    Frame().activateWindow();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QueueCustomText("'x'");
+    DoubleClick(grid->viewport(), cell);
+    EXPECT_TRUE(CScriptedUi::Get().Done());
+    EXPECT_EQ(grid->RowText(0, name_column), "'x'");
+    SaveFromEditor(editor, "custom.vaf");
+    CloseEditor(editor);
+
+    auto* reopened = Reopen<CDmlActionWindow>(item);
+    ASSERT_NE(reopened, nullptr);
+    CGridListCtrl* shown = grid_of(reopened);
+    ASSERT_EQ(shown->RowCount(), 1);
+    EXPECT_EQ(shown->RowText(0, name_column), "'x'");
+    CloseEditor(reopened);
+    CloseReopened();
+  }
+}
+
+}  // namespace
+}  // namespace velmo::test

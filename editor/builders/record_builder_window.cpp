@@ -120,6 +120,8 @@ CRecordBuilderWindow::CRecordBuilderWindow(QWidget* parent) : CActionWindow(pare
     if (column == nullptr || column->GetUserEnters() == 0) return;
     column->SetUserEnters(0);
     column->SetValueSource(kValueEntered);
+    // A value the user does not enter cannot be required of them; the box shows it unchecked.
+    column->SetRequired(0);
     ShowKindControls(*column);
     SetModified();
   });

@@ -1,5 +1,6 @@
 #include "editor/shell/admin_application.h"
 
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -45,6 +46,11 @@
 
 namespace velmo {
 namespace {
+
+// A path that File > Open and the command line hand to the project, not to a window.
+bool IsProjectPath(const QString& path) {
+  return path.endsWith(QLatin1Char('.') + LoadString(Str::kProjectExtension), Qt::CaseSensitive);
+}
 
 constexpr int kSplashMilliseconds = 3000;
 constexpr int kRecentFiles = 4;
@@ -174,7 +180,7 @@ void CAdminApplication::AddFileAndHelpCommands() {
 }
 
 CDocument* CAdminApplication::OpenDocumentFile(const QString& path) {
-  if (path.endsWith(QLatin1Char('.') + LoadString(Str::kProjectExtension), Qt::CaseSensitive)) {
+  if (IsProjectPath(path)) {
     OpenProject(path);
     return nullptr;
   }
@@ -320,10 +326,20 @@ bool CAdminApplication::OnIdle(long count) {
     more = true;
     if (!splash_.IsShown() && MainWindow() != nullptr) {
       splash_pending_ = false;
-      if (!command_line_.isEmpty()) OpenDocumentFile(command_line_);
+      if (!command_line_.isEmpty()) OpenStartFile();
     }
   }
   return more;
+}
+
+void CAdminApplication::OpenStartFile() {
+  // A project reports its own failures, a damaged file its own; a name that is not there at all
+  // would otherwise open nothing without a word.
+  if (OpenDocumentFile(command_line_) == nullptr && !IsProjectPath(command_line_) &&
+      !QFileInfo::exists(command_line_)) {
+    ShowMessage(ShellString(shell::kStartFileMissing).arg(command_line_), MessageButtons::kOk,
+                MessageIcon::kError, MainWindow());
+  }
 }
 
 CMainFrame* CAdminApplication::MainFrame() const { return main_frame_.get(); }

@@ -116,6 +116,8 @@ class CAdminApplication : public CWinApp, public IEditorServices {
   // The data-source tree of the workspace bar, with its context menu and Properties pages.
   void InstallDataSourceView();
   void AddFileAndHelpCommands();
+  // Opens the file named on the command line, once the splash has gone.
+  void OpenStartFile();
 
   std::unique_ptr<CMainFrame> main_frame_;
   std::vector<std::unique_ptr<CDocTemplate>> editor_templates_;  // the action editors, in order

@@ -921,7 +921,8 @@ bool CReplaceDialog::ReplaceAllInFile(CActionsWindow* window) {
     }
     spec->ClearSearchEngine();
   }
-  window->SetModified(true);
+  // A pass that changed nothing leaves the file as it was.
+  if (replaced) window->SetModified(true);
   new_search_ = true;
   return replaced;
 }

@@ -648,7 +648,7 @@ void CMainFrame::SetColumnSnippets(const std::vector<std::string>& names) {
 }
 
 bool CMainFrame::OnClose() {
-  // A project whose save the user cancels keeps the editor open.
+  // A project whose save the user cancels, or that cannot be written, keeps the editor open.
   if (project_view_ != nullptr && !project_view_->SaveProject()) return false;
   for (const QPointer<QWidget>& window : std::vector<QPointer<QWidget>>(snippet_windows_)) {
     if (window != nullptr) window->close();

@@ -6,6 +6,7 @@ namespace velmo {
 namespace {
 
 constexpr std::string_view kSource = "SOURCE=";
+constexpr std::string_view kHere = ".\\";
 
 std::string ToBackslashes(std::string_view path) {
   std::string out(path);
@@ -54,7 +55,13 @@ std::string ToStoredPath(std::string_view project_path, std::string_view file_pa
     }
     folder.resize(slash + 1);
   }
-  return prefix + file.substr(folder.size());
+  std::string rest = file.substr(folder.size());
+  // A ':' in a name is read back as a folder unless the path holds a '\'. A file straight in its
+  // folder whose name holds one gets a ".\" of its own, so that it never names another file.
+  if (rest.find(':') != std::string::npos && rest.find('\\') == std::string::npos) {
+    rest.insert(0, kHere);
+  }
+  return prefix + rest;
 }
 
 std::string FromStoredPath(std::string_view project_path, std::string_view stored) {
@@ -68,7 +75,13 @@ std::string FromStoredPath(std::string_view project_path, std::string_view store
       ++at;
     }
     std::string rest(stored.substr(at));
-    std::replace(rest.begin(), rest.end(), ':', '\\');
+    // Stored with '\' between folders, a ':' is part of a name; without one it parts folders, as
+    // older project files wrote them.
+    if (rest.compare(0, kHere.size(), kHere) == 0) {
+      rest.erase(0, kHere.size());
+    } else if (rest.find('\\') == std::string::npos) {
+      std::replace(rest.begin(), rest.end(), ':', '\\');
+    }
     result = start + "\\" + rest;
   } else if (std::string drive = DrivePart(stored); !drive.empty()) {
     std::string rest(stored.substr(drive.size() + 1));

@@ -14,6 +14,11 @@ namespace velmo {
 //                                /web/shop/admin/users.vaf   ->  :admin\users.vaf
 //                                /web/common/lib.vaf         ->  ::common\lib.vaf
 //   a path on another drive:     D:\Data\a.vaf               ->  D:Data:a.vaf
+//   a ':' in a name:             /web/shop/a:b.vaf           ->  :.\a:b.vaf
+//
+// Where a relative path holds a '\', its ':' belong to the names; without one they part folders,
+// as in project files that wrote ':' between folders. A name with a ':' straight in the
+// project's folder is therefore stored after ".\".
 //
 // Full paths of this system use '/'. A path with a drive part (text before a ':' that holds no
 // separator) cannot be reached here; it is kept in its drive form, so a save writes it back as it

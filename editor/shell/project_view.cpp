@@ -189,7 +189,7 @@ bool CProjectView::ReadProject(const QString& path) {
   for (const std::string& stored : ParseProjectText(std::string_view(bytes.data(), bytes.size()))) {
     std::string full = FromStoredPath(ToUtf8(path_), stored);
     (void)AppendItem(
-        std::make_unique<CProjectItem>(ToQString(ProjectEntryName(full)), ToQString(full)));
+        std::make_unique<CProjectItem>(ToQString(ProjectEntryName(full)), ToQString(full)), true);
   }
   ExpandRoot();
   // Files that are open already get their windows.
@@ -227,7 +227,8 @@ bool CProjectView::SaveProject() {
       return true;
     }
   }
-  if (!WriteProjectFile()) return true;
+  // A project that could not be written stays open and modified: closing it would lose its files.
+  if (!WriteProjectFile()) return false;
   ask_before_saving_ = true;
   modified_ = false;
   return true;
@@ -302,10 +303,10 @@ void CProjectView::InsertFileItem(CProjectItem* item) {
   item->SetTreeItem(tree_item);
 }
 
-bool CProjectView::AppendItem(std::unique_ptr<CProjectItem> item) {
+bool CProjectView::AppendItem(std::unique_ptr<CProjectItem> item, bool reading) {
   if (item->Name().isEmpty() || root_ == nullptr) return false;
   for (const auto& existing : items_) {
-    if (existing->Name() == item->Name()) return false;
+    if (!reading && existing->Name() == item->Name()) return false;
   }
   InsertFileItem(item.get());
   items_.push_back(std::move(item));

@@ -76,11 +76,12 @@ class CProjectView : public CDragTreeCtrl, public CCommandTarget, public CMessag
   bool OpenProjectDialog();
   // Opens a project file (a project that is open is closed first); a failure is reported.
   bool ReadProject(const QString& path);
-  // Writes what changed; false only when the user cancels.
+  // Writes what changed; false when the user cancels or the project file cannot be written (the
+  // failure is reported and the project stays modified).
   bool SaveProject();
   // File > Save Project: writes without asking; the next save asks again only after a write.
   bool SaveProjectNow();
-  // False when the user cancels the save question; the project then stays open.
+  // False when the user cancels the save question or the save fails; the project then stays open.
   bool CloseProject();
   // Writes the project file as the project stands, modified or not; a failure is reported.
   bool WriteProjectFile();
@@ -117,8 +118,9 @@ class CProjectView : public CDragTreeCtrl, public CCommandTarget, public CMessag
   void AddCommands();
   void InsertRoot();
   void InsertFileItem(CProjectItem* item);
-  // Appends the item when no item has its name; false (the item dropped) otherwise.
-  bool AppendItem(std::unique_ptr<CProjectItem> item);
+  // Appends the item when no item has its name; false (the item dropped) otherwise. Reading
+  // keeps every entry of the file, names held twice included, so that a save keeps them all.
+  bool AppendItem(std::unique_ptr<CProjectItem> item, bool reading = false);
   void RemoveItem(CProjectItem* item);
   void ExpandRoot();
   // Fills the file pages for the single selected file; false when there is nothing to show.

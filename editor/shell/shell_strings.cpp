@@ -35,6 +35,7 @@ constexpr StringEntry kShellStrings[] = {
     {shell::kSnippetSaveFailed, "The snippet could not be written to %1."},
     {shell::kSnippetRenameFailed, "The snippet could not be renamed to %1."},
     {shell::kFolderIntoItself, "A folder cannot be moved or copied into itself."},
+    {shell::kStartFileMissing, "The file %1, named on the command line, does not exist."},
     {shell::kFileExistsInProject, "A file with this name already exists in the project."},
     {shell::kCloseOpenedFiles,
      "Do you want to close all opened files when the current project is closed?"},

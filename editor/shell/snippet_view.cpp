@@ -1093,7 +1093,8 @@ bool CSnippetView::DropText(CSnippetItem* target, const std::string& text) {
   if (DropEffect(target, false, false, true) == Qt::IgnoreAction) return false;
   QString name = MakeUniqueName(target, QString());
   CSnippetItem* item =
-      CreateSnippet(target->FolderPath(), Bytes(name), text.substr(0, kMaxDroppedText));
+      // Cut between two characters, never inside one.
+      CreateSnippet(target->FolderPath(), Bytes(name), std::string(FitText(text, kMaxDroppedText)));
   if (item == nullptr) return false;
   ClearSelection(false);
   item->setSelected(true);

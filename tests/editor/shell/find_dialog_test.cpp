@@ -338,6 +338,23 @@ TEST_F(FindDialogTest, ReplaceAllInTheFileUpdatesTheTreeAndTheOpenWindows) {
   EXPECT_TRUE(document->IsModified());
 }
 
+TEST_F(FindDialogTest, ReplaceAllInTheFileThatFindsNothingLeavesItUnmodified) {
+  CWinQueryDocument* document = NewFile();
+  CActionsWindow* window = WindowOf(document);
+  AddResults(document, "Start", "say a", "a");
+  document->SetModifiedFlag(false);
+  test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  RunDialog<CReplaceDialog>(true, QStringLiteral("Untitled1"), window, nullptr,
+                            [&](CReplaceDialog& d) {
+                              EXPECT_EQ(d.GetScope(), CFindDialog::kFile);
+                              Type(d, "findText", QStringLiteral("zebra"));
+                              Type(d, "replaceText", QStringLiteral("x"));
+                              Click(d, "replaceAll");
+                              EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
+                            });
+  EXPECT_FALSE(document->IsModified());
+}
+
 TEST_F(FindDialogTest, ReplaceAllToNothingClearsTheAttribute) {
   CWinQueryDocument* document = NewFile();
   CActionsWindow* window = WindowOf(document);

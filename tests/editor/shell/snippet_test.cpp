@@ -531,14 +531,18 @@ TEST_F(SnippetTreeTest, NewSnippetProposesAFreeNameAndRefusesATakenOne) {
   Select({MyFolder()});
   test::CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
     auto& box = static_cast<CNewSnippetDialog&>(dialog);
+    auto retype = [&box](const QString& name) {
+      QTest::keyClick(box.NameEdit(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(box.NameEdit(), name);
+    };
     EXPECT_EQ(box.NameEdit()->text(), QStringLiteral("Untitled1"));
     EXPECT_EQ(box.NameEdit()->selectedText(), QStringLiteral("Untitled1"));
     // A taken name keeps the dialog open.
-    box.NameEdit()->setText(QStringLiteral("Untitled"));
+    retype(QStringLiteral("Untitled"));
     test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
     EXPECT_TRUE(test::ClickButton(&box, "OK"));
     EXPECT_FALSE(box.result() == QDialog::Accepted);
-    box.NameEdit()->setText(QStringLiteral("Fresh"));
+    retype(QStringLiteral("Fresh"));
     EXPECT_TRUE(test::ClickButton(&box, "OK"));
     return box.result();
   });

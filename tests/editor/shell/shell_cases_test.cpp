@@ -1,0 +1,292 @@
+// Cases that once went wrong in the shell's windows, grouped per window.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+
+#include "editor/common/file_property_pages.h"
+#include "editor/framework/document.h"
+#include "editor/framework/view.h"
+#include "editor/shell/editor_parts.h"
+#include "editor/shell/main_frame.h"
+#include "editor/shell/project_file.h"
+#include "editor/shell/project_view.h"
+#include "editor/shell/snippet_view.h"
+#include "editor/shell/workspace_wnd.h"
+#include "tests/editor/shell/file_bytes.h"
+#include "tests/support/editor/editor_fixture.h"
+#include "tests/support/gui/scripted_ui.h"
+#include "tests/support/test_paths.h"
+
+namespace velmo {
+namespace {
+
+namespace fs = std::filesystem;
+
+QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+class ProjectCasesTest : public test::EditorTest {
+ protected:
+  static void SetUpTestSuite() { RegisterEditorParts(); }
+  static void TearDownTestSuite() {
+    CAdminApplication::ClearTemplateFactories();
+    SetFilePropertyPagesFactory({});
+  }
+
+  void SetUp() override {
+    test::EditorTest::SetUp();
+    ASSERT_TRUE(dir_.isValid());
+    root_ = fs::path(dir_.path().toStdString());
+  }
+
+  CProjectView& Project() { return *Frame().ProjectView(); }
+
+  QTemporaryDir dir_;
+  fs::path root_;
+};
+
+// A ':' is an ordinary character of a file name here; the project must bring back the file that
+// was added, never another one.
+TEST_F(ProjectCasesTest, FileNamesWithAColonComeBackAsTheyWereAdded) {
+  struct Case {
+    const char* file;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"a:b.vaf", "SOURCE=:.\\a:b.vaf\r\n"},
+      {"sub/c:d.vaf", "SOURCE=:sub\\c:d.vaf\r\n"},
+      {"x:y/c.vaf", "SOURCE=:x:y\\c.vaf\r\n"},
+  };
+  fs::path project = root_ / "shop/shop.vep";
+  fs::create_directories(project.parent_path());
+  test::CScriptedUi::Get().QueueSaveFile(Q(project));
+  ASSERT_TRUE(Project().NewProject());
+  for (const Case& c : cases) {
+    fs::path file = root_ / "shop" / c.file;
+    fs::create_directories(file.parent_path());
+    fs::copy_file(test::SourcePath("tests/data/minimal.vaf"), file);
+    Project().AddFile(Q(file), nullptr, true);
+  }
+  ASSERT_TRUE(Project().SaveProjectNow());
+  std::string text = test::ReadBytes(project);
+  ASSERT_TRUE(Project().CloseProject());
+
+  ASSERT_TRUE(Project().ReadProject(Q(project)));
+  ASSERT_EQ(Project().Items().size(), std::size(cases));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_NE(text.find(c.stored), std::string::npos) << text;
+    fs::path file = root_ / "shop" / c.file;
+    bool found = false;
+    for (const auto& item : Project().Items()) found = found || item->Path() == Q(file);
+    EXPECT_TRUE(found);
+  }
+  ASSERT_TRUE(Project().CloseProject());
+}
+
+// A project file that names two files of one name (written by hand or by another program) keeps
+// both through a save.
+TEST_F(ProjectCasesTest, ReadingKeepsEveryEntryAndASaveWritesThemAllBack) {
+  fs::path project = root_ / "p.vep";
+  std::string text = BuildProjectText("p.vep", {":x\\a.vaf", ":y\\a.vaf", ":notes.txt"});
+  test::WriteBytes(project, text);
+  ASSERT_TRUE(Project().ReadProject(Q(project)));
+  std::vector<QString> paths;
+  for (const auto& item : Project().Items()) paths.push_back(item->Path());
+  EXPECT_EQ(paths, (std::vector<QString>{Q(root_ / "x/a.vaf"), Q(root_ / "y/a.vaf"),
+                                         Q(root_ / "notes.txt")}));
+  // Adding a third a.vaf is still refused.
+  test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  Project().AddFile(Q(root_ / "z/a.vaf"), nullptr, true);
+  EXPECT_EQ(Project().Items().size(), 3u);
+  ASSERT_TRUE(Project().WriteProjectFile());
+  EXPECT_EQ(test::ReadBytes(project), text);
+  test::CScriptedUi::Get().QueueAnswer(Answer::kNo);
+  ASSERT_TRUE(Project().CloseProject());
+}
+
+// Close Project, New Project and quitting after Yes to the save question, while the project file
+// cannot be written: the failure is shown and the project stays open with its added file.
+TEST_F(ProjectCasesTest, AProjectThatCannotBeWrittenStaysOpenAndModified) {
+  enum class Step { kClose, kNew, kQuit };
+  for (Step step : {Step::kClose, Step::kNew, Step::kQuit}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    fs::path folder = root_ / "p";
+    fs::create_directories(folder);
+    fs::copy_file(test::SourcePath("tests/data/minimal.vaf"), root_ / "a.vaf",
+                  fs::copy_options::overwrite_existing);
+    test::CScriptedUi::Get().QueueSaveFile(Q(folder / "p.vep"));
+    ASSERT_TRUE(Project().NewProject());
+    Project().AddFile(Q(root_ / "a.vaf"), nullptr, true);
+    ASSERT_TRUE(Project().IsModified());
+    // The project's folder goes away, so nothing can be written beside the file.
+    fs::remove_all(folder);
+
+    test::CScriptedUi::Get().Reset();
+    test::CScriptedUi::Get().QueueAnswer(Answer::kYes);  // save the modified project
+    test::CScriptedUi::Get().QueueAnswer(Answer::kOk);   // the write failure
+    switch (step) {
+      case Step::kClose:
+        EXPECT_TRUE(Run(Command::kFileCloseProject));
+        break;
+      case Step::kNew:
+        test::CScriptedUi::Get().QueueSaveFile(Q(root_ / "other.vep"));
+        EXPECT_TRUE(Run(Command::kFileNewProject));
+        break;
+      case Step::kQuit:
+        EXPECT_FALSE(Frame().close());
+        EXPECT_TRUE(Frame().isVisible());
+        break;
+    }
+    ASSERT_EQ(test::CScriptedUi::Get().Messages().size(), 2u);
+    EXPECT_TRUE(test::CScriptedUi::Get().Messages()[1].text.contains(QStringLiteral("p.vep")));
+    EXPECT_TRUE(Project().IsOpen());
+    EXPECT_TRUE(Project().IsModified());
+    EXPECT_EQ(Project().Items().size(), 1u);
+    EXPECT_FALSE(fs::exists(root_ / "other.vep"));
+
+    // Once the folder is back, the same Yes writes the project with its file.
+    fs::create_directories(folder);
+    test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
+    ASSERT_TRUE(Project().CloseProject());
+    EXPECT_NE(test::ReadBytes(folder / "p.vep").find("SOURCE=::a.vaf"), std::string::npos);
+    fs::remove_all(folder);
+  }
+}
+
+// The editor started with a file on its command line, as main() starts it.
+class StartCasesTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { RegisterEditorParts(); }
+  static void TearDownTestSuite() {
+    CAdminApplication::ClearTemplateFactories();
+    SetFilePropertyPagesFactory({});
+  }
+  void SetUp() override {
+    test::ResetUserState();
+    ASSERT_TRUE(dir_.isValid());
+    root_ = fs::path(dir_.path().toStdString());
+  }
+  void TearDown() override {
+    if (app_ != nullptr) {
+      app_->MainFrame()->close();
+      app_->ExitInstance();
+      app_.reset();
+    }
+    EXPECT_TRUE(test::CScriptedUi::Get().Done());
+  }
+
+  QTemporaryDir dir_;
+  fs::path root_;
+  std::unique_ptr<CAdminApplication> app_;
+};
+
+TEST_F(StartCasesTest, AFileThatIsNotThereIsReportedOnce) {
+  struct Case {
+    const char* name;
+    bool exists;
+    const char* message;  // what the one message holds; null for none
+  };
+  const Case cases[] = {
+      {"missing.vaf", false, "missing.vaf, named on the command line, does not exist"},
+      {"missing.vep", false, "missing.vep could not be opened"},
+      {"there.vaf", true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path path = root_ / c.name;
+    if (c.exists) fs::copy_file(test::SourcePath("tests/data/minimal.vaf"), path);
+    test::CScriptedUi::Get().Reset();
+    if (c.message != nullptr) test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
+    app_ = std::make_unique<CAdminApplication>();
+    ASSERT_TRUE(app_->InitInstance(Q(path)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app_->MainFrame()));
+    QTest::keyClick(app_->MainFrame(), Qt::Key_Space);  // the splash goes
+    app_->OnIdle(0);
+    app_->OnIdle(1);
+    const auto& messages = test::CScriptedUi::Get().Messages();
+    if (c.message == nullptr) {
+      EXPECT_TRUE(messages.empty());
+      ASSERT_NE(app_->MainFrame()->GetActiveView(), nullptr);
+      EXPECT_EQ(app_->MainFrame()->GetActiveView()->Document()->PathName(), Q(path));
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_TRUE(messages[0].text.contains(QString::fromLatin1(c.message)))
+          << messages[0].text.toStdString();
+      EXPECT_EQ(app_->MainFrame()->GetActiveView(), nullptr);
+    }
+    app_->MainFrame()->close();
+    app_->ExitInstance();
+    app_.reset();
+  }
+}
+
+class SnippetCasesTest : public test::EditorTest {
+ protected:
+  static void SetUpTestSuite() { RegisterEditorParts(); }
+  static void TearDownTestSuite() { CAdminApplication::ClearTemplateFactories(); }
+  CSnippetView& Tree() { return *Frame().SnippetView(); }
+
+  // Drops text from another program on the item, as a drag from outside ends.
+  bool DropTextOn(QTreeWidgetItem* target, const QString& text) {
+    Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+    Frame().WorkspaceBar()->ActivateTab(CWorkspaceWnd::Tree::kSnippets);
+    Tree().scrollToItem(target);
+    QPoint at = Tree().visualItemRect(target).center();
+    QMimeData data;
+    data.setText(text);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Tree().viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Tree().viewport(), &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Tree().viewport(), &drop);
+    return drop.isAccepted();
+  }
+};
+
+// A long dropped text is kept up to the snippet's limit, and cut between characters.
+TEST_F(SnippetCasesTest, ALongDroppedTextIsCutBetweenCharacters) {
+  struct Case {
+    QString text;
+    const char* file;  // each drop gets the next free name
+    std::string stored;
+  };
+  const Case cases[] = {
+      {QString(32767, QLatin1Char('a')) + QChar(0xE9), "Untitled.txt", std::string(32767, 'a')},
+      {QString(32768, QLatin1Char('a')) + QStringLiteral("bc"), "Untitled1.txt",
+       std::string(32768, 'a')},
+      {QStringLiteral("short \u00e9"), "Untitled2.txt", "short \xc3\xa9"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(DropTextOn(Tree().MySnippetsFolder(), c.text));
+    // The new snippet waits for its name; Escape keeps "Untitled".
+    if (QWidget* editor = QApplication::focusWidget()) QTest::keyClick(editor, Qt::Key_Escape);
+    std::string stored = test::ReadBytes(fs::path(Tree().MySnippetsPath()) / c.file);
+    EXPECT_EQ(stored.size(), c.stored.size()) << c.file;
+    EXPECT_TRUE(stored == c.stored) << c.file;
+  }
+}
+
+// Entries that older project files wrote with ':' between folders still read as folders.
+TEST(ProjectFileCasesTest, ColonsPartFoldersOnlyWhereNoBackslashDoes) {
+  struct Case {
+    const char* stored;
+    const char* path;
+  };
+  const Case cases[] = {
+      {":admin:users.vaf", "/web/shop/admin/users.vaf"},
+      {":.\\a:b.vaf", "/web/shop/a:b.vaf"},
+      {"::common\\a:b.vaf", "/web/common/a:b.vaf"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FromStoredPath("/web/shop/shop.vep", c.stored), c.path) << c.stored;
+  }
+}
+
+}  // namespace
+}  // namespace velmo

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,15 +23,44 @@
 namespace velmo {
 namespace {
 
+using test::ChooseInCombo;
 using test::ClickButton;
+using test::ClickIndicator;
+using test::ClickNamedButton;
 using test::CScriptedUi;
 using test::OdbcTestEnvironment;
+using test::RetypeNamedEdit;
+using test::RetypeTableCell;
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// A value with a line break cannot be typed into a cell, but it can be pasted: the cell is
+// opened with a double click, its text selected with Ctrl+A and replaced with Ctrl+V, then Enter.
+bool PasteIntoTableCell(QTableWidget* table, int row, int column, const QString& text) {
+  QApplication::clipboard()->setText(text);
+  QTableWidgetItem* item = table->item(row, column);
+  if (item == nullptr) return false;
+  const QModelIndex index = table->model()->index(row, column);
+  if (table->indexWidget(index) == nullptr) {
+    test::DoubleClick(table->viewport(), table->visualItemRect(item).center());
+  }
+  auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(index));
+  if (editor == nullptr) return false;
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_Return);
+  // The editor hands its text to the cell once the key has been handled.
+  return QTest::qWaitFor(
+      [&] {
+        QTableWidgetItem* now = table->item(row, column);
+        return now != nullptr && now->text() == text;
+      },
+      1000);
 }
 
 template <typename T>
@@ -97,26 +128,27 @@ TEST_F(TypeManagerTest, OdbcListsTheDriverManagersSourcesAndReadsOnlyListedOnes)
 TEST_F(TypeManagerTest, OdbcDataSourcesAreMadeChangedAndRemovedInTheirOwnFiles) {
   TDSrcTypeManager* odbc = managers_.FindByType(kOdbcSource);
   CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
-    Child<QComboBox>(dialog, "driver")->setCurrentText("VelmoSQLite");
-    Child<QLineEdit>(dialog, "name")->setText("scratch");
+    EXPECT_TRUE(ChooseInCombo(Child<QComboBox>(dialog, "driver"), "VelmoSQLite"));
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "name", "scratch"));
     auto* remove = Child<QPushButton>(dialog, "remove");
     EXPECT_FALSE(remove->isEnabled());  // nothing to remove yet
     QTest::mouseClick(Child<QPushButton>(dialog, "add"), Qt::LeftButton);
     auto* rows = Child<QTableWidget>(dialog, "keywords");
-    rows->item(0, 0)->setText("Database");
-    rows->item(0, 1)->setText("/tmp/scratch.db");
+    EXPECT_TRUE(RetypeTableCell(rows, 0, 0, "Database"));
+    EXPECT_TRUE(RetypeTableCell(rows, 0, 1, "/tmp/scratch.db"));
     // A new row is the current one: Tab goes on to its own value, and Remove takes it.
     QTest::mouseClick(Child<QPushButton>(dialog, "add"), Qt::LeftButton);
     EXPECT_EQ(rows->currentRow(), 1);
     QTest::mouseClick(remove, Qt::LeftButton);
     EXPECT_EQ(rows->rowCount(), 1);
-    rows->setCurrentCell(0, 0);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                      rows->visualItemRect(rows->item(0, 0)).center());
     QTest::mouseClick(remove, Qt::LeftButton);
     EXPECT_EQ(rows->rowCount(), 0);
     EXPECT_FALSE(remove->isEnabled());
     QTest::mouseClick(Child<QPushButton>(dialog, "add"), Qt::LeftButton);
-    rows->item(0, 0)->setText("Database");
-    rows->item(0, 1)->setText("/tmp/scratch.db");
+    EXPECT_TRUE(RetypeTableCell(rows, 0, 0, "Database"));
+    EXPECT_TRUE(RetypeTableCell(rows, 0, 1, "/tmp/scratch.db"));
     EXPECT_TRUE(ClickButton(&dialog, "OK"));
     return QDialog::Accepted;
   });
@@ -129,7 +161,8 @@ TEST_F(TypeManagerTest, OdbcDataSourcesAreMadeChangedAndRemovedInTheirOwnFiles) 
   CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
     EXPECT_EQ(Child<QLineEdit>(dialog, "name")->text(), "scratch");
     EXPECT_EQ(Child<QTableWidget>(dialog, "keywords")->item(0, 1)->text(), "/tmp/scratch.db");
-    Child<QRadioButton>(dialog, "system")->setChecked(true);
+    ClickIndicator(Child<QRadioButton>(dialog, "system"));
+    EXPECT_TRUE(Child<QRadioButton>(dialog, "system")->isChecked());
     EXPECT_TRUE(ClickButton(&dialog, "OK"));
     return QDialog::Accepted;
   });
@@ -158,11 +191,14 @@ TEST_F(TypeManagerTest, OdbcDialogRefusesTextsThatWouldRewriteTheFileAndTakenNam
        {Case{"evil", "Database", "x\n[velmo_pg]\nDriver=x"}, Case{"evil", "Data=base", "x"},
         Case{"ev[il", "Database", "x"}, Case{OdbcTestEnvironment::kPostgresDsn, "Database", "x"}}) {
     COdbcDataSourceDlg fresh;  // a new data source, so a taken name is refused too
-    fresh.findChild<QLineEdit*>("name")->setText(bad.name);
-    fresh.findChild<QComboBox*>("driver")->setCurrentText("VelmoSQLite");
-    fresh.findChild<QPushButton*>("add")->click();
-    fresh.findChild<QTableWidget*>("keywords")->item(0, 0)->setText(bad.key);
-    fresh.findChild<QTableWidget*>("keywords")->item(0, 1)->setText(bad.value);
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    EXPECT_TRUE(RetypeNamedEdit(&fresh, "name", QString::fromUtf8(bad.name)));
+    EXPECT_TRUE(ChooseInCombo(fresh.findChild<QComboBox*>("driver"), "VelmoSQLite"));
+    EXPECT_TRUE(ClickNamedButton(&fresh, "add"));
+    auto* rows = fresh.findChild<QTableWidget*>("keywords");
+    EXPECT_TRUE(RetypeTableCell(rows, 0, 0, QString::fromUtf8(bad.key)));
+    EXPECT_TRUE(PasteIntoTableCell(rows, 0, 1, QString::fromUtf8(bad.value)));
     CScriptedUi::Get().QueueAnswer(Answer::kOk);
     EXPECT_TRUE(ClickButton(&fresh, "OK"));
     EXPECT_NE(fresh.result(), QDialog::Accepted) << bad.name << " " << bad.key;
@@ -176,8 +212,8 @@ TEST_F(TypeManagerTest, OracleDefinitionsAreRenamedWithoutLeavingTheOldName) {
   // The stand-in Oracle client is loaded here, so nothing is said about a missing one.
   CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
     EXPECT_EQ(Child<QLineEdit>(dialog, "name")->text(), "Untitled");
-    Child<QLineEdit>(dialog, "name")->setText("Ledger");
-    Child<QLineEdit>(dialog, "connectString")->setText("scott@orcl");
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "name", "Ledger"));
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "connectString", "scott@orcl"));
     EXPECT_TRUE(ClickButton(&dialog, "OK"));
     return QDialog::Accepted;
   });
@@ -190,7 +226,7 @@ TEST_F(TypeManagerTest, OracleDefinitionsAreRenamedWithoutLeavingTheOldName) {
   read.SetText(DSText::kUser, "scott");
   ASSERT_EQ(oracle->SaveDefinition("Ledger", read), Status::Ok);
   CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
-    Child<QLineEdit>(dialog, "name")->setText("Ledger 2");
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "name", "Ledger 2"));
     EXPECT_TRUE(ClickButton(&dialog, "OK"));
     return QDialog::Accepted;
   });

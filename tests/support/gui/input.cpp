@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTableWidget>
 #include <QTest>
 #include <QWidget>
 
@@ -139,6 +140,29 @@ void ClickListItem(QListWidget* list, int row, Qt::KeyboardModifiers modifiers) 
   list->scrollToItem(item);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
                     list->visualItemRect(item).center());
+}
+
+bool RetypeTableCell(QTableWidget* table, int row, int column, const QString& text) {
+  QTableWidgetItem* item = table->item(row, column);
+  if (item == nullptr) return false;
+  table->scrollToItem(item);
+  // A cell that is being edited already (as a row just added) is typed into as it stands.
+  const QModelIndex index = table->model()->index(row, column);
+  if (table->indexWidget(index) == nullptr) {
+    DoubleClick(table->viewport(), table->visualItemRect(item).center());
+  }
+  auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(index));
+  if (editor == nullptr) return false;
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  TypeText(editor, text);
+  QTest::keyClick(editor, Qt::Key_Return);
+  // The editor hands its text to the cell once the key has been handled.
+  return QTest::qWaitFor(
+      [&] {
+        QTableWidgetItem* now = table->item(row, column);
+        return now != nullptr && now->text() == text;
+      },
+      1000);
 }
 
 void ClickIndicator(QAbstractButton* button) {

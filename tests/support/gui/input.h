@@ -7,6 +7,7 @@
 class QAbstractButton;
 class QComboBox;
 class QListWidget;
+class QTableWidget;
 class QWidget;
 
 namespace velmo::test {
@@ -52,6 +53,11 @@ bool ChooseComboItem(QComboBox* box, int index);
 
 // Clicks an item of a list with the mouse (with Ctrl, say, to add it to the selection).
 void ClickListItem(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Replaces the text of a table cell as the user does: double-clicks the cell to edit it (unless
+// it is being edited already), selects all with Ctrl+A, types the text and presses Enter. Whether
+// the cell's item now shows the text.
+bool RetypeTableCell(QTableWidget* table, int row, int column, const QString& text);
 
 // Clicks a check box or radio button on its indicator, where a click always reaches it.
 void ClickIndicator(QAbstractButton* button);

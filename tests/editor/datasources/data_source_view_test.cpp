@@ -264,7 +264,7 @@ TEST_F(DataSourceViewTest, AWrongPasswordAMissingDriverAndAStoppedServerSaySoAnd
   CScriptedUi::Get().Reset();
   CScriptedUi::Get().QueueAnswer(Answer::kOk);
   Select(pg);
-  view->OnDataSourceCommand(Command::kDataSourceSelectTables);
+  EXPECT_TRUE(Run(Command::kDataSourceSelectTables));
   ASSERT_EQ(CScriptedUi::Get().Messages().size(), 1u);
   EXPECT_TRUE(CScriptedUi::Get().Messages()[0].text.contains("password authentication failed"));
   EXPECT_TRUE(Labels(pg).contains("view_probe"));
@@ -275,9 +275,10 @@ TEST_F(DataSourceViewTest, ARememberedLoginIsStoredEncipheredAndUsedWithoutAskin
   ASSERT_NE(pg, nullptr);
   ASSERT_TRUE(view->NodeInfo(pg)->LoginPrompt());
   CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
-    dialog.findChildren<QLineEdit*>()[0]->setText(OdbcTestEnvironment::kPostgresUser);
-    dialog.findChildren<QLineEdit*>()[1]->setText(OdbcTestEnvironment::kPostgresPassword);
-    dialog.findChild<QCheckBox*>()->setChecked(true);
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "user", OdbcTestEnvironment::kPostgresUser));
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "password", OdbcTestEnvironment::kPostgresPassword));
+    ClickIndicator(dialog.findChild<QCheckBox*>("remember"));
+    EXPECT_TRUE(dialog.findChild<QCheckBox*>("remember")->isChecked());
     EXPECT_TRUE(ClickButton(&dialog, "OK"));
     return dialog.result();
   });
@@ -321,7 +322,7 @@ TEST_F(DataSourceViewTest, DeleteRemovesTheNodesOwnDefinitionEvenWithParentheses
   Select(old);
   ASSERT_TRUE(view->IsCommandEnabled(Command::kDataSourceDelete));
   CScriptedUi::Get().QueueAnswer(Answer::kNo);
-  view->OnDataSourceCommand(Command::kDataSourceDelete);
+  EXPECT_TRUE(Run(Command::kDataSourceDelete));
   EXPECT_NE(Node("Sales (old)", kOracleSource), nullptr);
   EXPECT_EQ(CScriptedUi::Get().Messages().back().text,
             QStringLiteral("Are you sure you want to remove the Sales (old) data source?\n"));
@@ -329,7 +330,7 @@ TEST_F(DataSourceViewTest, DeleteRemovesTheNodesOwnDefinitionEvenWithParentheses
   EXPECT_EQ(CScriptedUi::Get().Messages().back().default_answer, Answer::kNo);
 
   CScriptedUi::Get().QueueAnswer(Answer::kYes);
-  view->OnDataSourceCommand(Command::kDataSourceDelete);
+  EXPECT_TRUE(Run(Command::kDataSourceDelete));
   EXPECT_EQ(Node("Sales (old)", kOracleSource), nullptr);
   CDSPref read;
   EXPECT_NE(oracle->ReadDefinition("Sales (old)", &read), Status::Ok);
@@ -355,27 +356,27 @@ TEST_F(DataSourceViewTest, EditDeleteIsGreyedInTheTreeWhereOnlyTheDataSourceMenu
 TEST_F(DataSourceViewTest, NewAndModifyFollowTheDataSourceFileAndARenameReplacesTheNode) {
   Select(view->topLevelItem(0));
   CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
-    dialog.findChild<QComboBox*>("driver")->setCurrentText("VelmoSQLite");
-    dialog.findChild<QLineEdit*>("name")->setText("fresh");
-    dialog.findChild<QPushButton*>("add")->click();
+    EXPECT_TRUE(ChooseInCombo(dialog.findChild<QComboBox*>("driver"), "VelmoSQLite"));
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "name", "fresh"));
+    EXPECT_TRUE(ClickNamedButton(&dialog, "add"));
     auto* rows = dialog.findChild<QTableWidget*>("keywords");
-    rows->item(0, 0)->setText("Database");
-    rows->item(0, 1)->setText("/tmp/fresh.db");
+    EXPECT_TRUE(RetypeTableCell(rows, 0, 0, "Database"));
+    EXPECT_TRUE(RetypeTableCell(rows, 0, 1, "/tmp/fresh.db"));
     EXPECT_TRUE(ClickButton(&dialog, "OK"));
     return QDialog::Accepted;
   });
-  view->OnDataSourceCommand(Command::kDataSourceNewOdbc);
+  EXPECT_TRUE(Run(Command::kDataSourceNewOdbc));
   QTreeWidgetItem* fresh = Node("fresh");
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(fresh->parent(), view->topLevelItem(0));
 
   Select(fresh);
   CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
-    dialog.findChild<QLineEdit*>("name")->setText("renamed");
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "name", "renamed"));
     EXPECT_TRUE(ClickButton(&dialog, "OK"));
     return QDialog::Accepted;
   });
-  view->OnDataSourceCommand(Command::kDataSourceModify);
+  EXPECT_TRUE(Run(Command::kDataSourceModify));
   EXPECT_EQ(Node("fresh"), nullptr);
   EXPECT_NE(Node("renamed"), nullptr);
   const std::string ini = ReadFile(OdbcTestEnvironment::Get().Folder() / "odbc-user.ini");
@@ -388,7 +389,7 @@ TEST_F(DataSourceViewTest, NewAndModifyFollowTheDataSourceFileAndARenameReplaces
     EXPECT_TRUE(ClickButton(&dialog, "Cancel"));
     return QDialog::Rejected;
   });
-  view->OnDataSourceCommand(Command::kDataSourceModify);
+  EXPECT_TRUE(Run(Command::kDataSourceModify));
   EXPECT_NE(Node("renamed"), nullptr);
   ASSERT_TRUE(COdbcInstaller::Remove("renamed", false));
 }
@@ -412,7 +413,7 @@ TEST_F(DataSourceViewTest, ALoginTypedIntoThePagesIsStoredBeforeTheDefinitionIsD
   ASSERT_TRUE(login->IsDirty());
 
   CScriptedUi::Get().QueueAnswer(Answer::kYes);
-  view->OnDataSourceCommand(Command::kDataSourceDelete);
+  EXPECT_TRUE(Run(Command::kDataSourceDelete));
   EXPECT_EQ(Node("Ledger", kOracleSource), nullptr);
   EXPECT_EQ(login->DataSource(), nullptr);
   // The page's commit came first, so the definition does not come back.
@@ -427,7 +428,7 @@ TEST_F(DataSourceViewTest, DeletingAnOdbcDataSourceRemovesItFromItsFileOrSaysWhy
   view->LoadDataSources();
   Select(Node("scratch"));
   CScriptedUi::Get().QueueAnswer(Answer::kYes);
-  view->OnDataSourceCommand(Command::kDataSourceDelete);
+  EXPECT_TRUE(Run(Command::kDataSourceDelete));
   EXPECT_EQ(Node("scratch"), nullptr);
   const std::string ini = ReadFile(OdbcTestEnvironment::Get().Folder() / "odbc-user.ini");
   EXPECT_EQ(ini.find("[scratch]"), std::string::npos);
@@ -438,7 +439,7 @@ TEST_F(DataSourceViewTest, DeletingAnOdbcDataSourceRemovesItFromItsFileOrSaysWhy
   Select(Node("gone"));
   CScriptedUi::Get().QueueAnswer(Answer::kYes);
   CScriptedUi::Get().QueueAnswer(Answer::kOk);
-  view->OnDataSourceCommand(Command::kDataSourceDelete);
+  EXPECT_TRUE(Run(Command::kDataSourceDelete));
   EXPECT_NE(Node("gone"), nullptr);
   EXPECT_EQ(CScriptedUi::Get().Messages().back().icon, MessageIcon::kError);
 }
@@ -479,7 +480,7 @@ TEST_F(DataSourceViewTest, PrimaryKeyColumnTogglesAndFollowsTheSelection) {
   Select(note);
   EXPECT_TRUE(view->IsCommandEnabled(Command::kDataSourcePrimaryKey));
   EXPECT_FALSE(view->IsCommandChecked(Command::kDataSourcePrimaryKey));
-  view->OnDataSourceCommand(Command::kDataSourcePrimaryKey);
+  EXPECT_TRUE(Run(Command::kDataSourcePrimaryKey));
   EXPECT_TRUE(view->IsCommandChecked(Command::kDataSourcePrimaryKey));
   // Properties from the context menu: the tree runs the entry's command itself.
   Frame().ShowPropertiesBar(false);

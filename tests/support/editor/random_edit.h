@@ -98,7 +98,7 @@ uint32_t RandomEditSeed();
 // Runs the random edit on the action of the application file, which must be open in its actions
 // window and saved nowhere yet (document follows the file as it is closed and opened again); the
 // run has VELMO_RANDOM_EDIT_STEPS steps, or default_steps. Files go to folder. Failures are
-// reported as test failures, and so is an operation of the spec never reached in a run of
+// reported as test failures, and so is an operation that `spec` names but never reached in a run of
 // default_steps or more. Returns how often each operation was reached.
 std::map<Op, int> RunRandomEdit(CAdminApplication& app, CWinQueryDocument*& document,
                                 CActionItem* item, const RandomEditSpec& spec, int default_steps,

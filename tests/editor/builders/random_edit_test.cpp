@@ -12,6 +12,7 @@
 #include "editor/builders/search_builder_window.h"
 #include "editor/datasources/data_source_view.h"
 #include "editor/shell/editor_parts.h"
+#include "tests/editor/builders/builder_window_fixture.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/odbc_test_env.h"
 
@@ -53,32 +54,13 @@ const std::vector<BuilderCase>& Cases() {
   return cases;
 }
 
-// The whole editor with the builders' templates and one new application file holding a new
-// builder group; the test database's tables are shown in the data-source tree.
-class RandomBuilderEditTest : public EditorTest, public testing::WithParamInterface<BuilderCase> {
+// The builders' window fixture with one new application file; the test database's tables are
+// shown in the data-source tree.
+class RandomBuilderEditTest : public BuilderWindowTest,
+                              public testing::WithParamInterface<BuilderCase> {
  protected:
-  void SetUp() override {
-    // Every window is made as the product makes it, with the hooks main() installs.
-    RegisterEditorParts();
-    (void)OdbcTestEnvironment::Get();
-    EditorTest::SetUp();
-    ASSERT_TRUE(dir_.isValid());
-    ASSERT_TRUE(Run(Command::kFileNew));
-    document_ = qobject_cast<CWinQueryDocument*>(
-        App().Template(TemplateId::kApplicationFile)->Documents().front());
-    ASSERT_NE(document_, nullptr);
-    App().SetCurrentQueryDocument(document_);
-    Frame().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
-  }
-  void TearDown() override {
-    if (document_ != nullptr) document_->SetModifiedFlag(false);
-    EditorTest::TearDown();
-    CAdminApplication::ClearTemplateFactories();
-  }
-
   // The SQLite test database made anew with two tables, its node connected and shown.
-  QTreeWidgetItem* ShowTables() {
+  QTreeWidgetItem* ShowTwoTables() {
     OdbcTestEnvironment& environment = OdbcTestEnvironment::Get();
     std::filesystem::remove(environment.SqliteFile());
     for (const char* sql : {"CREATE TABLE orders (id INTEGER PRIMARY KEY, total INTEGER)",
@@ -100,9 +82,6 @@ class RandomBuilderEditTest : public EditorTest, public testing::WithParamInterf
     if (node != nullptr) node->setExpanded(true);
     return node;
   }
-
-  QTemporaryDir dir_;
-  CWinQueryDocument* document_ = nullptr;
 };
 
 TEST_P(RandomBuilderEditTest, TheWindowShowsWhatWasStoredAndTheFileReloadsToTheSameGroup) {
@@ -110,7 +89,7 @@ TEST_P(RandomBuilderEditTest, TheWindowShowsWhatWasStoredAndTheFileReloadsToTheS
   if (c.known_fault != nullptr && qEnvironmentVariableIsEmpty("VELMO_RANDOM_EDIT_KNOWN_FAULTS")) {
     GTEST_SKIP() << c.name << " has a known fault: " << c.known_fault;
   }
-  ASSERT_NE(ShowTables(), nullptr);
+  ASSERT_NE(ShowTwoTables(), nullptr);
   CActionItem* root = document_->Tree().Root();
   CActionItem* item = document_->Tree().InsertNew(c.kind, FindActionKind(c.kind)->name, root, 0);
   document_->SetModifiedFlag(false);

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "editor/actions/dml_editors.h"
+#include "model/actions/search_specification.h"
+#include "tests/editor/actions/action_editor_fixture.h"
+#include "tests/support/gui/scripted_ui.h"
+
+namespace velmo::test {
+namespace {
+
+// The controls as the action editors use them: each case a fault that a case written from the
+// controls' rules found in a real editor window.
+class ControlCasesTest : public ActionEditorTest {
+ protected:
+  // A Delete action on orders with the criteria price, note and id, open in its editor.
+  CDeleteActionWindow* OpenDelete(CActionItem** item_out) {
+    CActionItem* item = Add(kActionDelete);
+    auto* spec = static_cast<TSearchSpecification*>(item->Specification());
+    std::vector<CText> tables(1);
+    tables.front() = CText("orders");
+    spec->SetTables(&tables);
+    CCriteriaArray criteria;
+    for (const char* column : {"price", "note", "id"}) {
+      TCriteriaRecord record;
+      record.conjunction = criteria.empty() ? "" : "and ";
+      record.op = "iseq";
+      record.column = column;
+      record.table = "orders";
+      record.value = "1";
+      record.includeEmpty = "true";
+      record.quote = "false";
+      criteria.push_back(record);
+    }
+    spec->SetCriteria(&criteria);
+    *item_out = item;
+    auto* editor = Open<CDeleteActionWindow>(TemplateId::kDelete, item);
+    Frame().activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    return editor;
+  }
+  static void ClickCell(CGridListCtrl* grid, int row, int column,
+                        Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers,
+                      grid->visualRect(grid->model()->index(row, column)).center());
+  }
+  static std::vector<std::string> StoredColumns(const CActionItem* item) {
+    std::vector<std::string> columns;
+    const auto* spec = static_cast<const TSearchSpecification*>(item->Specification());
+    for (const TCriteriaRecord& record : *spec->GetCriteriaArray())
+      columns.emplace_back(record.column.View());
+    return columns;
+  }
+};
+
+// Fault: Ctrl+Delete in a grid did nothing; it deletes the selected rows without the question.
+TEST_F(ControlCasesTest, DeleteKeyInTheCriteriaGridAsksUnlessCtrlIsHeld) {
+  struct Case {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+    std::optional<Answer> answer;  // to the question, when one is asked
+    std::vector<std::string> stored;
+  } const cases[] = {
+      {"Delete, No", Qt::NoModifier, Answer::kNo, {"price", "note", "id"}},
+      {"Delete, Yes", Qt::NoModifier, Answer::kYes, {"price"}},
+      {"Ctrl+Delete", Qt::ControlModifier, std::nullopt, {"price"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CScriptedUi::Get().Reset();
+    CActionItem* item = nullptr;
+    CDeleteActionWindow* editor = OpenDelete(&item);
+    ASSERT_NE(editor, nullptr);
+    document_->SetModifiedFlag(false);
+    CCriteriaGridListCtrl* grid = editor->CriteriaGrid();
+    ClickCell(grid, 1, 1);
+    ClickCell(grid, 2, 1, Qt::ControlModifier);
+    if (c.answer) CScriptedUi::Get().QueueAnswer(*c.answer);
+    QTest::keyClick(grid, Qt::Key_Delete, c.modifiers);
+    EXPECT_EQ(CScriptedUi::Get().Messages().size(), c.answer ? 1u : 0u);
+    EXPECT_EQ(document_->IsModified(), c.stored.size() == 1);
+    CloseEditor(editor);
+    EXPECT_EQ(StoredColumns(item), c.stored);
+  }
+}
+
+}  // namespace
+}  // namespace velmo::test

@@ -4,6 +4,9 @@
 #include <QTest>
 
 #include "editor/actions/dml_editors.h"
+#include "editor/actions/search_editor.h"
+#include "editor/actions/search_list_boxes.h"
+#include "editor/actions/search_select_page.h"
 #include "model/actions/search_specification.h"
 #include "tests/editor/actions/action_editor_fixture.h"
 #include "tests/support/gui/scripted_ui.h"
@@ -84,6 +87,35 @@ TEST_F(ControlCasesTest, DeleteKeyInTheCriteriaGridAsksUnlessCtrlIsHeld) {
     CloseEditor(editor);
     EXPECT_EQ(StoredColumns(item), c.stored);
   }
+}
+
+// The same fault in the drag lists: Ctrl+Delete in the Search editor's column list did nothing.
+TEST_F(ControlCasesTest, CtrlDeleteInTheSearchColumnListDeletesWithoutAsking) {
+  CActionItem* item = Add(kActionSearch);
+  auto* spec = static_cast<TSearchSpecification*>(item->Specification());
+  CSearchColumnArray select(3);
+  const char* names[] = {"id", "price", "note"};
+  for (size_t i = 0; i < select.size(); ++i) {
+    select[i].column = names[i];
+    select[i].table = "orders";
+  }
+  spec->SetSelectColumns(&select);
+  auto* editor = Open<CSearchActionWindow>(TemplateId::kSearch, item);
+  ASSERT_NE(editor, nullptr);
+  Frame().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+  CScriptedUi::Get().Reset();
+  QListWidget* list = editor->Sheet()->GetSelectionPage()->ColumnList();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(1)).center());
+  ASSERT_TRUE(list->hasFocus());
+  QTest::keyClick(list, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_TRUE(CScriptedUi::Get().Messages().empty());
+  CloseEditor(editor);
+  std::vector<std::string> stored;
+  for (const auto& column : *spec->GetSelectColumnArray())
+    stored.emplace_back(column.column.View());
+  EXPECT_EQ(stored, (std::vector<std::string>{"id", "note"}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
 
 #include "editor/actions/dml_editors.h"
@@ -14,8 +16,8 @@
 namespace velmo::test {
 namespace {
 
-// The controls as the action editors use them: each case a fault that a case written from the
-// controls' rules found in a real editor window.
+// The controls and their messages as the action editors use them: each case a fault that a case
+// written from the controls' rules found in a real editor window.
 class ControlCasesTest : public ActionEditorTest {
  protected:
   // A Delete action on orders with the criteria price, note and id, open in its editor.
@@ -116,6 +118,34 @@ TEST_F(ControlCasesTest, CtrlDeleteInTheSearchColumnListDeletesWithoutAsking) {
   for (const auto& column : *spec->GetSelectColumnArray())
     stored.emplace_back(column.column.View());
   EXPECT_EQ(stored, (std::vector<std::string>{"id", "note"}));
+}
+
+// Fault: Show Group Criteria on a maximised Search editor left the frame as it was; the frame is
+// restored and then grows by the group criteria's room, and shrinks by it again on Hide.
+TEST_F(ControlCasesTest, GroupCriteriaRestoreAMaximisedSearchEditorAndGrowIt) {
+  CActionItem* item = Add(kActionSearch);
+  auto* editor = Open<CSearchActionWindow>(TemplateId::kSearch, item);
+  ASSERT_NE(editor, nullptr);
+  CSelectionPage* page = editor->Sheet()->GetSelectionPage();
+  ASSERT_TRUE(ChooseComboItem(page->SelectTypeCombo(), static_cast<int>(SelectType::kGroups)));
+  QPushButton* toggle = nullptr;
+  for (auto* button : page->findChildren<QPushButton*>()) {
+    if (button->text().contains(QStringLiteral("Group Criteria"))) toggle = button;
+  }
+  ASSERT_NE(toggle, nullptr);
+  auto* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+  ASSERT_NE(frame, nullptr);
+  const int normal = frame->height();
+  frame->showMaximized();
+  QApplication::processEvents();
+  QTest::mouseClick(toggle, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_FALSE(frame->isMaximized());
+  EXPECT_EQ(frame->height(), normal + 89);
+  QTest::mouseClick(toggle, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(frame->height(), normal);
+  CloseEditor(editor);
 }
 
 }  // namespace

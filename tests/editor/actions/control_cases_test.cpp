@@ -9,8 +9,11 @@
 #include "editor/actions/search_editor.h"
 #include "editor/actions/search_list_boxes.h"
 #include "editor/actions/search_select_page.h"
+#include "editor/appfile/action_tree_ctrl.h"
+#include "editor/appfile/actions_window.h"
 #include "model/actions/search_specification.h"
 #include "tests/editor/actions/action_editor_fixture.h"
+#include "tests/editor/controls/control_fixture.h"
 #include "tests/support/gui/scripted_ui.h"
 
 namespace velmo::test {
@@ -146,6 +149,26 @@ TEST_F(ControlCasesTest, GroupCriteriaRestoreAMaximisedSearchEditorAndGrowIt) {
   QApplication::processEvents();
   EXPECT_EQ(frame->height(), normal);
   CloseEditor(editor);
+}
+
+// Fault: the action tree's label editor offered Insert Meta Tag in its menu; a tag is no name.
+TEST_F(ControlCasesTest, TheActionTreesLabelEditorOffersNoMetaTag) {
+  CActionItem* item = Add(kActionScript);
+  auto* actions = qobject_cast<CActionsWindow*>(document_->FirstView());
+  ASSERT_NE(actions, nullptr);
+  CActionTreeCtrl* tree = actions->Tree();
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                    tree->visualItemRect(tree->RowOf(item)).center());
+  ASSERT_TRUE(Run(Command::kEditRename));
+  CHitsEditor* editor = tree->LabelEditor();
+  ASSERT_TRUE(editor->IsOpen());
+  std::vector<Command> offered;
+  for (const MenuEntry& entry : RunContextMenu(editor, QPoint(5, 5), Command::kNone))
+    offered.push_back(entry.id);
+  EXPECT_EQ(offered, (std::vector<Command>{Command::kEditUndo, Command::kEditCut,
+                                           Command::kEditCopy, Command::kEditPaste,
+                                           Command::kEditDelete, Command::kEditSelectAll}));
+  QTest::keyClick(editor, Qt::Key_Escape);
 }
 
 }  // namespace

@@ -79,6 +79,9 @@ CGridListCtrl::CGridListCtrl(QWidget* parent)
       edit_(new CHitsEditor(viewport())) {
   setItemDelegate(new GridDelegate(this));
   setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // A column that changes its width moves the open editor with its cell, and gives it the width.
+  connect(header(), &QHeaderView::sectionResized, this,
+          [this] { PostMessage(this, {Msg::kRepositionCellEditor}); });
   edit_->installEventFilter(this);
   combo_->installEventFilter(this);
   combo_->lineEdit()->installEventFilter(this);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QTest>
 #include <functional>
 
@@ -158,6 +159,30 @@ TEST_F(GridTest, EditorGrowsWithItsTextButStopsAtTheGridsEdge) {
   QTest::keyClicks(&editor, QString(80, 'w'));
   EXPECT_GT(editor.width(), start);
   EXPECT_LE(editor.geometry().right(), w.grid->viewport()->width() + 4);
+}
+
+// Fault: widening the edited cell's column by its header divider left the editor at its old
+// width; widening a column before it moved the editor only when the grid scrolled.
+TEST_F(GridTest, TheOpenEditorFollowsItsColumnWhenAHeaderDividerIsDragged) {
+  GridWindow w({0, 0}, {{"id", "1"}});
+  w.grid->setColumnWidth(0, 80);
+  w.grid->setColumnWidth(1, 90);
+  ClickToEdit(w, 0, 1);
+  CHitsEditor& editor = w.grid->TextEditor();
+  ASSERT_TRUE(editor.IsOpen());
+  QHeaderView* header = w.grid->header();
+  for (int column : {1, 0}) {
+    SCOPED_TRACE(column);
+    int divider = header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
+    int y = header->height() / 2;
+    DragWithMouse(header->viewport(), QPoint(divider, y), header->viewport(),
+                  QPoint(divider + 40, y), 4);
+    QTest::qWait(20);
+    QRect cell = w.grid->visualRect(w.grid->model()->index(0, 1));
+    EXPECT_TRUE(editor.IsOpen());
+    EXPECT_EQ(editor.x(), cell.x());
+    EXPECT_GE(editor.width(), cell.width());
+  }
 }
 
 TEST_F(GridTest, DraggingRowsOntoASelectedRowMovesTheBlockWithItsObjects) {

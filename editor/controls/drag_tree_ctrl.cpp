@@ -353,6 +353,13 @@ void CTreeCtrlEx::DeselectBelow(QTreeWidgetItem* item) {
 void CTreeCtrlEx::mousePressEvent(QMouseEvent* event) {
   QPoint point = event->position().toPoint();
   QTreeWidgetItem* item = itemAt(point);
+  if (event->button() == Qt::RightButton && item != nullptr) {
+    // The context menu stands for the selection: an item right-clicked while at most one is
+    // selected becomes the caret, and so the selected item; with several selected nothing moves.
+    setFocus(Qt::MouseFocusReason);
+    if (GetSelectedCount() < 2) SelectItemByClick(item, Qt::NoModifier);
+    return;
+  }
   if (item == nullptr || event->button() != Qt::LeftButton) {
     QTreeWidget::mousePressEvent(event);
     return;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "editor/actions/search_select_page.h"
 #include "editor/appfile/action_tree_ctrl.h"
 #include "editor/appfile/actions_window.h"
+#include "editor/shell/variables_window.h"
 #include "model/actions/search_specification.h"
 #include "tests/editor/actions/action_editor_fixture.h"
 #include "tests/editor/controls/control_fixture.h"
@@ -169,6 +171,48 @@ TEST_F(ControlCasesTest, TheActionTreesLabelEditorOffersNoMetaTag) {
                                            Command::kEditCopy, Command::kEditPaste,
                                            Command::kEditDelete, Command::kEditSelectAll}));
   QTest::keyClick(editor, Qt::Key_Escape);
+}
+
+// Insert Meta Tag... from the grid's menu runs the application's dialog: the tag built goes in as a
+// row before the selected one; a cancelled dialog adds nothing and changes nothing.
+TEST_F(ControlCasesTest, InsertMetaTagInTheCriteriaGridRunsTheDialog) {
+  struct Case {
+    const char* name;
+    bool insert;
+    std::vector<std::string> stored;
+  } const cases[] = {
+      {"Insert", true, {"price", "<@ARG p>", "note", "id"}},
+      {"Cancel", false, {"price", "note", "id"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CActionItem* item = nullptr;
+    CDeleteActionWindow* editor = OpenDelete(&item);
+    ASSERT_NE(editor, nullptr);
+    document_->SetModifiedFlag(false);
+    CCriteriaGridListCtrl* grid = editor->CriteriaGrid();
+    ClickCell(grid, 1, 1);
+    CScriptedUi::Get().QueueDialog([&c](QDialog& dialog) {
+      auto* meta = dynamic_cast<CVariablesWindow*>(&dialog);
+      EXPECT_NE(meta, nullptr);
+      if (meta == nullptr || !c.insert) return int(QDialog::Rejected);
+      // The first category builds an argument tag from the name typed.
+      for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+        if (edit->isVisible()) {
+          QTest::keyClicks(edit, "p");
+          break;
+        }
+      }
+      QTest::mouseClick(meta->InsertButton(), Qt::LeftButton);
+      return dialog.result();
+    });
+    QPoint cell = grid->visualRect(grid->model()->index(1, 1)).center();
+    RunContextMenu(grid->viewport(), cell, Command::kEditInsertMetaTag);
+    EXPECT_TRUE(CScriptedUi::Get().Done());
+    EXPECT_EQ(document_->IsModified(), c.insert);
+    CloseEditor(editor);
+    EXPECT_EQ(StoredColumns(item), c.stored);
+  }
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <QTest>
 
 #include "editor/actions/dml_editors.h"
+#include "editor/actions/grids/column_grids.h"
 #include "editor/actions/search_editor.h"
 #include "editor/actions/search_list_boxes.h"
 #include "editor/actions/search_select_page.h"
 #include "editor/appfile/action_tree_ctrl.h"
 #include "editor/appfile/actions_window.h"
+#include "editor/controls/custom_column_dialog.h"
 #include "editor/shell/variables_window.h"
 #include "model/actions/search_specification.h"
 #include "tests/editor/actions/action_editor_fixture.h"
@@ -213,6 +215,47 @@ TEST_F(ControlCasesTest, InsertMetaTagInTheCriteriaGridRunsTheDialog) {
     CloseEditor(editor);
     EXPECT_EQ(StoredColumns(item), c.stored);
   }
+}
+
+// Fault: a custom column renamed with a double click in the Search editor's summary grid kept its
+// old name in the order-by list, so the query ordered by a column it no longer selected.
+TEST_F(ControlCasesTest, ACustomColumnRenamedInTheSummaryGridIsRenamedInTheOrderList) {
+  CActionItem* item = Add(kActionSearch);
+  auto* spec = static_cast<TSearchSpecification*>(item->Specification());
+  CSearchColumnArray select(2);
+  select[0].column = "price*2";
+  select[1].column = "id";
+  select[1].table = "orders";
+  spec->SetSelectColumns(&select);
+  COrderInfoArray order(1);
+  order[0].column = "price*2";
+  order[0].ascending = "true";
+  spec->SetOrderBy(&order);
+  auto* editor = Open<CSearchActionWindow>(TemplateId::kSearch, item);
+  ASSERT_NE(editor, nullptr);
+  Frame().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+  CSelectionPage* page = editor->Sheet()->GetSelectionPage();
+  ASSERT_TRUE(ChooseComboItem(page->SelectTypeCombo(), static_cast<int>(SelectType::kGroups)));
+  CSelSumColumnListCtrl* grid = page->SummaryGrid();
+  ASSERT_EQ(grid->RowText(0, 1), "price*2");
+  QPoint cell = grid->visualRect(grid->model()->index(0, 1)).center();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    auto* custom = dynamic_cast<CCustomColumnTextDlg*>(&dialog);
+    EXPECT_NE(custom, nullptr);
+    if (custom == nullptr) return int(QDialog::Rejected);
+    QTest::keyClick(custom->Edit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(custom->Edit(), "price*3");
+    return int(QDialog::Accepted);
+  });
+  DoubleClick(grid->viewport(), cell);
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+  CloseEditor(editor);
+  ASSERT_EQ(spec->OrderBy().size(), 1u);
+  EXPECT_EQ(std::string(spec->OrderBy()[0].column.View()), "price*3");
+  EXPECT_EQ(std::string((*spec->GetSelectColumnArray())[0].column.View()), "MAX(price*3)");
 }
 
 }  // namespace

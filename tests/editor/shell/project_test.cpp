@@ -326,7 +326,7 @@ TEST_F(ProjectTest, CancelKeepsTheProjectOpenAndFailuresAreShown) {
   EXPECT_FALSE(Frame().OnClose());
   EXPECT_TRUE(Project().IsOpen());
 
-  // A project that cannot be opened says so and stays out of the recent files.
+  // A project that cannot be opened says so and stays in the recent files, to be tried again.
   test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
   test::CScriptedUi::Get().Reset();
   test::CScriptedUi::Get().QueueAnswer(Answer::kYes);  // save the modified project first
@@ -335,7 +335,7 @@ TEST_F(ProjectTest, CancelKeepsTheProjectOpenAndFailuresAreShown) {
   EXPECT_FALSE(Project().IsOpen());
   ASSERT_EQ(test::CScriptedUi::Get().Messages().size(), 2u);
   EXPECT_TRUE(test::CScriptedUi::Get().Messages()[1].text.contains(QStringLiteral("missing.vep")));
-  EXPECT_FALSE(App().RecentFiles().contains(Q(root_ / "missing.vep")));
+  EXPECT_TRUE(App().RecentFiles().contains(Q(root_ / "missing.vep")));
   EXPECT_NE(ReadBytes(root_ / "p.vep").find("SOURCE=:a.vaf"), std::string::npos);
 }
 

@@ -3,11 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
 
+#include "editor/appfile/action_tree_ctrl.h"
+#include "editor/appfile/actions_palette.h"
+#include "editor/appfile/actions_window.h"
+#include "editor/appfile/win_query_document.h"
+#include "editor/common/ds_pref.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/common/file_property_pages.h"
 #include "editor/framework/document.h"
 #include "editor/framework/view.h"
@@ -15,8 +24,10 @@
 #include "editor/shell/main_frame.h"
 #include "editor/shell/project_file.h"
 #include "editor/shell/project_view.h"
+#include "editor/shell/property_dlg.h"
 #include "editor/shell/snippet_view.h"
 #include "editor/shell/workspace_wnd.h"
+#include "model/actions/source_specification.h"
 #include "tests/editor/shell/file_bytes.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/scripted_ui.h"
@@ -285,6 +296,43 @@ TEST(ProjectFileCasesTest, ColonsPartFoldersOnlyWhereNoBackslashDoes) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FromStoredPath("/web/shop/shop.vep", c.stored), c.path) << c.stored;
+  }
+}
+
+// Cases of the project tree, the snippet tree and the Properties bar's pages, run against the
+// windows as the editor opens them.
+
+// A project that cannot be opened or made is reported as what happened, and no project is open.
+// The path that failed to open stays in the recent files, to be tried again.
+TEST_F(ProjectCasesTest, AProjectThatCannotBeOpenedOrMadeIsReportedAsSuch) {
+  struct Case {
+    bool create;
+    const char* file;
+    const char* message;
+  };
+  const Case cases[] = {
+      {false, "gone.vep", "gone.vep could not be opened"},
+      {true, "no-folder/new.vep", "new.vep could not be created."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    QString path = Q(root_ / c.file);
+    auto& ui = test::CScriptedUi::Get();
+    ui.Reset();
+    if (c.create) {
+      ui.QueueSaveFile(path);
+    } else {
+      ui.QueueOpenFiles({path});
+    }
+    ui.QueueAnswer(Answer::kOk);
+    EXPECT_TRUE(Run(c.create ? Command::kFileNewProject : Command::kFileOpenProject));
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_TRUE(ui.Messages()[0].text.contains(QString::fromLatin1(c.message)))
+        << ui.Messages()[0].text.toStdString();
+    EXPECT_EQ(ui.Messages()[0].icon, MessageIcon::kError);
+    EXPECT_FALSE(Project().IsOpen());
+    EXPECT_FALSE(Frame().WorkspaceBar()->HasTab(CWorkspaceWnd::Tree::kProject));
+    EXPECT_EQ(App().RecentFiles().contains(path), !c.create);
   }
 }
 

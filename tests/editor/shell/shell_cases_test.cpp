@@ -336,5 +336,36 @@ TEST_F(ProjectCasesTest, AProjectThatCannotBeOpenedOrMadeIsReportedAsSuch) {
   }
 }
 
+// New Folder starts the new folder's label edit and leaves the selection where it was: from a
+// snippet of My Snippets, twice, it makes Untitled and then Untitled1 beside it.
+TEST_F(SnippetCasesTest, NewFolderTwiceMakesTwoFoldersSideBySide) {
+  test::WriteBytes(fs::path(Tree().MySnippetsPath()) / "a.txt", "A");
+  Restart();
+  Frame().show();
+  Frame().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+  Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+  Frame().WorkspaceBar()->ActivateTab(CWorkspaceWnd::Tree::kSnippets);
+  CSnippetItem* mine = Tree().MySnippetsFolder();
+  ASSERT_EQ(mine->childCount(), 1);
+  QTreeWidgetItem* a = mine->child(0);
+  mine->setExpanded(true);
+  QTest::mouseClick(Tree().viewport(), Qt::LeftButton, {}, Tree().visualItemRect(a).center());
+  ASSERT_TRUE(a->isSelected());
+  const char* expected[] = {"Untitled", "Untitled1"};
+  for (const char* name : expected) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(Run(Command::kEditNewSnippetFolder));
+    auto* label = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QString::fromLatin1(name));
+    QTest::keyClick(label, Qt::Key_Return);
+    QTest::qWait(20);  // the edit ends once its editor has gone
+    EXPECT_TRUE(fs::is_directory(fs::path(Tree().MySnippetsPath()) / name));
+    EXPECT_TRUE(a->isSelected());
+  }
+  EXPECT_EQ(Tree().SelectedItems(), std::vector<CSnippetItem*>{static_cast<CSnippetItem*>(a)});
+}
+
 }  // namespace
 }  // namespace velmo

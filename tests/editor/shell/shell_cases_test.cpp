@@ -367,5 +367,102 @@ TEST_F(SnippetCasesTest, NewFolderTwiceMakesTwoFoldersSideBySide) {
   EXPECT_EQ(Tree().SelectedItems(), std::vector<CSnippetItem*>{static_cast<CSnippetItem*>(a)});
 }
 
+// The actions window of a new file, with actions made by the palette's tools and the
+// Properties bar shown.
+class PropertyPageCasesTest : public test::EditorTest {
+ protected:
+  static void SetUpTestSuite() { RegisterEditorParts(); }
+  static void TearDownTestSuite() { CAdminApplication::ClearTemplateFactories(); }
+  void SetUp() override {
+    test::EditorTest::SetUp();
+    ASSERT_TRUE(Run(Command::kFileNew));
+    window_ = dynamic_cast<CActionsWindow*>(Frame().GetActiveView());
+    ASSERT_NE(window_, nullptr);
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    tree_ = window_->Tree();
+    Frame().ShowPropertiesBar(true);
+  }
+  void TearDown() override {
+    window_->QueryDocument()->SetModifiedFlag(false);
+    test::EditorTest::TearDown();
+  }
+  CActionTreeModel& Model() { return window_->QueryDocument()->Tree(); }
+  // Clicks the palette's tool of the kind, then the tree below its last row.
+  CActionItem* AddAction(int kind) {
+    auto* palette = dynamic_cast<CActionsPalette*>(Frame().FindToolbar(ToolbarKind::kActions));
+    QTest::mouseClick(
+        palette->ToolButton(static_cast<Command>(static_cast<int>(Command::kActionSelect) + kind)),
+        Qt::LeftButton);
+    const CActionItem* last = Model().Root();
+    while (!last->Children().empty()) last = last->Children().back();
+    QPoint at(40, tree_->visualItemRect(tree_->RowOf(last)).bottom() + 30);
+    QTest::mouseMove(tree_->viewport(), at);
+    QTest::mouseClick(tree_->viewport(), Qt::LeftButton, {}, at);
+    return Model().SelectedItem();
+  }
+  void Click(const CActionItem* item) {
+    QTest::mouseClick(tree_->viewport(), Qt::LeftButton, {},
+                      tree_->visualItemRect(tree_->RowOf(item)).center());
+  }
+  // Clicks the tab of the bar's page with the caption.
+  QWidget* ShowPage(const QString& caption) {
+    CPropertyDlgSheet* sheet = Frame().PropertiesBar()->Sheet();
+    for (int i = 0; i < sheet->count(); ++i) {
+      if (sheet->tabText(i) != caption) continue;
+      QTest::mouseClick(sheet->tabBar(), Qt::LeftButton, {}, sheet->tabBar()->tabRect(i).center());
+      return sheet->widget(i);
+    }
+    return nullptr;
+  }
+
+  CActionsWindow* window_ = nullptr;
+  CActionTreeCtrl* tree_ = nullptr;
+};
+
+// The Data Source page names the type of the action's own data source; an action on the file's
+// default data source shows no type, not the one of the action shown before it.
+TEST_F(PropertyPageCasesTest, TheDataSourcePageShowsOnlyTheActionsOwnType) {
+  struct Case {
+    bool own;  // false: the file's default data source
+    FourCC type;
+    const char* host;
+    const char* shown;
+    bool host_shown;
+  };
+  const Case cases[] = {
+      {true, "odbc"_cc, "", "ODBC", false},         {false, "odbc"_cc, "", "", true},
+      {true, "oci "_cc, "orahost", "Oracle", true}, {false, "odbc"_cc, "", "", true},
+      {true, "dal "_cc, "dalhost", "DAL", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    CActionItem* search = AddAction(kActionSearch);
+    ASSERT_NE(search, nullptr);
+    if (c.own) {
+      CDSPref pref;
+      pref.SetTypeCode(c.type);
+      pref.SetText(DSText::kName, "shop");
+      pref.SetText(DSText::kHost, c.host);
+      ApplyDSPrefToSpecification(pref,
+                                 *dynamic_cast<TSourceSpecification*>(search->Specification()));
+    }
+    Click(Model().Root());
+    Click(search);
+    QWidget* page = ShowPage(QStringLiteral("Data Source"));
+    ASSERT_NE(page, nullptr);
+    QStringList shown;
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+      if (label->isVisible()) shown << label->text();
+    }
+    EXPECT_EQ(shown.contains(QStringLiteral("Host:")), c.host_shown)
+        << shown.join('|').toStdString();
+    // The Type row's value follows its label.
+    int type_at = static_cast<int>(shown.indexOf(QStringLiteral("Type:")));
+    ASSERT_GE(type_at, 1) << shown.join('|').toStdString();
+    EXPECT_EQ(shown[type_at - 1], QString::fromLatin1(c.shown)) << shown.join('|').toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace velmo

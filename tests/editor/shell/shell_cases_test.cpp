@@ -367,6 +367,53 @@ TEST_F(SnippetCasesTest, NewFolderTwiceMakesTwoFoldersSideBySide) {
   EXPECT_EQ(Tree().SelectedItems(), std::vector<CSnippetItem*>{static_cast<CSnippetItem*>(a)});
 }
 
+// A right click makes the item under the cursor the selected one, so that the context menu and
+// its Delete are that item's; with several selected, the selection stays.
+TEST_F(SnippetCasesTest, ARightClickChoosesTheItemUnlessSeveralAreSelected) {
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+    test::WriteBytes(fs::path(Tree().MySnippetsPath()) / name, "text");
+  }
+  Restart();
+  Frame().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+  Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+  Frame().WorkspaceBar()->ActivateTab(CWorkspaceWnd::Tree::kSnippets);
+  CSnippetItem* mine = Tree().MySnippetsFolder();
+  mine->setExpanded(true);
+  auto click = [this](QTreeWidgetItem* item, Qt::MouseButton button,
+                      Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    QTest::mouseClick(Tree().viewport(), button, keys, Tree().visualItemRect(item).center());
+  };
+  auto selected = [this] {
+    QStringList labels;
+    for (CSnippetItem* item : Tree().SelectedItems()) labels << item->text(0);
+    return labels.join(QLatin1Char(' ')).toStdString();
+  };
+  QTreeWidgetItem* a = mine->child(0);
+  QTreeWidgetItem* b = mine->child(1);
+  QTreeWidgetItem* c = mine->child(2);
+  struct Case {
+    std::vector<QTreeWidgetItem*> chosen;  // clicked in turn, the later ones with Ctrl
+    QTreeWidgetItem* right;
+    const char* selected;
+  };
+  const Case cases[] = {
+      {{a}, b, "b"},
+      {{}, c, "c"},
+      {{a, b}, c, "a b"},
+      {{a}, mine, "My Snippets"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.selected);
+    Tree().ClearSelection(false);
+    for (size_t i = 0; i < k.chosen.size(); ++i) {
+      click(k.chosen[i], Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+    }
+    click(k.right, Qt::RightButton);
+    EXPECT_EQ(selected(), k.selected);
+  }
+}
+
 // The actions window of a new file, with actions made by the palette's tools and the
 // Properties bar shown.
 class PropertyPageCasesTest : public test::EditorTest {

@@ -75,8 +75,14 @@ const KeptWhenEmptied kEmptiedFileNameVariable{
 const ShownChange kEmptiedName{R"re(^( *row "[^"]*" \| )"" \[open over "([^"]*)"\])re",
                                R"re(\1"\2")re",
                                "a name cell emptied and closed keeps its old name"};
+const ShownChange kOpenValueLineBreak{
+    R"re(\\n(?=[^"]*" \[open over "))re", "  ",
+    "a value cell shows each white-space character of the value as a blank, a line break (CR LF) "
+    "as two"};
+const ShownChange kOpenValueTab{R"re(\\t(?=[^"]*" \[open over "))re", " ",
+                                "a value cell shows a tab as a blank"};
 const ShownChange kUnnamedAssignment{
-    R"(^ *row "[^"]*" \| "" \| ""$)", "",
+    R"(^ *row "[^"]*" \| "" \| "[^"]*"$)", "",
     "a row without a name is dropped on store, and an Assign without rows opens with one such row "
     "offered"};
 
@@ -146,7 +152,7 @@ const std::vector<EditorCase>& Cases() {
       {.name = "Assign",
        .kind = kActionAssign,
        .operations = {kCellEdit, kInsertRow, kDeleteRow, kMoveRow},
-       .shown_changes = {kEmptiedName, kUnnamedAssignment}},
+       .shown_changes = {kEmptiedName, kOpenValueLineBreak, kOpenValueTab, kUnnamedAssignment}},
   };
   return cases;
 }

@@ -72,16 +72,40 @@ bool InsideItemView(const QWidget* widget, const QWidget* root) {
   return false;
 }
 
+// The grid's open cell editor: its text editor, its combo, or an editor of its own kind (such as a
+// multi-line one) shown over the cell; null when no cell is open.
+QWidget* OpenCellEditor(CGridListCtrl* grid) {
+  if (grid->TextEditor().IsOpen()) return &grid->TextEditor();
+  if (grid->ComboEditor().IsOpen()) return &grid->ComboEditor();
+  for (QWidget* child : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isVisible() && (qobject_cast<QLineEdit*>(child) != nullptr ||
+                               qobject_cast<QPlainTextEdit*>(child) != nullptr)) {
+      return child;
+    }
+  }
+  return nullptr;
+}
+
 // What the user sees in a cell, quoted: an open cell editor's text stands over the cell, and the
 // cell's own text under it is named too, since what a store makes of an open cell may depend on
 // both (see kOpenCell).
 QString CellText(QTreeWidget* tree, QTreeWidgetItem* item, int column) {
   auto* grid = qobject_cast<CGridListCtrl*>(tree);
-  if (grid != nullptr && item->parent() == nullptr &&
-      tree->indexOfTopLevelItem(item) == grid->CurrentRow() && column == grid->CurrentColumn()) {
+  QWidget* editor = grid != nullptr ? OpenCellEditor(grid) : nullptr;
+  // The cell of the grid's own editors, the one they stand over; of an editor of its own kind, the
+  // one under its top left corner.
+  QModelIndex under;
+  if (editor != nullptr && (editor == &grid->TextEditor() || editor == &grid->ComboEditor())) {
+    under = tree->model()->index(grid->CurrentRow(), grid->CurrentColumn());
+  } else if (editor != nullptr) {
+    under = tree->indexAt(editor->geometry().topLeft() + QPoint(3, 3));
+  }
+  if (editor != nullptr && item->parent() == nullptr && under.isValid() &&
+      tree->indexOfTopLevelItem(item) == under.row() && column == under.column()) {
     std::optional<QString> open;
-    if (grid->TextEditor().IsOpen()) open = grid->TextEditor().text();
-    if (grid->ComboEditor().IsOpen()) open = grid->ComboEditor().currentText();
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) open = edit->text();
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) open = combo->currentText();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(editor)) open = text->document()->toRawText();
     if (open) return Quoted(*open) + " [open over " + Quoted(item->text(column)) + "]";
   }
   return Quoted(item->text(column));
@@ -734,16 +758,15 @@ class Run {
       QTest::mouseClick(viewport, Qt::LeftButton, {}, CellPoint(grid, row, column));
       Settle();
     }
-    if (grid->TextEditor().IsOpen()) {
-      TypeInto(&grid->TextEditor(), false);
-    } else if (grid->ComboEditor().IsOpen()) {
-      if (!ChooseIn(&grid->ComboEditor())) return true;
+    QWidget* cell = OpenCellEditor(grid);
+    if (auto* combo = qobject_cast<QComboBox*>(cell)) {
+      if (!ChooseIn(combo)) return true;
+    } else if (cell != nullptr) {
+      TypeInto(cell, qobject_cast<QPlainTextEdit*>(cell) != nullptr);
     } else {
       Note(QStringLiteral("(not editable)"));
       return false;
     }
-    QWidget* cell = grid->TextEditor().IsOpen() ? static_cast<QWidget*>(&grid->TextEditor())
-                                                : static_cast<QWidget*>(&grid->ComboEditor());
     if (!cell->isVisible()) return true;
     switch (Pick(3)) {
       case 0:
@@ -787,13 +810,11 @@ class Run {
   void CloseCell(QAbstractItemView* list) {
     auto* grid = qobject_cast<CGridListCtrl*>(list);
     if (grid != nullptr && grid->IsEditing()) {
-      // Esc in the open cell: its text editor, or its combo (whose list may be open).
-      QWidget* cell = grid->TextEditor().IsOpen() ? static_cast<QWidget*>(&grid->TextEditor())
-                                                  : static_cast<QWidget*>(&grid->ComboEditor());
+      // Esc in the open cell: its editor, or its combo (whose list may be open).
       if (grid->ComboEditor().view()->isVisible()) {
         QTest::keyClick(grid->ComboEditor().view(), Qt::Key_Escape);
       }
-      if (cell->isVisible()) QTest::keyClick(cell, Qt::Key_Escape);
+      if (QWidget* cell = OpenCellEditor(grid)) QTest::keyClick(cell, Qt::Key_Escape);
       Settle();
     }
   }

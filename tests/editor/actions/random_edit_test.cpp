@@ -60,6 +60,11 @@ const ShownChange kPaddedEventCode{
 const ShownChange kGreyedThrough{
     R"re(^( *label "throu&gh"\n *combo )"[^"]*"( of \[EOF\] \[greyed\])$)re", R"re(\1""\2)re",
     "the end of a Bytes range is stored only while \"Bytes\" is chosen"};
+const ShownChange kOpenNullOperator{
+    R"re("(Is (?:Not )?Null)" \[open over "[^"]*"\] \| ("[^"]*") \| "[^"]*" \| "[^"]*"$)re",
+    R"re("\1" | \2 | "true" | "false")re",
+    "an operator cell closed on \"Is Null\" or \"Is Not Null\" sets include empty and quote "
+    "value to true and false"};
 const ShownChange kGreyedRange{
     R"re(^( *edit )"[^"]*"( \[greyed\])$)re", R"re(\1""\2)re",
     "a File Read stores the numbers of the checked range only: the greyed range edits reopen "
@@ -102,6 +107,7 @@ const UnkeptState kSummaryWithoutFunction{
 const std::vector<EditorCase>& Cases() {
   using enum Op;
   const std::vector<Op> dml{kCellEdit, kDeleteRow, kMoveRow, kDropTable, kDropColumn};
+  const std::vector<ShownChange> criteria{kOpenNullOperator};
   static const std::vector<EditorCase> cases{
       {.name = "Mail", .kind = kActionEmail, .operations = {kType, kUndo}},
       {.name = "Script", .kind = kActionScript, .operations = {kType, kUndo, kChoose}},
@@ -109,12 +115,20 @@ const std::vector<EditorCase>& Cases() {
        .kind = kActionSearch,
        .operations = {kType, kUndo, kChoose, kCheck, kRadio, kTurnPage, kCellEdit, kDeleteRow,
                       kMoveRow, kChooseRow, kDropTable, kDropColumn},
-       .shown_changes = {kEmptyLimit, kStartRowTrimmed, kStartRowOfZeros},
+       .shown_changes = {kOpenNullOperator, kEmptyLimit, kStartRowTrimmed, kStartRowOfZeros},
        .unkept_states = {kGroupsWithoutGroupBy, kSummaryWithoutFunction},
        .tables = true},
       {.name = "Insert", .kind = kActionInsert, .operations = dml, .tables = true},
-      {.name = "Update", .kind = kActionUpdate, .operations = dml, .tables = true},
-      {.name = "Delete", .kind = kActionDelete, .operations = dml, .tables = true},
+      {.name = "Update",
+       .kind = kActionUpdate,
+       .operations = dml,
+       .shown_changes = criteria,
+       .tables = true},
+      {.name = "Delete",
+       .kind = kActionDelete,
+       .operations = dml,
+       .shown_changes = criteria,
+       .tables = true},
       {.name = "Direct DBMS",
        .kind = kActionCustom,
        .operations = {kType, kUndo, kRadio, kTurnPage, kDropTable, kDropColumn},

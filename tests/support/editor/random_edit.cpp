@@ -1110,7 +1110,12 @@ class Run {
   bool Save() {
     const QStringList before = Shown();
     user_.agreeing = true;
-    editor_->setFocus();
+    // The menu takes no focus: a cell or edit that has it keeps it through File > Save. Only when
+    // the focus is outside the editor does a click make it the active window.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || (focus != editor_ && !editor_->isAncestorOf(focus))) {
+      editor_->setFocus(Qt::MouseFocusReason);
+    }
     if (!Choose(Command::kFileSave, "File > Save")) return false;
     Settle();
     if (document_->IsModified()) return Fail("the file is still modified after File > Save");

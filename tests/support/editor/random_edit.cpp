@@ -1110,8 +1110,8 @@ class Run {
   bool Save() {
     const QStringList before = Shown();
     user_.agreeing = true;
-    // The menu takes no focus: a cell or edit that has it keeps it through File > Save. Only when
-    // the focus is outside the editor does a click make it the active window.
+    // The menu takes no focus: a cell or edit that has it keeps it through File > Save. Only a
+    // focus outside the editor is moved into it, as a click there would.
     QWidget* focus = QApplication::focusWidget();
     if (focus == nullptr || (focus != editor_ && !editor_->isAncestorOf(focus))) {
       editor_->setFocus(Qt::MouseFocusReason);

@@ -368,7 +368,8 @@ void CDragandDropListBox::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CDragandDropListBox::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+  // With Ctrl held the rows go without the question.
+  if (event->key() == Qt::Key_Delete && (event->modifiers() & ~Qt::ControlModifier) == 0) {
     SendMessage(this, {Msg::kDeleteSelection});
     return;
   }

@@ -302,7 +302,8 @@ void CDragListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CDragListCtrl::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+  // With Ctrl held the rows go without the question.
+  if (event->key() == Qt::Key_Delete && (event->modifiers() & ~Qt::ControlModifier) == 0) {
     SendMessage(this, {Msg::kDeleteSelection});
     return;
   }

@@ -3,9 +3,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
+#include "editor/builders/builder_details_page.h"
 #include "editor/builders/builder_records_page.h"
 #include "editor/builders/builder_search_page.h"
 #include "editor/builders/record_form.h"
@@ -113,6 +115,69 @@ TEST_F(BuilderCasesTest, SearchBuilderListsDeleteWithoutAQuestionWhileCtrlIsHeld
               c.left);
     EXPECT_EQ(columns.size() >= sort.size(), true);
     item->SetName("Done");
+  }
+}
+
+// Search Builder: "Allow Delete of Record From:" turned on chooses the first table of the box;
+// turned off it leaves no table chosen, so turning it on again starts from the first table.
+TEST_F(BuilderCasesTest, SearchBuilderDeleteTableStartsFromTheFirstTableEachTime) {
+  struct Case {
+    std::vector<const char*> clicks;  // "on", "off" or a table chosen in the box
+    const char* shown;                // the box's text afterwards ("" for no choice)
+    int32_t stored_allow;
+    const char* stored_table;
+  };
+  const Case cases[] = {
+      {{"on"}, "customers", 1, "customers"},
+      {{"on", "orders"}, "orders", 1, "orders"},
+      {{"on", "orders", "off"}, "", 0, ""},
+      {{"on", "orders", "off", "on"}, "customers", 1, "customers"},
+  };
+  ASSERT_TRUE(ShowTables());
+  // One builder a case, all saved in one file.
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    CActionItem* item = AddGroup(kActionSearchGroup);
+    item->SetName("Case" + std::to_string(i));
+    auto* view = Open<TSrchBldrPropClient>(item);
+    ASSERT_NE(view, nullptr);
+    TurnTo(view, 2);
+    TDetailsPropPage* page = view->DetailsPage();
+    DragOnto(Node("customers", "name"), page->ColumnList());
+    CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+      EXPECT_TRUE(ClickButton(&dialog, QStringLiteral("Later")));
+      return dialog.result();
+    });
+    DragOnto(Node("orders", "total"), page->ColumnList());
+    ASSERT_EQ(page->delete_table->count(), 2);
+    for (const char* click : cases[i].clicks) {
+      const std::string what = click;
+      if (what == "on" || what == "off") {
+        ClickIndicator(page->allow_delete);
+      } else {
+        ASSERT_TRUE(ChooseComboItem(page->delete_table, page->delete_table->findText(click)));
+      }
+    }
+    EXPECT_EQ(page->delete_table->currentText(), QString::fromLatin1(cases[i].shown));
+    // Closed with its close box, the builder stores into its group.
+    auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    frame->close();
+    QApplication::processEvents();
+  }
+  Save();
+  (void)Reopen();
+  ASSERT_NE(document_, nullptr);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    CActionItem* item = document_->Tree().FindItem("Case" + std::to_string(i));
+    ASSERT_NE(item, nullptr);
+    auto* group = dynamic_cast<TSearchGroupSpecification*>(item->Specification());
+    ASSERT_NE(group, nullptr);
+    CText table;
+    group->GetDeleteTable(table);
+    EXPECT_EQ(group->GetAllowDelete(), cases[i].stored_allow);
+    EXPECT_EQ(std::string(table.GetString()), cases[i].stored_table);
   }
 }
 

@@ -102,13 +102,18 @@ std::string EncodeHtmlEntities(std::string_view text) {
   return out;
 }
 
-void AppendHtmlEntities(std::string_view text, CText& out) {
+void AppendHtmlEntities(std::string_view text, CText& out, bool lineBreaks) {
   size_t run = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    const char* entity = HtmlEntity(text[i]);
-    if (entity == nullptr) continue;
+    const char c = text[i];
+    const char* entity = HtmlEntity(c);
+    if (entity == nullptr) {
+      if (!lineBreaks || (c != '\r' && c != '\n')) continue;
+      entity = "<br>";
+    }
     out.AppendBytes(text.data() + run, static_cast<uint32_t>(i - run));
-    out.AppendString(entity);
+    out.AppendBytes(entity, static_cast<uint32_t>(std::char_traits<char>::length(entity)));
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     run = i + 1;
   }
   out.AppendBytes(text.data() + run, static_cast<uint32_t>(text.size() - run));

@@ -44,7 +44,9 @@ bool ReadsWhole(const CText& value, const CText& format) {
 bool ReadTagAttribute(TRequestContext* ctx, const CTagIterator& tag, AttributeId name, int position,
                       CText& value, bool unquote) {
   value.Empty();
-  if (!tag.GetAttribute(AttributeName(name), position, value)) return false;
+  const std::optional<std::string_view> found = tag.FindAttribute(name, position);
+  if (!found) return false;
+  value.AssignBytes(found->data(), static_cast<uint32_t>(found->size()));
   if (unquote) value.Unquote();
   // Most values are plain: a value without an '@' holds no tag.
   if (std::memchr(value.GetString(), '@', value.GetCharCount()) != nullptr)

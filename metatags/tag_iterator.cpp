@@ -122,13 +122,12 @@ std::string_view CTagIterator::ValueOf(int index) const {
   return equals < token.size() ? token.substr(equals + 1) : std::string_view();
 }
 
-bool CTagIterator::Scan(size_t from, CTagScanMemo::Scan& scan) const {
+bool CTagIterator::Scan(size_t from, TagTokens& tokens, uint32_t& offset) const {
   const std::string_view text = Text();
   size_t at = from;
   while (at < text.size() && !StartsTag(text, at)) ++at;
-  scan.found = at < text.size() && TokenizeTag(text.substr(at), kMaxTokens, scan.tokens);
-  scan.offset = static_cast<uint32_t>(at);
-  return scan.found;
+  offset = static_cast<uint32_t>(at);
+  return at < text.size() && TokenizeTag(text.substr(at), kMaxTokens, tokens);
 }
 
 const CText& CTagIterator::TagName() const {
@@ -147,34 +146,45 @@ void CTagIterator::StopScanMemo() {
 
 bool CTagIterator::Next() {
   tagName_.Empty();
-  tagNamed_ = memo_ == nullptr;
   kept_ = nullptr;
   const size_t from = size_t{offset_} + (restart_ ? 0 : 1);
-  const CTagScanMemo::Scan* scan = memo_ != nullptr ? memo_->Find(from) : nullptr;
-  CTagScanMemo::Scan fresh;
+  if (memo_ == nullptr) {
+    tagNamed_ = true;
+    TagTokens tokens;
+    uint32_t offset = 0;
+    if (!Scan(from, tokens, offset)) {
+      tokens_.count = 0;
+      return false;
+    }
+    tokens_ = tokens;
+    offset_ = offset;
+    restart_ = false;
+    Assign(tagName_, Token(0));
+    return true;
+  }
+
+  tagNamed_ = false;
+  const CTagScanMemo::Scan* scan = memo_->Find(from);
   if (scan == nullptr) {
+    CTagScanMemo::Scan fresh;
     fresh.from = from;
-    (void)Scan(from, fresh);
-    scan = &fresh;
+    fresh.found = Scan(from, fresh.tokens, fresh.offset);
+    if (fresh.found) {
+      tokens_ = fresh.tokens;
+      offset_ = fresh.offset;
+      fresh.index = FindTagIndex(Token(0));
+    }
+    // The end of the text is kept too: every pass reaches it.
+    scan = &memo_->Keep(fresh);
   }
   if (!scan->found) {
-    // The end of the text is kept too: every pass reaches it.
-    if (memo_ != nullptr && scan == &fresh) (void)memo_->Keep(fresh);
     tokens_.count = 0;
     return false;
   }
   tokens_ = scan->tokens;
   offset_ = scan->offset;
   restart_ = false;
-  if (memo_ == nullptr) {
-    Assign(tagName_, Token(0));
-  } else {
-    if (scan == &fresh) {
-      fresh.index = FindTagIndex(Token(0));
-      scan = &memo_->Keep(fresh);
-    }
-    kept_ = scan;
-  }
+  kept_ = scan;
   return true;
 }
 

@@ -190,8 +190,8 @@ class CTagIterator {
   // there is none.
   int FindNamed(std::string_view name, int skip) const;
 
-  // The scan that found the current tag (Scan itself), or one kept in memo_.
-  bool Scan(size_t from, CTagScanMemo::Scan& scan) const;
+  // Looks for the next tag from from: where it stands and its tokens, false when there is none.
+  bool Scan(size_t from, TagTokens& tokens, uint32_t& offset) const;
 
   CText& source_;
   CTagScanMemo* memo_;

@@ -54,6 +54,16 @@ bool ReadTagAttribute(TRequestContext* ctx, const CTagIterator& tag, AttributeId
   return true;
 }
 
+std::optional<std::string_view> ReadTagAttributeView(TRequestContext* ctx, const CTagIterator& tag,
+                                                     AttributeId name, int position,
+                                                     CText& scratch) {
+  const std::optional<std::string_view> found = tag.FindAttribute(name, position);
+  if (!found || found->find('@') == std::string_view::npos) return found;
+  scratch.AssignBytes(found->data(), static_cast<uint32_t>(found->size()));
+  ctx->SubstituteMetaTags(scratch, -1, false, false, 0, false);
+  return TextView(scratch);
+}
+
 int64_t ReadLeadingInteger(std::string_view text) {
   size_t i = 0;
   auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };

@@ -276,8 +276,7 @@ bool ArrayHeap::Read(DumpReader& reader, uint32_t rows, uint32_t columns) {
     }
     if (*length < 0 || *length > INT32_MAX) return false;
     if (!reader.ReadValue(static_cast<int32_t>(*length), bytes)) return false;
-    cells.push_back(bytes.empty() ? nullptr
-                                  : std::make_shared<const std::string>(std::move(bytes)));
+    cells.push_back(MakeSharedValue(bytes.data(), static_cast<int32_t>(bytes.size())));
   }
   cells.resize((static_cast<size_t>(rows) + 1) * width);
   cells_ = std::make_shared<Cells>(std::move(cells));

@@ -1,5 +1,8 @@
 #include "data/variables/variable.h"
 
+#include <cstring>
+#include <new>
+
 #include "data/variables/array.h"
 #include "data/variables/dump_reader.h"
 #include "data/variables/scalar.h"
@@ -8,8 +11,35 @@ namespace velmo {
 
 SharedValue MakeSharedValue(const void* data, int32_t length) {
   if (data == nullptr || length <= 0) return nullptr;
-  return std::make_shared<const std::string>(static_cast<const char*>(data),
-                                             static_cast<size_t>(length));
+  const std::string_view bytes(static_cast<const char*>(data), static_cast<size_t>(length));
+  return SharedValueBlock(1, bytes.size()).Add(bytes);
+}
+
+SharedValueBlock::SharedValueBlock(size_t count, size_t bytes) {
+  if (count == 0) return;
+  // The views first, aligned, then the bytes that they view.
+  constexpr size_t kAlign = alignof(std::string_view);
+  storage_ = std::make_shared_for_overwrite<std::byte[]>(kAlign - 1 +
+                                                         count * sizeof(std::string_view) + bytes);
+  const auto start = reinterpret_cast<uintptr_t>(storage_.get());
+  views_ = reinterpret_cast<std::string_view*>((start + kAlign - 1) & ~(kAlign - 1));
+  viewsLeft_ = count;
+  bytes_ = reinterpret_cast<char*>(views_ + count);
+  bytesLeft_ = bytes;
+}
+
+SharedValue SharedValueBlock::Add(std::string_view bytes) {
+  if (bytes.empty()) return nullptr;
+  if (viewsLeft_ == 0 || bytes.size() > bytesLeft_) {
+    return MakeSharedValue(bytes.data(), static_cast<int32_t>(bytes.size()));
+  }
+  std::memcpy(bytes_, bytes.data(), bytes.size());
+  const std::string_view* view = new (views_) std::string_view(bytes_, bytes.size());
+  ++views_;
+  --viewsLeft_;
+  bytes_ += bytes.size();
+  bytesLeft_ -= bytes.size();
+  return SharedValue(storage_, view);
 }
 
 std::string ToVariableKey(std::string_view text) {

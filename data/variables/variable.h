@@ -18,11 +18,32 @@ class Array;
 // Holders share a value through an atomically counted reference, so a handle may be read outside
 // its store's lock while the store goes on changing and deleting the stored variables. Null is the
 // empty value.
-using SharedValue = std::shared_ptr<const std::string>;
+//
+// A value views bytes that live in the same allocation as the view, so that a value costs one
+// allocation, and a row of values made together (SharedValueBlock) one for them all.
+using SharedValue = std::shared_ptr<const std::string_view>;
 
 // The value holding a copy of (data, length); the empty value when data is null or length is not
 // above 0.
 SharedValue MakeSharedValue(const void* data, int32_t length);
+
+// Values made together, in one allocation that lives as long as any of them.
+class SharedValueBlock {
+ public:
+  // Room for count values of bytes bytes in all.
+  SharedValueBlock(size_t count, size_t bytes);
+
+  // A copy of bytes as the next value of the block; the empty value for no bytes. Values beyond
+  // the room that the block was made with get an allocation of their own.
+  SharedValue Add(std::string_view bytes);
+
+ private:
+  std::shared_ptr<std::byte[]> storage_;
+  std::string_view* views_ = nullptr;
+  size_t viewsLeft_ = 0;
+  char* bytes_ = nullptr;
+  size_t bytesLeft_ = 0;
+};
 inline const char* ValueData(const SharedValue& value) { return value ? value->data() : nullptr; }
 inline int32_t ValueLength(const SharedValue& value) {
   return value ? static_cast<int32_t>(value->size()) : 0;

@@ -237,6 +237,12 @@ int ArrayHeap::ShareElementApart(ArrayHeap& handle, uint32_t row, uint32_t colum
   return handle.ShareElement(row, column, std::move(value));
 }
 
+void ArrayHeap::SetSharedElements(uint32_t row, uint32_t column, const std::string_view* cells,
+                                  uint32_t count, SharedValueBlock& values) {
+  auto cell = cells_->begin() + static_cast<std::ptrdiff_t>(Index(row, column));
+  for (uint32_t i = 0; i < count; ++i, ++cell) *cell = values.Add(cells[i]);
+}
+
 void ArrayHeap::GrowWith(ArrayHeap& handle, bool addRow) {
   const uint32_t rows = GetRows() + (addRow ? 1 : 0);
   const uint32_t columns = GetColumns() + (addRow ? 0 : 1);

@@ -1,8 +1,5 @@
 #include "data/variables/variable.h"
 
-#include <cstring>
-#include <new>
-
 #include "data/variables/array.h"
 #include "data/variables/dump_reader.h"
 #include "data/variables/scalar.h"
@@ -28,18 +25,8 @@ SharedValueBlock::SharedValueBlock(size_t count, size_t bytes) {
   bytesLeft_ = bytes;
 }
 
-SharedValue SharedValueBlock::Add(std::string_view bytes) {
-  if (bytes.empty()) return nullptr;
-  if (viewsLeft_ == 0 || bytes.size() > bytesLeft_) {
-    return MakeSharedValue(bytes.data(), static_cast<int32_t>(bytes.size()));
-  }
-  std::memcpy(bytes_, bytes.data(), bytes.size());
-  const std::string_view* view = new (views_) std::string_view(bytes_, bytes.size());
-  ++views_;
-  --viewsLeft_;
-  bytes_ += bytes.size();
-  bytesLeft_ -= bytes.size();
-  return SharedValue(storage_, view);
+SharedValue SharedValueBlock::AddApart(std::string_view bytes) {
+  return MakeSharedValue(bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
 std::string ToVariableKey(std::string_view text) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -35,9 +36,21 @@ class SharedValueBlock {
 
   // A copy of bytes as the next value of the block; the empty value for no bytes. Values beyond
   // the room that the block was made with get an allocation of their own.
-  SharedValue Add(std::string_view bytes);
+  SharedValue Add(std::string_view bytes) {
+    if (bytes.empty()) return nullptr;
+    if (viewsLeft_ == 0 || bytes.size() > bytesLeft_) return AddApart(bytes);
+    std::char_traits<char>::copy(bytes_, bytes.data(), bytes.size());
+    const std::string_view* view = new (views_) std::string_view(bytes_, bytes.size());
+    ++views_;
+    --viewsLeft_;
+    bytes_ += bytes.size();
+    bytesLeft_ -= bytes.size();
+    return SharedValue(storage_, view);
+  }
 
  private:
+  static SharedValue AddApart(std::string_view bytes);
+
   std::shared_ptr<std::byte[]> storage_;
   std::string_view* views_ = nullptr;
   size_t viewsLeft_ = 0;

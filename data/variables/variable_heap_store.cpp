@@ -111,6 +111,18 @@ Variable* VariableHeapStore::LookupVariable(const std::string& name, const char*
   return found;
 }
 
+Variable* VariableHeapStore::LookupKeyed(const std::string& name, const std::string& scopeKey) {
+  if (lastScope_ == nullptr || scopeKey != lastScopeKey_)
+    return LookupVariable(name, scopeKey.c_str());
+  // The scope found last: the store's own, which FindScope hands out for changes.
+  auto* scope = const_cast<ScopeRecord*>(lastScope_);
+  if (scope->lastFound == nullptr || name != scope->lastName) {
+    return LookupVariable(name, scopeKey.c_str());
+  }
+  scope->lastAccess = StoreTimeNow();
+  return scope->lastFound;
+}
+
 bool VariableHeapStore::Insert(std::unique_ptr<Variable> variable) {
   if (variable->GetName().find('[') != std::string::npos) return false;
   if (variable->GetType() != Variable::kScalar && variable->GetType() != Variable::kArray) {
@@ -397,7 +409,7 @@ ArrayHeap* VariableHeapStore::StoredArrayOf(const ArrayHeap& handle) {
   const std::string& name = handle.GetName();
   Variable* stored = nullptr;
   if (name.size() <= kMaxNameLength && name.find('[') == std::string::npos) {
-    stored = LookupVariable(name, handle.GetScopeKey().c_str());
+    stored = LookupKeyed(name, handle.GetScopeKey());
   } else {
     SplitVariableName split = SplitName(name.c_str());
     if (!split.subscript.empty()) return nullptr;
@@ -465,6 +477,12 @@ uint32_t VariableHeapStore::SetRowElements(Variable* handle, uint32_t row,
       if ((stored = StoredArrayOf(*array)) == nullptr) return done;
     }
     if (!shared) shared = stored->RowSharedWith(*array, row);
+    if (const uint32_t rest = count - done; shared && done + rest <= array->GetColumns()) {
+      // The rest of the row lies inside: written at once, stamped as cell after cell.
+      stored->SetSharedElements(row, column, cells + done, rest, values);
+      for (uint32_t i = 1; i < rest; ++i) Stamp(*array);
+      return count;
+    }
     SharedValue value = values.Add(cells[done]);
     if (shared && column <= array->GetColumns()) {
       stored->SetSharedElement(row, column, std::move(value));

@@ -299,8 +299,8 @@ void ArrayHeap::Dump(std::FILE* out) const {
                    static_cast<unsigned long>(row), static_cast<unsigned long>(column));
       const SharedValue& cell = *Cell(row, column);
       if (cell) {
-        std::fprintf(out, "\tData: %.*s\n\tDataLen: %lu\n", static_cast<int>(cell->size()),
-                     cell->data(), static_cast<unsigned long>(cell->size()));
+        std::fprintf(out, "\tData: %.*s\n\tDataLen: %lu\n", static_cast<int>(cell.size()),
+                     cell.data(), static_cast<unsigned long>(cell.size()));
       } else {
         std::fprintf(out, "\tNULL Data!\n");
       }

@@ -1,10 +1,63 @@
 #include "data/variables/variable.h"
 
+#include <atomic>
+#include <cstring>
+#include <new>
+
 #include "data/variables/array.h"
 #include "data/variables/dump_reader.h"
 #include "data/variables/scalar.h"
 
 namespace velmo {
+
+// A block: the count of the values that hold it (and of the maker's hold while it makes them),
+// then its records, each 4-aligned.
+struct SharedValue::Block {
+  std::atomic<uint32_t> holders;
+};
+
+// A value: its length, how far behind its block's start it lies, then its bytes.
+struct SharedValue::Record {
+  uint32_t length;
+  uint32_t offset;
+
+  const char* bytes() const { return reinterpret_cast<const char*>(this + 1); }
+  Block* block() const {
+    return reinterpret_cast<Block*>(const_cast<char*>(reinterpret_cast<const char*>(this)) -
+                                    offset);
+  }
+};
+
+namespace {
+
+constexpr size_t kRecordAlign = alignof(SharedValue::Record);
+
+constexpr size_t Aligned(size_t size) { return (size + kRecordAlign - 1) & ~(kRecordAlign - 1); }
+
+// Where a block's first record lies.
+constexpr size_t kFirstRecord = Aligned(sizeof(SharedValue::Block));
+
+void FreeBlock(SharedValue::Block* block) {
+  block->~Block();
+  ::operator delete(block);
+}
+
+}  // namespace
+
+const char* SharedValue::data() const { return record_ ? record_->bytes() : nullptr; }
+
+size_t SharedValue::size() const { return record_ ? record_->length : 0; }
+
+void SharedValue::Hold() const {
+  if (record_) record_->block()->holders.fetch_add(1, std::memory_order_relaxed);
+}
+
+void SharedValue::Release() {
+  if (record_ == nullptr) return;
+  Block* block = record_->block();
+  record_ = nullptr;
+  if (block->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeBlock(block);
+}
 
 SharedValue MakeSharedValue(const void* data, int32_t length) {
   if (data == nullptr || length <= 0) return nullptr;
@@ -13,20 +66,40 @@ SharedValue MakeSharedValue(const void* data, int32_t length) {
 }
 
 SharedValueBlock::SharedValueBlock(size_t count, size_t bytes) {
-  if (count == 0) return;
-  // The views first, aligned, then the bytes that they view.
-  constexpr size_t kAlign = alignof(std::string_view);
-  storage_ = std::make_shared_for_overwrite<std::byte[]>(kAlign - 1 +
-                                                         count * sizeof(std::string_view) + bytes);
-  const auto start = reinterpret_cast<uintptr_t>(storage_.get());
-  views_ = reinterpret_cast<std::string_view*>((start + kAlign - 1) & ~(kAlign - 1));
-  viewsLeft_ = count;
-  bytes_ = reinterpret_cast<char*>(views_ + count);
+  using Block = SharedValue::Block;
+  using Record = SharedValue::Record;
+  // A block too large for its offsets is not made: its values are made apart.
+  if (count == 0 || count > UINT32_MAX / 2 || bytes > UINT32_MAX) return;
+  const size_t size =
+      kFirstRecord + count * Aligned(sizeof(Record)) + Aligned(bytes + count * (kRecordAlign - 1));
+  if (size > UINT32_MAX) return;
+  void* memory = ::operator new(size);
+  // The maker holds the block, and so does every value that it is to make, in advance.
+  block_ = new (memory) Block{static_cast<uint32_t>(count + 1)};
+  next_ = static_cast<char*>(memory) + kFirstRecord;
+  valuesLeft_ = count;
   bytesLeft_ = bytes;
 }
 
-SharedValue SharedValueBlock::AddApart(std::string_view bytes) {
-  return MakeSharedValue(bytes.data(), static_cast<int32_t>(bytes.size()));
+SharedValueBlock::~SharedValueBlock() {
+  if (block_ == nullptr) return;
+  const auto unused = static_cast<uint32_t>(valuesLeft_ + 1);
+  if (block_->holders.fetch_sub(unused, std::memory_order_acq_rel) == unused) FreeBlock(block_);
+}
+
+SharedValue SharedValueBlock::Add(std::string_view bytes) {
+  using Record = SharedValue::Record;
+  if (bytes.empty()) return nullptr;
+  if (valuesLeft_ == 0 || bytes.size() > bytesLeft_) {
+    return MakeSharedValue(bytes.data(), static_cast<int32_t>(bytes.size()));
+  }
+  const auto offset = static_cast<uint32_t>(next_ - reinterpret_cast<char*>(block_));
+  auto* record = new (next_) Record{static_cast<uint32_t>(bytes.size()), offset};
+  std::memcpy(next_ + sizeof(Record), bytes.data(), bytes.size());
+  next_ += Aligned(sizeof(Record) + bytes.size());
+  --valuesLeft_;
+  bytesLeft_ -= bytes.size();
+  return SharedValue(record);
 }
 
 std::string ToVariableKey(std::string_view text) {

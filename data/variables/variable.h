@@ -1,11 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace velmo {
 
@@ -20,9 +21,39 @@ class Array;
 // its store's lock while the store goes on changing and deleting the stored variables. Null is the
 // empty value.
 //
-// A value views bytes that live in the same allocation as the view, so that a value costs one
-// allocation, and a row of values made together (SharedValueBlock) one for them all.
-using SharedValue = std::shared_ptr<const std::string_view>;
+// A value is one pointer, to its length and bytes, which lie in a block of values made together
+// (SharedValueBlock): a fetched row's values take one allocation and one count of holders for
+// them all, and a cell costs what a pointer costs.
+class SharedValue {
+ public:
+  SharedValue() = default;
+  SharedValue(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): null is the empty value
+  SharedValue(const SharedValue& other) : record_(other.record_) { Hold(); }
+  SharedValue(SharedValue&& other) noexcept : record_(std::exchange(other.record_, nullptr)) {}
+  SharedValue& operator=(SharedValue other) noexcept {
+    std::swap(record_, other.record_);
+    return *this;
+  }
+  ~SharedValue() { Release(); }
+
+  explicit operator bool() const { return record_ != nullptr; }
+  // The bytes (null for the empty value) and their count.
+  const char* data() const;
+  size_t size() const;
+
+  // How values lie in memory, for the block that makes them.
+  struct Block;
+  struct Record;
+
+ private:
+  friend class SharedValueBlock;
+
+  explicit SharedValue(const Record* record) : record_(record) {}
+  void Hold() const;
+  void Release();
+
+  const Record* record_ = nullptr;
+};
 
 // The value holding a copy of (data, length); the empty value when data is null or length is not
 // above 0.
@@ -33,34 +64,25 @@ class SharedValueBlock {
  public:
   // Room for count values of bytes bytes in all.
   SharedValueBlock(size_t count, size_t bytes);
+  // Gives up the holds of the values that were not made.
+  ~SharedValueBlock();
+  SharedValueBlock(const SharedValueBlock&) = delete;
+  SharedValueBlock& operator=(const SharedValueBlock&) = delete;
 
   // A copy of bytes as the next value of the block; the empty value for no bytes. Values beyond
   // the room that the block was made with get an allocation of their own.
-  SharedValue Add(std::string_view bytes) {
-    if (bytes.empty()) return nullptr;
-    if (viewsLeft_ == 0 || bytes.size() > bytesLeft_) return AddApart(bytes);
-    std::char_traits<char>::copy(bytes_, bytes.data(), bytes.size());
-    const std::string_view* view = new (views_) std::string_view(bytes_, bytes.size());
-    ++views_;
-    --viewsLeft_;
-    bytes_ += bytes.size();
-    bytesLeft_ -= bytes.size();
-    return SharedValue(storage_, view);
-  }
+  SharedValue Add(std::string_view bytes);
 
  private:
-  static SharedValue AddApart(std::string_view bytes);
-
-  std::shared_ptr<std::byte[]> storage_;
-  std::string_view* views_ = nullptr;
-  size_t viewsLeft_ = 0;
-  char* bytes_ = nullptr;
+  SharedValue::Block* block_ = nullptr;
+  // Where the next value goes, and the values and bytes that still fit.
+  char* next_ = nullptr;
+  size_t valuesLeft_ = 0;
   size_t bytesLeft_ = 0;
 };
-inline const char* ValueData(const SharedValue& value) { return value ? value->data() : nullptr; }
-inline int32_t ValueLength(const SharedValue& value) {
-  return value ? static_cast<int32_t>(value->size()) : 0;
-}
+
+inline const char* ValueData(const SharedValue& value) { return value.data(); }
+inline int32_t ValueLength(const SharedValue& value) { return static_cast<int32_t>(value.size()); }
 
 // A name or scope key as stores keep and compare them: every ASCII letter lower-cased. Keys compare
 // byte for byte and sort by unsigned bytes.

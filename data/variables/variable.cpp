@@ -1,7 +1,6 @@
 #include "data/variables/variable.h"
 
 #include <atomic>
-#include <cstring>
 #include <new>
 
 #include "data/variables/array.h"
@@ -10,22 +9,10 @@
 
 namespace velmo {
 
-// A block: the count of the values that hold it (and of the maker's hold while it makes them),
-// then its records, each 4-aligned.
+// The maker's hold counts while it makes the block's values, so that the block outlives it only
+// when a value does. Records lie 4-aligned behind it.
 struct SharedValue::Block {
   std::atomic<uint32_t> holders;
-};
-
-// A value: its length, how far behind its block's start it lies, then its bytes.
-struct SharedValue::Record {
-  uint32_t length;
-  uint32_t offset;
-
-  const char* bytes() const { return reinterpret_cast<const char*>(this + 1); }
-  Block* block() const {
-    return reinterpret_cast<Block*>(const_cast<char*>(reinterpret_cast<const char*>(this)) -
-                                    offset);
-  }
 };
 
 namespace {
@@ -44,17 +31,21 @@ void FreeBlock(SharedValue::Block* block) {
 
 }  // namespace
 
-const char* SharedValue::data() const { return record_ ? record_->bytes() : nullptr; }
+namespace {
 
-size_t SharedValue::size() const { return record_ ? record_->length : 0; }
+SharedValue::Block* BlockOf(const SharedValue::Record* record) {
+  return reinterpret_cast<SharedValue::Block*>(
+      const_cast<char*>(reinterpret_cast<const char*>(record)) - record->offset);
+}
+
+}  // namespace
 
 void SharedValue::Hold() const {
-  if (record_) record_->block()->holders.fetch_add(1, std::memory_order_relaxed);
+  BlockOf(record_)->holders.fetch_add(1, std::memory_order_relaxed);
 }
 
 void SharedValue::Release() {
-  if (record_ == nullptr) return;
-  Block* block = record_->block();
+  Block* block = BlockOf(record_);
   record_ = nullptr;
   if (block->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeBlock(block);
 }
@@ -87,19 +78,8 @@ SharedValueBlock::~SharedValueBlock() {
   if (block_->holders.fetch_sub(unused, std::memory_order_acq_rel) == unused) FreeBlock(block_);
 }
 
-SharedValue SharedValueBlock::Add(std::string_view bytes) {
-  using Record = SharedValue::Record;
-  if (bytes.empty()) return nullptr;
-  if (valuesLeft_ == 0 || bytes.size() > bytesLeft_) {
-    return MakeSharedValue(bytes.data(), static_cast<int32_t>(bytes.size()));
-  }
-  const auto offset = static_cast<uint32_t>(next_ - reinterpret_cast<char*>(block_));
-  auto* record = new (next_) Record{static_cast<uint32_t>(bytes.size()), offset};
-  std::memcpy(next_ + sizeof(Record), bytes.data(), bytes.size());
-  next_ += Aligned(sizeof(Record) + bytes.size());
-  --valuesLeft_;
-  bytesLeft_ -= bytes.size();
-  return SharedValue(record);
+SharedValue SharedValueBlock::AddApart(std::string_view bytes) {
+  return MakeSharedValue(bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
 std::string ToVariableKey(std::string_view text) {

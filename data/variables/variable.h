@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,27 +29,38 @@ class SharedValue {
  public:
   SharedValue() = default;
   SharedValue(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): null is the empty value
-  SharedValue(const SharedValue& other) : record_(other.record_) { Hold(); }
+  SharedValue(const SharedValue& other) : record_(other.record_) {
+    if (record_) Hold();
+  }
   SharedValue(SharedValue&& other) noexcept : record_(std::exchange(other.record_, nullptr)) {}
   SharedValue& operator=(SharedValue other) noexcept {
     std::swap(record_, other.record_);
     return *this;
   }
-  ~SharedValue() { Release(); }
+  ~SharedValue() {
+    if (record_) Release();
+  }
 
   explicit operator bool() const { return record_ != nullptr; }
   // The bytes (null for the empty value) and their count.
-  const char* data() const;
-  size_t size() const;
+  const char* data() const {
+    return record_ ? reinterpret_cast<const char*>(record_ + 1) : nullptr;
+  }
+  size_t size() const { return record_ ? record_->length : 0; }
 
-  // How values lie in memory, for the block that makes them.
+  // A value in its block: its length, how far behind the block's start it lies, then its bytes.
+  struct Record {
+    uint32_t length;
+    uint32_t offset;
+  };
+  // A block: the count of the values that hold it, then its records.
   struct Block;
-  struct Record;
 
  private:
   friend class SharedValueBlock;
 
   explicit SharedValue(const Record* record) : record_(record) {}
+  // Of a value that is not empty.
   void Hold() const;
   void Release();
 
@@ -71,9 +83,22 @@ class SharedValueBlock {
 
   // A copy of bytes as the next value of the block; the empty value for no bytes. Values beyond
   // the room that the block was made with get an allocation of their own.
-  SharedValue Add(std::string_view bytes);
+  SharedValue Add(std::string_view bytes) {
+    using Record = SharedValue::Record;
+    if (bytes.empty()) return nullptr;
+    if (valuesLeft_ == 0 || bytes.size() > bytesLeft_) return AddApart(bytes);
+    const auto offset = static_cast<uint32_t>(next_ - reinterpret_cast<char*>(block_));
+    auto* record = new (next_) Record{static_cast<uint32_t>(bytes.size()), offset};
+    std::char_traits<char>::copy(next_ + sizeof(Record), bytes.data(), bytes.size());
+    next_ += (sizeof(Record) + bytes.size() + alignof(Record) - 1) & ~(alignof(Record) - 1);
+    --valuesLeft_;
+    bytesLeft_ -= bytes.size();
+    return SharedValue(record);
+  }
 
  private:
+  static SharedValue AddApart(std::string_view bytes);
+
   SharedValue::Block* block_ = nullptr;
   // Where the next value goes, and the values and bytes that still fit.
   char* next_ = nullptr;

@@ -353,9 +353,10 @@ void CTreeCtrlEx::DeselectBelow(QTreeWidgetItem* item) {
 void CTreeCtrlEx::mousePressEvent(QMouseEvent* event) {
   QPoint point = event->position().toPoint();
   QTreeWidgetItem* item = itemAt(point);
-  if (event->button() == Qt::RightButton && item != nullptr) {
-    // The context menu stands for the selection: an item right-clicked while at most one is
-    // selected becomes the caret, and so the selected item; with several selected nothing moves.
+  if (event->button() == Qt::RightButton && item != nullptr &&
+      point.x() >= visualItemRect(item).left()) {
+    // A right click on an item makes it the caret, so that the context menu, which stands for the
+    // selection, is the item's; a selection of several stays as it is, and so does the caret.
     setFocus(Qt::MouseFocusReason);
     if (GetSelectedCount() < 2) SelectItemByClick(item, Qt::NoModifier);
     return;

@@ -799,11 +799,12 @@ TEST_F(ActionsDataSourceTest, SetDataSourceBindsTheSelectedActionsAndRebindsThei
   Document().SetModified(false);
 
   // The first selected action in tree order decides whether the command is offered.
-  Model().SetSelection({assign});
+  Select(assign);
   EXPECT_FALSE(Enabled(Command::kDataSourceSet));
-  Model().SetSelection({Model().Root()});
+  Select(Model().Root());
   EXPECT_FALSE(Enabled(Command::kDataSourceSet));
-  Model().SetSelection({insert, assign, update, search});
+  Select(insert);
+  for (CActionItem* also : {assign, update, search}) Select(also, Qt::ControlModifier);
   EXPECT_TRUE(Enabled(Command::kDataSourceSet));
 
   // Cancelled: nothing changes.

@@ -67,17 +67,22 @@ class DataSourceDialogTest : public testing::Test {
 };
 
 TEST_F(DataSourceDialogTest, OracleDialogWantsANameAndAConnectString) {
-  COCIDataSourceDlg dialog;
-  dialog.show();
-  EXPECT_EQ(dialog.GetName(), "Untitled");
-  EXPECT_FALSE(OkButton(dialog)->isEnabled());
-  ASSERT_TRUE(RetypeNamedEdit(&dialog, "connectString", "scott@orcl"));
-  EXPECT_TRUE(OkButton(dialog)->isEnabled());
-  ASSERT_TRUE(RetypeNamedEdit(&dialog, "name", QString()));
-  EXPECT_FALSE(OkButton(dialog)->isEnabled());
-  ASSERT_TRUE(RetypeNamedEdit(&dialog, "name", "Ledger"));
-  ASSERT_TRUE(RetypeNamedEdit(&dialog, "connectString", QString(256, 'x')));
-  EXPECT_FALSE(OkButton(dialog)->isEnabled());  // longer than 255
+  // The dialog that New > Oracle... opens.
+  TDSrcTypeManagerList managers;
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("name")->text(), "Untitled");
+    EXPECT_FALSE(OkButton(dialog)->isEnabled());
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "connectString", "scott@orcl"));
+    EXPECT_TRUE(OkButton(dialog)->isEnabled());
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "name", QString()));
+    EXPECT_FALSE(OkButton(dialog)->isEnabled());
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "name", "Ledger"));
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "connectString", QString(256, 'x')));
+    EXPECT_FALSE(OkButton(dialog)->isEnabled());  // longer than 255
+    EXPECT_TRUE(ClickButton(&dialog, "Cancel"));
+    return QDialog::Rejected;
+  });
+  EXPECT_EQ(managers.FindByType(kOracleSource)->NewDataSource(nullptr), kNothingToDo);
 }
 
 TEST_F(DataSourceDialogTest, LoginDialogClosesOnlyOnceConnected) {

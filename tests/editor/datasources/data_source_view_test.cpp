@@ -72,6 +72,14 @@ class DataSourceViewTest : public EditorTest {
     ASSERT_TRUE(ClickTab(Frame().WorkspaceBar()->Tabs(), "Data Sources"));
   }
   void TearDown() override { EditorTest::TearDown(); }
+  // Quits the editor and starts it again over the same settings, the tree on show.
+  void StartAgain() {
+    Restart();
+    view = App().GetDataSourceView();
+    ASSERT_NE(view, nullptr);
+    Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+    ASSERT_TRUE(ClickTab(Frame().WorkspaceBar()->Tabs(), "Data Sources"));
+  }
 
   static void Sqlite(const std::string& sql) {
     ASSERT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kSqliteDsn, "", "", sql), "") << sql;
@@ -298,12 +306,12 @@ TEST_F(DataSourceViewTest, ARememberedLoginIsStoredEncipheredAndUsedWithoutAskin
   EXPECT_NE(settings.find("velmo_pg"), std::string::npos);
   EXPECT_EQ(settings.find(OdbcTestEnvironment::kPostgresPassword), std::string::npos);
 
-  // A new start (a new tree) connects without asking.
-  CDataSourceView again;
-  QTreeWidgetItem* second = again.FindNode(OdbcTestEnvironment::kPostgresDsn, kOdbcSource);
+  // The next start connects without asking.
+  StartAgain();
+  QTreeWidgetItem* second = Node(OdbcTestEnvironment::kPostgresDsn);
   ASSERT_NE(second, nullptr);
   Expand(second);
-  EXPECT_TRUE(again.NodeInfo(second)->IsConnected());
+  EXPECT_TRUE(view->NodeInfo(second)->IsConnected());
 }
 
 TEST_F(DataSourceViewTest, DeleteRemovesTheNodesOwnDefinitionEvenWithParenthesesInItsName) {
@@ -533,9 +541,8 @@ TEST_F(DataSourceViewTest, AChoiceOfThreeOutOfThirtyTablesIsRememberedForTheNext
     EXPECT_TRUE(ClickButton(&dialog, "OK"));
     return QDialog::Rejected;
   });
-  CDataSourceView again;
-  QTreeWidgetItem* second = again.FindNode(OdbcTestEnvironment::kSqliteDsn, kOdbcSource);
-  again.NodeInfo(second)->SetLoginPrompt(false);
+  StartAgain();
+  QTreeWidgetItem* second = Quiet(OdbcTestEnvironment::kSqliteDsn);
   Expand(second);
   EXPECT_EQ(Labels(second), (QStringList{"orders", "t3", "t7"}));
 }

@@ -277,6 +277,47 @@ TEST_F(DataSourceViewTest, AWrongPasswordAMissingDriverAndAStoppedServerSaySoAnd
   EXPECT_TRUE(Labels(pg).contains("view_probe"));
 }
 
+// Expanding a data source whose definition asks for a login: the dialog closes only once the typed
+// login connected.
+TEST_F(DataSourceViewTest, TheLoginDialogClosesOnlyOnceConnected) {
+  ASSERT_EQ(OdbcTestEnvironment::Get().PostgresProblem(), "");
+  // A data source loads only with a table to show.
+  ASSERT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kPostgresDsn,
+                                     OdbcTestEnvironment::kPostgresUser,
+                                     OdbcTestEnvironment::kPostgresPassword,
+                                     "CREATE TABLE IF NOT EXISTS login_check (id INTEGER)"),
+            "");
+  QTreeWidgetItem* item = Node(OdbcTestEnvironment::kPostgresDsn);
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(view->NodeInfo(item)->LoginPrompt());
+  int shown = 0;
+  CScriptedUi::Get().QueueDialog([&shown](QDialog& dialog) {
+    ++shown;
+    EXPECT_EQ(dialog.windowTitle(), OdbcTestEnvironment::kPostgresDsn);
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "user", OdbcTestEnvironment::kPostgresUser));
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "password", "wrong"));
+    CScriptedUi::Get().QueueAnswer(Answer::kOk);
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("user")->text(), OdbcTestEnvironment::kPostgresUser);
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "password", OdbcTestEnvironment::kPostgresPassword));
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
+    EXPECT_FALSE(dialog.isVisible());
+    return dialog.result();
+  });
+  Expand(item);
+  EXPECT_EQ(shown, 1);
+  ASSERT_EQ(CScriptedUi::Get().Messages().size(), 1u);
+  EXPECT_TRUE(CScriptedUi::Get().Messages()[0].text.startsWith(
+      QStringLiteral("Couldn't connect to the data source \"velmo_pg\".")));
+  EXPECT_TRUE(view->NodeInfo(item)->IsConnected());
+  EXPECT_TRUE(item->isExpanded());
+  EXPECT_EQ(item->text(0), QStringLiteral("velmo_pg (velmo)"));
+  (void)OdbcTestEnvironment::Run(
+      OdbcTestEnvironment::kPostgresDsn, OdbcTestEnvironment::kPostgresUser,
+      OdbcTestEnvironment::kPostgresPassword, "DROP TABLE IF EXISTS login_check");
+}
+
 TEST_F(DataSourceViewTest, ARememberedLoginIsStoredEncipheredAndUsedWithoutAsking) {
   QTreeWidgetItem* pg = Node(OdbcTestEnvironment::kPostgresDsn);
   ASSERT_NE(pg, nullptr);

@@ -71,9 +71,16 @@ TDetailsPropPage::TDetailsPropPage(IBuilderPageHost* host, QWidget* parent)
     if (host_->Model() == nullptr) return;
     TDetailsInfo& details = host_->Model()->Details();
     details.allow_delete = on && details.HasColumns() ? 1 : 0;
-    // Turned on, deleting starts from the first table; turned off, no table is chosen.
-    delete_table->setCurrentIndex(details.allow_delete != 0 && delete_table->count() > 0 ? 0 : -1);
-    details.delete_table = ToUtf8(delete_table->currentText());
+    if (details.allow_delete != 0 && details.delete_table.empty()) {
+      if (delete_table->currentIndex() < 0 && delete_table->count() > 0) {
+        delete_table->setCurrentIndex(0);
+      }
+      details.delete_table = ToUtf8(delete_table->currentText());
+    } else if (details.allow_delete == 0) {
+      // Cleared, the box loses its choice: no table is deleted from.
+      delete_table->setCurrentIndex(-1);
+      details.delete_table.clear();
+    }
     delete_table->setEnabled(details.allow_delete != 0);
     Modified();
   });

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
 
+#include "editor/appfile/action_tree_ctrl.h"
+#include "editor/appfile/actions_window.h"
+#include "editor/appfile/win_query_document.h"
 #include "editor/common/file_property_pages.h"
 #include "editor/framework/document.h"
 #include "editor/framework/view.h"
@@ -19,6 +23,7 @@
 #include "editor/shell/workspace_wnd.h"
 #include "tests/editor/shell/file_bytes.h"
 #include "tests/support/editor/editor_fixture.h"
+#include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 #include "tests/support/test_paths.h"
 
@@ -269,6 +274,88 @@ TEST_F(SnippetCasesTest, ALongDroppedTextIsCutBetweenCharacters) {
     std::string stored = test::ReadBytes(fs::path(Tree().MySnippetsPath()) / c.file);
     EXPECT_EQ(stored.size(), c.stored.size()) << c.file;
     EXPECT_TRUE(stored == c.stored) << c.file;
+  }
+}
+
+// The child frames of the started editor, with the files' windows as the user opens them.
+class ChildFrameCasesTest : public test::EditorTest {
+ protected:
+  static void SetUpTestSuite() { RegisterEditorParts(); }
+  static void TearDownTestSuite() {
+    CAdminApplication::ClearTemplateFactories();
+    SetFilePropertyPagesFactory({});
+  }
+  void SetUp() override {
+    test::EditorTest::SetUp();
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+  }
+  void TearDown() override {
+    for (CDocument* document : App().Template(TemplateId::kApplicationFile)->Documents()) {
+      document->SetModifiedFlag(false);
+    }
+    test::EditorTest::TearDown();
+  }
+  CWinQueryDocument* NewFileWith(std::initializer_list<const char*> names) {
+    EXPECT_TRUE(Run(Command::kFileNew));
+    auto* file = qobject_cast<CWinQueryDocument*>(Frame().GetActiveView()->Document());
+    int at = 0;
+    for (const char* name : names)
+      file->Tree().InsertNew(kActionAssign, name, file->Tree().Root(), at++);
+    return file;
+  }
+  static CActionItem* Item(CWinQueryDocument* file, const char* name) {
+    for (CActionItem* item : file->Tree().Items()) {
+      if (item->Name() == name) return item;
+    }
+    return nullptr;
+  }
+  // A double click on the action's row, as the user opens its editor; the editor's frame.
+  QMdiSubWindow* Open(CWinQueryDocument* file, const char* name) {
+    auto* window = dynamic_cast<CActionsWindow*>(file->FirstView());
+    CActionTreeCtrl* tree = window->Tree();
+    QTreeWidgetItem* row = tree->RowOf(Item(file, name));
+    test::DoubleClick(tree->viewport(), tree->visualItemRect(row).center());
+    QApplication::processEvents();
+    auto* editor = dynamic_cast<QWidget*>(Item(file, name)->EditorWindow());
+    return editor != nullptr ? qobject_cast<QMdiSubWindow*>(editor->parentWidget()) : nullptr;
+  }
+  // Drags the frame by its caption by the offset, then closes it; where it was closed.
+  static QRect MoveAndClose(QMdiSubWindow* frame, QPoint offset) {
+    QPoint caption(frame->width() / 2, 8);
+    test::DragWithMouse(frame, caption, frame->parentWidget(),
+                        frame->geometry().topLeft() + caption + offset);
+    QRect closed_at = frame->geometry();
+    frame->close();
+    QApplication::processEvents();
+    return closed_at;
+  }
+};
+
+// An editor reopens where its own action's editor was closed, whichever file's window the user
+// worked in last; an action whose editor was never open takes the default place.
+TEST_F(ChildFrameCasesTest, AnEditorReopensAtItsOwnActionsPlace) {
+  struct Case {
+    const char* action;
+    bool closed_before;  // its editor was moved and closed earlier
+  };
+  const Case cases[] = {{"first", true}, {"second", false}};
+  CWinQueryDocument* file = NewFileWith({"first", "second"});
+  QMdiSubWindow* frame = Open(file, "first");
+  ASSERT_NE(frame, nullptr);
+  const QRect first_place = MoveAndClose(frame, QPoint(60, 45));
+  // Another file's editor, closed somewhere else, leaves that file current.
+  CWinQueryDocument* other = NewFileWith({"elsewhere"});
+  QMdiSubWindow* other_frame = Open(other, "elsewhere");
+  ASSERT_NE(other_frame, nullptr);
+  const QRect other_place = MoveAndClose(other_frame, QPoint(130, 5));
+  ASSERT_NE(other_place, first_place);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    QMdiSubWindow* reopened = Open(file, c.action);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_NE(reopened->geometry(), other_place);
+    if (c.closed_before) EXPECT_EQ(reopened->geometry(), first_place);
   }
 }
 

@@ -5,15 +5,19 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
 
 #include "editor/appfile/action_tree_ctrl.h"
 #include "editor/appfile/actions_window.h"
+#include "editor/appfile/html_window.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/file_property_pages.h"
 #include "editor/framework/document.h"
+#include "editor/framework/user_profile.h"
 #include "editor/framework/view.h"
 #include "editor/shell/editor_parts.h"
 #include "editor/shell/main_frame.h"
@@ -277,8 +281,9 @@ TEST_F(SnippetCasesTest, ALongDroppedTextIsCutBetweenCharacters) {
   }
 }
 
-// The child frames of the started editor, with the files' windows as the user opens them.
-class ChildFrameCasesTest : public test::EditorTest {
+// The main frame and the child frames of the started editor, with the windows as the user opens
+// them.
+class FrameCasesTest : public test::EditorTest {
  protected:
   static void SetUpTestSuite() { RegisterEditorParts(); }
   static void TearDownTestSuite() {
@@ -334,7 +339,7 @@ class ChildFrameCasesTest : public test::EditorTest {
 
 // An editor reopens where its own action's editor was closed, whichever file's window the user
 // worked in last; an action whose editor was never open takes the default place.
-TEST_F(ChildFrameCasesTest, AnEditorReopensAtItsOwnActionsPlace) {
+TEST_F(FrameCasesTest, AnEditorReopensAtItsOwnActionsPlace) {
   struct Case {
     const char* action;
     bool closed_before;  // its editor was moved and closed earlier
@@ -356,6 +361,45 @@ TEST_F(ChildFrameCasesTest, AnEditorReopensAtItsOwnActionsPlace) {
     ASSERT_NE(reopened, nullptr);
     EXPECT_NE(reopened->geometry(), other_place);
     if (c.closed_before) EXPECT_EQ(reopened->geometry(), first_place);
+  }
+}
+
+// Quitting closes the snippets' windows as their own close does: what the user typed is stored.
+TEST_F(FrameCasesTest, QuittingStoresWhatWasTypedInEverySnippetWindow) {
+  struct Case {
+    const char* snippet;
+    const char* typed;
+  };
+  const Case cases[] = {{"first", "one"}, {"second", "two"}};
+  const fs::path mine = UserProfileDirectory() / "My Snippets";
+  for (const Case& c : cases) test::WriteBytes(mine / (std::string(c.snippet) + ".txt"), "<B>");
+  Restart();
+  Frame().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+  ASSERT_TRUE(Run(Command::kViewWorkspace));
+  CSnippetView* tree = Frame().SnippetView();
+  QTabBar* tabs = Frame().WorkspaceBar()->Tabs()->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {},
+                    tabs->tabRect(Frame().WorkspaceBar()->Tabs()->indexOf(tree)).center());
+  QTreeWidgetItem* folder = tree->MySnippetsFolder();
+  test::DoubleClick(tree->viewport(), tree->visualItemRect(folder).center());
+  QApplication::processEvents();
+  ASSERT_EQ(folder->childCount(), 2);
+  for (int i = 0; i < folder->childCount(); ++i) {
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(folder->child(i)).center());
+    ASSERT_TRUE(Run(Command::kSnippetEdit));  // the context menu's Edit
+    auto* window = qobject_cast<CHTMLWindow*>(Frame().GetActiveView());
+    ASSERT_NE(window, nullptr);
+    QTest::mouseClick(window->Edit()->viewport(), Qt::LeftButton);
+    QTest::keyClick(window->Edit(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(window->Edit(), QString::fromLatin1(cases[i].typed));
+  }
+  EXPECT_TRUE(Frame().close());
+  for (const Case& c : cases) {
+    EXPECT_EQ(test::ReadBytes(mine / (std::string(c.snippet) + ".txt")),
+              std::string("<B>") + c.typed)
+        << c.snippet;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -21,11 +22,14 @@
 #include "editor/common/ds_pref.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/common/file_property_pages.h"
+#include "editor/common/preferences_file.h"
 #include "editor/framework/document.h"
+#include "editor/framework/registry.h"
 #include "editor/framework/user_profile.h"
 #include "editor/framework/view.h"
 #include "editor/shell/editor_parts.h"
 #include "editor/shell/main_frame.h"
+#include "editor/shell/preferences_window.h"
 #include "editor/shell/project_file.h"
 #include "editor/shell/project_view.h"
 #include "editor/shell/property_dlg.h"
@@ -408,6 +412,41 @@ TEST_F(FrameCasesTest, QuittingStoresWhatWasTypedInEverySnippetWindow) {
               std::string("<B>") + c.typed)
         << c.snippet;
   }
+}
+
+using PreferencesCasesTest = FrameCasesTest;
+
+// A preferences file that cannot be opened shows the defaults, and OK writes nothing over it; the
+// user is told that the settings were not kept, and the help switch is still written.
+TEST_F(PreferencesCasesTest, SettingsThatCannotBeKeptAreReported) {
+  const fs::path file = CPreferencesFile::DefaultPath();
+  fs::remove(file);
+  fs::create_directories(file / "in the way");  // no file can be opened there
+  test::CScriptedUi& ui = test::CScriptedUi::Get();
+  ui.QueueAnswer(Answer::kOk);
+  ui.QueueDialog([](QDialog& dialog) {
+    auto& preferences = dynamic_cast<CPreferencesWindow&>(dialog);
+    EXPECT_EQ(preferences.TabSizeEdit()->text(), QStringLiteral("4"));
+    QTest::mouseClick(preferences.TabSizeEdit(), Qt::LeftButton);
+    QTest::keyClick(preferences.TabSizeEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(preferences.TabSizeEdit(), QStringLiteral("9"));
+    for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) {
+      if (box->text().remove(QLatin1Char('&')) == QStringLiteral("Show help dialog")) {
+        test::ClickIndicator(box);
+      }
+    }
+    EXPECT_TRUE(test::ClickButton(&dialog, QStringLiteral("OK")));
+    return dialog.result();
+  });
+  ASSERT_TRUE(Run(Command::kEditPreferences));
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].icon, MessageIcon::kWarning);
+  EXPECT_TRUE(
+      ui.Messages()[0].text.startsWith(QStringLiteral("The preferences could not be saved.")));
+  EXPECT_TRUE(fs::is_directory(file / "in the way"));
+  EXPECT_EQ(CRegistry::User().GetDword(CMainFrame::EditorKey().toStdString(), "ShowHelpDialog"),
+            0u);
+  fs::remove_all(file);
 }
 
 // Entries that older project files wrote with ':' between folders still read as folders.

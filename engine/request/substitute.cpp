@@ -58,7 +58,13 @@ std::optional<TagId> EncodingWord(std::string_view encoding) {
   }();
   if (encoding.empty()) return std::nullopt;
   for (size_t k = 0; k < kWords.size(); ++k) {
-    if (EqualsAsciiNoCase(kNames[k], encoding)) return kWords[k];
+    const std::string_view name = kNames[k];
+    // Most pages write the words as the table does.
+    if (name.size() == encoding.size() &&
+        (std::memcmp(name.data(), encoding.data(), name.size()) == 0 ||
+         EqualsAsciiNoCase(name, encoding))) {
+      return kWords[k];
+    }
   }
   return std::nullopt;
 }
@@ -81,8 +87,10 @@ void TRequestContext::AppendSubstituted(CText& text, CText& out, bool handlerFla
 void TRequestContext::Nest(CText& text, int32_t endOffset, bool handlerFlag, bool htmlEncode,
                            int arrayAsText, bool sqlEncode, CText* appendTo, CTagScanMemo* memo) {
   // Every tag, "<@", "</@" or "@@", holds an '@': a text without one has nothing to substitute.
+  // A memo with scans has seen this text before; its walk finds what is there at once.
   if (text.IsEmpty() || nestingExceeded_ ||
-      std::memchr(text.GetString(), '@', text.GetCharCount()) == nullptr) {
+      ((memo == nullptr || memo->IsEmpty()) &&
+       std::memchr(text.GetString(), '@', text.GetCharCount()) == nullptr)) {
     if (appendTo != nullptr) AppendBytes(*appendTo, TextView(text));
     return;
   }
@@ -131,7 +139,7 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
     out.Empty();
     bool handled = false;
     bool data = false;  // a pre-pass output, inserted as it stands
-    if (TakePrePassOutput(tag, out)) {
+    if (!prePassOutputs_.empty() && TakePrePassOutput(tag, out)) {
       handled = !handlerFlag;
       data = true;
     } else if (const std::optional<TagId> index = tag.TagIndex()) {

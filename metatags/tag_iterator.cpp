@@ -89,11 +89,6 @@ CTagIterator::CTagIterator(CText& source, CTagScanMemo* memo) : source_(source),
 
 std::string_view CTagIterator::Text() const { return ViewOf(source_); }
 
-void CTagIterator::RestartAt(uint32_t offset) {
-  offset_ = offset;
-  restart_ = true;
-}
-
 const char* CTagIterator::GetTagPointer() const {
   const std::string_view text = Text();
   return offset_ < text.size() ? text.data() + offset_ : nullptr;
@@ -192,7 +187,8 @@ bool CTagIterator::Next() {
     scan = &memo_->Keep(fresh);
   }
   if (!scan->found) {
-    OwnTokens().count = 0;
+    static const TagTokens kNoTag;
+    current_ = &kNoTag;
     return false;
   }
   // The kept tokens are read where they are; an edit of them makes a copy (OwnTokens).
@@ -203,8 +199,8 @@ bool CTagIterator::Next() {
   return true;
 }
 
-std::optional<TagId> CTagIterator::TagIndex() const {
-  return kept_ != nullptr ? kept_->index : FindTagIndex(ViewOf(TagName()));
+std::optional<TagId> CTagIterator::TagIndexOfName() const {
+  return FindTagIndex(ViewOf(TagName()));
 }
 
 bool CTagIterator::NextArgs(CText& first, CText& second) {

@@ -89,7 +89,10 @@ class CTagIterator {
   CTagIterator& operator=(const CTagIterator&) = delete;
 
   // The next Next examines offset itself instead of moving past it.
-  void RestartAt(uint32_t offset);
+  void RestartAt(uint32_t offset) {
+    offset_ = offset;
+    restart_ = true;
+  }
   void Rewind() { RestartAt(0); }
 
   // Moves to the next tag that begins after the current one (or at it after RestartAt) and
@@ -170,7 +173,9 @@ class CTagIterator {
   // Token 0 of the current tag as Next found it; empty after a Next that answered false.
   const CText& TagName() const;
   // The index of TagName in the tag table, ignoring case; none for a name that is not there.
-  std::optional<TagId> TagIndex() const;
+  std::optional<TagId> TagIndex() const {
+    return kept_ != nullptr ? kept_->index : TagIndexOfName();
+  }
   // From now on every Next scans the text itself: the text may change.
   void StopScanMemo();
   int32_t TagLength() const { return current_->tagLength; }
@@ -198,6 +203,7 @@ class CTagIterator {
   // The first name=value token after token 0, other than skip, whose name is name; kNoToken when
   // there is none.
   int FindNamed(std::string_view name, int skip) const;
+  std::optional<TagId> TagIndexOfName() const;
   // FindAttribute by AttributeId where the memo has no answer yet, or cannot give one.
   std::optional<std::string_view> FindAttributeOtherwise(AttributeId name, int position) const;
   // The current tag's tokens, to be edited: the iterator's own copy.

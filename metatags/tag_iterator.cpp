@@ -59,6 +59,8 @@ int IfFamilyIndex(std::string_view name) {
 }  // namespace
 
 const CTagScanMemo::Scan* CTagScanMemo::Find(size_t from) {
+  // After the end of a pass comes the start of the next.
+  if (next_ >= scans_.size()) next_ = 0;
   if (next_ >= scans_.size() || scans_[next_].from != from) {
     const auto at = std::lower_bound(scans_.begin(), scans_.end(), from,
                                      [](const Scan& scan, size_t f) { return scan.from < f; });

@@ -198,7 +198,7 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
                            out.GetCharCount() + 1);
       replaced = true;
     }
-    AppendBytes(result, source.substr(copied, offset - copied));
+    if (offset != copied) AppendBytes(result, source.substr(copied, offset - copied));
     if (appended == Appended::AsIs) {
       AppendBytes(result, TextView(out));
     } else {

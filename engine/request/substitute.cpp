@@ -199,7 +199,11 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
       replaced = true;
     }
     if (offset != copied) AppendBytes(result, source.substr(copied, offset - copied));
-    if (appended == Appended::AsIs) {
+    if (appended == Appended::AsIs && result.IsEmpty() &&
+        out.GetCharCount() > ByteStorage::kInline) {
+      // A large output that starts the result, such as a loop's, changes hands uncopied.
+      result = std::move(out);
+    } else if (appended == Appended::AsIs) {
       AppendBytes(result, TextView(out));
     } else {
       encoding::AppendHtmlEntities(TextView(out), result, appended == Appended::MultilineHtml);

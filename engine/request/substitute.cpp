@@ -47,6 +47,7 @@ void AppendBytes(CText& text, std::string_view bytes) {
 
 // The ENCODING word that encoding names, ignoring case; none for any other text.
 std::optional<TagId> EncodingWord(std::string_view encoding) {
+  if (encoding.empty()) return std::nullopt;
   static constexpr std::array kWords{
       TagId::WordUrl,  TagId::WordMetaHtml,  TagId::WordMultilineHtml,
       TagId::WordNone, TagId::WordMultiline, TagId::WordJavaScript,
@@ -56,7 +57,6 @@ std::optional<TagId> EncodingWord(std::string_view encoding) {
     std::transform(kWords.begin(), kWords.end(), names.begin(), TagNameText);
     return names;
   }();
-  if (encoding.empty()) return std::nullopt;
   for (size_t k = 0; k < kWords.size(); ++k) {
     const std::string_view name = kNames[k];
     // Most pages write the words as the table does.
@@ -119,8 +119,8 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
   const TagHandlerTable& handlers = server_ != nullptr ? server_->GetTagHandlers() : g_tagHandlers;
 
   // A loop's pass goes straight onto the loop's output; any other text is built beside it.
-  CText built;
-  CText& result = appendTo != nullptr ? *appendTo : built;
+  std::optional<CText> built;
+  CText& result = appendTo != nullptr ? *appendTo : built.emplace();
   bool replaced = false;
   uint32_t copied = 0;  // the text before this offset is in result
   WalkState walk{&result, &copied, &endOffset, outerWalk_};
@@ -219,7 +219,7 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
     return;
   }
   if (copied < source.size()) AppendBytes(result, source.substr(copied));
-  if (appendTo == nullptr) text = std::move(built);
+  if (appendTo == nullptr) text = std::move(*built);
 }
 
 bool TRequestContext::StreamBeforeTag(CTagIterator& tag, CText& output) {

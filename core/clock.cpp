@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace velmo {
@@ -14,17 +15,22 @@ struct FakeReadings {
 
 std::mutex g_clockMutex;
 std::optional<FakeReadings> g_fake;
+// Whether g_fake may hold readings: the real clock is read without taking the lock, as the store
+// reads it for every row that a driver fetches.
+std::atomic<bool> g_faked{false};
 
 }  // namespace
 
 std::chrono::system_clock::time_point WallClockNow() {
-  std::lock_guard lock(g_clockMutex);
-  if (g_fake) return g_fake->wall;
+  if (g_faked.load(std::memory_order_acquire)) {
+    std::lock_guard lock(g_clockMutex);
+    if (g_fake) return g_fake->wall;
+  }
   return std::chrono::system_clock::now();
 }
 
 std::chrono::milliseconds UptimeNow() {
-  {
+  if (g_faked.load(std::memory_order_acquire)) {
     std::lock_guard lock(g_clockMutex);
     if (g_fake) return g_fake->uptime;
   }
@@ -50,10 +56,12 @@ CFakeClock::CFakeClock(std::chrono::system_clock::time_point wall,
                        std::chrono::milliseconds uptime) {
   std::lock_guard lock(g_clockMutex);
   g_fake = FakeReadings{wall, uptime};
+  g_faked.store(true, std::memory_order_release);
 }
 
 CFakeClock::~CFakeClock() {
   std::lock_guard lock(g_clockMutex);
+  g_faked.store(false, std::memory_order_release);
   g_fake.reset();
 }
 

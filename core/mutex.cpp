@@ -5,37 +5,40 @@ namespace velmo {
 TWin32Mutex::TWin32Mutex(int noMutex) : open_(noMutex == 0) {}
 
 int TWin32Mutex::Lock() {
-  std::unique_lock lock(guard_);
-  if (!open_) return 1;
-  std::thread::id self = std::this_thread::get_id();
-  if (depth_ > 0 && holder_ == self) {
+  if (!open_.load(std::memory_order_acquire)) return 1;
+  const std::thread::id self = std::this_thread::get_id();
+  if (holder_.load(std::memory_order_relaxed) == self) {
     ++depth_;
     return 0;
   }
-  released_.wait(lock, [this] { return depth_ == 0 || !open_; });
-  if (!open_) return 1;
-  holder_ = self;
+  held_.lock();
+  // Closed while this thread waited.
+  if (!open_.load(std::memory_order_acquire)) {
+    held_.unlock();
+    return 1;
+  }
+  holder_.store(self, std::memory_order_relaxed);
   depth_ = 1;
   return 0;
 }
 
 int TWin32Mutex::Unlock() {
-  std::unique_lock lock(guard_);
-  if (!open_ || depth_ == 0 || holder_ != std::this_thread::get_id()) return 1;
+  if (holder_.load(std::memory_order_relaxed) != std::this_thread::get_id()) return 1;
   if (--depth_ == 0) {
-    holder_ = {};
-    lock.unlock();
-    released_.notify_one();
+    holder_.store(std::thread::id(), std::memory_order_relaxed);
+    held_.unlock();
   }
   return 0;
 }
 
 int TWin32Mutex::Close() {
-  std::unique_lock lock(guard_);
-  if (!open_ || depth_ > 0) return 1;
-  open_ = false;
-  lock.unlock();
-  released_.notify_all();
+  if (!open_.load(std::memory_order_acquire)) return 1;
+  if (holder_.load(std::memory_order_relaxed) == std::this_thread::get_id()) return 1;
+  // Another thread holds it.
+  if (!held_.try_lock()) return 1;
+  open_.store(false, std::memory_order_release);
+  // The threads waiting for it get it in turn, find it closed and fail.
+  held_.unlock();
   return 0;
 }
 

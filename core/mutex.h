@@ -1,6 +1,6 @@
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -10,6 +10,9 @@ namespace velmo {
 // The program's one lock: recursive, released only by its holder, waited for without a time
 // limit. The operations answer 0 on success and 1 on failure; a mutex made with noMutex set, or
 // closed, fails every operation.
+//
+// Taking and releasing a lock that no one else wants costs one atomic operation each way: the
+// stores lock it once for every row a driver fetches.
 class TWin32Mutex {
  public:
   explicit TWin32Mutex(int noMutex = 0);
@@ -19,14 +22,18 @@ class TWin32Mutex {
   [[nodiscard]] int Lock();
   // 1 when the calling thread does not hold the mutex.
   [[nodiscard]] int Unlock();
-  // After Close the mutex is gone; closing a mutex that a thread holds fails.
+  // After Close the mutex is gone, and threads waiting for it fail; closing a mutex that a thread
+  // holds fails.
   [[nodiscard]] int Close();
 
  private:
-  std::mutex guard_;
-  std::condition_variable released_;
-  bool open_;
-  std::thread::id holder_;
+  // Held by the holder from its first Lock to its last Unlock.
+  std::mutex held_;
+  std::atomic<bool> open_;
+  // Only the holder writes its own id here, and clears it before it lets go, so a thread that
+  // reads its own id holds the mutex.
+  std::atomic<std::thread::id> holder_{};
+  // Written and read by the holder alone.
   uint32_t depth_ = 0;
 };
 

@@ -237,6 +237,12 @@ int ArrayHeap::ShareElementApart(ArrayHeap& handle, uint32_t row, uint32_t colum
   return handle.ShareElement(row, column, std::move(value));
 }
 
+void ArrayHeap::SetSharedElements(uint32_t row, uint32_t column, const std::string_view* cells,
+                                  uint32_t count, SharedValueBlock& values) {
+  auto cell = cells_->begin() + static_cast<std::ptrdiff_t>(Index(row, column));
+  for (uint32_t i = 0; i < count; ++i, ++cell) *cell = values.Add(cells[i]);
+}
+
 void ArrayHeap::GrowWith(ArrayHeap& handle, bool addRow) {
   const uint32_t rows = GetRows() + (addRow ? 1 : 0);
   const uint32_t columns = GetColumns() + (addRow ? 0 : 1);
@@ -276,8 +282,7 @@ bool ArrayHeap::Read(DumpReader& reader, uint32_t rows, uint32_t columns) {
     }
     if (*length < 0 || *length > INT32_MAX) return false;
     if (!reader.ReadValue(static_cast<int32_t>(*length), bytes)) return false;
-    cells.push_back(bytes.empty() ? nullptr
-                                  : std::make_shared<const std::string>(std::move(bytes)));
+    cells.push_back(MakeSharedValue(bytes.data(), static_cast<int32_t>(bytes.size())));
   }
   cells.resize((static_cast<size_t>(rows) + 1) * width);
   cells_ = std::make_shared<Cells>(std::move(cells));
@@ -294,8 +299,8 @@ void ArrayHeap::Dump(std::FILE* out) const {
                    static_cast<unsigned long>(row), static_cast<unsigned long>(column));
       const SharedValue& cell = *Cell(row, column);
       if (cell) {
-        std::fprintf(out, "\tData: %.*s\n\tDataLen: %lu\n", static_cast<int>(cell->size()),
-                     cell->data(), static_cast<unsigned long>(cell->size()));
+        std::fprintf(out, "\tData: %.*s\n\tDataLen: %lu\n", static_cast<int>(cell.size()),
+                     cell.data(), static_cast<unsigned long>(cell.size()));
       } else {
         std::fprintf(out, "\tNULL Data!\n");
       }

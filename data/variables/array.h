@@ -121,6 +121,10 @@ class ArrayHeap final : public Array {
   void SetSharedElement(uint32_t row, uint32_t column, SharedValue value) {
     (*cells_)[Index(row, column)] = std::move(value);
   }
+  // SetSharedElement of values.Add(cells[i]) into (row, column + i) for each of count cells, which
+  // lie inside.
+  void SetSharedElements(uint32_t row, uint32_t column, const std::string_view* cells,
+                         uint32_t count, SharedValueBlock& values);
 
   // Kind, name, shape and every cell, row by row from (0, 0).
   bool Write(std::FILE* file) const override;

@@ -59,7 +59,7 @@ bool ScalarHeap::Read(DumpReader& reader) {
   if (!length || *length < 0 || *length > INT32_MAX) return false;
   std::string bytes;
   if (!reader.ReadValue(static_cast<int32_t>(*length), bytes)) return false;
-  value_ = bytes.empty() ? nullptr : std::make_shared<const std::string>(std::move(bytes));
+  value_ = MakeSharedValue(bytes.data(), static_cast<int32_t>(bytes.size()));
   return true;
 }
 

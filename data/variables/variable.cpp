@@ -1,15 +1,85 @@
 #include "data/variables/variable.h"
 
+#include <atomic>
+#include <new>
+
 #include "data/variables/array.h"
 #include "data/variables/dump_reader.h"
 #include "data/variables/scalar.h"
 
 namespace velmo {
 
+// The maker's hold counts while it makes the block's values, so that the block outlives it only
+// when a value does. Records lie 4-aligned behind it.
+struct SharedValue::Block {
+  std::atomic<uint32_t> holders;
+};
+
+namespace {
+
+constexpr size_t kRecordAlign = alignof(SharedValue::Record);
+
+constexpr size_t Aligned(size_t size) { return (size + kRecordAlign - 1) & ~(kRecordAlign - 1); }
+
+// Where a block's first record lies.
+constexpr size_t kFirstRecord = Aligned(sizeof(SharedValue::Block));
+
+void FreeBlock(SharedValue::Block* block) {
+  block->~Block();
+  ::operator delete(block);
+}
+
+}  // namespace
+
+namespace {
+
+SharedValue::Block* BlockOf(const SharedValue::Record* record) {
+  return reinterpret_cast<SharedValue::Block*>(
+      const_cast<char*>(reinterpret_cast<const char*>(record)) - record->offset);
+}
+
+}  // namespace
+
+void SharedValue::Hold() const {
+  BlockOf(record_)->holders.fetch_add(1, std::memory_order_relaxed);
+}
+
+void SharedValue::Release() {
+  Block* block = BlockOf(record_);
+  record_ = nullptr;
+  if (block->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeBlock(block);
+}
+
 SharedValue MakeSharedValue(const void* data, int32_t length) {
   if (data == nullptr || length <= 0) return nullptr;
-  return std::make_shared<const std::string>(static_cast<const char*>(data),
-                                             static_cast<size_t>(length));
+  const std::string_view bytes(static_cast<const char*>(data), static_cast<size_t>(length));
+  return SharedValueBlock(1, bytes.size()).Add(bytes);
+}
+
+SharedValueBlock::SharedValueBlock(size_t count, size_t bytes) {
+  using Block = SharedValue::Block;
+  using Record = SharedValue::Record;
+  // A block too large for its offsets is not made: its values are made apart.
+  if (count == 0 || count > UINT32_MAX / 2 || bytes > UINT32_MAX) return;
+  const size_t size =
+      kFirstRecord + count * Aligned(sizeof(Record)) + Aligned(bytes + count * (kRecordAlign - 1));
+  if (size > UINT32_MAX) return;
+  void* memory = ::operator new(size);
+  // The maker holds the block, and so does every value that it is to make, in advance.
+  block_ = new (memory) Block{static_cast<uint32_t>(count + 1)};
+  next_ = static_cast<char*>(memory) + kFirstRecord;
+  valuesLeft_ = count;
+  bytesLeft_ = bytes;
+}
+
+SharedValueBlock::~SharedValueBlock() {
+  if (block_ == nullptr) return;
+  const auto unused = static_cast<uint32_t>(valuesLeft_ + 1);
+  if (block_->holders.fetch_sub(unused, std::memory_order_acq_rel) == unused) FreeBlock(block_);
+}
+
+SharedValue SharedValueBlock::AddApart(std::string_view bytes) {
+  return MakeSharedValue(bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
 std::string ToVariableKey(std::string_view text) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace velmo {
 
@@ -18,15 +21,93 @@ class Array;
 // Holders share a value through an atomically counted reference, so a handle may be read outside
 // its store's lock while the store goes on changing and deleting the stored variables. Null is the
 // empty value.
-using SharedValue = std::shared_ptr<const std::string>;
+//
+// A value is one pointer, to its length and bytes, which lie in a block of values made together
+// (SharedValueBlock): a fetched row's values take one allocation and one count of holders for
+// them all, and a cell costs what a pointer costs.
+class SharedValue {
+ public:
+  SharedValue() = default;
+  SharedValue(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): null is the empty value
+  SharedValue(const SharedValue& other) : record_(other.record_) {
+    if (record_) Hold();
+  }
+  SharedValue(SharedValue&& other) noexcept : record_(std::exchange(other.record_, nullptr)) {}
+  SharedValue& operator=(SharedValue other) noexcept {
+    std::swap(record_, other.record_);
+    return *this;
+  }
+  ~SharedValue() {
+    if (record_) Release();
+  }
+
+  explicit operator bool() const { return record_ != nullptr; }
+  // The bytes (null for the empty value) and their count.
+  const char* data() const {
+    return record_ ? reinterpret_cast<const char*>(record_ + 1) : nullptr;
+  }
+  size_t size() const { return record_ ? record_->length : 0; }
+
+  // A value in its block: its length, how far behind the block's start it lies, then its bytes.
+  struct Record {
+    uint32_t length;
+    uint32_t offset;
+  };
+  // A block: the count of the values that hold it, then its records.
+  struct Block;
+
+ private:
+  friend class SharedValueBlock;
+
+  explicit SharedValue(const Record* record) : record_(record) {}
+  // Of a value that is not empty.
+  void Hold() const;
+  void Release();
+
+  const Record* record_ = nullptr;
+};
 
 // The value holding a copy of (data, length); the empty value when data is null or length is not
 // above 0.
 SharedValue MakeSharedValue(const void* data, int32_t length);
-inline const char* ValueData(const SharedValue& value) { return value ? value->data() : nullptr; }
-inline int32_t ValueLength(const SharedValue& value) {
-  return value ? static_cast<int32_t>(value->size()) : 0;
-}
+
+// Values made together, in one allocation that lives as long as any of them.
+class SharedValueBlock {
+ public:
+  // Room for count values of bytes bytes in all.
+  SharedValueBlock(size_t count, size_t bytes);
+  // Gives up the holds of the values that were not made.
+  ~SharedValueBlock();
+  SharedValueBlock(const SharedValueBlock&) = delete;
+  SharedValueBlock& operator=(const SharedValueBlock&) = delete;
+
+  // A copy of bytes as the next value of the block; the empty value for no bytes. Values beyond
+  // the room that the block was made with get an allocation of their own.
+  SharedValue Add(std::string_view bytes) {
+    using Record = SharedValue::Record;
+    if (bytes.empty()) return nullptr;
+    if (valuesLeft_ == 0 || bytes.size() > bytesLeft_) return AddApart(bytes);
+    const auto offset = static_cast<uint32_t>(next_ - reinterpret_cast<char*>(block_));
+    auto* record = new (next_) Record{static_cast<uint32_t>(bytes.size()), offset};
+    std::char_traits<char>::copy(next_ + sizeof(Record), bytes.data(), bytes.size());
+    next_ += (sizeof(Record) + bytes.size() + alignof(Record) - 1) & ~(alignof(Record) - 1);
+    --valuesLeft_;
+    bytesLeft_ -= bytes.size();
+    return SharedValue(record);
+  }
+
+ private:
+  static SharedValue AddApart(std::string_view bytes);
+
+  SharedValue::Block* block_ = nullptr;
+  // Where the next value goes, and the values and bytes that still fit.
+  char* next_ = nullptr;
+  size_t valuesLeft_ = 0;
+  size_t bytesLeft_ = 0;
+};
+
+inline const char* ValueData(const SharedValue& value) { return value.data(); }
+inline int32_t ValueLength(const SharedValue& value) { return static_cast<int32_t>(value.size()); }
 
 // A name or scope key as stores keep and compare them: every ASCII letter lower-cased. Keys compare
 // byte for byte and sort by unsigned bytes.

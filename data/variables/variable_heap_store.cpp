@@ -1,6 +1,7 @@
 #include "data/variables/variable_heap_store.h"
 
 #include <iterator>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -108,6 +109,18 @@ Variable* VariableHeapStore::LookupVariable(const std::string& name, const char*
   }
   scope->lastAccess = StoreTimeNow();
   return found;
+}
+
+Variable* VariableHeapStore::LookupKeyed(const std::string& name, const std::string& scopeKey) {
+  if (lastScope_ == nullptr || scopeKey != lastScopeKey_)
+    return LookupVariable(name, scopeKey.c_str());
+  // The scope found last: the store's own, which FindScope hands out for changes.
+  auto* scope = const_cast<ScopeRecord*>(lastScope_);
+  if (scope->lastFound == nullptr || name != scope->lastName) {
+    return LookupVariable(name, scopeKey.c_str());
+  }
+  scope->lastAccess = StoreTimeNow();
+  return scope->lastFound;
 }
 
 bool VariableHeapStore::Insert(std::unique_ptr<Variable> variable) {
@@ -396,7 +409,7 @@ ArrayHeap* VariableHeapStore::StoredArrayOf(const ArrayHeap& handle) {
   const std::string& name = handle.GetName();
   Variable* stored = nullptr;
   if (name.size() <= kMaxNameLength && name.find('[') == std::string::npos) {
-    stored = LookupVariable(name, handle.GetScopeKey().c_str());
+    stored = LookupKeyed(name, handle.GetScopeKey());
   } else {
     SplitVariableName split = SplitName(name.c_str());
     if (!split.subscript.empty()) return nullptr;
@@ -438,12 +451,15 @@ StoreResult VariableHeapStore::AddColumn(Variable* handle) {
 
 uint32_t VariableHeapStore::SetRowElements(Variable* handle, uint32_t row,
                                            const std::string_view* cells, uint32_t count) {
-  auto* array = handle ? dynamic_cast<ArrayHeap*>(handle) : nullptr;
-  if (array == nullptr || count == 0) return 0;
+  // The class is final: the type's identity says what a cast would, for less.
+  if (handle == nullptr || typeid(*handle) != typeid(ArrayHeap) || count == 0) return 0;
+  auto* array = static_cast<ArrayHeap*>(handle);
   ArrayHeap* stored = nullptr;
   // The row's values share one allocation: a row costs one, not one or two for each cell. They
   // stay immutable, each cell a value of its own to every reader.
-  std::shared_ptr<std::string[]> values;
+  size_t bytes = 0;
+  for (uint32_t i = 0; i < count; ++i) bytes += cells[i].size();
+  SharedValueBlock values(bytes > 0 ? count : 0, bytes);
   // Whether the row's cells are written once for both arrays, which share them.
   bool shared = false;
   uint32_t done = 0;
@@ -461,13 +477,13 @@ uint32_t VariableHeapStore::SetRowElements(Variable* handle, uint32_t row,
       if ((stored = StoredArrayOf(*array)) == nullptr) return done;
     }
     if (!shared) shared = stored->RowSharedWith(*array, row);
-    SharedValue value;
-    if (!cells[done].empty()) {
-      if (values == nullptr) values = std::make_shared<std::string[]>(count);
-      // Appending to an empty text copies at once what fits in the text itself.
-      values[done].append(cells[done]);
-      value = SharedValue(values, &values[done]);
+    if (const uint32_t rest = count - done; shared && done + rest <= array->GetColumns()) {
+      // The rest of the row lies inside: written at once, stamped as cell after cell.
+      stored->SetSharedElements(row, column, cells + done, rest, values);
+      for (uint32_t i = 1; i < rest; ++i) Stamp(*array);
+      return count;
     }
+    SharedValue value = values.Add(cells[done]);
     if (shared && column <= array->GetColumns()) {
       stored->SetSharedElement(row, column, std::move(value));
     } else if (stored->ShareElementWith(*array, row, column, std::move(value)) != 1) {

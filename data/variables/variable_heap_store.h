@@ -99,6 +99,9 @@ class VariableHeapStore final : public VariableStore {
   ScopeRecord& ProvideScope(const std::string& key, const char* hookKey);
   // The stored variable (not a handle), marking its scope used; null when missing.
   Variable* LookupVariable(const std::string& name, const char* scopeKey);
+  // LookupVariable of a name and scope key that are keys already (lower-cased, as handles carry
+  // them): the variable found last is found again by comparing bytes.
+  Variable* LookupKeyed(const std::string& name, const std::string& scopeKey);
   // Stores the variable under its own name and scope key, stamped; false when the name holds "[",
   // is taken in the scope already, or the variable is neither scalar nor array.
   bool Insert(std::unique_ptr<Variable> variable);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -41,7 +42,13 @@ TEST(VariableThreadsTest, HandlesStayWholeWhileTheStoreChangesOnAnotherThread) {
       (void)store.SetScalar(nullptr, "s", "shared", value.data(), length);
       std::unique_ptr<Variable> array;
       (void)store.DeclareArray(&array, "a", "shared", 1 + n % 3, 2);
+      // Cells one by one, or a row at a time, whose cells then share one block of values.
+      const std::string_view row[] = {value, value};
       for (uint32_t i = 1; i <= array->AsArray()->GetRows(); ++i) {
+        if (n % 2 == 0) {
+          (void)store.SetRowElements(array.get(), i, row, 2);
+          continue;
+        }
         for (uint32_t j = 1; j <= 2; ++j) {
           (void)store.SetElement(array.get(), i, j, value.data(), length);
         }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "data/variables/array.h"
 #include "data/variables/scalar.h"
@@ -49,6 +50,36 @@ TEST(ScalarHeapTest, ValuesKeepEveryByteAndEmptyMeansNoBytes) {
   EXPECT_EQ(scalar.GetLength(), 0);
   EXPECT_EQ(scalar.SetData("abc", -2), 1);
   EXPECT_EQ(scalar.GetLength(), 0);
+}
+
+// Values made together live as long as any of them, in whatever order they go; what does not fit
+// the block's room is made apart, and no bytes make the empty value.
+TEST(SharedValueTest, ValuesOfOneBlockOutliveTheBlockAndEachOther) {
+  SharedValue first;
+  SharedValue last;
+  SharedValue apart;
+  {
+    SharedValueBlock block(3, 7);
+    first = block.Add(std::string_view("ab\0c", 4));
+    EXPECT_FALSE(block.Add(""));
+    SharedValue middle = block.Add("d");
+    last = block.Add("ef");
+    apart = block.Add("too many");
+    SharedValue copy = middle;
+    EXPECT_EQ(std::string(copy.data(), copy.size()), "d");
+  }
+  EXPECT_EQ(std::string(first.data(), first.size()), std::string("ab\0c", 4));
+  first = nullptr;
+  EXPECT_EQ(first.data(), nullptr);
+  EXPECT_EQ(first.size(), 0u);
+  EXPECT_EQ(std::string(last.data(), last.size()), "ef");
+  EXPECT_EQ(std::string(apart.data(), apart.size()), "too many");
+
+  SharedValue moved = std::move(last);
+  EXPECT_FALSE(last);  // NOLINT(bugprone-use-after-move): a moved value is empty
+  EXPECT_EQ(std::string(moved.data(), moved.size()), "ef");
+  { SharedValueBlock unused(4, 100); }
+  EXPECT_FALSE(MakeSharedValue("x", 0));
 }
 
 TEST(ScalarHeapTest, CopiesShareUntilOneIsWritten) {

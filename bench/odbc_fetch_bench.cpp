@@ -106,8 +106,8 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
 // the counters give the best time of the bare loop and of the fetch over all of them, and their
 // ratio: pairs measured side by side under the same load. At most 1.2 times the bare loop.
 //
-// A fetch closes the result of the one before it as it executes, as the bare loop closes its own
-// at its end; a first fetch, not counted, leaves the result that the first counted one closes.
+// A fetch ends as a request's use of the data source ends, detached, which closes the result, as
+// the bare loop closes its own.
 void BM_FetchIntoVariable(benchmark::State& state) {
   const char* dsn = BenchDsn();
   if (dsn == nullptr) {
@@ -124,12 +124,10 @@ void BM_FetchIntoVariable(benchmark::State& state) {
   double bestBare = 1e300;
   double bestFetch = 1e300;
   // Making the variable and freeing the last one's 500,000 cells is not the fetch.
-  auto fetch = [&](bool timed, bool counted = true) {
+  auto fetch = [&](bool timed) {
     auto start = std::chrono::steady_clock::now();
     if (bare.Run() != kRows) state.SkipWithError("wrong row count");
-    if (counted) {
-      bestBare = std::min(bestBare, Milliseconds(std::chrono::steady_clock::now() - start));
-    }
+    bestBare = std::min(bestBare, Milliseconds(std::chrono::steady_clock::now() - start));
     std::unique_ptr<Variable> result;
     (void)store.DeleteVariable("rows", "bench");
     (void)store.DeclareArray(&result, "rows", "bench", 0, 0);
@@ -140,15 +138,13 @@ void BM_FetchIntoVariable(benchmark::State& state) {
         result->AsArray()->GetRows() != kRows) {
       state.SkipWithError("fetch failed");
     }
-    if (counted) {
-      bestFetch = std::min(bestFetch, Milliseconds(std::chrono::steady_clock::now() - start));
-    }
+    source.SetInUse(false, nullptr);
+    bestFetch = std::min(bestFetch, Milliseconds(std::chrono::steady_clock::now() - start));
     if (timed) state.PauseTiming();
     source.SetResultVariable(nullptr);
     result.reset();
     (void)store.DeleteVariable("rows", "bench");
   };
-  fetch(false, false);
   for (auto _ : state) {
     state.PauseTiming();
     fetch(false);

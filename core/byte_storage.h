@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace velmo {
@@ -49,9 +51,16 @@ class ByteStorage {
         std::memcpy(inline_, heap_.get(), kept);
         heap_.reset();
       }
+    } else if (heap_) {
+      // realloc may grow a large block where it stands, or move its pages without copying them.
+      char* grown = static_cast<char*>(std::realloc(heap_.get(), size));
+      if (grown == nullptr) throw std::bad_alloc();
+      (void)heap_.release();
+      heap_.reset(grown);
     } else {
-      std::unique_ptr<char[]> grown(new char[size]);
-      std::memcpy(grown.get(), data(), kept);
+      std::unique_ptr<char, Free> grown(static_cast<char*>(std::malloc(size)));
+      if (!grown) throw std::bad_alloc();
+      std::memcpy(grown.get(), inline_, kept);
       heap_ = std::move(grown);
     }
     size_ = size;
@@ -74,7 +83,11 @@ class ByteStorage {
     if (!heap_) std::memcpy(inline_, other.inline_, size_);
   }
 
-  std::unique_ptr<char[]> heap_;
+  struct Free {
+    void operator()(char* bytes) const { std::free(bytes); }
+  };
+
+  std::unique_ptr<char, Free> heap_;
   uint32_t size_ = 0;
   char inline_[kInline];
 };

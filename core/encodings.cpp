@@ -69,8 +69,8 @@ std::string EncodeHighBitChars(std::string_view text) {
 
 namespace {
 
-// The entity that stands for an HTML character, or null for any other.
-const char* HtmlEntity(char c) {
+// The entity that stands for an HTML character, or an empty text for any other.
+std::string_view HtmlEntity(char c) {
   switch (c) {
     case '&':
       return "&amp;";
@@ -81,7 +81,7 @@ const char* HtmlEntity(char c) {
     case '"':
       return "&quot;";
     default:
-      return nullptr;
+      return {};
   }
 }
 
@@ -92,8 +92,8 @@ std::string EncodeHtmlEntities(std::string_view text) {
   out.reserve(text.size() + text.size() / 4);
   size_t run = 0;  // the plain characters from here on are not in out yet
   for (size_t i = 0; i < text.size(); ++i) {
-    const char* entity = HtmlEntity(text[i]);
-    if (entity == nullptr) continue;
+    const std::string_view entity = HtmlEntity(text[i]);
+    if (entity.empty()) continue;
     out.append(text.substr(run, i - run));
     out.append(entity);
     run = i + 1;
@@ -102,20 +102,25 @@ std::string EncodeHtmlEntities(std::string_view text) {
   return out;
 }
 
-void AppendHtmlEntities(std::string_view text, CText& out) {
+void AppendHtmlEntities(std::string_view text, CText& out, bool lineBreaks) {
   size_t run = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    const char* entity = HtmlEntity(text[i]);
-    if (entity == nullptr) continue;
+    const char c = text[i];
+    std::string_view entity = HtmlEntity(c);
+    if (entity.empty()) {
+      if (!lineBreaks || (c != '\r' && c != '\n')) continue;
+      entity = "<br>";
+    }
     out.AppendBytes(text.data() + run, static_cast<uint32_t>(i - run));
-    out.AppendString(entity);
+    out.AppendBytes(entity.data(), static_cast<uint32_t>(entity.size()));
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     run = i + 1;
   }
   out.AppendBytes(text.data() + run, static_cast<uint32_t>(text.size() - run));
 }
 
 bool HasHtmlCharacters(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return HtmlEntity(c) != nullptr; });
+  return std::any_of(text.begin(), text.end(), [](char c) { return !HtmlEntity(c).empty(); });
 }
 
 std::string EncodeLineBreaks(std::string_view text) {

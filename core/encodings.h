@@ -19,8 +19,10 @@ std::string UrlDecode(std::string_view text);
 std::string EncodeHighBitChars(std::string_view text);
 // "&", ">", "<" and the double quotation mark become entities; the apostrophe stays.
 std::string EncodeHtmlEntities(std::string_view text);
-// EncodeHtmlEntities of text, appended to out (which must not hold text).
-void AppendHtmlEntities(std::string_view text, CText& out);
+// EncodeHtmlEntities of text, appended to out (which must not hold text); with lineBreaks, of
+// EncodeLineBreaks(EncodeHtmlEntities(text)), which is the same as long as no entity holds a line
+// break.
+void AppendHtmlEntities(std::string_view text, CText& out, bool lineBreaks = false);
 // Whether text holds a character that EncodeHtmlEntities replaces.
 bool HasHtmlCharacters(std::string_view text);
 // CR LF, then a lone CR or LF, become "<br>".

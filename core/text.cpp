@@ -105,13 +105,21 @@ void CText::AssignBytes(const void* bytes, uint32_t n) {
     return;
   }
   if (n >= UINT32_MAX || (IsFixed() && n + 1 >= GetCapacity())) return;
-  std::string copy;
   const char* source = static_cast<const char*>(bytes);
   if (source != nullptr && !bytes_.empty() && source >= bytes_.data() &&
       source < bytes_.data() + bytes_.size()) {
     n = std::min<uint32_t>(n, static_cast<uint32_t>(bytes_.data() + bytes_.size() - source));
-    copy.assign(source, n);
-    source = copy.data();
+    // The storage stays where it is when it has the room; it may move otherwise.
+    if (n + 1 <= bytes_.size()) {
+      std::memmove(bytes_.data(), source, n);
+    } else {
+      const std::string copy(source, n);
+      if (!Reserve(n + 1)) return;
+      std::memcpy(bytes_.data(), copy.data(), n);
+    }
+    bytes_[n] = 0;
+    length_ = n + 1;
+    return;
   }
   if (!Reserve(n + 1)) return;
   if (source != nullptr) std::memcpy(bytes_.data(), source, n);
@@ -172,7 +180,7 @@ CText& CText::AppendString(const char* s) {
   return AppendBytes(s, static_cast<uint32_t>(std::strlen(s)));
 }
 
-CText& CText::AppendBytes(const char* bytes, uint32_t n) {
+CText& CText::AppendOtherwise(const char* bytes, uint32_t n) {
   if (bytes == nullptr || n == 0) return *this;
   if (IsEmpty()) {
     AssignBytes(bytes, n);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "core/data.h"
 #include "core/four_cc.h"
@@ -61,7 +64,20 @@ class CText : public CData {
   CText& Append(const CData& other);
   CText& AppendString(const char* s);
   // n bytes, which may lie in the text itself.
-  CText& AppendBytes(const char* bytes, uint32_t n);
+  CText& AppendBytes(const char* bytes, uint32_t n) {
+    // Inline, the common case of a page being built: room after the terminator, bytes from
+    // elsewhere.
+    if (n != 0 && length_ != 0 && bytes != nullptr && !IsFixed() && n <= bytes_.size() - length_ &&
+        bytes_[length_ - 1] == 0 &&
+        (bytes < bytes_.data() || bytes >= bytes_.data() + bytes_.size())) {
+      char* end = bytes_.data() + length_ - 1;
+      std::memcpy(end, bytes, n);
+      end[n] = 0;
+      length_ += n;
+      return *this;
+    }
+    return AppendOtherwise(bytes, n);
+  }
   CText& operator+=(const char* s) { return AppendString(s); }
   CText& AppendChar(char c);
   CText& operator+=(char c) { return AppendChar(c); }
@@ -148,6 +164,8 @@ class CText : public CData {
  private:
   // Makes the text end in a NUL when it holds anything; false when a fixed text has no room.
   bool Terminate();
+  // AppendBytes where it needs room, the text is fixed or empty, or bytes lie inside it.
+  CText& AppendOtherwise(const char* bytes, uint32_t n);
   // The shared loop of ReplaceAll, ReplaceAllExact and ReplaceNth (n = 0: every occurrence).
   void ReplaceOccurrences(const CText& find, const CText& with, uint32_t n, bool caseSensitive);
 };
@@ -155,5 +173,17 @@ class CText : public CData {
 // The first place in haystack where needle occurs ignoring case, or null. An empty needle matches
 // at the start.
 const char* FindNoCase(const char* haystack, const char* needle);
+
+// Whether a and b hold the same bytes, ASCII letters compared ignoring case.
+inline bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    // Names are mostly written as the tables spell them: an equal byte needs no folding.
+    if (a[i] == b[i]) continue;
+    const char upper = static_cast<char>(a[i] & ~0x20);
+    if (upper < 'A' || upper > 'Z' || upper != static_cast<char>(b[i] & ~0x20)) return false;
+  }
+  return true;
+}
 
 }  // namespace velmo

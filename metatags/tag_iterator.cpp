@@ -18,15 +18,9 @@ bool StartsTag(std::string_view text, size_t at) {
   return c == '<' && next == '/' && at + 2 < text.size() && text[at + 2] == '@';
 }
 
-constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
 constexpr bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return UpperAscii(x) == UpperAscii(y);
-         });
-}
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) { return EqualsAsciiNoCase(a, b); }
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
@@ -63,6 +57,23 @@ int IfFamilyIndex(std::string_view name) {
 }
 
 }  // namespace
+
+const CTagScanMemo::Scan* CTagScanMemo::Find(size_t from) {
+  if (next_ >= scans_.size() || scans_[next_].from != from) {
+    const auto at = std::lower_bound(scans_.begin(), scans_.end(), from,
+                                     [](const Scan& scan, size_t f) { return scan.from < f; });
+    if (at == scans_.end() || at->from != from) return nullptr;
+    next_ = static_cast<size_t>(at - scans_.begin());
+  }
+  return &scans_[next_++];
+}
+
+const CTagScanMemo::Scan& CTagScanMemo::Keep(const Scan& scan) {
+  const auto at = std::lower_bound(scans_.begin(), scans_.end(), scan.from,
+                                   [](const Scan& kept, size_t f) { return kept.from < f; });
+  next_ = static_cast<size_t>(at - scans_.begin()) + 1;
+  return *scans_.insert(at, scan);
+}
 
 CTagIterator::CTagIterator(CText& source, CTagScanMemo* memo) : source_(source), memo_(memo) {
   RestartAt(0);
@@ -111,24 +122,60 @@ std::string_view CTagIterator::ValueOf(int index) const {
   return equals < token.size() ? token.substr(equals + 1) : std::string_view();
 }
 
-bool CTagIterator::Scan(size_t from, CTagScanMemo::Scan& scan) const {
+bool CTagIterator::Scan(size_t from, TagTokens& tokens, uint32_t& offset) const {
   const std::string_view text = Text();
   size_t at = from;
   while (at < text.size() && !StartsTag(text, at)) ++at;
-  scan.found = at < text.size() && TokenizeTag(text.substr(at), kMaxTokens, scan.tokens);
-  scan.offset = static_cast<uint32_t>(at);
-  return scan.found;
+  offset = static_cast<uint32_t>(at);
+  return at < text.size() && TokenizeTag(text.substr(at), kMaxTokens, tokens);
+}
+
+const CText& CTagIterator::TagName() const {
+  if (!tagNamed_) {
+    Assign(tagName_, Token(0));
+    tagNamed_ = true;
+  }
+  return tagName_;
+}
+
+void CTagIterator::StopScanMemo() {
+  // Only the memo's scans guarantee that the text is as Next found it.
+  if (memo_ != nullptr) (void)TagName();
+  memo_ = nullptr;
 }
 
 bool CTagIterator::Next() {
   tagName_.Empty();
   kept_ = nullptr;
   const size_t from = size_t{offset_} + (restart_ ? 0 : 1);
-  const CTagScanMemo::Scan* scan = memo_ != nullptr ? memo_->Find(from) : nullptr;
-  CTagScanMemo::Scan fresh;
+  if (memo_ == nullptr) {
+    tagNamed_ = true;
+    TagTokens tokens;
+    uint32_t offset = 0;
+    if (!Scan(from, tokens, offset)) {
+      tokens_.count = 0;
+      return false;
+    }
+    tokens_ = tokens;
+    offset_ = offset;
+    restart_ = false;
+    Assign(tagName_, Token(0));
+    return true;
+  }
+
+  tagNamed_ = false;
+  const CTagScanMemo::Scan* scan = memo_->Find(from);
   if (scan == nullptr) {
-    (void)Scan(from, fresh);
-    scan = &fresh;
+    CTagScanMemo::Scan fresh;
+    fresh.from = from;
+    fresh.found = Scan(from, fresh.tokens, fresh.offset);
+    if (fresh.found) {
+      tokens_ = fresh.tokens;
+      offset_ = fresh.offset;
+      fresh.index = FindTagIndex(Token(0));
+    }
+    // The end of the text is kept too: every pass reaches it.
+    scan = &memo_->Keep(fresh);
   }
   if (!scan->found) {
     tokens_.count = 0;
@@ -137,19 +184,12 @@ bool CTagIterator::Next() {
   tokens_ = scan->tokens;
   offset_ = scan->offset;
   restart_ = false;
-  Assign(tagName_, Token(0));
-  if (memo_ != nullptr) {
-    if (scan == &fresh) {
-      fresh.index = FindTagIndex(ViewOf(tagName_));
-      scan = &memo_->Keep(from, fresh);
-    }
-    kept_ = scan;
-  }
+  kept_ = scan;
   return true;
 }
 
 std::optional<TagId> CTagIterator::TagIndex() const {
-  return kept_ != nullptr ? kept_->index : FindTagIndex(ViewOf(tagName_));
+  return kept_ != nullptr ? kept_->index : FindTagIndex(ViewOf(TagName()));
 }
 
 bool CTagIterator::NextArgs(CText& first, CText& second) {
@@ -171,7 +211,7 @@ bool CTagIterator::FindTag(std::string_view name) {
 bool CTagIterator::FindTagPrefix(CText& name) {
   while (Next()) {
     if (StartsWithIgnoringCase(Token(0), ViewOf(name))) {
-      name = tagName_;
+      name = TagName();
       return true;
     }
   }
@@ -190,35 +230,55 @@ bool CTagIterator::FindTagArgs(CText& name, CText& first, CText& second, CText& 
 }
 
 bool CTagIterator::GetAttribute(std::string_view name, int position, CText& value) const {
+  const std::optional<std::string_view> found = FindAttribute(name, position);
+  if (!found) return false;
+  Assign(value, *found);
+  return true;
+}
+
+std::optional<std::string_view> CTagIterator::FindAttribute(std::string_view name,
+                                                            int position) const {
   if (position < 0) position += tokens_.count;
   int tried = 0;
   if (position > 0 && position < tokens_.count) {
     tried = position;
-    if (!IsNameValue(position)) {
-      Assign(value, Unquoted(Token(position)));
-      return true;
-    }
-    if (EqualsIgnoringCase(NameOf(position), name)) {
-      Assign(value, Unquoted(ValueOf(position)));
-      return true;
-    }
+    if (!IsNameValue(position)) return Unquoted(Token(position));
+    if (EqualsIgnoringCase(NameOf(position), name)) return Unquoted(ValueOf(position));
     if (name.empty()) {
       // Any name will do here, and the value starts after the token's very first '='.
       const std::string_view token = Token(position);
       const size_t equals = token.find('=');
-      Assign(value, Unquoted(equals == std::string_view::npos ? std::string_view()
-                                                              : token.substr(equals + 1)));
-      return true;
+      return Unquoted(equals == std::string_view::npos ? std::string_view()
+                                                       : token.substr(equals + 1));
     }
   }
-  if (name.empty()) return false;
+  if (name.empty()) return std::nullopt;
+  const int index = FindNamed(name, tried);
+  if (index == CTagScanMemo::kNoToken) return std::nullopt;
+  return Unquoted(ValueOf(index));
+}
+
+std::optional<std::string_view> CTagIterator::FindAttribute(AttributeId id, int position) const {
+  // Only while the memo is in use is the text as the kept scan found it.
+  if (position != 0 || kept_ == nullptr || memo_ == nullptr) {
+    return FindAttribute(ViewOf(AttributeName(id)), position);
+  }
+  int8_t& token = kept_->attributeTokens[static_cast<size_t>(id)];
+  if (token == CTagScanMemo::kUnsearched) {
+    const std::string_view name = ViewOf(AttributeName(id));
+    token = static_cast<int8_t>(name.empty() ? CTagScanMemo::kNoToken : FindNamed(name, 0));
+  }
+  if (token == CTagScanMemo::kNoToken) return std::nullopt;
+  return Unquoted(ValueOf(token));
+}
+
+int CTagIterator::FindNamed(std::string_view name, int skip) const {
   for (int index = 1; index < tokens_.count; ++index) {
-    if (index != tried && IsNameValue(index) && EqualsIgnoringCase(NameOf(index), name)) {
-      Assign(value, Unquoted(ValueOf(index)));
-      return true;
+    if (index != skip && IsNameValue(index) && EqualsIgnoringCase(NameOf(index), name)) {
+      return index;
     }
   }
-  return false;
+  return CTagScanMemo::kNoToken;
 }
 
 bool CTagIterator::GetTagBody(CText& body) {
@@ -313,12 +373,14 @@ bool CTagIterator::FindIfBlock(CText& first, CText& second, uint32_t& elseOffset
 }
 
 void CTagIterator::DiscardBeforeTag() {
+  (void)TagName();
   source_.Replace(0, offset_, nullptr, 0);
   offset_ = 0;
   tokens_.count = 0;
 }
 
 void CTagIterator::RemoveLineBreakAfterTag() {
+  (void)TagName();
   const size_t after = size_t{offset_} + static_cast<size_t>(std::max(tokens_.tagLength, 0));
   for (const char mark : {'\r', '\n'}) {
     const std::string_view text = Text();

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "core/text.h"
 #include "metatags/engine_tables.h"
@@ -38,21 +38,35 @@ struct TagTokens {
 class CTagScanMemo {
  public:
   struct Scan {
+    // Where the scan started.
+    size_t from = 0;
     bool found = false;
     uint32_t offset = 0;
     TagTokens tokens;
     // The index of the tag's name in the tag table, when it names one.
     std::optional<TagId> index;
+    // By AttributeId, once searched for: the token that a search by that name finds, or
+    // kNoToken.
+    mutable std::array<int8_t, kAttributeNameCount> attributeTokens = Unsearched();
   };
+  static constexpr int8_t kNoToken = -1;
+  static constexpr int8_t kUnsearched = -2;
 
-  const Scan* Find(size_t from) const {
-    const auto kept = scans_.find(from);
-    return kept == scans_.end() ? nullptr : &kept->second;
-  }
-  const Scan& Keep(size_t from, Scan scan) { return scans_.emplace(from, scan).first->second; }
+  // The scan kept from from, or null. A scan found holds until the next Keep.
+  const Scan* Find(size_t from);
+  const Scan& Keep(const Scan& scan);
 
  private:
-  std::unordered_map<size_t, Scan> scans_;
+  // By from. Every pass asks for the scans in the order of the first, so a lookup tries the scan
+  // after the last one answered before it searches.
+  std::vector<Scan> scans_;
+  size_t next_ = 0;
+
+  static constexpr std::array<int8_t, kAttributeNameCount> Unsearched() {
+    std::array<int8_t, kAttributeNameCount> tokens{};
+    tokens.fill(kUnsearched);
+    return tokens;
+  }
 };
 
 // Walks the meta tags of a text: "<@NAME ...>", the closing tags "</@NAME>" and the variable
@@ -106,6 +120,12 @@ class CTagIterator {
   bool GetAttribute(const Name& name, int position, CText& value) const {
     return GetAttribute(ViewOf(name), position, value);
   }
+  // What GetAttribute would answer, as a view of the text, which holds until the text changes;
+  // none where GetAttribute answers false.
+  std::optional<std::string_view> FindAttribute(std::string_view name, int position) const;
+  // The same by the attribute's name in the table. A tag walked again through a memo finds each
+  // name among its tokens once.
+  std::optional<std::string_view> FindAttribute(AttributeId name, int position) const;
 
   // For an opening block tag (such as "@SCRIPT", "@COMMENT", "@ROWS"): the text up to its
   // matching closing tag, counting same-name openings nested inside, without one leading CR and
@@ -138,12 +158,12 @@ class CTagIterator {
   // the end of the text.
   const char* GetTagPointer() const;
 
-  // Token 0 of the current tag; empty after a Next that answered false.
-  const CText& TagName() const { return tagName_; }
+  // Token 0 of the current tag as Next found it; empty after a Next that answered false.
+  const CText& TagName() const;
   // The index of TagName in the tag table, ignoring case; none for a name that is not there.
   std::optional<TagId> TagIndex() const;
   // From now on every Next scans the text itself: the text may change.
-  void StopScanMemo() { memo_ = nullptr; }
+  void StopScanMemo();
   int32_t TagLength() const { return tokens_.tagLength; }
   // A handler that replaces more than the tag itself says how much.
   void SetTagLength(int32_t length) { tokens_.tagLength = length; }
@@ -166,9 +186,12 @@ class CTagIterator {
   // The parts of a name=value token before and after its '='; empty for a plain token.
   std::string_view NameOf(int index) const;
   std::string_view ValueOf(int index) const;
+  // The first name=value token after token 0, other than skip, whose name is name; kNoToken when
+  // there is none.
+  int FindNamed(std::string_view name, int skip) const;
 
-  // The scan that found the current tag (Scan itself), or one kept in memo_.
-  bool Scan(size_t from, CTagScanMemo::Scan& scan) const;
+  // Looks for the next tag from from: where it stands and its tokens, false when there is none.
+  bool Scan(size_t from, TagTokens& tokens, uint32_t& offset) const;
 
   CText& source_;
   CTagScanMemo* memo_;
@@ -177,7 +200,9 @@ class CTagIterator {
   uint32_t offset_ = 0;
   bool restart_ = false;
   TagTokens tokens_;
-  CText tagName_;
+  // Copied from the text when first asked for, or before the text may change.
+  mutable CText tagName_;
+  mutable bool tagNamed_ = false;
 };
 
 }  // namespace velmo

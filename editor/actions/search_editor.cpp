@@ -367,6 +367,8 @@ long CSearchActionWindow::HandleMessage(const WindowMessage& message) {
   switch (message.id) {
     case Msg::kShowGroupCriteria:
       if (auto* frame = qobject_cast<CMDIChildWnd*>(parentWidget())) {
+        // A maximised or minimised frame has no edge to move: it is restored first.
+        if (frame->isMaximized() || frame->isMinimized()) frame->showNormal();
         int grow = (IsLargeFontMode() ? 110 : 89) * (message.wparam != 0 ? 1 : -1);
         // The group criteria need room of their own: the least height grows with them.
         int height = frame->height() + grow;

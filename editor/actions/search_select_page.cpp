@@ -283,6 +283,15 @@ void CSelectionPage::AddGroupByColumn(const CSearchColumnInfo& row) {
 }
 
 void CSelectionPage::RemoveGroupByColumn(const CSearchColumnInfo& row) {
+  // A column selected again without a function still needs its GROUP BY: the query would not
+  // run without it.
+  for (const CSearchColumnInfo* other : RowsOf<CSearchColumnInfo>(state_.columns)) {
+    if (other != &row && other->function.empty() && SameNoCase(other->GetTable(), row.GetTable()) &&
+        SameNoCase(other->GetName(), row.GetName())) {
+      PropagateFunctionsToOrder();
+      return;
+    }
+  }
   for (uint32_t i = 0; i < state_.group.GetCount(); ++i) {
     auto* group = dynamic_cast<CColumnBaseInfo*>(state_.group.GetObjectAt(i));
     if (group != nullptr && SameNoCase(group->GetTable(), row.GetTable()) &&

@@ -178,6 +178,7 @@ CActionTreeCtrl::CActionTreeCtrl(QWidget* parent)
   setUniformRowHeights(true);
   viewport()->setMouseTracking(true);
   label_editor_->name_rules = true;
+  label_editor_->no_meta_tag_command = true;  // a tag is no name
   label_editor_->length_limit = kMaxNameLength;
   label_editor_->installEventFilter(this);
 

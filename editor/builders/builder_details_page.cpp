@@ -76,6 +76,10 @@ TDetailsPropPage::TDetailsPropPage(IBuilderPageHost* host, QWidget* parent)
         delete_table->setCurrentIndex(0);
       }
       details.delete_table = ToUtf8(delete_table->currentText());
+    } else if (details.allow_delete == 0) {
+      // Cleared, the box loses its choice: no table is deleted from.
+      delete_table->setCurrentIndex(-1);
+      details.delete_table.clear();
     }
     delete_table->setEnabled(details.allow_delete != 0);
     Modified();

@@ -61,8 +61,10 @@ void CHitsEditor::CheckTyping(const QString& typed) {
       }
     }
   }
-  if (!refused && length_limit > 0 && EncodeText(text).size() > static_cast<size_t>(length_limit)) {
-    refused = true;
+  // The limit bounds what typing adds: a text loaded longer than it may still be shortened.
+  if (!refused && length_limit > 0) {
+    size_t bytes = EncodeText(text).size();
+    refused = bytes > static_cast<size_t>(length_limit) && bytes > EncodeText(accepted_).size();
   }
   if (refused) {
     QApplication::beep();

@@ -6,12 +6,17 @@
 #include <QVBoxLayout>
 
 #include "editor/controls/control_strings.h"
+#include "editor/controls/page_text.h"
 #include "editor/controls/smart_edit.h"
+#include "model/record_layout.h"
 
 namespace velmo {
 
 CCustomColumnTextDlg::CCustomColumnTextDlg(QWidget* parent)
-    : QDialog(parent), edit_(new CSmartTextEdit(this)) {
+    : QDialog(parent),
+      edit_(new CSmartTextEdit(this)),
+      // The column field of a criterion, a value or a selected column.
+      page_text_(new CPageText(edit_, static_cast<int>(FixedText<128>::kMaxChars))) {
   setWindowTitle(ControlString(ctl::kCustomColumnEntry));
   auto* layout = new QVBoxLayout(this);
   auto* label = new QLabel(ControlString(ctl::kCustomColumnText), this);
@@ -23,8 +28,8 @@ CCustomColumnTextDlg::CCustomColumnTextDlg(QWidget* parent)
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(edit_, &QPlainTextEdit::textChanged, this, [this] {
-    text_ = edit_->Text();
+  connect(page_text_, &CPageText::edited, this, [this] {
+    text_ = DecodeText(page_text_->Bytes());
     ok_->setEnabled(!text_.isEmpty());
   });
   ok_->setEnabled(false);
@@ -34,7 +39,7 @@ CCustomColumnTextDlg::CCustomColumnTextDlg(QWidget* parent)
 }
 
 void CCustomColumnTextDlg::SetText(const QString& text) {
-  edit_->SetText(text);
+  page_text_->Load(EncodeText(text));
   text_ = text;
   ok_->setEnabled(!text_.isEmpty());
 }

@@ -6,9 +6,11 @@ class QPushButton;
 
 namespace velmo {
 
+class CPageText;
 class CSmartTextEdit;
 
-// "Custom Column Entry": the free text of a custom column. OK only with a text.
+// "Custom Column Entry": the free text of a custom column. OK only with a text. Typing stops at
+// what a column field of the action's records holds, and line breaks are stored as a CR.
 class CCustomColumnTextDlg : public QDialog {
   Q_OBJECT
 
@@ -22,6 +24,7 @@ class CCustomColumnTextDlg : public QDialog {
  private:
   QString text_;
   CSmartTextEdit* edit_;
+  CPageText* page_text_;
   QPushButton* ok_;
 };
 

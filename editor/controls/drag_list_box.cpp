@@ -368,7 +368,9 @@ void CDragandDropListBox::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CDragandDropListBox::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+  // With Ctrl held the deletion asks nothing.
+  const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+  if (event->key() == Qt::Key_Delete && (held == Qt::NoModifier || held == Qt::ControlModifier)) {
     SendMessage(this, {Msg::kDeleteSelection});
     return;
   }

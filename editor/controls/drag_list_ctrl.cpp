@@ -302,7 +302,9 @@ void CDragListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CDragListCtrl::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+  // With Ctrl held the deletion asks nothing.
+  const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+  if (event->key() == Qt::Key_Delete && (held == Qt::NoModifier || held == Qt::ControlModifier)) {
     SendMessage(this, {Msg::kDeleteSelection});
     return;
   }

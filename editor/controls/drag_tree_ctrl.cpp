@@ -353,6 +353,12 @@ void CTreeCtrlEx::DeselectBelow(QTreeWidgetItem* item) {
 void CTreeCtrlEx::mousePressEvent(QMouseEvent* event) {
   QPoint point = event->position().toPoint();
   QTreeWidgetItem* item = itemAt(point);
+  // A right click on an item makes it the caret, so that the context menu is the item's; a
+  // selection of several stays as it is.
+  if (item != nullptr && event->button() == Qt::RightButton &&
+      point.x() >= visualItemRect(item).left() && GetSelectedCount() < 2) {
+    SelectItemByClick(item, Qt::NoModifier);
+  }
   if (item == nullptr || event->button() != Qt::LeftButton) {
     QTreeWidget::mousePressEvent(event);
     return;

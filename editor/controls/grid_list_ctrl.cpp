@@ -403,12 +403,13 @@ long CGridListCtrl::OnDropItems(const CTableDragList* payload) {
   if (payload == nullptr) return 0;
   if (!CheckDropDataSource(payload->source)) return 0;
   bool was_empty = RowCount() == 0;
+  // The payload is the program's one drag list; a subclass's rule may take tables out of it.
+  if (!AcceptDroppedTables(const_cast<CTableDragList*>(payload))) return 0;
+  // Only a drop that is taken gives the action its data source.
   if (payload->source != nullptr && g_pApp != nullptr &&
       g_pApp->IsDataSourceOpen(const_cast<CDSPref*>(payload->source))) {
     AdoptDroppedDataSource(payload->source, was_empty);
   }
-  // The payload is the program's one drag list; a subclass's rule may take tables out of it.
-  if (!AcceptDroppedTables(const_cast<CTableDragList*>(payload))) return 0;
   setFocus();
   int row = RowAt(viewport()->mapFromGlobal(payload->point));
   if (row < 0) row = RowCount();

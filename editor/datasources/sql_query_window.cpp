@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "editor/common/editor_services.h"
 #include "editor/common/table_drag_list.h"
@@ -138,9 +139,13 @@ void CSQLQueryTextView::TextChanged() {
 }
 
 void CSQLQueryTextView::mouseDoubleClickEvent(QMouseEvent* event) {
-  QTextCursor cursor = cursorForPosition(event->position().toPoint());
+  const QPoint point = event->position().toPoint();
+  QTextCursor cursor = cursorForPosition(point);
   const QString text = toPlainText();
-  const int at = cursor.position();
+  // The caret position nearest the mouse follows the character under it when the mouse is on
+  // that character's right half.
+  int at = cursor.position();
+  if (at > 0 && cursorRect(cursor).left() > point.x() && text[at - 1] != QLatin1Char('\n')) --at;
   if (at >= text.size() || text[at] == QLatin1Char('\n') || text[at] == QLatin1Char('\r')) return;
   int start = at;
   int end = at + 1;
@@ -152,6 +157,16 @@ void CSQLQueryTextView::mouseDoubleClickEvent(QMouseEvent* event) {
   cursor.setPosition(end, QTextCursor::KeepAnchor);
   setTextCursor(cursor);
   ensureCursorVisible();
+  word_selected_ = true;
+}
+
+void CSQLQueryTextView::mouseReleaseEvent(QMouseEvent* event) {
+  // A press inside a selection may start a drag, and its release would put the caret down.
+  if (std::exchange(word_selected_, false) && event->button() == Qt::LeftButton) {
+    event->accept();
+    return;
+  }
+  QPlainTextEdit::mouseReleaseEvent(event);
 }
 
 // The view.

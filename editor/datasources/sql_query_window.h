@@ -47,11 +47,14 @@ class CSQLQueryTextView : public QPlainTextEdit, public CMessageTarget {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   void TextChanged();
 
   bool overwrite_ = false;
+  // The release that ends a double click keeps the word it selected.
+  bool word_selected_ = false;
   int last_length_ = 0;
   bool adjusting_ = false;
 };

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "editor/actions/action_window.h"
 #include "editor/appfile/action_item.h"
@@ -227,6 +228,7 @@ void CFindDialog::SetSearchTarget(const QString& file_title, bool project_allowe
 }
 
 void CFindDialog::ResetSearch() {
+  wrap_to_top_ = false;
   action_index_ = -1;
   project_file_index_ = -1;
   new_search_ = true;
@@ -309,6 +311,7 @@ void CFindDialog::OnFindTextChanged() {
   find_next_->setEnabled(!find_text_.isEmpty());
   if (frame_ != nullptr) frame_->SetFindText(find_text_);
   new_search_ = true;
+  wrap_to_top_ = false;
 }
 
 void CFindDialog::OnScope(int scope) {
@@ -339,6 +342,7 @@ void CFindDialog::FindNext() {
   ShowMessage(ShellString(shell::kFinishedSearching).arg(shown), MessageButtons::kOk,
               MessageIcon::kInformation, this);
   new_search_ = true;
+  wrap_to_top_ = true;
   action_index_ = -1;
   project_file_index_ = -1;
   current_action_ = nullptr;
@@ -378,15 +382,16 @@ void CFindDialog::CurrentWindowSearch() {
       new_search_ = false;
       ReadControls();
       match_.Reset();
+      bool from_top = start_at_top_ || std::exchange(wrap_to_top_, false);
       int32_t id = 0, index = 0, start = 0;
-      if (editor_->GetSearchStart(match_, start_at_top_)) {
+      if (editor_->GetSearchStart(match_, from_top)) {
         id = match_.GetTextFieldId();
         index = match_.GetTextFieldIndex() + 1;
         CText stored;
         if (spec->GetTextField(stored, id, index) == 0) {
           start = EnginePosition(TextBytes(stored), std::max(match_.GetPosition(), 0));
         }
-        if (start_at_top_) start = 0;
+        if (from_top) start = 0;
       }
       engine_.SetLineEndMode(LineEndMode::CrLf);
       result = spec->FindInTextFields(match_, id, index, start);
@@ -406,7 +411,8 @@ void CFindDialog::CurrentWindowSearch() {
     engine_.SetLineEndMode(LineEndMode::AsGiven);
     if (new_search_) {
       QString text = ControlText(edit_);
-      int start = start_at_top_ ? 0 : SelectionStart(edit_);
+      bool from_top = start_at_top_ || std::exchange(wrap_to_top_, false);
+      int start = from_top ? 0 : SelectionStart(edit_);
       int32_t byte_start = static_cast<int32_t>(text.left(start).toUtf8().size());
       found_ = engine_.Find(match_, BytesText(text.toStdString()), byte_start);
       new_search_ = false;

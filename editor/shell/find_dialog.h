@@ -92,6 +92,9 @@ class CFindDialog : public QDialog {
   int action_index_ = -1;
   int project_file_index_ = -1;
   bool new_search_ = true;
+  // The search ran out: the next one in the current window starts at its top, not at the last
+  // match that is still selected there.
+  bool wrap_to_top_ = false;
   CActionMatch match_;
   CSearchEngine engine_;
   bool found_ = false;

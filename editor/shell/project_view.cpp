@@ -151,8 +151,11 @@ bool CProjectView::NewProject() {
   if (IsOpen() && !CloseProject()) return false;
   path_ = path;
   name_ = QFileInfo(path).fileName();
-  if (!WriteProjectFile()) {
+  if (WriteProjectText() != Status::Ok) {
     name_.clear();
+    // No project is open: the message must not say that one stays open.
+    ShowMessage(ShellString(shell::kProjectCreateFailed).arg(path), MessageButtons::kOk,
+                MessageIcon::kError, window());
     return false;
   }
   InsertRoot();
@@ -177,6 +180,8 @@ bool CProjectView::ReadProject(const QString& path) {
   if (IsOpen() && !CloseProject()) return false;
   QFile file(path);
   if (path.isEmpty() || !file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+    // Still offered to the recent files, so that it can be tried again once it is there.
+    if (auto* app = dynamic_cast<CAdminApplication*>(g_pApp)) app->AddToRecentFileList(path);
     ShowMessage(ShellString(shell::kProjectOpenFailed).arg(path, file.errorString()),
                 MessageButtons::kOk, MessageIcon::kError, window());
     return false;
@@ -240,13 +245,16 @@ bool CProjectView::SaveProjectNow() {
   return SaveProject();
 }
 
-bool CProjectView::WriteProjectFile() {
+Status CProjectView::WriteProjectText() const {
   std::vector<std::string> stored;
   stored.reserve(items_.size());
   for (const auto& item : items_)
     stored.push_back(ToStoredPath(ToUtf8(path_), ToUtf8(item->Path())));
-  if (ReplaceFile(ToUtf8(path_), BuildProjectText(ToUtf8(name_), stored)) == Status::Ok)
-    return true;
+  return ReplaceFile(ToUtf8(path_), BuildProjectText(ToUtf8(name_), stored));
+}
+
+bool CProjectView::WriteProjectFile() {
+  if (WriteProjectText() == Status::Ok) return true;
   ShowMessage(ShellString(shell::kProjectWriteFailed).arg(path_), MessageButtons::kOk,
               MessageIcon::kError, window());
   return false;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/status.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/file_property_pages.h"
 #include "editor/controls/drag_tree_ctrl.h"
@@ -116,6 +117,8 @@ class CProjectView : public CDragTreeCtrl, public CCommandTarget, public CMessag
 
  private:
   void AddCommands();
+  // Writes the project file as the project stands, without a word to the user.
+  Status WriteProjectText() const;
   void InsertRoot();
   void InsertFileItem(CProjectItem* item);
   // Appends the item when no item has its name; false (the item dropped) otherwise. Reading

@@ -29,6 +29,7 @@ constexpr StringEntry kShellStrings[] = {
      "The preferences could not be saved. Check that the profile folder can be written."},
     {shell::kProjectOpenFailed, "The project file %1 could not be opened: %2"},
     {shell::kProjectWriteFailed, "The project file %1 could not be written. The project stays open."},
+    {shell::kProjectCreateFailed, "The project file %1 could not be created."},
     {shell::kPropertiesWriteFailed, "The properties of %1 could not be written to the file."},
     {shell::kSnippetNameRefused,
      "A name may not hold \"/\" or \"\\\" and may not be \".\" or \"..\"."},

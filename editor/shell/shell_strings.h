@@ -30,6 +30,7 @@ inline constexpr Str kSnippetSaveFailed{65220};
 inline constexpr Str kSnippetRenameFailed{65221};
 inline constexpr Str kFolderIntoItself{65222};
 inline constexpr Str kStartFileMissing{65223};
+inline constexpr Str kProjectCreateFailed{65240};
 
 // The product's own texts of projects, snippets and text conversion.
 inline constexpr Str kFileExistsInProject{61353};

@@ -660,10 +660,10 @@ void CSnippetView::NewFolder() {
   }
   CSnippetItem* item = InsertFolder(parent, name, path + "/");
   ExpandWithAncestors(parent);
-  ClearSelection(false);
-  item->setSelected(true);
-  setCurrentItem(item);
+  // Only its label is edited: the selection stays, so that New Folder again makes the next
+  // folder beside this one.
   item->setFlags(item->flags() | Qt::ItemIsEditable);
+  scrollToItem(item);
   editItem(item, 0);
 }
 

@@ -100,10 +100,30 @@ TRequestContext::~TRequestContext() {
 
 // --- Arguments and request variables -------------------------------------------------------------
 
-bool TRequestContext::FindArgument(ArgumentList& list, const CText& name, CText& out) {
+namespace {
+
+// The order of text and name ignoring case, as CText::CompareNoCase orders text and a text of
+// name's bytes: an empty one first, then as C strings.
+int CompareNoCase(const CText& text, std::string_view name) {
+  const bool textEmpty = text.IsEmpty();
+  const bool nameEmpty = name.empty();
+  if (textEmpty || nameEmpty) return textEmpty == nameEmpty ? 0 : (textEmpty ? -1 : 1);
+  auto lower = [](char c) { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
+  const char* chars = text.GetString();
+  for (size_t i = 0;; ++i) {
+    const unsigned char a = lower(chars[i]);
+    const unsigned char b = lower(i < name.size() ? name[i] : '\0');
+    if (a != b) return a < b ? -1 : 1;
+    if (a == 0) return 0;
+  }
+}
+
+}  // namespace
+
+bool TRequestContext::FindArgument(ArgumentList& list, std::string_view name, CText& out) {
   out.Empty();
   for (RequestArgument& argument : list) {
-    const int order = argument.name.CompareNoCase(name);
+    const int order = CompareNoCase(argument.name, name);
     if (order < 0) continue;
     if (order > 0) break;
     out = argument.values.First();
@@ -113,21 +133,21 @@ bool TRequestContext::FindArgument(ArgumentList& list, const CText& name, CText&
 }
 
 void TRequestContext::GetSearchArgument(const CText& name, CText& out) {
-  (void)FindArgument(searchArguments_, name, out);
+  (void)FindArgument(searchArguments_, TextView(name), out);
 }
 
 void TRequestContext::GetPostArgument(const CText& name, CText& out) {
-  if (!FindArgument(postArguments_, name, out) && GetLogLevel() >= 3) {
+  if (!FindArgument(postArguments_, TextView(name), out) && GetLogLevel() >= 3) {
     CText line("[Warning] Missing post argument: ");
     line += name;
     LogMessage(line);
   }
 }
 
-void TRequestContext::GetArgument(const CText& name, CText& out) {
+void TRequestContext::GetArgument(std::string_view name, CText& out) {
   if (!FindArgument(arguments_, name, out) && GetLogLevel() >= 3) {
     CText line("[Warning] Missing argument: ");
-    line += name;
+    line.AppendBytes(name.data(), static_cast<uint32_t>(name.size()));
     LogMessage(line);
   }
 }

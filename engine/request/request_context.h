@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -67,7 +68,7 @@ class TRequestContext : public TQueryContext, public HttpFetchHost {
   // empty when there is none. A missing post argument or argument is logged at level 3.
   void GetSearchArgument(const CText& name, CText& out);
   void GetPostArgument(const CText& name, CText& out);
-  void GetArgument(const CText& name, CText& out);
+  void GetArgument(std::string_view name, CText& out);
   ArgumentList& SearchArguments() { return searchArguments_; }
   ArgumentList& PostArguments() { return postArguments_; }
   ArgumentList& Arguments() { return arguments_; }
@@ -345,7 +346,7 @@ class TRequestContext : public TQueryContext, public HttpFetchHost {
   WalkState* outerWalk_ = nullptr;
 
   // The first value of the named argument; false, with out empty, when there is none.
-  static bool FindArgument(ArgumentList& list, const CText& name, CText& out);
+  static bool FindArgument(ArgumentList& list, std::string_view name, CText& out);
   // The first reference tag of text as this request made it: its offset and length in text.
   bool FindOwnReference(const CText& text, uint32_t& offset, uint32_t& length);
 

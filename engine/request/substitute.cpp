@@ -45,8 +45,6 @@ void AppendBytes(CText& text, std::string_view bytes) {
   text.AppendBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
-constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
 // The ENCODING word that encoding names, ignoring case; none for any other text.
 std::optional<TagId> EncodingWord(std::string_view encoding) {
   static constexpr std::array kWords{
@@ -60,15 +58,13 @@ std::optional<TagId> EncodingWord(std::string_view encoding) {
   }();
   if (encoding.empty()) return std::nullopt;
   for (size_t k = 0; k < kWords.size(); ++k) {
-    const std::string_view name = kNames[k];
-    if (name.size() == encoding.size() &&
-        std::equal(name.begin(), name.end(), encoding.begin(),
-                   [](char a, char b) { return UpperAscii(a) == UpperAscii(b); })) {
-      return kWords[k];
-    }
+    if (EqualsAsciiNoCase(kNames[k], encoding)) return kWords[k];
   }
   return std::nullopt;
 }
+
+// How a handler's output goes onto the result: as it stands, or HTML-encoded on the way.
+enum class Appended { AsIs, Html, MultilineHtml };
 
 }  // namespace
 
@@ -127,7 +123,6 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
     ~Restore() { slot = previous; }
   } restore{outerWalk_, walk.previous};
   CText out;
-  CText encoding;
   do {
     uint32_t offset = tag.GetTagOffset();
     if (offset >= endOffset) break;
@@ -148,11 +143,11 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
     if (!handled) continue;  // the tag stays; the scan goes on one character after its start
 
     bool scanned = false;
-    bool htmlOnAppend = false;  // out is HTML-encoded as it goes onto the result
+    // A pass's output is encoded as it goes onto the result; a pre-pass keeps it encoded.
+    Appended appended = Appended::AsIs;
     if (!data) {
-      encoding.Empty();
-      (void)tag.GetAttribute(TextView(AttributeName(AttributeId::Encoding)), 0, encoding);
-      const std::optional<TagId> word = EncodingWord(TextView(encoding));
+      const std::optional<TagId> word =
+          EncodingWord(tag.FindAttribute(AttributeId::Encoding, 0).value_or(""));
       scanned = word == TagId::WordMetaHtml;
       if (!out.IsEmpty()) {
         const std::string_view value = TextView(out);
@@ -166,7 +161,11 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
           Assign(out, ReplaceEvery(ReplaceEvery(value, "<@", "~|"), "@@", "~~"));
           tagsEscaped_ = true;
         } else if (word == TagId::WordMultiline) {
-          Assign(out, encoding::EncodeLineBreaks(encoding::EncodeHtmlEntities(value)));
+          if (handlerFlag) {
+            Assign(out, encoding::EncodeLineBreaks(encoding::EncodeHtmlEntities(value)));
+          } else {
+            appended = Appended::MultilineHtml;
+          }
         } else if (word == TagId::WordJavaScript) {
           Assign(out, encoding::EncodeJavaScript(value));
         } else if (word == TagId::WordSql || tagSql) {
@@ -175,7 +174,7 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
           if (handlerFlag) {
             Assign(out, encoding::EncodeHtmlEntities(value));
           } else {
-            htmlOnAppend = true;
+            appended = Appended::Html;
           }
         }
       }
@@ -192,10 +191,10 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
       replaced = true;
     }
     AppendBytes(result, source.substr(copied, offset - copied));
-    if (htmlOnAppend) {
-      encoding::AppendHtmlEntities(TextView(out), result);
-    } else {
+    if (appended == Appended::AsIs) {
       AppendBytes(result, TextView(out));
+    } else {
+      encoding::AppendHtmlEntities(TextView(out), result, appended == Appended::MultilineHtml);
     }
     copied = offset + static_cast<uint32_t>(tag.TagLength());
     if (copied > source.size()) copied = static_cast<uint32_t>(source.size());
@@ -247,8 +246,7 @@ void TRequestContext::KeepPrePassOutput(CText& out) {
 }
 
 bool TRequestContext::TakePrePassOutput(CTagIterator& tag, CText& out) const {
-  if (prePassOutputs_.empty() || TextView(tag.TagName()) != kPlaceholderName ||
-      tag.TokenCount() != 2) {
+  if (prePassOutputs_.empty() || tag.Token(0) != kPlaceholderName || tag.TokenCount() != 2) {
     return false;
   }
   const std::string_view digits = tag.Token(1);

@@ -45,11 +45,14 @@ bool NavigationForm(CText& out, const CTagIterator& tag, TRequestContext* ctx,
 bool ArgTag(bool handlerFlag, CText& out, CTagIterator& tag, bool* htmlEncode, int* arrayAsText,
             bool*, TRequestContext* ctx) {
   if (handlerFlag) return false;
-  CText name;
-  if (!ReadTagAttribute(ctx, tag, AttributeId::Name, 1, name, false) || name.IsEmpty()) return true;
-  CText type;
-  (void)ReadTagAttribute(ctx, tag, AttributeId::Type, 0, type, false);
-  if (!(type == "ARRAY")) {
+  CText substitutedName;
+  const std::string_view name =
+      ReadTagAttributeView(ctx, tag, AttributeId::Name, 1, substitutedName).value_or("");
+  if (name.empty()) return true;
+  CText substitutedType;
+  const std::string_view type =
+      ReadTagAttributeView(ctx, tag, AttributeId::Type, 0, substitutedType).value_or("");
+  if (!EqualsAsciiNoCase(type, "ARRAY")) {
     ctx->GetArgument(name, out);
     CText format;
     if (ReadTagAttribute(ctx, tag, AttributeId::Format, 0, format, false)) {
@@ -60,7 +63,7 @@ bool ArgTag(bool handlerFlag, CText& out, CTagIterator& tag, bool* htmlEncode, i
 
   const Lists<CText>* values = nullptr;
   for (const RequestArgument& argument : ctx->Arguments()) {
-    if (argument.name == name) {
+    if (argument.name.EqualsBytes(name.data(), static_cast<uint32_t>(name.size()))) {
       values = &argument.values;
       break;
     }

@@ -44,12 +44,24 @@ bool ReadsWhole(const CText& value, const CText& format) {
 bool ReadTagAttribute(TRequestContext* ctx, const CTagIterator& tag, AttributeId name, int position,
                       CText& value, bool unquote) {
   value.Empty();
-  if (!tag.GetAttribute(AttributeName(name), position, value)) return false;
+  const std::optional<std::string_view> found = tag.FindAttribute(name, position);
+  if (!found) return false;
+  value.AssignBytes(found->data(), static_cast<uint32_t>(found->size()));
   if (unquote) value.Unquote();
   // Most values are plain: a value without an '@' holds no tag.
   if (std::memchr(value.GetString(), '@', value.GetCharCount()) != nullptr)
     ctx->SubstituteMetaTags(value, -1, false, false, 0, false);
   return true;
+}
+
+std::optional<std::string_view> ReadTagAttributeView(TRequestContext* ctx, const CTagIterator& tag,
+                                                     AttributeId name, int position,
+                                                     CText& scratch) {
+  const std::optional<std::string_view> found = tag.FindAttribute(name, position);
+  if (!found || found->find('@') == std::string_view::npos) return found;
+  scratch.AssignBytes(found->data(), static_cast<uint32_t>(found->size()));
+  ctx->SubstituteMetaTags(scratch, -1, false, false, 0, false);
+  return TextView(scratch);
 }
 
 int64_t ReadLeadingInteger(std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "core/text.h"
@@ -21,6 +22,12 @@ class Variable;
 // every flag off. False, with value empty, when the tag has no such attribute.
 bool ReadTagAttribute(TRequestContext* ctx, const CTagIterator& tag, AttributeId name, int position,
                       CText& value, bool unquote = true);
+// The same without the further unquote, and without a copy when the value holds no tag: a view
+// of the tag's text, or of scratch, which then holds the substituted value. The view holds until
+// that text changes.
+std::optional<std::string_view> ReadTagAttributeView(TRequestContext* ctx, const CTagIterator& tag,
+                                                     AttributeId name, int position,
+                                                     CText& scratch);
 
 // The whole number at the start of text as atoi reads it (white space, a sign, digits), 0 when
 // there is none; a number beyond the type's range gives its limit instead of wrapping.

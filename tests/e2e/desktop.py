@@ -9,6 +9,7 @@ import os
 import shutil
 import struct
 import subprocess
+import tempfile
 import time
 import zlib
 
@@ -90,9 +91,12 @@ class Desktop:
             if shutil.which(program) is None:
                 raise Failure(program + " is not installed (./check installs it)")
         read, write = os.pipe()
+        # Without -noreset the server starts afresh whenever its last client leaves: when the
+        # first probe below leaves just as openbox connects, the reset cuts openbox off and it
+        # ends at once, which a loaded machine makes likely.
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % (width, height),
-             "-nolisten", "tcp"],
+             "-nolisten", "tcp", "-noreset"],
             pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         with os.fdopen(read) as answer:
@@ -104,17 +108,35 @@ class Desktop:
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env["QT_QPA_PLATFORM"] = "xcb"
-        self.manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.manager = None
+        self.manager_starts = 0
+        self.manager_log = tempfile.TemporaryFile()
+        self._start_manager()
         # openbox announces the desktops once it manages the screen.
         wait_for("the window manager", self._manager_ready)
 
+    def _start_manager(self):
+        self.manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                        stdout=subprocess.DEVNULL, stderr=self.manager_log)
+        self.manager_starts += 1
+
     def _manager_ready(self):
+        if self.server.poll() is not None:
+            raise Failure("Xvfb ended on " + self.display)
         if self.manager.poll() is not None:
-            raise Failure("openbox ended at once")
+            # A manager that ends while it starts is started again, a few times, before its own
+            # words are reported.
+            if self.manager_starts < 3:
+                self._start_manager()
+                return False
+            self.manager_log.seek(0)
+            said = self.manager_log.read().decode(errors="replace").strip()
+            raise Failure("openbox ended at once (exit %d): %s"
+                          % (self.manager.returncode, said or "it said nothing"))
         return self.xdotool("get_num_desktops") not in (None, "", "0")
 
     def close(self):
+        self.manager_log.close()
         for process in (self.manager, self.server):
             if process.poll() is None:
                 process.terminate()

@@ -26,7 +26,7 @@ bool Upper(bool prePass, CText& out, CTagIterator& tag, bool*, int*, bool*, TReq
 }
 
 bool CgiParam(bool, CText& out, CTagIterator& tag, bool*, int*, bool*, TRequestContext* ctx) {
-  ctx->GetArgument(Attribute(tag), out);
+  ctx->GetArgument(TextView(Attribute(tag)), out);
   return true;
 }
 

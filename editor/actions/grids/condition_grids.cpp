@@ -245,7 +245,9 @@ void CExternalActionListCtrl::SetCellText(int row, int column, const QString& te
   if (info == nullptr) return;
   if (column == 0) {
     if (Numbered()) return;
-    grid::TakeText(info->name, text);
+    // A keyword is shown as its first four characters; left as shown, a longer one stays whole.
+    const bool unchanged = mode_ == kAppleEvent && text == grid::Shown(info->name.substr(0, 4));
+    if (!unchanged) grid::TakeText(info->name, text);
   } else if (column == 1) {
     grid::TakeText(info->value, text);
   } else {

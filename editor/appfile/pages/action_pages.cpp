@@ -167,8 +167,10 @@ void CPropertyActionPage2::Load() {
   if (source == nullptr) return;
   std::unique_ptr<CDSPref> pref = MakeDSPrefFromSpecification(*source);
   name_->setText(DecodeText(pref->GetName()));
-  // Only the three known types name themselves; another keeps the text shown before.
-  if (const char* type = DataSourceTypeText(pref->TypeCode())) type_->setText(tr(type));
+  // Only the three known types name themselves; the file's default data source, or another
+  // type, shows none (the previous action's type would be a wrong answer).
+  const char* type = DataSourceTypeText(pref->TypeCode());
+  type_->setText(type != nullptr ? tr(type) : QString());
   host_->setText(DecodeText(pref->GetHost()));
   user_->setText(DecodeText(pref->GetUser()));
   ShowHost();

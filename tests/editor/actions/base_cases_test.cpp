@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <functional>
+#include <string>
 
 #include "editor/actions/dml_editors.h"
 #include "editor/controls/custom_column_dialog.h"
 #include "editor/controls/smart_edit.h"
+#include "model/actions/search_specification.h"
 #include "tests/editor/actions/action_editor_fixture.h"
 #include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
@@ -83,6 +86,50 @@ TEST_F(BaseCasesTest, CustomColumnsKeepTheirQuotesWhenTypedAndWhenChanged) {
     EXPECT_EQ(shown->RowText(0, name_column), "'x'");
     CloseEditor(reopened);
     CloseReopened();
+  }
+}
+
+// Fault: the Custom Column Entry dialog stored a line break typed into it as CR LF, where every
+// text of an action ends its lines with a CR, and took more than a column field holds, so that
+// the store cut the text without a word.
+TEST_F(BaseCasesTest, CustomColumnEntryStoresWhatAColumnFieldHolds) {
+  struct Case {
+    const char* name;
+    std::function<void(QWidget*)> type;
+    int shown;  // characters the edit holds afterwards
+    std::string stored;
+  } const cases[] = {
+      {"a line break",
+       [](QWidget* edit) {
+         QTest::keyClicks(edit, "a");
+         QTest::keyClick(edit, Qt::Key_Return);
+         QTest::keyClicks(edit, "b");
+       },
+       3, "a\rb"},
+      {"200 characters", [](QWidget* edit) { QTest::keyClicks(edit, QString(200, QChar('x'))); },
+       127, std::string(127, 'x')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CActionItem* item = Add(kActionDelete);
+    auto* editor = Open<CDeleteActionWindow>(TemplateId::kDelete, item);
+    ASSERT_NE(editor, nullptr);
+    CScriptedUi::Get().QueueDialog([&c](QDialog& dialog) {
+      auto* custom = dynamic_cast<CCustomColumnTextDlg*>(&dialog);
+      EXPECT_NE(custom, nullptr);
+      if (custom == nullptr) return int(QDialog::Rejected);
+      c.type(custom->Edit());
+      EXPECT_EQ(custom->Edit()->toPlainText().size(), c.shown);
+      return int(QDialog::Accepted);
+    });
+    editor->CriteriaGrid()->setFocus();
+    ASSERT_TRUE(Run(Command::kEditInsertCustomColumn));
+    ASSERT_TRUE(CScriptedUi::Get().Done());
+    CloseEditor(editor);
+    const CCriteriaArray& stored =
+        *static_cast<TSearchSpecification*>(item->Specification())->GetCriteriaArray();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(std::string(stored[0].column.View()), c.stored);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "editor/actions/dml_editors.h"
 #include "editor/controls/custom_column_dialog.h"
 #include "editor/controls/smart_edit.h"
+#include "model/actions/change_actions.h"
 #include "model/actions/search_specification.h"
 #include "tests/editor/actions/action_editor_fixture.h"
 #include "tests/support/gui/scripted_ui.h"
@@ -117,6 +118,62 @@ TEST_F(DmlCasesTest, DeleteRowsInsertedFromTheEditMenuShowTheConjunctionsTheySto
       stored.emplace_back(record.conjunction.View());
     }
     EXPECT_EQ(stored, c.stored);
+  }
+}
+
+// Fault: a drop that a grid refused (a second table) still gave an action without a data source
+// the dropped one, and marked the file modified, though nothing was added.
+TEST_F(DmlCasesTest, ARefusedDropGivesTheActionNoDataSource) {
+  struct Case {
+    const char* window;
+    int kind;
+    TemplateId id;
+    bool values;  // dropped on the value grid, else on the criteria grid
+  } const cases[] = {
+      {"Delete", kActionDelete, TemplateId::kDelete, false},
+      {"Insert", kActionInsert, TemplateId::kInsert, true},
+      {"Update", kActionUpdate, TemplateId::kUpdate, true},
+  };
+  QTreeWidgetItem* source = ShowSqliteTables();
+  ASSERT_NE(source, nullptr);
+  QTreeWidgetItem* customers = source->child(0);
+  customers->setExpanded(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    // An action on orders from a file that names no data source.
+    CActionItem* item = Add(c.kind);
+    auto* spec = static_cast<TSearchSpecification*>(item->Specification());
+    std::vector<CText> tables{CText("orders")};
+    spec->SetTables(&tables);
+    TCriteriaRecord criterion;
+    criterion.op = "iseq";
+    criterion.column = "id";
+    criterion.table = "orders";
+    criterion.value = "1";
+    CCriteriaArray criteria{criterion};
+    if (c.kind != kActionInsert) spec->SetCriteria(&criteria);
+    TValueRecord value;
+    value.column = "total";
+    value.value = "5";
+    CValueArray values{value};
+    if (auto* change = dynamic_cast<TInsertSpecification*>(spec)) change->SetValues(&values);
+    ASSERT_EQ(item->IsDataSourceEmpty(), 1);
+
+    auto* editor = Open<CDmlActionWindow>(c.id, item);
+    ASSERT_NE(editor, nullptr);
+    document_->SetModifiedFlag(false);
+    CGridListCtrl* grid = c.values ? static_cast<CGridListCtrl*>(editor->ValueGrid())
+                                   : static_cast<CGridListCtrl*>(editor->CriteriaGrid());
+    const int rows = grid->RowCount();
+    CScriptedUi::Get().QueueAnswer(Answer::kOk);
+    DragFromTree(customers->child(0), grid->viewport(), QPoint(20, 20));
+    ASSERT_FALSE(CScriptedUi::Get().Messages().empty());
+    EXPECT_EQ(CScriptedUi::Get().Messages().back().text,
+              "This action may be performed on only one table at a time.");
+    EXPECT_EQ(grid->RowCount(), rows);
+    EXPECT_EQ(item->IsDataSourceEmpty(), 1);
+    EXPECT_FALSE(document_->IsModified());
+    CloseEditor(editor);
   }
 }
 

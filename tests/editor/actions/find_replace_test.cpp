@@ -96,6 +96,32 @@ TEST_F(FindReplaceTest, TheThirdLineOfAScriptIsFoundAndReplacedInTheEdit) {
   EXPECT_EQ(Bytes(stored), "a = 1;\rb = 2;\rc = pin;\r");
 }
 
+// Fault: once the search had run out, the next Find Next started again at the last match, which
+// the edit still selects, so it never came back to the first one.
+TEST_F(FindReplaceTest, FindNextAfterTheLastMatchStartsAgainAtTheTop) {
+  CActionItem* item = Add(kActionScript);
+  auto* spec = static_cast<TScriptSpecification*>(item->Specification());
+  CText code = Text("needle = 1;\rneedle = 2;\r");
+  spec->SetScript(&code);
+  auto* editor = Open<CScriptActionWindow>(TemplateId::kScript, item);
+  ASSERT_NE(editor, nullptr);
+  CSmartTextEdit* edit = editor->ScriptEdit();
+  Replace(editor, [&](CReplaceDialog& dialog) {
+    std::vector<int> lines;
+    for (int i = 0; i < 4; ++i) {
+      if (i == 2) CScriptedUi::Get().QueueAnswer(Answer::kOk);
+      Click(dialog, "findNext");
+      lines.push_back(edit->textCursor().hasSelection() ? edit->textCursor().block().blockNumber()
+                                                        : -1);
+    }
+    // The third ran out: the message, the selection left where it was.
+    EXPECT_EQ(lines, (std::vector<int>{0, 1, 1, 0}));
+    EXPECT_EQ(CScriptedUi::Get().Messages().back().text,
+              QStringLiteral("Finished searching for \"needle\"."));
+  });
+  CloseEditor(editor);
+}
+
 TEST_F(FindReplaceTest, AWritesFileNameIsReplacedInItsFileList) {
   CActionItem* item = Add(kActionFile);
   auto* spec = static_cast<TFileQuerySpecification*>(item->Specification());

@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "editor/actions/branch_editor.h"
 #include "editor/actions/external_editor.h"
+#include "editor/actions/grids/condition_grids.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/controls/drag_tree_ctrl.h"
 #include "editor/framework/pictures.h"
@@ -25,6 +26,7 @@
 #include "model/query_node.h"
 #include "model/query_specification_server.h"
 #include "tests/editor/actions/action_editor_fixture.h"
+#include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 
 namespace velmo::test {
@@ -136,6 +138,49 @@ TEST_F(OtherCasesTest, ExternalOpensWithTheTypeListFocused) {
     EXPECT_EQ(editor->TypeList()->currentIndex(), c.entry);
     EXPECT_TRUE(editor->TypeList()->hasFocus()) << c.entry;
     CloseEditor(editor);
+  }
+}
+
+// Fault: an Apple event's keyword cell shows four characters; a click into it and away, without
+// typing, cut a longer loaded keyword to those four, so that it was lost when the action was then
+// turned into a command line.
+TEST_F(OtherCasesTest, ExternalKeepsALongKeywordThatIsClickedButNotChanged) {
+  struct Case {
+    const char* typed;  // into the keyword cell; null: clicked, nothing typed
+    const char* stored;
+  } const cases[] = {{nullptr, "keyword"}, {"kw", "kw"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    CActionItem* item = Add(kActionExternal);
+    std::unique_ptr<TQuerySpecification> made =
+        TQuerySpecificationServer().CreateSpecification("aevt"_cc);
+    made->SetName(Text(item->Name()));
+    auto* loaded = dynamic_cast<TExternalQuerySpecification*>(made.get());
+    ASSERT_NE(loaded, nullptr);
+    loaded->SetPlatform("aevt"_cc);
+    loaded->SetParameters({{Text("keyword"), Text("v")}});
+    item->SetSpecification(std::move(made));
+    auto* editor = Open<CExternalActionWindow>(TemplateId::kExternal, item);
+    ASSERT_NE(editor, nullptr);
+    CExternalActionListCtrl* grid = editor->Grid(ExternalFields::kAppleEvent);
+    ASSERT_EQ(grid->RowCount(), 1);
+    EXPECT_EQ(grid->RowText(0, 0), QStringLiteral("keyw"));
+    // A click selects the row, a second one edits the cell; Enter leaves it.
+    QPoint cell = grid->visualRect(grid->model()->index(0, 0)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    ASSERT_TRUE(grid->TextEditor().IsOpen());
+    if (c.typed != nullptr) TypeText(&grid->TextEditor(), QString::fromLatin1(c.typed));
+    QTest::keyClick(&grid->TextEditor(), Qt::Key_Return);
+    ASSERT_TRUE(ChooseComboItem(editor->TypeList(), ExternalFields::kCommandLine));
+    CloseEditor(editor);
+    auto* stored = dynamic_cast<TExternalQuerySpecification*>(item->Specification());
+    ASSERT_NE(stored, nullptr);
+    CExternalParameterArray parameters;
+    stored->GetParameters(parameters);
+    ASSERT_EQ(parameters.size(), 1u);
+    EXPECT_EQ(Bytes(parameters[0].name), c.stored);
+    EXPECT_EQ(Bytes(parameters[0].value), "v");
   }
 }
 

@@ -420,6 +420,52 @@ TEST_F(SearchEditorTest, NoneInTheSummaryGridGroupsByTheColumn) {
   editor->CloseFrame();
 }
 
+// A column selected twice stays in GROUP BY while one of its rows has no function: another
+// function on the other row, left with Tab (which opens the next row's cell on NONE), keeps it, and
+// the save that closes that cell finds it grouped already. The last NONE changed takes it out.
+TEST_F(SearchEditorTest, AColumnStaysGroupedWhileOneOfItsRowsHasNoFunction) {
+  CSearchColumnArray select(3);
+  for (int i = 0; i < 2; ++i) {
+    select[i].column = "total";
+    select[i].table = "orders";
+  }
+  select[2].column = "id";
+  select[2].table = "orders";
+  Spec().SetSelectColumns(&select);
+  CSearchActionWindow* editor = Open();
+  ASSERT_NE(editor, nullptr);
+  CSelectionPage* page = editor->Sheet()->GetSelectionPage();
+  ASSERT_TRUE(ChooseInCombo(page->SelectTypeCombo(), page->SelectTypeCombo()->itemText(1)));
+  CSelSumColumnListCtrl* grid = page->SummaryGrid();
+  auto* group = page->findChild<CSelGroupbyListBox*>();
+  ASSERT_NE(group, nullptr);
+  ASSERT_TRUE(ChooseInCell(grid, 1, 0, "NONE"));
+  ASSERT_EQ(group->count(), 1);
+
+  ClickCell(grid, 0, 0);
+  ASSERT_TRUE(grid->IsEditing());
+  ASSERT_TRUE(ChooseInCombo(&grid->ComboEditor(), "MIN"));
+  QTest::keyClick(&grid->ComboEditor(), Qt::Key_Tab);
+  ASSERT_TRUE(grid->IsEditing());
+  EXPECT_EQ(grid->ComboEditor().currentText(), "NONE");
+  ASSERT_EQ(group->count(), 1);
+  EXPECT_EQ(group->item(0)->text(), "orders.total");
+  (void)SaveAndRead("grouped.vaf");
+  EXPECT_EQ(group->count(), 1);
+  CColumnReferenceArray groups;
+  Spec().GetGroupBy(groups);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0].column.View(), "total");
+  Spec().GetSelectColumns(select);
+  ASSERT_EQ(select.size(), 3u);
+  EXPECT_EQ(select[0].column.View(), "MIN(orders.total)");
+  EXPECT_EQ(select[1].column.View(), "total");
+
+  ASSERT_TRUE(ChooseInCell(grid, 1, 0, "SUM"));
+  EXPECT_EQ(group->count(), 0);
+  editor->CloseFrame();
+}
+
 // Change, save, change back, save: the file holds what the window shows at the last save, also
 // once it is opened again.
 TEST_F(SearchEditorTest, AnEditChangedBackAfterASaveIsSavedChangedBack) {

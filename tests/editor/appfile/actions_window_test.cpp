@@ -757,7 +757,7 @@ class ActionsDataSourceTest : public ActionsWindowTest {
           choose.List()->findItems(OdbcTestEnvironment::kSqliteDsn, Qt::MatchExactly);
       EXPECT_EQ(found.size(), 1);
       if (found.empty()) return static_cast<int>(QDialog::Rejected);
-      choose.List()->setCurrentItem(found.front());
+      ClickListItem(choose.List(), choose.List()->row(found.front()));
       EXPECT_TRUE(ClickButton(&choose, "OK"));
       return choose.result();
     });

@@ -8,11 +8,11 @@
 #include "editor/appfile/html_window.h"
 #include "editor/common/snippet.h"
 #include "editor/controls/smart_edit.h"
+#include "editor/shell/snippet_view.h"
 #include "model/actions/search_specification.h"
 #include "model/query_specification.h"
 #include "tests/editor/appfile/appfile_fixture.h"
 #include "tests/editor/appfile/html_window_fixture.h"
-#include "tests/editor/controls/control_fixture.h"
 #include "tests/support/gui/input.h"
 
 namespace velmo::test {
@@ -134,67 +134,98 @@ TEST_F(HtmlWindowEditingTest, PresenceBitFollowsTheTextAndTheEditMarksItsOwnActi
   CloseFiles();
 }
 
-TEST_F(HtmlWindowTest, ReloadingAnEmptiedTextClearsTheControl) {
-  auto document = NewDocument();
-  CActionItem* action = Add(document->Tree(), kActionResults);
+TEST_F(HtmlWindowEditingTest, ReloadingAnEmptiedTextClearsTheControl) {
+  CWinQueryDocument* file = NewFile();
+  ASSERT_NE(file, nullptr);
+  CActionItem* action = file->Tree().InsertNew(kActionResults, "Show", file->Tree().Root(), 0);
   SetResults(*action, "old\rtext");
-  document->SetModifiedFlag(false);
-  CHTMLWindow window;
-  window.BindToAction(kHtmlResults, document.get(), action);
+  file->SetModifiedFlag(false);
+  CHTMLWindow* window = OpenText(file, action, Command::kAttrResultsHtml, kHtmlResults);
+  ASSERT_NE(window, nullptr);
+  ASSERT_FALSE(window->Edit()->Text().isEmpty());
   SetResults(*action, "");
   action->RefreshWindows();
-  EXPECT_TRUE(window.Edit()->Text().isEmpty());
-  window.OnCloseView();
+  EXPECT_TRUE(window->Edit()->Text().isEmpty());
+  ASSERT_TRUE(Run(Command::kFileClose));
+  QCoreApplication::processEvents();
   EXPECT_EQ(Results(*action), "");
-  EXPECT_FALSE(document->IsModified());
+  EXPECT_FALSE(file->IsModified());
+  CloseFiles();
 }
 
-TEST_F(HtmlWindowTest, TitlesNameTheFileTheActionAndTheText) {
-  auto document = NewDocument();
-  document->SetTitle("shop.vaf");
-  CActionItem* results = Add(document->Tree(), kActionResults);
-  CActionItem* search = Add(document->Tree(), kActionSearch);
+TEST_F(HtmlWindowEditingTest, TitlesNameTheFileTheActionAndTheText) {
+  CWinQueryDocument* file = NewFile();
+  ASSERT_NE(file, nullptr);
+  CActionItem* results = file->Tree().InsertNew(kActionResults, "Show", file->Tree().Root(), 0);
+  CActionItem* search = file->Tree().InsertNew(kActionSearch, "Find", file->Tree().Root(), 1);
+  Save("shop.vaf");
   struct Case {
     CActionItem* item;
+    Command command;
     int kind;
     std::string expected;
   };
   const Case cases[] = {
-      {results, kHtmlResults, "shop.vaf : " + results->Name()},
-      {results, kHtmlError, "shop.vaf : " + results->Name() + " : Error  HTML"},
-      {search, kHtmlResults, "shop.vaf : " + search->Name() + " : Results  HTML"},
+      {results, Command::kAttrResultsHtml, kHtmlResults, "shop.vaf : Show"},
+      {results, Command::kAttrErrorHtml, kHtmlError, "shop.vaf : Show : Error  HTML"},
+      {search, Command::kAttrResultsHtml, kHtmlResults, "shop.vaf : Find : Results  HTML"},
   };
   for (const Case& c : cases) {
-    CHTMLWindow window;
-    window.BindToAction(c.kind, document.get(), c.item);
-    EXPECT_EQ(window.Title().toStdString(), c.expected);
-    window.OnCloseView();
+    CHTMLWindow* window = OpenText(file, c.item, c.command, c.kind);
+    ASSERT_NE(window, nullptr) << c.expected;
+    EXPECT_EQ(window->Title().toStdString(), c.expected);
+    ASSERT_TRUE(Run(Command::kFileClose));
+    QCoreApplication::processEvents();
   }
+  // Opening a text writes nothing of it.
   std::string unused;
   EXPECT_FALSE(ReadActionHtml(*search, kHtmlFormHeader, unused));
+  CloseFiles();
 }
 
-TEST_F(HtmlWindowTest, SnippetWindowWithoutFileEditsAndCannotSaveTheFile) {
-  CSnippet snippet;
-  snippet.SetText("<b>\xA5</b>");
-  CHTMLWindow window;
-  window.BindToSnippet(&snippet);
-  EXPECT_EQ(window.Kind(), kHtmlSnippet);
-  CommandState state;
-  ASSERT_TRUE(window.UpdateCommand(Command::kFileSave, state));
-  EXPECT_FALSE(state.enabled);
-  EXPECT_TRUE(window.RunCommand(Command::kFileSave));
-  window.Edit()->moveCursor(QTextCursor::End);
-  TypeText(window.Edit(), "!");
-  window.StoreText();
-  EXPECT_EQ(snippet.GetText(), "<b>\xA5</b>!");
+// A snippet of My Snippets, made there and shown in the snippet tree.
+class HtmlSnippetWindowTest : public HtmlWindowInEditorTest {
+ protected:
+  CSnippetView& Snippets() { return *Frame().SnippetView(); }
+  CSnippetItem* MakeSnippet(const char* name, const std::string& text) {
+    return Snippets().CreateSnippet(Snippets().MySnippetsPath(), name, text);
+  }
+  // Clicks the snippet in the tree on its tab, as the user picks it.
+  void Pick(CSnippetItem* item) {
+    // The click lands in the main window, which the window manager activates.
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+    ASSERT_TRUE(ClickTab(Frame().WorkspaceBar()->Tabs(), "Snippets"));
+    ClickTreeItem(&Snippets(), item);
+  }
+  // Snippet > Edit on the picked snippet.
+  CHTMLWindow* Edit(CSnippetItem* item) {
+    Pick(item);
+    EXPECT_TRUE(Run(Command::kSnippetEdit));
+    return qobject_cast<CHTMLWindow*>(item->Snippet()->EditorWindow());
+  }
+};
+
+TEST_F(HtmlSnippetWindowTest, SnippetWindowWithoutFileEditsAndCannotSaveTheFile) {
+  CSnippetItem* item = MakeSnippet("Bold", "<b>\xA5</b>");
+  ASSERT_NE(item, nullptr);
+  CHTMLWindow* window = Edit(item);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Kind(), kHtmlSnippet);
+  EXPECT_FALSE(Enabled(Command::kFileSave));
+  QTest::keyClick(window->Edit(), Qt::Key_End, Qt::ControlModifier);
+  TypeText(window->Edit(), "!");
+  ASSERT_TRUE(Run(Command::kFileClose));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(item->Snippet()->GetText(), "<b>\xA5</b>!");
 }
 
-TEST_F(HtmlWindowTest, AnInsertedSnippetWrapsTheSelectionOrLeavesTheCaretAtItsPlaceholder) {
-  const QString yen(kSelectionPlaceholder);
+TEST_F(HtmlSnippetWindowTest, AnInsertedSnippetWrapsTheSelectionOrLeavesTheCaretAtItsPlaceholder) {
+  const std::string yen = "\xA5";
   struct Case {
     int from, to;  // the selection before
-    QString snippet;
+    std::string snippet;
     QString text;
     int caret;  // where the caret ends
   };
@@ -204,65 +235,81 @@ TEST_F(HtmlWindowTest, AnInsertedSnippetWrapsTheSelectionOrLeavesTheCaretAtItsPl
       {0, 2, "<b>" + yen + "</b>", "<b>xy</b>", 9},  // after what was inserted
       {1, 1, "plain", "xplainy", 6},
   };
+  CWinQueryDocument* file = NewFile();
+  ASSERT_NE(file, nullptr);
+  CActionItem* action = file->Tree().InsertNew(kActionResults, "Show", file->Tree().Root(), 0);
+  int n = 0;
   for (const Case& c : cases) {
-    CHTMLWindow window;
-    window.Edit()->SetText("xy");
-    QTextCursor cursor = window.Edit()->textCursor();
-    cursor.setPosition(c.from);
-    cursor.setPosition(c.to, QTextCursor::KeepAnchor);
-    window.Edit()->setTextCursor(cursor);
-    window.InsertText(c.snippet);
-    EXPECT_EQ(window.Edit()->toPlainText(), c.text) << c.snippet.toStdString();
-    EXPECT_EQ(window.Edit()->textCursor().position(), c.caret) << c.snippet.toStdString();
+    SCOPED_TRACE(c.snippet);
+    CSnippetItem* item = MakeSnippet(("s" + std::to_string(++n)).c_str(), c.snippet);
+    ASSERT_NE(item, nullptr);
+    CHTMLWindow* window = OpenText(file, action, Command::kAttrResultsHtml, kHtmlResults);
+    ASSERT_NE(window, nullptr);
+    window->Edit()->setFocus();
+    QTest::keyClick(window->Edit(), Qt::Key_A, Qt::ControlModifier);
+    TypeText(window->Edit(), "xy");
+    // The selection made with the keys: Home, then Shift+Right as far as it reaches.
+    QTest::keyClick(window->Edit(), Qt::Key_Home);
+    for (int i = 0; i < c.from; ++i) QTest::keyClick(window->Edit(), Qt::Key_Right);
+    for (int i = c.from; i < c.to; ++i) {
+      QTest::keyClick(window->Edit(), Qt::Key_Right, Qt::ShiftModifier);
+    }
+    // A double click on the snippet inserts it into the HTML window in front.
+    Pick(item);
+    DoubleClick(Snippets().viewport(), Snippets().visualItemRect(item).center());
+    EXPECT_EQ(window->Edit()->toPlainText(), c.text);
+    EXPECT_EQ(window->Edit()->textCursor().position(), c.caret);
   }
+  CloseFiles();
 }
 
-TEST_F(HtmlWindowTest, OnlyASnippetWindowsContextMenuEndsWithInsertPlaceholder) {
-  auto document = NewDocument();
-  CActionItem* action = Add(document->Tree(), kActionResults);
+TEST_F(HtmlSnippetWindowTest, OnlyASnippetWindowsContextMenuEndsWithInsertPlaceholder) {
+  CWinQueryDocument* file = NewFile();
+  ASSERT_NE(file, nullptr);
+  CActionItem* action = file->Tree().InsertNew(kActionResults, "Show", file->Tree().Root(), 0);
   SetResults(*action, "ab");
-  CSnippet snippet;
-  snippet.SetText("ab");
-  CHTMLWindow window;
-  window.resize(300, 200);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   QApplication::clipboard()->clear();
-  QWidget* port = window.Edit()->viewport();
-
-  window.BindToAction(kHtmlResults, document.get(), action);
-  std::vector<MenuEntry> entries = RunContextMenu(port, {5, 5}, Command::kNone);
+  CHTMLWindow* window = OpenText(file, action, Command::kAttrResultsHtml, kHtmlResults);
+  ASSERT_NE(window, nullptr);
+  std::vector<MenuEntrySeen> entries = RightClickMenu(window->Edit()->viewport(), {5, 5});
   ASSERT_FALSE(entries.empty());
-  EXPECT_EQ(entries.back().id, Command::kEditInsertMetaTag);
+  EXPECT_EQ(entries.back().text, "Insert Meta Tag...");
 
-  window.BindToSnippet(&snippet);
-  QTextCursor cursor = window.Edit()->textCursor();
-  cursor.setPosition(1, QTextCursor::KeepAnchor);
-  window.Edit()->setTextCursor(cursor);
-  entries = RunContextMenu(port, {5, 5}, Command::kEditInsertPlaceholder);
-  EXPECT_EQ(entries, (std::vector<MenuEntry>{{Command::kEditUndo, false},
-                                             {Command::kEditCut, true},
-                                             {Command::kEditCopy, true},
-                                             {Command::kEditPaste, false},
-                                             {Command::kEditDelete, true},
-                                             {Command::kEditSelectAll, true},
-                                             {Command::kEditInsertMetaTag, true},
-                                             {Command::kEditInsertPlaceholder, true}}));
-  EXPECT_EQ(window.Edit()->toPlainText(), QString(kSelectionPlaceholder) + "b");
+  CSnippetItem* item = MakeSnippet("Pair", "ab");
+  ASSERT_NE(item, nullptr);
+  CHTMLWindow* snippet = Edit(item);
+  ASSERT_NE(snippet, nullptr);
+  QTest::keyClick(snippet->Edit(), Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(snippet->Edit(), Qt::Key_Right, Qt::ShiftModifier);
+  entries = RightClickMenu(snippet->Edit()->viewport(), {5, 5}, {"Insert Placeholder"});
+  QStringList texts;
+  for (const MenuEntrySeen& entry : entries) {
+    texts << entry.text + (entry.enabled ? "" : " (greyed)");
+  }
+  EXPECT_EQ(texts, (QStringList{"Undo (greyed)", "Cut", "Copy", "Paste (greyed)", "Delete",
+                                "Select All", "Insert Meta Tag...", "Insert Placeholder"}));
+  EXPECT_EQ(snippet->Edit()->toPlainText(), QString(kSelectionPlaceholder) + "b");
+  CloseFiles();
 }
 
-TEST_F(HtmlWindowTest, AReplacementHoldingThePlaceholderCharacterGoesInAsWritten) {
-  auto document = NewDocument();
-  CActionItem* action = Add(document->Tree(), kActionResults);
+TEST_F(HtmlWindowEditingTest, AReplacementHoldingThePlaceholderCharacterGoesInAsWritten) {
+  CWinQueryDocument* file = NewFile();
+  ASSERT_NE(file, nullptr);
+  CActionItem* action = file->Tree().InsertNew(kActionResults, "Show", file->Tree().Root(), 0);
   SetResults(*action, "xay");
-  CHTMLWindow window;
-  window.BindToAction(kHtmlResults, document.get(), action);
-  QTextCursor cursor = window.Edit()->textCursor();
-  cursor.setPosition(1);
-  cursor.setPosition(2, QTextCursor::KeepAnchor);
-  window.Edit()->setTextCursor(cursor);
-  window.ReplaceSel(QString(kSelectionPlaceholder));
-  EXPECT_EQ(window.Edit()->toPlainText(), "x" + QString(kSelectionPlaceholder) + "y");
+  CHTMLWindow* window = OpenText(file, action, Command::kAttrResultsHtml, kHtmlResults);
+  ASSERT_NE(window, nullptr);
+  window->Edit()->setFocus();
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "findText", "a"));
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "replaceText", QString(kSelectionPlaceholder)));
+    EXPECT_TRUE(ClickNamedButton(&dialog, "findNext"));
+    EXPECT_TRUE(ClickNamedButton(&dialog, "replace"));
+    return int(QDialog::Rejected);
+  });
+  ASSERT_TRUE(Run(Command::kEditReplace));
+  EXPECT_EQ(window->Edit()->toPlainText(), "x" + QString(kSelectionPlaceholder) + "y");
+  CloseFiles();
 }
 
 }  // namespace

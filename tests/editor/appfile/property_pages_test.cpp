@@ -7,22 +7,30 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
 #include "core/text.h"
-#include "editor/appfile/pages/action_properties.h"
+#include "editor/appfile/action_tree_ctrl.h"
+#include "editor/appfile/actions_palette.h"
+#include "editor/appfile/actions_window.h"
+#include "editor/appfile/pages/action_pages.h"
+#include "editor/appfile/pages/file_pages.h"
 #include "editor/appfile/pages/project_file_pages.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/ds_pref.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/controls/smart_edit.h"
 #include "editor/datasources/data_source_dialog.h"
+#include "editor/framework/doc_template.h"
+#include "editor/framework/view.h"
+#include "editor/shell/editor_parts.h"
+#include "editor/shell/main_frame.h"
 #include "editor/shell/property_dlg.h"
 #include "model/actions/source_specification.h"
 #include "model/find/text_match.h"
 #include "model/query_document.h"
 #include "model/query_specification.h"
-#include "tests/editor/appfile/appfile_fixture.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
@@ -69,53 +77,95 @@ void Click(QAbstractButton* box) {
   QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
 }
 
-class FileWindow : public IFilePagesWindow {
- public:
-  void SetModified(bool modified) override { modified_calls += modified ? 1 : 0; }
-  void SetFileComments(const std::string& comments) override { file_comments = comments; }
-  int modified_calls = 0;
-  std::string file_comments = "(none)";
-};
-
-// The whole editor with one new application file, current in the application, and the bar shown.
+// The editor as main() starts it, with a new file made by File > New in its actions window, and
+// the Properties bar shown. Actions are made with the palette's tools and chosen with the mouse.
 class PropertyPagesTest : public EditorTest {
  protected:
+  static void SetUpTestSuite() { RegisterEditorParts(); }
+  static void TearDownTestSuite() { CAdminApplication::ClearTemplateFactories(); }
   void SetUp() override {
     EditorTest::SetUp();
-    document = std::make_unique<CWinQueryDocument>();
-    document->SetTitle(QStringLiteral("Untitled1"));
-    ASSERT_TRUE(document->OnNewDocument());
-    App().SetCurrentQueryDocument(document.get());
-    properties = std::make_unique<CAppFileProperties>(document.get(), &window);
+    ASSERT_TRUE(Run(Command::kFileNew));
+    window_ = dynamic_cast<CActionsWindow*>(Frame().GetActiveView());
+    ASSERT_NE(window_, nullptr);
+    document = window_->QueryDocument();
     Frame().ShowPropertiesBar(true);
+    // Commands and keys go to the main window, where the user works, not to the bar.
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
   }
   void TearDown() override {
-    properties.reset();
-    App().SetCurrentQueryDocument(nullptr);
-    document.reset();
+    for (CDocument* file : App().Template(TemplateId::kApplicationFile)->Documents()) {
+      file->SetModifiedFlag(false);
+    }
     EditorTest::TearDown();
   }
   CPropertyDlgSheet* Sheet() { return Frame().PropertiesBar()->Sheet(); }
   CActionTreeModel& Tree() { return document->Tree(); }
-  // An action as the user would find it: selected, current and shown in the bar.
-  void Select(CActionItem* item) {
+  CActionTreeCtrl* TreeCtrl() { return window_->Tree(); }
+  QPoint Middle(const CActionItem* item) {
+    return TreeCtrl()->visualItemRect(TreeCtrl()->RowOf(item)).center();
+  }
+  // Clicks the palette's tool, then the row of the container to put the action in, or the space
+  // below the last row; Ctrl keeps the action's editor closed.
+  CActionItem* Add(int kind, const CActionItem* container = nullptr) {
+    auto* palette = dynamic_cast<CActionsPalette*>(Frame().FindToolbar(ToolbarKind::kActions));
+    QTest::mouseClick(
+        palette->ToolButton(static_cast<Command>(static_cast<int>(Command::kActionSelect) + kind)),
+        Qt::LeftButton);
+    QPoint at;
+    if (container != nullptr) {
+      at = Middle(container);
+    } else {
+      const CActionItem* last = Tree().Root();
+      while (!last->Children().empty()) last = last->Children().back();
+      at = QPoint(40, TreeCtrl()->visualItemRect(TreeCtrl()->RowOf(last)).bottom() + 30);
+    }
+    QTest::mouseMove(TreeCtrl()->viewport(), at);
+    QTest::mouseClick(TreeCtrl()->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+    return Tree().SelectedItem();
+  }
+  // Clicks the item's row (with Ctrl: adds it to the selection), as the user chooses an action.
+  void ClickRow(const CActionItem* item, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    QTest::mouseClick(TreeCtrl()->viewport(), Qt::LeftButton, keys, Middle(item));
+  }
+  // An action as the user finds it: another row chosen first, then its own, the file unchanged.
+  void Select(const CActionItem* item) {
+    ClickRow(item == Tree().Root() ? Tree().Root()->Children().front() : Tree().Root());
+    ClickRow(item);
     document->SetModifiedFlag(false);
-    Tree().SetSelection({item});
-    document->SetCurrentAction(item);
-    properties->SyncProperties({item});
+  }
+  // Clicks the tab of the bar's page.
+  void ShowTab(QWidget* page) {
+    int index = Sheet()->indexOf(page);
+    ASSERT_GE(index, 0);
+    QTest::mouseClick(Sheet()->tabBar(), Qt::LeftButton, {},
+                      Sheet()->tabBar()->tabRect(index).center());
+    ASSERT_EQ(Sheet()->currentWidget(), page);
+  }
+  template <typename Page>
+  Page* Shown() {
+    for (int i = 0; i < Sheet()->count(); ++i) {
+      if (auto* page = dynamic_cast<Page*>(Sheet()->widget(i))) return page;
+    }
+    ADD_FAILURE() << "no such page in the bar";
+    return nullptr;
+  }
+  // The file's comments as its root row shows them.
+  QString RootComments() {
+    return TreeCtrl()->RowOf(Tree().Root())->text(CActionTreeCtrl::kColumnComments);
   }
 
-  std::unique_ptr<CWinQueryDocument> document;
-  FileWindow window;
-  std::unique_ptr<CAppFileProperties> properties;
+  CActionsWindow* window_ = nullptr;
+  CWinQueryDocument* document = nullptr;
 };
 
 TEST_F(PropertyPagesTest, EachSelectionShowsItsPagesUnderItsTitle) {
-  CActionItem* search = Add(Tree(), kActionSearch);
-  CActionItem* assign = Add(Tree(), kActionAssign);
+  CActionItem* search = Add(kActionSearch);
+  CActionItem* assign = Add(kActionAssign);
   document->SetModifiedFlag(false);
   struct Case {
-    std::vector<CActionItem*> selection;
+    std::vector<const CActionItem*> selection;  // clicked, the later ones with Ctrl
     std::vector<QString> tabs;
     QString title;
   };
@@ -123,10 +173,13 @@ TEST_F(PropertyPagesTest, EachSelectionShowsItsPagesUnderItsTitle) {
       {{search}, {"General", "Data Source", "Deployment Logon"}, "Action Properties"},
       {{assign}, {"General"}, "Action Properties"},
       {{Tree().Root()}, {"General", "Comments", "Advanced"}, "Application File Properties"},
-      {{search, assign}, {QString()}, "Application File Properties"},
+      // The placeholder keeps the caption of the pages before it.
+      {{search, assign}, {QString()}, "Action Properties"},
   };
   for (const Case& c : cases) {
-    properties->SyncProperties(c.selection);
+    for (size_t i = 0; i < c.selection.size(); ++i) {
+      ClickRow(c.selection[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+    }
     std::vector<QString> tabs;
     for (int i = 0; i < Sheet()->count(); ++i) tabs.push_back(Sheet()->tabText(i));
     EXPECT_EQ(tabs, c.tabs);
@@ -134,28 +187,33 @@ TEST_F(PropertyPagesTest, EachSelectionShowsItsPagesUnderItsTitle) {
   }
   // Looking is no edit.
   EXPECT_FALSE(document->IsModified());
-  EXPECT_EQ(window.modified_calls, 0);
   EXPECT_EQ(Sheet()->widget(0), Sheet()->Placeholder());
 
   // Hidden, the bar follows no selection; View > Properties shows it with the action's pages.
-  Frame().ShowPropertiesBar(false);
-  properties->SyncProperties({search});
-  EXPECT_EQ(Sheet()->widget(0), Sheet()->Placeholder());
-  properties->ToggleProperties({search});
+  ClickRow(assign);
+  QWidget* shown = Sheet()->widget(0);
+  ASSERT_TRUE(Run(Command::kViewProperties));
+  EXPECT_FALSE(Frame().IsPropertiesBarVisible());
+  ClickRow(search);
+  EXPECT_EQ(Sheet()->widget(0), shown);
+  ASSERT_TRUE(Run(Command::kViewProperties));
   EXPECT_TRUE(Frame().IsPropertiesBarVisible());
-  EXPECT_EQ(Sheet()->widget(0), properties->Actions().General());
-  properties->Release();
+  EXPECT_EQ(Sheet()->tabText(1), QStringLiteral("Data Source"));
+  // The window's pages leave the bar with it.
+  window_->ParentFrame()->close();
   EXPECT_EQ(Sheet()->widget(0), Sheet()->Placeholder());
 }
 
 TEST_F(PropertyPagesTest, CommentsAreStoredAtEachKeystrokeAndUntouchedBytesStay) {
-  CActionItem* group = Add(Tree(), kActionGroup);
-  CActionItem* search = Add(Tree(), kActionSearch, group);
+  CActionItem* group = Add(kActionGroup);
+  CActionItem* search = Add(kActionSearch, group);
+  ASSERT_EQ(search->Parent(), group);
   // Windows-1252 with a stored line end: shown, not edited, it must come back as it was.
   const std::string stored = "caf\xE9\rsecond";
   search->Specification()->SetComment(ToText(stored));
   Select(search);
-  CPropertyActionPage* page = properties->Actions().General();
+  CPropertyActionPage* page = Shown<CPropertyActionPage>();
+  ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->CommentsEdit()->Text(), QString::fromUtf8("café\r\nsecond"));
   EXPECT_FALSE(document->IsModified());
 
@@ -167,6 +225,7 @@ TEST_F(PropertyPagesTest, CommentsAreStoredAtEachKeystrokeAndUntouchedBytesStay)
 
   document->SetModifiedFlag(false);
   group->changed = false;
+  page->CommentsEdit()->setFocus();
   page->CommentsEdit()->moveCursor(QTextCursor::End);
   QTest::keyClick(page->CommentsEdit(), Qt::Key_Exclam, Qt::NoModifier);
   EXPECT_EQ(Comment(*search), "caf\xE9\rsecond!");
@@ -176,25 +235,28 @@ TEST_F(PropertyPagesTest, CommentsAreStoredAtEachKeystrokeAndUntouchedBytesStay)
   QTest::keyClicks(page->CommentsEdit(), QStringLiteral("x"));
   EXPECT_EQ(Comment(*search), "caf\xE9\rsecond!\rx");
 
-  auto reopened = std::make_unique<CWinQueryDocument>();
-  ASSERT_TRUE(document->OnSaveDocument(QDir::temp().filePath(QStringLiteral("pages.vaf"))));
-  ASSERT_TRUE(reopened->OnOpenDocument(QDir::temp().filePath(QStringLiteral("pages.vaf"))));
-  QFile::remove(QDir::temp().filePath(QStringLiteral("pages.vaf")));
-  CActionItem* loaded = reopened->Tree().FindItem(search->Name());
+  // Saved as the user saves, and read back from the file.
+  QString path = QDir::temp().filePath(QStringLiteral("pages.vaf"));
+  CScriptedUi::Get().QueueSaveFile(path);
+  ASSERT_TRUE(Run(Command::kFileSaveAs));
+  CWinQueryDocument reopened;
+  ASSERT_TRUE(reopened.OnOpenDocument(path));
+  QFile::remove(path);
+  CActionItem* loaded = reopened.Tree().FindItem(search->Name());
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(Comment(*loaded), "caf\xE9\rsecond!\rx");
   EXPECT_TRUE(loaded->Specification()->GetPush());
 }
 
 TEST_F(PropertyPagesTest, FindSelectsAMatchByItsBytePositionAndReplaceStoresIt) {
-  CActionItem* search = Add(Tree(), kActionSearch);
+  CActionItem* search = Add(kActionSearch);
   search->Specification()->SetComment(ToText("\xC3\xA9t\xC3\xA9\rabc"));
   Select(search);
-  properties->Actions().DataSource()->MakeActive();
+  ShowTab(Shown<CPropertyActionPage2>());
   CActionMatch match;
   match.SetMatch(6, 3);
   match.SetTextField(2, 0);
-  CPropertyActionPage* page = properties->Actions().General();
+  CPropertyActionPage* page = Shown<CPropertyActionPage>();
   page->SelectFoundText(&match);
   EXPECT_EQ(Sheet()->currentWidget(), page);
   EXPECT_EQ(page->CommentsEdit()->textCursor().selectedText(), "abc");
@@ -204,12 +266,13 @@ TEST_F(PropertyPagesTest, FindSelectsAMatchByItsBytePositionAndReplaceStoresIt) 
 }
 
 TEST_F(PropertyPagesTest, TheCommentsLimitCountsBytesAndNeverCutsALoadedText) {
-  CActionItem* search = Add(Tree(), kActionSearch);
+  CActionItem* search = Add(kActionSearch);
   const std::string long_text(1030, 'a');
   search->Specification()->SetComment(ToText(long_text));
   Select(search);
-  CSmartTextEdit* edit = properties->Actions().General()->CommentsEdit();
+  CSmartTextEdit* edit = Shown<CPropertyActionPage>()->CommentsEdit();
   EXPECT_EQ(edit->Text().size(), 1030);
+  edit->setFocus();
   edit->moveCursor(QTextCursor::End);
   QTest::keyClicks(edit, QStringLiteral("b"));
   EXPECT_EQ(Comment(*search), long_text);
@@ -219,18 +282,18 @@ TEST_F(PropertyPagesTest, TheCommentsLimitCountsBytesAndNeverCutsALoadedText) {
 }
 
 TEST_F(PropertyPagesTest, DeploymentLogonWritesTheActionsServerCredentials) {
-  CActionItem* search = Add(Tree(), kActionSearch);
+  CActionItem* search = Add(kActionSearch);
   Bind(*search, kOdbcSource, "Sales", "SalesDSN");
   Select(search);
-  CPropertyActionPage3* page = properties->Actions().Deployment();
-  properties->Actions().Deployment()->MakeActive();
-  ASSERT_TRUE(page->isVisible());
+  CPropertyActionPage3* page = Shown<CPropertyActionPage3>();
+  ShowTab(page);
   EXPECT_TRUE(page->SameBox()->isChecked());
   EXPECT_FALSE(page->UserEdit()->isEnabled());
   EXPECT_FALSE(document->IsModified());
 
   Click(page->SameBox());
   EXPECT_TRUE(page->UserEdit()->isEnabled());
+  page->UserEdit()->setFocus();
   page->UserEdit()->selectAll();
   QTest::keyClicks(page->UserEdit(), QStringLiteral("web"));
   EXPECT_EQ(ServerUser(*search), "web");
@@ -246,57 +309,40 @@ TEST_F(PropertyPagesTest, DeploymentLogonWritesTheActionsServerCredentials) {
 }
 
 TEST_F(PropertyPagesTest, AnActionOnTheFilesDefaultDataSourceHasNothingToWrite) {
-  CActionItem* search = Add(Tree(), kActionSearch);
+  CActionItem* search = Add(kActionSearch);
   ASSERT_EQ(Source(*search).GetHostType(false), kDefaultHost);
   Select(search);
-  CPropertyActionPage3* page = properties->Actions().Deployment();
-  page->MakeActive();
+  CPropertyActionPage3* page = Shown<CPropertyActionPage3>();
+  ShowTab(page);
   EXPECT_FALSE(page->SameBox()->isEnabled());
-  // Even a click that reaches the box changes nothing in the action or the file.
-  page->SameBox()->setEnabled(true);
+  EXPECT_FALSE(page->UserEdit()->isEnabled());
   Click(page->SameBox());
   EXPECT_EQ(Source(*search).GetHostType(false), kDefaultHost);
   EXPECT_FALSE(document->IsModified());
 }
 
-TEST_F(PropertyPagesTest, TheDataSourcePageShowsTheBindingAndChangeRunsTheChooser) {
-  CActionItem* search = Add(Tree(), kActionSearch);
+TEST_F(PropertyPagesTest, TheDataSourcePageShowsTheBinding) {
+  CActionItem* search = Add(kActionSearch);
   Bind(*search, kOracleSource, "Orders", "orders.example");
   Select(search);
-  CPropertyActionPage2* page = properties->Actions().DataSource();
-  page->MakeActive();
+  CPropertyActionPage2* page = Shown<CPropertyActionPage2>();
+  ShowTab(page);
   EXPECT_EQ(page->NameText()->text(), "Orders");
   EXPECT_EQ(page->TypeText()->text(), "Oracle");
   EXPECT_TRUE(page->HostText()->isVisible());
+  EXPECT_EQ(page->HostText()->text(), "orders.example");
   EXPECT_EQ(page->UserText()->text(), "dev");
-  // The editor installs the Data Source Selection dialog; without a chooser Change... is greyed.
+  // The editor installs the Data Source Selection dialog behind Change...
   EXPECT_TRUE(page->ChangeButton()->isEnabled());
-  CPropertyActionPage2::SetDataSourceChooser(nullptr);
-  properties->Actions().Show(search);
-  EXPECT_FALSE(page->ChangeButton()->isEnabled());
-
-  int runs = 0;
-  CPropertyActionPage2::SetDataSourceChooser([&](CActionItem* item) {
-    ++runs;
-    Bind(*item, kOdbcSource, "Sales", "SalesDSN");
-    return true;
-  });
-  properties->Actions().Show(search);
-  ASSERT_TRUE(page->ChangeButton()->isEnabled());
-  QTest::mouseClick(page->ChangeButton(), Qt::LeftButton);
-  CPropertyActionPage2::SetDataSourceChooser(nullptr);
-  EXPECT_EQ(runs, 1);
-  EXPECT_EQ(page->NameText()->text(), "Sales");
-  EXPECT_EQ(page->TypeText()->text(), "ODBC");
-  EXPECT_FALSE(page->HostText()->isVisible());
+  EXPECT_FALSE(document->IsModified());
 }
 
 TEST_F(PropertyPagesTest, ChangeRunsTheDataSourceSelectionDialogOnTheAction) {
-  CActionItem* search = Add(Tree(), kActionSearch);
+  CActionItem* search = Add(kActionSearch);
   Bind(*search, kOracleSource, "Orders", "orders.example");
   Select(search);
-  CPropertyActionPage2* page = properties->Actions().DataSource();
-  page->MakeActive();
+  CPropertyActionPage2* page = Shown<CPropertyActionPage2>();
+  ShowTab(page);
   ASSERT_TRUE(page->ChangeButton()->isEnabled());
 
   // Cancelled: the action and the file stay as they were.
@@ -317,39 +363,45 @@ TEST_F(PropertyPagesTest, ChangeRunsTheDataSourceSelectionDialogOnTheAction) {
   QTest::mouseClick(page->ChangeButton(), Qt::LeftButton);
   EXPECT_EQ(Source(*search).GetHostType(false), kDefaultHost);
   EXPECT_TRUE(document->IsModified());
+  EXPECT_EQ(page->TypeText()->text(), QString());
 }
 
 TEST_F(PropertyPagesTest, FilePagesStoreEditsAndLeaveAnUnchangedFileAlone) {
+  Add(kActionResults);
   TQueryDocument* model = document->GetQueryDocument();
   model->SetAuthor(ToText("Ren\xE9"));
   model->SetComments(ToText("one\rtwo"));
-  properties->SyncProperties({Tree().Root()});
-  CPropertyFilePage1* general = properties->FileGeneral();
+  Select(Tree().Root());
+  CPropertyFilePage1* general = Shown<CPropertyFilePage1>();
+  ASSERT_NE(general, nullptr);
   EXPECT_EQ(general->AuthorEdit()->text(), QString::fromUtf8("René"));
-  EXPECT_EQ(window.modified_calls, 0);
+  EXPECT_FALSE(document->IsModified());
 
+  general->TitleEdit()->setFocus();
   QTest::keyClicks(general->TitleEdit(), QStringLiteral("Shop"));
   CText text;
   model->GetTitle(text);
   EXPECT_EQ(Bytes(text), "Shop");
   model->GetAuthor(text);
   EXPECT_EQ(Bytes(text), "Ren\xE9");
-  EXPECT_EQ(window.modified_calls, 4);
+  EXPECT_TRUE(document->IsModified());
   Click(general->DebugBox());
   EXPECT_TRUE(model->IsDebugMode());
 
   // The limit stops typing at 80 bytes.
+  general->VersionEdit()->setFocus();
   QTest::keyClicks(general->VersionEdit(), QString(90, QLatin1Char('9')));
   model->GetVersion(text);
   EXPECT_EQ(Bytes(text), std::string(80, '9'));
 
-  CPropertyFilePage2* comments = properties->FileComments();
-  comments->MakeActive();
+  CPropertyFilePage2* comments = Shown<CPropertyFilePage2>();
+  ShowTab(comments);
+  comments->CommentsEdit()->setFocus();
   comments->CommentsEdit()->moveCursor(QTextCursor::End);
   QTest::keyClicks(comments->CommentsEdit(), QStringLiteral("!"));
   model->GetComments(text);
   EXPECT_EQ(Bytes(text), "one\rtwo!");
-  EXPECT_EQ(window.file_comments, "one\rtwo!");
+  EXPECT_EQ(RootComments(), QStringLiteral("one"));
 }
 
 // The project tree shows the pages of a file that may have no window: edits go into its document,
@@ -374,7 +426,7 @@ TEST_F(PropertyPagesTest, ProjectFilePagesEditTheDocumentAndMarkOnlyAnOpenWindow
   EXPECT_EQ(Bytes(text), "Old!");
 
   document->SetModifiedFlag(false);
-  pages->Bind(document->GetQueryDocument(), document.get(), QStringLiteral("open.vaf"), QString());
+  pages->Bind(document->GetQueryDocument(), document, QStringLiteral("open.vaf"), QString());
   EXPECT_FALSE(document->IsModified());
   QTest::keyClicks(general->AuthorEdit(), QStringLiteral("A"));
   EXPECT_TRUE(document->IsModified());
@@ -384,9 +436,11 @@ TEST_F(PropertyPagesTest, ProjectFilePagesEditTheDocumentAndMarkOnlyAnOpenWindow
 }
 
 TEST_F(PropertyPagesTest, TheSignatureTakesThreeLettersDigitsOrBlanks) {
-  properties->SyncProperties({Tree().Root()});
-  CPropertyFilePage3* page = properties->FileAdvanced();
-  page->MakeActive();
+  Add(kActionResults);
+  Select(Tree().Root());
+  CPropertyFilePage3* page = Shown<CPropertyFilePage3>();
+  ShowTab(page);
+  page->SignatureEdit()->setFocus();
   QTest::keyClicks(page->SignatureEdit(), QStringLiteral("A1"));
   QTest::keyClicks(page->SignatureEdit(), QStringLiteral("#"));
   EXPECT_EQ(page->SignatureEdit()->text(), "A1");

@@ -221,5 +221,47 @@ TEST_F(BuilderStoreTest, SearchBuilderStoresAnEditUndoneAfterASave) {
   EXPECT_FALSE(details->delete_table->isEnabled());
 }
 
+// "Allow Delete of Record From:" cleared: the greyed box shows no table, as it does when the group
+// opens again, and the file holds no table to delete from; checked again, it takes the first.
+TEST_F(BuilderStoreTest, SearchBuilderDeleteClearedLeavesNoTableChosen) {
+  ASSERT_TRUE(ShowTables());
+  CActionItem* item = AddGroup(kActionSearchGroup);
+  auto* view = Open<TSrchBldrPropClient>(item);
+  ASSERT_NE(view, nullptr);
+  TurnTo(view, 2);
+  TDetailsPropPage* details = view->DetailsPage();
+  DragColumns("customers", {"id", "name"}, details->ColumnList());
+  ClickIndicator(details->allow_delete);
+  ASSERT_EQ(details->delete_table->currentText(), QStringLiteral("customers"));
+  ClickIndicator(details->allow_delete);
+  EXPECT_FALSE(details->delete_table->isEnabled());
+  EXPECT_EQ(details->delete_table->currentText(), QString());
+  Save();
+
+  item = Reopen();
+  ASSERT_NE(item, nullptr);
+  const auto* group = static_cast<const TSearchGroupSpecification*>(item->Specification());
+  CText table;
+  group->GetDeleteTable(table);
+  EXPECT_EQ(group->GetAllowDelete(), 0);
+  EXPECT_EQ(TextBytes(table), "");
+  view = Open<TSrchBldrPropClient>(item);
+  ASSERT_NE(view, nullptr);
+  TurnTo(view, 2);
+  details = view->DetailsPage();
+  EXPECT_FALSE(details->allow_delete->isChecked());
+  EXPECT_EQ(details->delete_table->currentText(), QString());
+  ClickIndicator(details->allow_delete);
+  EXPECT_EQ(details->delete_table->currentText(), QStringLiteral("customers"));
+  Save();
+
+  item = Reopen();
+  ASSERT_NE(item, nullptr);
+  group = static_cast<const TSearchGroupSpecification*>(item->Specification());
+  group->GetDeleteTable(table);
+  EXPECT_EQ(group->GetAllowDelete(), 1);
+  EXPECT_EQ(TextBytes(table), "customers");
+}
+
 }  // namespace
 }  // namespace velmo::test

@@ -27,7 +27,6 @@ struct BuilderCase {
   int kind;
   std::vector<Op> operations;
   std::vector<ShownChange> shown_changes;
-  const char* known_fault = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& out, const BuilderCase& c) { return out << c.name; }
@@ -86,9 +85,6 @@ class RandomBuilderEditTest : public BuilderWindowTest,
 
 TEST_P(RandomBuilderEditTest, TheWindowShowsWhatWasStoredAndTheFileReloadsToTheSameGroup) {
   const BuilderCase& c = GetParam();
-  if (c.known_fault != nullptr && qEnvironmentVariableIsEmpty("VELMO_RANDOM_EDIT_KNOWN_FAULTS")) {
-    GTEST_SKIP() << c.name << " has a known fault: " << c.known_fault;
-  }
   ASSERT_NE(ShowTwoTables(), nullptr);
   CActionItem* root = document_->Tree().Root();
   CActionItem* item = document_->Tree().InsertNew(c.kind, FindActionKind(c.kind)->name, root, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <functional>
 
 #include "editor/common/ds_pref.h"
 #include "editor/common/table_drag_list.h"
@@ -105,6 +106,48 @@ TEST_F(GridTest, OpeningTextIsAdoptedUncheckedAndTypingIsChecked) {
   QTest::keyClick(&editor, Qt::Key_Return);
   EXPECT_EQ(w.grid->RowText(0, 1), "9 lives_a");
   EXPECT_EQ(w.grid->RowText(1, 1), "last");
+}
+
+// Fault: a text loaded longer than the limit refused every deletion, so it could not be shortened
+// to the limit; the limit bounds only what typing adds.
+TEST_F(GridTest, ALoadedTextOverTheLimitCanBeShortenedButNotLengthened) {
+  const QString loaded(40, 'n');
+  struct Case {
+    const char* name;
+    std::function<void(CHitsEditor&)> keys;
+    QString shown;
+  } const cases[] = {
+      {"Backspace at the end", [](CHitsEditor& e) { QTest::keyClick(&e, Qt::Key_Backspace); },
+       QString(39, 'n')},
+      {"Delete in the middle",
+       [](CHitsEditor& e) {
+         QTest::keyClick(&e, Qt::Key_Home);
+         QTest::keyClick(&e, Qt::Key_Right);
+         QTest::keyClick(&e, Qt::Key_Delete);
+       },
+       QString(39, 'n')},
+      {"a letter typed at the end", [](CHitsEditor& e) { QTest::keyClicks(&e, "x"); }, loaded},
+      {"ten letters replaced by one",
+       [](CHitsEditor& e) {
+         QTest::keyClick(&e, Qt::Key_Home);
+         for (int i = 0; i < 10; ++i) QTest::keyClick(&e, Qt::Key_Right, Qt::ShiftModifier);
+         QTest::keyClicks(&e, "x");
+       },
+       "x" + QString(30, 'n')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridWindow w({0, 0}, {{"id", loaded.toStdString()}});
+    CHitsEditor& editor = w.grid->TextEditor();
+    editor.length_limit = 31;
+    ClickToEdit(w, 0, 1);
+    ASSERT_EQ(editor.text(), loaded);
+    editor.end(false);
+    c.keys(editor);
+    EXPECT_EQ(editor.text().toStdString(), c.shown.toStdString());
+    QTest::keyClick(&editor, Qt::Key_Return);
+    EXPECT_EQ(w.grid->RowText(0, 1).toStdString(), c.shown.toStdString());
+  }
 }
 
 TEST_F(GridTest, EditorGrowsWithItsTextButStopsAtTheGridsEdge) {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -68,6 +69,7 @@ class DataSourceViewTest : public EditorTest {
     view = App().GetDataSourceView();
     ASSERT_NE(view, nullptr);
     Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+    ASSERT_TRUE(ClickTab(Frame().WorkspaceBar()->Tabs(), "Data Sources"));
   }
   void TearDown() override { EditorTest::TearDown(); }
 
@@ -90,11 +92,8 @@ class DataSourceViewTest : public EditorTest {
     node->SetText(DSText::kPassword, password);
     return item;
   }
-  void Select(QTreeWidgetItem* item) {
-    view->clearSelection();
-    view->setCurrentItem(item);
-    item->setSelected(true);
-  }
+  // Clicks the node, as the user selects it.
+  void Select(QTreeWidgetItem* item) { ClickTreeItem(view, item); }
   static QTreeWidgetItem* Child(QTreeWidgetItem* item, const QString& label) {
     for (int i = 0; item != nullptr && i < item->childCount(); ++i) {
       if (item->child(i)->text(0) == label) return item->child(i);
@@ -136,11 +135,11 @@ TEST_F(DataSourceViewTest, ExpandingLoadsTablesAndColumnsAndDragsThemOut) {
   EXPECT_EQ(view->FindTable("dbo.orders"), nullptr);
 
   // A table with two of its own columns arrives once, with all its columns once.
-  view->clearSelection();
-  orders->setSelected(true);
-  orders->child(0)->setSelected(true);
-  orders->child(2)->setSelected(true);
-  Child(item, "customers")->child(0)->setSelected(true);
+  Select(orders);
+  for (QTreeWidgetItem* also :
+       {orders->child(0), orders->child(2), Child(item, "customers")->child(0)}) {
+    ClickTreeItem(view, also, Qt::ControlModifier);
+  }
   EXPECT_EQ(view->GetSelectedTableNames(), (QStringList{"name", "orders", "id", "placed"}));
   const CTableDragList* payload = view->BuildDragPayload(QPoint(5, 5));
   ASSERT_NE(payload, nullptr);
@@ -152,7 +151,7 @@ TEST_F(DataSourceViewTest, ExpandingLoadsTablesAndColumnsAndDragsThemOut) {
   EXPECT_EQ(payload->GetAt(1)->Columns().GetCount(), 3u);
 
   // A root with a table refuses the drag.
-  view->topLevelItem(0)->setSelected(true);
+  ClickTreeItem(view, view->topLevelItem(0), Qt::ControlModifier);
   EXPECT_EQ(view->BuildDragPayload(QPoint(5, 5)), nullptr);
   EXPECT_FALSE(view->drag_allowed);
 }
@@ -484,19 +483,24 @@ TEST_F(DataSourceViewTest, PrimaryKeyColumnTogglesAndFollowsTheSelection) {
   EXPECT_TRUE(view->IsCommandChecked(Command::kDataSourcePrimaryKey));
   // Properties from the context menu: the tree runs the entry's command itself.
   Frame().ShowPropertiesBar(false);
-  ASSERT_TRUE(view->RunCommand(Command::kViewProperties));
+  QPoint at = view->visualItemRect(note).center();
+  ASSERT_FALSE(RightClickMenu(view->viewport(), at, {"Properties"}).empty());
   EXPECT_TRUE(Frame().IsPropertiesBarVisible());
 
-  Select(view->topLevelItem(0));
-  EXPECT_FALSE(view->IsCommandEnabled(Command::kViewProperties));
-  QMenu menu;
-  view->BuildContextMenu(&menu);
+  // A right click selects what it points at before the menu opens.
+  QTreeWidgetItem* root = view->topLevelItem(0);
+  std::vector<MenuEntrySeen> menu =
+      RightClickMenu(view->viewport(), view->visualItemRect(root).center());
+  EXPECT_TRUE(root->isSelected());
   QStringList texts;
-  for (QAction* action : menu.actions()) texts << action->text();
-  EXPECT_EQ(texts.mid(0, 3), (QStringList{"&New", "&Modify...", "&Delete"}));
-  QStringList news;
-  for (QAction* action : menu.actions()[0]->menu()->actions()) news << action->text();
-  EXPECT_EQ(news, (QStringList{"&ODBC...", "O&racle..."}));
+  for (const MenuEntrySeen& entry : menu) texts << entry.text;
+  ASSERT_GE(texts.size(), 3);
+  EXPECT_EQ(texts.mid(0, 3), (QStringList{"New", "Modify...", "Delete"}));
+  EXPECT_EQ(menu[0].submenu, (QStringList{"ODBC...", "Oracle..."}));
+  auto properties = std::find_if(menu.begin(), menu.end(),
+                                 [](const MenuEntrySeen& e) { return e.text == "Properties"; });
+  ASSERT_NE(properties, menu.end());
+  EXPECT_FALSE(properties->enabled);
 }
 
 TEST_F(DataSourceViewTest, AChoiceOfThreeOutOfThirtyTablesIsRememberedForTheNextStart) {

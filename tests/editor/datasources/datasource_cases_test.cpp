@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QListWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "editor/datasources/data_source_info.h"
 #include "editor/datasources/data_source_view.h"
 #include "editor/datasources/remembered_tables.h"
 #include "editor/datasources/select_tables_dialog.h"
+#include "editor/datasources/sql_query_window.h"
+#include "editor/framework/child_frame.h"
+#include "editor/shell/editor_parts.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
@@ -129,6 +134,64 @@ TEST_F(SelectTablesCasesTest, TablesWhoseNamesDifferInCaseOnlyAreTwoChoices) {
     EXPECT_EQ(
         ReadRememberedTables(OdbcTestEnvironment::kPostgresDsn, OdbcTestEnvironment::kPostgresUser),
         stored);
+  }
+}
+
+// The SQL Query window as Window > SQL Query opens it.
+class SqlQueryWindowCasesTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    OdbcTestEnvironment::Get();
+    RegisterEditorParts();
+    EditorTest::SetUp();
+    ASSERT_TRUE(Run(Command::kWindowSqlQuery));
+    for (CMDIChildWnd* frame : Frame().ChildFrames()) {
+      if (auto* found = dynamic_cast<CSQLQueryView*>(frame->View())) pane_ = found->TextPane();
+    }
+    ASSERT_NE(pane_, nullptr);
+  }
+  void TearDown() override {
+    EditorTest::TearDown();
+    CAdminApplication::ClearTemplateFactories();
+  }
+  // Double-clicks a point of the character at the position, a pixel from its left or its right
+  // edge, and gives what is then selected.
+  QString DoubleClickAt(int position, bool right_edge) {
+    QTextCursor before = pane_->textCursor();
+    before.setPosition(position);
+    QTextCursor after = before;
+    after.setPosition(position + 1);
+    const int x =
+        right_edge ? pane_->cursorRect(after).left() - 1 : pane_->cursorRect(before).left() + 1;
+    // Apart from the last click, so that the two make no triple click.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    DoubleClick(pane_->viewport(), QPoint(x, pane_->cursorRect(before).center().y()));
+    return pane_->textCursor().selectedText();
+  }
+  CSQLQueryTextView* pane_ = nullptr;
+};
+
+// A double click selects the word under the mouse, or the one character there when it is no word
+// character, wherever on the character it lands and whatever was selected before.
+TEST_F(SqlQueryWindowCasesTest, ADoubleClickSelectsTheWordOrTheCharacterUnderTheMouse) {
+  pane_->setFocus();
+  TypeText(pane_, "owner_name.col");
+  struct Case {
+    const char* what;
+    int position;
+    bool right_edge;
+    QString selected;
+  };
+  const Case cases[] = {
+      {"the word's first letter", 0, false, "owner_name"},
+      {"the right half of a letter", 3, true, "owner_name"},
+      {"the period's left edge", 10, false, "."},
+      {"the period's right edge", 10, true, "."},
+      {"the last word", 12, true, "col"},
+      {"the last word again, while it is selected", 12, false, "col"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DoubleClickAt(c.position, c.right_edge), c.selected) << c.what;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "editor/common/ds_pref.h"
 #include "editor/datasources/data_source_info.h"
 #include "editor/datasources/datasource_dialogs.h"
+#include "editor/datasources/type_managers.h"
 #include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 #include "tests/support/odbc_test_env.h"
@@ -60,6 +61,8 @@ class DataSourceDialogTest : public testing::Test {
     SetDalBrowser(nullptr);
     EXPECT_TRUE(CScriptedUi::Get().Done());
   }
+  // Works the DAL dialog as the user browses the server, ending with OK on the first host.
+  void Browse(QDialog& dialog);
   FakeDalServer server_;
 };
 
@@ -109,20 +112,37 @@ TEST_F(DataSourceDialogTest, LoginDialogClosesOnlyOnceConnected) {
 }
 
 TEST_F(DataSourceDialogTest, DalDialogBrowsesHostsDbmsAndDatabases) {
+  // A stored definition whose host is not among the hosts: none selected. Modify opens it.
+  TDSrcTypeManagerList managers;
+  TDSrcTypeManager* dal = managers.FindByType(kDalSource);
   CDSPref stored;
-  stored.SetText(DSText::kHost, "south");  // not among the hosts: none selected
-  CDalDataSourceDlg dialog;
-  dialog.SetDefinition(&stored);
+  stored.SetTypeCode(kDalSource);
+  stored.SetText(DSText::kName, "Depot");
+  stored.SetText(DSText::kHost, "south");
+  ASSERT_EQ(dal->AddDefinition("Depot", stored), Status::Ok);
+  CScriptedUi::Get().QueueDialog([this](QDialog& dialog) {
+    Browse(dialog);
+    return QDialog::Rejected;
+  });
+  ASSERT_EQ(dal->ConfigureDataSource(nullptr, "Depot"), Status::Ok);
+  CDSPref chosen;
+  ASSERT_EQ(dal->ReadDefinition("Depot", &chosen), Status::Ok);
+  EXPECT_EQ(chosen.GetHost(), "east");
+  EXPECT_EQ(chosen.GetUser(), "ann");
+  EXPECT_EQ(chosen.GetDBMSName(), "east-dbms");
+  EXPECT_EQ(chosen.GetDatabase(), "east-db");
+}
+
+void DataSourceDialogTest::Browse(QDialog& dialog) {
   auto* host = dialog.findChild<QComboBox*>("host");
   auto* dbms = dialog.findChild<QComboBox*>("dbms");
   auto* database = dialog.findChild<QComboBox*>("database");
   EXPECT_EQ(host->count(), 3);
   EXPECT_EQ(host->itemText(2), "north");
   EXPECT_EQ(host->currentText(), "");
-  EXPECT_EQ(dialog.findChild<QLineEdit*>("name")->text(), "Untitled Data Source");
+  EXPECT_EQ(dialog.findChild<QLineEdit*>("name")->text(), "Depot");
   EXPECT_FALSE(OkButton(dialog)->isEnabled());
 
-  dialog.show();
   // The user picks with the keys, as from the list.
   auto choose = [](QComboBox* combo, int index) {
     combo->setFocus();
@@ -163,12 +183,6 @@ TEST_F(DataSourceDialogTest, DalDialogBrowsesHostsDbmsAndDatabases) {
   ASSERT_TRUE(ClickNamedButton(&dialog, "getDatabases"));
   ASSERT_TRUE(ClickButton(&dialog, "OK"));
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
-  CDSPref chosen;
-  dialog.GetDefinition(&chosen);
-  EXPECT_EQ(chosen.GetHost(), "east");
-  EXPECT_EQ(chosen.GetUser(), "ann");
-  EXPECT_EQ(chosen.GetDBMSName(), "east-dbms");
-  EXPECT_EQ(chosen.GetDatabase(), "east-db");
 }
 
 }  // namespace

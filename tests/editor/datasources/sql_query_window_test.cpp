@@ -177,10 +177,18 @@ TEST_F(SqlQueryWindowTest, ASelectShowsDatesAndNonAsciiTextAndAtMostTheMaxMatche
   EXPECT_EQ(Cell(0, 1), QStringLiteral("Zoë Müller"));
   EXPECT_EQ(Cell(0, 2), "1980-02-04");
   EXPECT_EQ(view->StatusPaneText(1), "Total Rows: 10");
-  view->ResultsGrid()->selectRow(2);
+  QTableWidget* grid = view->ResultsGrid();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                    grid->visualItemRect(grid->item(2, 0)).center());
   EXPECT_EQ(view->StatusPaneText(2), "Current Row: 3");
 
-  view->MaxMatchesBox()->setCurrentText("100");
+  // Max Matches chosen with the arrow keys.
+  QComboBox* max_matches = view->MaxMatchesBox();
+  max_matches->setFocus();
+  for (int step = 0; step < 8 && max_matches->currentText() != "100"; ++step) {
+    QTest::keyClick(max_matches, Qt::Key_Down);
+  }
+  ASSERT_EQ(max_matches->currentText(), "100");
   Execute("SELECT id, name, born FROM window_people ORDER BY id");
   EXPECT_EQ(view->ResultsGrid()->rowCount(), 30);
 
@@ -211,14 +219,14 @@ TEST_F(SqlQueryWindowTest, TheLogAndResultsPagesShowWhatIsCurrentWhenChosen) {
   document->SetDataSource(Sqlite());
   Execute("SELECT 5");
   ASSERT_EQ(view->ResultsSheet()->currentIndex(), 0);
-  view->ResultsSheet()->setCurrentIndex(1);
+  ASSERT_TRUE(ClickTab(view->ResultsSheet(), "Log"));
   EXPECT_TRUE(LogText().contains("SELECT 5")) << LogText().toStdString();
   EXPECT_TRUE(LogText().endsWith("Success.\n")) << LogText().toStdString();
   EXPECT_EQ(view->StatusPaneText(1), "");
   // Back on the Results page the rows are counted again.
-  view->ResultsSheet()->setCurrentIndex(0);
+  ASSERT_TRUE(ClickTab(view->ResultsSheet(), "Results"));
   EXPECT_EQ(view->StatusPaneText(1), "Total Rows: 1");
-  view->ResultsSheet()->setCurrentIndex(1);
+  ASSERT_TRUE(ClickTab(view->ResultsSheet(), "Log"));
   // An action's SQL adds to the log that is on show.
   TCustomSpecification action;
   action.SetName(CText("Report"));
@@ -249,32 +257,42 @@ TEST_F(SqlQueryWindowTest, DroppedTablesSwitchTheDataSourceAndInsertTheirNamesAt
                            "CREATE TABLE IF NOT EXISTS dropped_b (id INTEGER)");
   CDataSourceView* tree = App().GetDataSourceView();
   ASSERT_NE(tree, nullptr);
+  Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+  ASSERT_TRUE(ClickTab(Frame().WorkspaceBar()->Tabs(), "Data Sources"));
   QTreeWidgetItem* item = tree->FindNode(OdbcTestEnvironment::kSqliteDsn, kOdbcSource);
   tree->NodeInfo(item)->SetLoginPrompt(false);
   item->setExpanded(true);
   QCoreApplication::processEvents();
-  tree->clearSelection();
+  std::vector<QTreeWidgetItem*> tables;
   for (int i = 0; i < item->childCount(); ++i) {
-    if (item->child(i)->text(0).startsWith("dropped_")) item->child(i)->setSelected(true);
+    if (item->child(i)->text(0).startsWith("dropped_")) tables.push_back(item->child(i));
   }
+  ASSERT_EQ(tables.size(), 2u);
+  // Both tables selected with the mouse, then dragged from the first onto the text.
+  auto select_both = [&] {
+    ClickTreeItem(tree, tables[0]);
+    ClickTreeItem(tree, tables[1], Qt::ControlModifier);
+  };
+  select_both();
   Type("SELECT * FROM ");
   view->TextPane()->moveCursor(QTextCursor::End);
-  QPoint inside = view->TextPane()->viewport()->mapToGlobal(QPoint(5, 5));
-  const CTableDragList* payload = tree->BuildDragPayload(inside);
-  ASSERT_NE(payload, nullptr);
-  WindowMessage drop{Msg::kDropItems};
-  drop.point = inside;
-  drop.payload = payload;
-  EXPECT_EQ(SendMessage(view, drop), 1);
+  QPoint end = view->TextPane()->cursorRect().center() + QPoint(1, 0);
+  DragWithMouse(tree->viewport(), tree->visualItemRect(tables[0]).center(),
+                view->TextPane()->viewport(), end);
+  QTest::qWait(50);
   EXPECT_EQ(view->TextPane()->toPlainText(), "SELECT * FROM dropped_a,dropped_b");
   EXPECT_EQ(view->DataSourceLabel()->text(), "velmo_sqlite");
   EXPECT_EQ(document->Definition().GetHost(), OdbcTestEnvironment::kSqliteDsn);
 
-  // Outside the text pane only the data source changes.
-  drop.point = view->mapToGlobal(QPoint(-50, -50));
-  drop.payload = tree->BuildDragPayload(drop.point);
-  (void)SendMessage(view, drop);
+  // On the window outside the text pane only the data source changes.
+  document->SetDataSource(Postgres());
+  select_both();
+  QWidget* grid = view->ResultsGrid()->viewport();
+  DragWithMouse(tree->viewport(), tree->visualItemRect(tables[0]).center(), grid,
+                grid->rect().center());
+  QTest::qWait(50);
   EXPECT_EQ(view->TextPane()->toPlainText(), "SELECT * FROM dropped_a,dropped_b");
+  EXPECT_EQ(document->Definition().GetHost(), OdbcTestEnvironment::kSqliteDsn);
 }
 
 TEST_F(SqlQueryWindowTest, ATableDraggedFromTheTreeLandsWhereTheMouseIsReleased) {

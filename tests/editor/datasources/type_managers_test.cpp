@@ -244,25 +244,53 @@ TEST_F(TypeManagerTest, OracleDefinitionsAreRenamedWithoutLeavingTheOldName) {
   EXPECT_EQ(oracle->ConfigureDataSource(nullptr, "Ledger 2"), kNothingToDo);
 }
 
+// A DAL server with one host and one DBMS, whose databases the test sets.
+class OneHostDalServer : public IDalBrowser {
+ public:
+  std::vector<std::string> Hosts() override { return {"dalhost"}; }
+  bool OpenSession(const std::string&, const std::string&, const std::string&) override {
+    return true;
+  }
+  std::vector<std::string> ListDBMSs(const std::string&) override { return {"brand"}; }
+  bool OpenDBMS(const std::string&, const std::string&, const std::string&,
+                const std::string&) override {
+    return true;
+  }
+  std::vector<std::string> ListDatabases(const std::string&) override { return databases; }
+  std::vector<std::string> databases;
+};
+
+// The DAL dialogs browse the server for as long as it lives.
+class DalServerInUse {
+ public:
+  explicit DalServerInUse(IDalBrowser* server) : before_(DalBrowser()) { SetDalBrowser(server); }
+  ~DalServerInUse() { SetDalBrowser(before_); }
+
+ private:
+  IDalBrowser* before_;
+};
+
 TEST_F(TypeManagerTest, NewDalDefinitionsAreStoredAsDalOnlyWhenComplete) {
   TDSrcTypeManager* dal = managers_.FindByType(kDalSource);
-  auto fill = [](const char* database) {
-    return [database](QDialog& dialog) {
-      auto& dal_dialog = static_cast<CDalDataSourceDlg&>(dialog);
-      CDSPref values;
-      values.SetText(DSText::kName, "Warehouse");
-      values.SetText(DSText::kHost, "dalhost");
-      values.SetText(DSText::kDatabase, database);
-      values.SetText(DSText::kDBMSName, "brand");
-      dal_dialog.SetDefinition(&values);
-      // Without a database OK stays greyed, and the user can only cancel.
-      EXPECT_EQ(ClickButton(&dialog, "OK"), *database != '\0');
-      return QDialog::Rejected;
-    };
+  OneHostDalServer server;
+  DalServerInUse in_use(&server);
+  // The dialog that New opens, worked as the user browses the server: name, host, DBMS and the
+  // first of the server's databases, if it has any.
+  auto fill = [](QDialog& dialog) {
+    auto* name = dialog.findChild<QLineEdit*>("name");
+    EXPECT_EQ(name->text(), "Untitled Data Source");
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "name", "Warehouse"));
+    EXPECT_TRUE(ChooseInCombo(dialog.findChild<QComboBox*>("host"), "dalhost"));
+    EXPECT_TRUE(ClickNamedButton(&dialog, "getDbms"));
+    EXPECT_TRUE(ClickNamedButton(&dialog, "getDatabases"));
+    // Without a database OK stays greyed, and the user can only cancel.
+    EXPECT_EQ(ClickButton(&dialog, "OK"), dialog.findChild<QComboBox*>("database")->count() > 0);
+    return QDialog::Rejected;
   };
-  CScriptedUi::Get().QueueDialog(fill(""));
+  CScriptedUi::Get().QueueDialog(fill);
   EXPECT_EQ(dal->NewDataSource(nullptr), kNothingToDo);
-  CScriptedUi::Get().QueueDialog(fill("stock"));
+  server.databases = {"stock"};
+  CScriptedUi::Get().QueueDialog(fill);
   ASSERT_EQ(dal->NewDataSource(nullptr), Status::Ok);
   CDSPref read;
   ASSERT_EQ(dal->ReadDefinition("Warehouse", &read), Status::Ok);

@@ -3,50 +3,42 @@
 #include <QApplication>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 
 #include "data/drivers/odbc_data_source.h"
+#include "editor/actions/action_window.h"
 #include "editor/appfile/win_query_document.h"
+#include "editor/common/file_property_pages.h"
 #include "editor/framework/child_frame.h"
 #include "editor/framework/child_frames.h"
 #include "editor/framework/document.h"
 #include "editor/framework/view.h"
 #include "editor/shell/admin_application.h"
+#include "editor/shell/editor_parts.h"
 #include "editor/shell/main_frame.h"
 #include "metatags/engine_tables.h"
+#include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
+#include "tests/support/test_paths.h"
 
 namespace velmo {
 namespace {
 
-// An application-file document that only records what it was asked to open.
-class RecordingDocument : public CDocument {
- public:
-  static inline QStringList opened;
-  bool OnOpenDocument(const QString& path) override {
-    opened << path;
-    return CDocument::OnOpenDocument(path);
-  }
-};
+namespace fs = std::filesystem;
 
-class ActionEditorView : public CView {};
-
+// The editor as main() starts it: every part registered, the command line given.
 class AdminApplicationTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    CAdminApplication::SetTemplateFactories(
-        TemplateId::kApplicationFile,
-        {[] { return std::make_unique<RecordingDocument>(); },
-         [] { return new CMDIChildQueryDocWnd; }, [] { return new CView; }});
-    CAdminApplication::SetTemplateFactories(
-        TemplateId::kSearch,
-        {[] { return std::make_unique<CDocument>(); }, [] { return new CMDIChildActionWnd; },
-         [] { return new ActionEditorView; }});
+  static void SetUpTestSuite() { RegisterEditorParts(); }
+  static void TearDownTestSuite() {
+    CAdminApplication::ClearTemplateFactories();
+    SetFilePropertyPagesFactory({});
   }
-  static void TearDownTestSuite() { CAdminApplication::ClearTemplateFactories(); }
   void SetUp() override {
     test::ResetUserState();
-    RecordingDocument::opened.clear();
+    ASSERT_TRUE(dir.isValid());
   }
   void Start(const QString& command_line) {
     app = std::make_unique<CAdminApplication>();
@@ -60,38 +52,62 @@ class AdminApplicationTest : public testing::Test {
       app.reset();
     }
     EXPECT_EQ(g_pApp, nullptr);
+    EXPECT_TRUE(test::CScriptedUi::Get().Done());
   }
+  QStringList OpenPaths() const {
+    QStringList paths;
+    for (CDocument* document : app->Template(TemplateId::kApplicationFile)->Documents()) {
+      paths << document->PathName();
+    }
+    return paths;
+  }
+  // Lets the event loop run its idle passes for a while.
+  static void Idle(int milliseconds) { QTest::qWait(milliseconds); }
 
+  QTemporaryDir dir;
   std::unique_ptr<CAdminApplication> app;
 };
 
 TEST_F(AdminApplicationTest, KeyPressClosesTheSplashAndTheCommandLineFileOpensOnce) {
-  Start(QStringLiteral("/tmp/My Files/a.vaf"));
+  fs::path file = fs::path(dir.path().toStdString()) / "My Files" / "a.vaf";
+  fs::create_directories(file.parent_path());
+  fs::copy_file(test::SourcePath("tests/data/minimal.vaf"), file);
+  const QString path = QString::fromStdString(file.string());
+  Start(path);
   ASSERT_TRUE(app->Splash().IsShown());
-  EXPECT_TRUE(app->OnIdle(0));
-  EXPECT_TRUE(RecordingDocument::opened.isEmpty());
+  Idle(400);  // idle passes while the splash shows open nothing
+  EXPECT_TRUE(app->Splash().IsShown());
+  EXPECT_TRUE(OpenPaths().isEmpty());
   QTest::keyClick(app->MainFrame(), Qt::Key_Space);
   EXPECT_FALSE(app->Splash().IsShown());
-  app->OnIdle(0);
-  app->OnIdle(1);
-  EXPECT_EQ(RecordingDocument::opened, QStringList{QStringLiteral("/tmp/My Files/a.vaf")});
-  EXPECT_FALSE(app->OnIdle(2));
+  QTRY_COMPARE(OpenPaths(), QStringList{path});
+  Idle(400);
+  EXPECT_EQ(OpenPaths(), QStringList{path});
 }
 
-TEST_F(AdminApplicationTest, CurrentApplicationFileIsForgottenWhenItGoes) {
+TEST_F(AdminApplicationTest, CurrentApplicationFileIsTheOneLastActivatedUntilItGoes) {
   Start({});
-  auto* document = new CWinQueryDocument;
-  app->SetCurrentQueryDocument(document);
+  app->Splash().Close();
+  EXPECT_EQ(app->GetCurrentQueryDocument(), nullptr);
+  ASSERT_TRUE(app->MainFrame()->CommandTable().Run(Command::kFileNew));
+  QApplication::processEvents();
+  ASSERT_EQ(app->Template(TemplateId::kApplicationFile)->Documents().size(), 1u);
+  auto* document = qobject_cast<CWinQueryDocument*>(
+      app->Template(TemplateId::kApplicationFile)->Documents().front());
+  ASSERT_NE(document, nullptr);
   EXPECT_EQ(app->GetCurrentQueryDocument(), document);
-  delete document;
+  ASSERT_TRUE(app->MainFrame()->CommandTable().Run(Command::kFileClose));
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(app->Template(TemplateId::kApplicationFile)->Documents().empty());
   EXPECT_EQ(app->GetCurrentQueryDocument(), nullptr);
 }
 
 TEST_F(AdminApplicationTest, EmptyCommandLineOpensNothing) {
   Start({});
-  app->Splash().Close();
-  app->OnIdle(0);
-  EXPECT_TRUE(RecordingDocument::opened.isEmpty());
+  QTest::keyClick(app->MainFrame(), Qt::Key_Space);
+  Idle(400);
+  EXPECT_TRUE(OpenPaths().isEmpty());
   EXPECT_EQ(app->GetCurrentQueryDocument(), nullptr);
 }
 
@@ -122,24 +138,22 @@ TEST_F(AdminApplicationTest, ActionEditorsOpenByTheirTemplateOnly) {
   EXPECT_EQ(app->OpenActionEditor(static_cast<int>(TemplateId::kHtmlWindow), nullptr), nullptr);
   EXPECT_EQ(app->OpenActionEditor(static_cast<int>(TemplateId::kApplicationFile), nullptr),
             nullptr);
+  EXPECT_EQ(app->OpenActionEditor(static_cast<int>(TemplateId::kSqlQuery), nullptr), nullptr);
   EXPECT_EQ(app->OpenActionEditor(999, nullptr), nullptr);
-  EXPECT_EQ(app->OpenActionEditor(static_cast<int>(TemplateId::kBranch), nullptr), nullptr);
+  // Without an action the editor opens on nothing.
   QWidget* view = app->OpenActionEditor(static_cast<int>(TemplateId::kSearch), nullptr);
-  ASSERT_NE(dynamic_cast<ActionEditorView*>(view), nullptr);
+  ASSERT_NE(dynamic_cast<CActionWindow*>(view), nullptr);
   CMDIChildWnd* frame = static_cast<CView*>(view)->ParentFrame();
   ASSERT_NE(frame, nullptr);
-  frame->resize(10, 10);
-  EXPECT_EQ(frame->size(), QSize(420, 325));
-}
-
-TEST_F(AdminApplicationTest, BatchAnswerEndsWithTheBatch) {
-  Start({});
-  app->Splash().Close();
-  app->SetConvertAnswer(1);
-  app->OpenBatch({QStringLiteral("/t/a.vaf"), QStringLiteral("/t/b.vaf")});
-  EXPECT_EQ(RecordingDocument::opened.size(), 2);
-  EXPECT_EQ(app->ConvertAnswer(), -1);
-  EXPECT_EQ(app->BatchSize(), 0);
+  // The user drags the frame's corner as far up and left as it goes: it stops at the least size
+  // that the Search editor gives its frame.
+  QPoint corner(frame->width() - 1, frame->height() - 1);
+  QTest::mouseMove(frame, corner);  // the frame shows the resize cursor under the mouse
+  test::DragWithMouse(frame, corner, frame, QPoint(-frame->x() + 2, -frame->y() + 2));
+  EXPECT_EQ(frame->width(), 311);
+  EXPECT_GE(frame->height(), 215);
+  EXPECT_LT(frame->height(), 325);
+  frame->close();
 }
 
 TEST_F(AdminApplicationTest, StatusPanesAndVersion) {

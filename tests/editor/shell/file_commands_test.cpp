@@ -12,13 +12,15 @@
 #include <fstream>
 #include <set>
 
-#include "editor/framework/child_frames.h"
+#include "editor/common/file_property_pages.h"
 #include "editor/framework/document.h"
 #include "editor/framework/registry.h"
 #include "editor/framework/strings.h"
 #include "editor/framework/view.h"
+#include "editor/shell/editor_parts.h"
 #include "editor/shell/file_dialogs.h"
 #include "editor/shell/help_links.h"
+#include "editor/shell/workspace_wnd.h"
 #include "engine/tags/character_tags.h"
 #include "engine/tags/page_tags.h"
 #include "engine/tags/tag_handler.h"
@@ -31,25 +33,14 @@
 namespace velmo {
 namespace {
 
-// An application file that asks about conversion for every old document (".qry") it opens, and
-// records what it opened and whether it converted.
-class ConvertingDocument : public CDocument {
- public:
-  static inline QStringList opened;
-  static inline std::vector<bool> converted;
-  bool OnOpenDocument(const QString& path) override {
-    opened << path;
-    if (path.endsWith(QStringLiteral(".qry"))) converted.push_back(g_pApp->AskConvertOldDocument());
-    return CDocument::OnOpenDocument(path);
-  }
-};
-
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
 std::string Bytes(const QString& text) { return text.toStdString(); }
+
+QString Q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 std::string LinkName(int i) { return "Site " + std::string(i < 10 ? "0" : "") + std::to_string(i); }
 
@@ -59,30 +50,49 @@ void ClickCheckBox(QCheckBox* box) {
   QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
 }
 
+// The editor as main() starts it, with the files of a user's folder.
 class FileCommandsTest : public test::EditorTest {
  protected:
-  static void SetUpTestSuite() {
-    CAdminApplication::SetTemplateFactories(
-        TemplateId::kApplicationFile,
-        {[] { return std::make_unique<ConvertingDocument>(); },
-         [] { return new CMDIChildQueryDocWnd; }, [] { return new CView; }});
+  static void SetUpTestSuite() { RegisterEditorParts(); }
+  static void TearDownTestSuite() {
+    CAdminApplication::ClearTemplateFactories();
+    SetFilePropertyPagesFactory({});
   }
-  static void TearDownTestSuite() { CAdminApplication::ClearTemplateFactories(); }
   void SetUp() override {
-    ConvertingDocument::opened.clear();
-    ConvertingDocument::converted.clear();
     test::EditorTest::SetUp();
     App().HelpLinks().SetProgramDirectory(Bytes(folder.path()));
   }
+  void TearDown() override {
+    // Converted documents are new and unsaved; the test leaves them without a question.
+    for (CDocument* document : App().Template(TemplateId::kApplicationFile)->Documents()) {
+      document->SetModifiedFlag(false);
+    }
+    test::EditorTest::TearDown();
+  }
   std::filesystem::path Folder() const { return Bytes(folder.path()); }
+
+  // A document of the previous version, or a current application file, in the user's folder.
+  QString OldDocument(const std::string& name) const {
+    std::filesystem::copy_file(test::SourcePath("tests/data/old.qry"), Folder() / name);
+    return QString::fromStdString((Folder() / name).string());
+  }
+  QString CurrentFile(const std::string& name) const {
+    std::filesystem::copy_file(test::SourcePath("tests/data/minimal.vaf"), Folder() / name);
+    return QString::fromStdString((Folder() / name).string());
+  }
+  int OpenFiles() {
+    return static_cast<int>(App().Template(TemplateId::kApplicationFile)->Documents().size());
+  }
 
   // Answers the conversion question, checking whether "Apply to all" is offered.
   static test::CScriptedUi::DialogScript Answer(bool yes, bool apply_to_all, bool offered) {
     return [=](QDialog& dialog) {
+      EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Velmo Editor"));
       auto* box = dialog.findChild<QCheckBox*>();
       EXPECT_NE(box, nullptr);
       if (box == nullptr) return int{QDialog::Rejected};
       EXPECT_EQ(box->isEnabled(), offered);
+      EXPECT_FALSE(box->isChecked());
       if (apply_to_all) ClickCheckBox(box);
       EXPECT_TRUE(test::ClickButton(&dialog, yes ? QStringLiteral("Yes") : QStringLiteral("No")));
       return dialog.result();
@@ -94,45 +104,60 @@ class FileCommandsTest : public test::EditorTest {
 };
 
 TEST_F(FileCommandsTest, OpenAsksOnceForTheOldDocumentOfABatchWithApplyToAllOffered) {
-  ui.QueueOpenFiles({QStringLiteral("/t/old.qry"), QStringLiteral("/t/new.vaf")});
+  ui.QueueOpenFiles({OldDocument("old.qry"), CurrentFile("new.vaf")});
   ui.QueueDialog(Answer(true, false, true));
   ASSERT_TRUE(Run(Command::kFileOpen));
-  EXPECT_EQ(ConvertingDocument::opened,
-            (QStringList{QStringLiteral("/t/old.qry"), QStringLiteral("/t/new.vaf")}));
-  EXPECT_EQ(ConvertingDocument::converted, std::vector<bool>{true});
+  EXPECT_EQ(ui.DialogTitles().size(), 2u);  // the file chooser and one question
+  EXPECT_EQ(OpenFiles(), 2);                // the converted document and the current file
 }
 
 TEST_F(FileCommandsTest, ApplyToAllDecidesTheRestOfItsBatchOnly) {
-  ui.QueueOpenFiles(
-      {QStringLiteral("/t/a.qry"), QStringLiteral("/t/b.qry"), QStringLiteral("/t/c.qry")});
+  ui.QueueOpenFiles({OldDocument("a.qry"), OldDocument("b.qry"), OldDocument("c.qry")});
   ui.QueueDialog(Answer(false, true, true));
   ASSERT_TRUE(Run(Command::kFileOpen));
-  EXPECT_EQ(ConvertingDocument::converted, (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(OpenFiles(), 0);                // No, for all three
   EXPECT_EQ(ui.DialogTitles().size(), 2u);  // the file chooser and one question
 
-  // A file opened alone later, from the recent-file list, is asked about again, without the
-  // offer to apply the answer to others.
-  ConvertingDocument::converted.clear();
+  // Without the tick the next one is asked about again.
+  ui.QueueOpenFiles({Q(Folder() / "a.qry"), Q(Folder() / "b.qry")});
+  ui.QueueDialog(Answer(true, false, true));
+  ui.QueueDialog(Answer(false, false, true));
+  ASSERT_TRUE(Run(Command::kFileOpen));
+  EXPECT_EQ(OpenFiles(), 1);
+  EXPECT_EQ(ui.DialogTitles().size(), 5u);
+
+  // A later batch is asked again, and a batch of one is not offered to apply its answer to others.
+  ui.QueueOpenFiles({Q(Folder() / "c.qry")});
   ui.QueueDialog(Answer(true, false, false));
-  App().OpenDocumentFile(QStringLiteral("/t/d.qry"));
-  EXPECT_EQ(ConvertingDocument::converted, std::vector<bool>{true});
-  EXPECT_EQ(App().ConvertAnswer(), -1);
+  ASSERT_TRUE(Run(Command::kFileOpen));
+  EXPECT_EQ(OpenFiles(), 2);
 }
 
 TEST_F(FileCommandsTest, CancelledOpenOpensNothing) {
   ui.QueueOpenFiles({});
   ASSERT_TRUE(Run(Command::kFileOpen));
-  EXPECT_TRUE(ConvertingDocument::opened.isEmpty());
+  EXPECT_EQ(OpenFiles(), 0);
+  EXPECT_TRUE(ui.Messages().empty());
 }
 
 TEST_F(FileCommandsTest, OnlyALowerCaseVepIsAProject) {
   // The project window takes it, and says that there is no such project.
   ui.QueueAnswer(Answer::kOk);
-  EXPECT_EQ(App().OpenDocumentFile(QStringLiteral("/t/site.vep")), nullptr);
-  EXPECT_TRUE(ui.Messages().back().text.contains(QStringLiteral("/t/site.vep")));
-  EXPECT_TRUE(ConvertingDocument::opened.isEmpty());
-  EXPECT_NE(App().OpenDocumentFile(QStringLiteral("/t/SITE.VEP")), nullptr);
-  EXPECT_EQ(ConvertingDocument::opened, QStringList{QStringLiteral("/t/SITE.VEP")});
+  ui.QueueOpenFiles({Q(Folder() / "site.vep")});
+  ASSERT_TRUE(Run(Command::kFileOpen));
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_TRUE(ui.Messages().back().text.contains(Q(Folder() / "site.vep")));
+  EXPECT_EQ(OpenFiles(), 0);
+  // In capitals it reaches the project window through the application file's window.
+  QString capitals = Q(Folder() / "SITE.VEP");
+  ui.QueueSaveFile(Q(Folder() / "made.vep"));
+  ASSERT_TRUE(Run(Command::kFileNewProject));
+  ASSERT_TRUE(Run(Command::kFileCloseProject));
+  std::filesystem::rename(Folder() / "made.vep", Folder() / "SITE.VEP");
+  ui.QueueOpenFiles({capitals});
+  ASSERT_TRUE(Run(Command::kFileOpen));
+  EXPECT_EQ(OpenFiles(), 0);
+  EXPECT_TRUE(Frame().WorkspaceBar()->HasTab(CWorkspaceWnd::Tree::kProject));
 }
 
 TEST_F(FileCommandsTest, HelpTellsWhereThePageIsUntilAskedNotTo) {

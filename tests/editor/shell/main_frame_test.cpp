@@ -1,171 +1,250 @@
+// The main frame of the started editor: its commands run on the windows the product opens, as
+// the user chooses them, and what they change is read back from those windows and the settings.
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDockWidget>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QSignalSpy>
+#include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
-#include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
 
-#include "editor/framework/messages.h"
+#include "editor/appfile/actions_palette.h"
+#include "editor/appfile/html_window.h"
+#include "editor/common/file_property_pages.h"
+#include "editor/controls/smart_edit.h"
+#include "editor/datasources/sql_query_window.h"
 #include "editor/framework/registry.h"
+#include "editor/framework/strings.h"
+#include "editor/framework/user_profile.h"
+#include "editor/framework/view.h"
+#include "editor/shell/editor_parts.h"
 #include "editor/shell/find_dialog.h"
 #include "editor/shell/main_frame.h"
+#include "editor/shell/property_dlg.h"
+#include "editor/shell/snippet_view.h"
+#include "tests/editor/shell/file_bytes.h"
+#include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
+#include "tests/support/test_paths.h"
 
 namespace velmo {
 namespace {
 
-// A list that answers the delete and rename messages as the editor's lists do.
-class DeletingList : public QListWidget, public CMessageTarget {
- public:
-  long HandleMessage(const WindowMessage& message) override {
-    received.push_back(message.id);
-    if (message.id == Msg::kDeleteSelection) qDeleteAll(selectedItems());
-    return 0;
-  }
-  std::vector<Msg> received;
-};
+namespace fs = std::filesystem;
 
-class Listener : public IWordWrapNotify {
- public:
-  void WordWrapChanged(bool on) override { states.push_back(on); }
-  std::vector<bool> states;
-};
+QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
 
-class MainFrameTest : public testing::Test {
+// The editor as main() starts it.
+class MainFrameTest : public test::EditorTest {
  protected:
+  static void SetUpTestSuite() { RegisterEditorParts(); }
+  static void TearDownTestSuite() {
+    CAdminApplication::ClearTemplateFactories();
+    SetFilePropertyPagesFactory({});
+  }
   void SetUp() override {
-    test::ResetUserState();
-    Open();
+    test::EditorTest::SetUp();
+    Activate();
   }
-  void Open() {
-    frame = std::make_unique<CMainFrame>();
-    ASSERT_TRUE(frame->LoadFrame());
-    SetMessageMainWindow(frame.get());
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    edit = new QLineEdit(page);
-    read_only = new QLineEdit(QStringLiteral("fixed"), page);
-    read_only->setReadOnly(true);
-    list = new DeletingList;
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-    list->setParent(page);
-    layout->addWidget(edit);
-    layout->addWidget(read_only);
-    layout->addWidget(list);
-    frame->MdiArea()->addSubWindow(page)->show();
-    frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  // The frame takes keys and focus once it is the active window, as on the user's screen.
+  void Activate() {
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
   }
-  // Closes the frame as the user would and makes it again, as a restart does.
-  void Restart() {
-    ASSERT_TRUE(frame->close());
-    frame.reset();
-    Open();
+  void RestartActive() {
+    Restart();
+    Activate();
   }
-  void Focus(QWidget* widget) {
-    widget->setFocus();
-    QApplication::processEvents();
-    frame->CommandTable().UpdateAll();
+  void TearDown() override {
+    if (CDocTemplate* files = App().Template(TemplateId::kApplicationFile)) {
+      for (CDocument* document : files->Documents()) document->SetModifiedFlag(false);
+    }
+    test::EditorTest::TearDown();
   }
-  bool Enabled(Command id) { return frame->CommandTable().Update(id).enabled; }
 
-  std::unique_ptr<CMainFrame> frame;
-  QLineEdit* edit = nullptr;
-  QLineEdit* read_only = nullptr;
-  DeletingList* list = nullptr;
+  // Clicks into a control, as the user gives it the focus, and lets the commands follow.
+  void ClickInto(QWidget* widget, QPoint at = QPoint(5, 5)) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    Frame().CommandTable().UpdateAll();
+  }
+  // Window > SQL Query: its statement text, an editable text control of the product's.
+  QPlainTextEdit* OpenSqlQueryText() {
+    EXPECT_TRUE(Run(Command::kWindowSqlQuery));
+    CDocTemplate* sql = App().Template(TemplateId::kSqlQuery);
+    if (sql == nullptr || sql->Documents().empty()) return nullptr;
+    auto* view = dynamic_cast<CSQLQueryView*>(sql->Documents().front()->FirstView());
+    return view != nullptr ? view->findChild<CSQLQueryTextView*>() : nullptr;
+  }
+  // My Snippets with the given snippets, as the snippet tree finds them when the editor starts.
+  void StartWithSnippets(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      test::WriteBytes(UserProfileDirectory() / "My Snippets" / (std::string(name) + ".txt"),
+                       std::string("<B>") + name + "</B>");
+    }
+    RestartActive();
+    ASSERT_TRUE(Run(Command::kViewWorkspace));
+    ClickSnippetsTab();
+  }
+  void ClickSnippetsTab() {
+    QTabBar* tabs = Frame().WorkspaceBar()->Tabs()->tabBar();
+    int index = Frame().WorkspaceBar()->Tabs()->indexOf(Snippets());
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    QApplication::processEvents();
+    // The folder opens as a double click on it opens it.
+    QTreeWidgetItem* mine = Snippets()->MySnippetsFolder();
+    Snippets()->scrollToItem(mine);
+    if (!mine->isExpanded()) {
+      test::DoubleClick(Snippets()->viewport(), Snippets()->visualItemRect(mine).center());
+      QApplication::processEvents();
+    }
+  }
+  CSnippetView* Snippets() { return Frame().SnippetView(); }
+  QTreeWidgetItem* MySnippet(const QString& label) {
+    QTreeWidgetItem* folder = Snippets()->MySnippetsFolder();
+    for (int i = 0; i < folder->childCount(); ++i) {
+      if (folder->child(i)->text(0) == label) return folder->child(i);
+    }
+    return nullptr;
+  }
+  void ClickItem(QTreeWidget* tree, QTreeWidgetItem* item,
+                 Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, keys, tree->visualItemRect(item).center());
+    QApplication::processEvents();
+    Frame().CommandTable().UpdateAll();
+  }
+  // Opens a snippet in an HTML window, as its context menu's Edit does.
+  CSmartTextEdit* EditSnippet(const QString& label) {
+    ClickItem(Snippets(), MySnippet(label));
+    EXPECT_TRUE(Run(Command::kSnippetEdit));
+    QApplication::processEvents();
+    auto* window = qobject_cast<CHTMLWindow*>(Frame().GetActiveView());
+    return window != nullptr ? window->Edit() : nullptr;
+  }
+  static bool Wraps(QPlainTextEdit* edit) { return edit->lineWrapMode() != QPlainTextEdit::NoWrap; }
+
+  QTemporaryDir folder;
 };
 
 TEST_F(MainFrameTest, EditCommandsFollowTheFocusedControl) {
-  Focus(edit);
+  QPlainTextEdit* text = OpenSqlQueryText();
+  ASSERT_NE(text, nullptr);
+  ClickInto(text->viewport());
   EXPECT_FALSE(Enabled(Command::kEditDelete));
-  QTest::keyClicks(edit, "hello");
+  EXPECT_FALSE(Enabled(Command::kEditSelectAll));
+  QTest::keyClicks(text, "hello");
   EXPECT_TRUE(Enabled(Command::kEditDelete));
   EXPECT_TRUE(Enabled(Command::kEditUndo));
+  EXPECT_TRUE(Enabled(Command::kEditSelectAll));
   EXPECT_FALSE(Enabled(Command::kEditCut));
-  QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
+  EXPECT_FALSE(Enabled(Command::kEditCopy));
+  QTest::keyClick(text, Qt::Key_Home, Qt::ShiftModifier);
   EXPECT_TRUE(Enabled(Command::kEditCut));
-  frame->CommandTable().Run(Command::kEditCut);
-  EXPECT_EQ(edit->text(), QString());
-  EXPECT_TRUE(Enabled(Command::kEditPaste));
-  frame->CommandTable().Run(Command::kEditPaste);
-  EXPECT_EQ(edit->text(), QStringLiteral("hello"));
-
-  Focus(read_only);
-  read_only->selectAll();
-  EXPECT_FALSE(Enabled(Command::kEditDelete));
-  EXPECT_FALSE(Enabled(Command::kEditCut));
-  EXPECT_FALSE(Enabled(Command::kEditPaste));
   EXPECT_TRUE(Enabled(Command::kEditCopy));
+  ASSERT_TRUE(Run(Command::kEditCut));
+  EXPECT_EQ(text->toPlainText(), QString());
+  EXPECT_TRUE(Enabled(Command::kEditPaste));
+  ASSERT_TRUE(Run(Command::kEditPaste));
+  EXPECT_EQ(text->toPlainText(), QStringLiteral("hello"));
+  // Edit > Delete acts as the Delete key does: the character after the caret goes.
+  QTest::keyClick(text, Qt::Key_Home);
+  ASSERT_TRUE(Run(Command::kEditDelete));
+  EXPECT_EQ(text->toPlainText(), QStringLiteral("ello"));
+  ASSERT_TRUE(Run(Command::kEditSelectAll));
+  EXPECT_EQ(text->textCursor().selectedText(), QStringLiteral("ello"));
+
+  // Nothing to paste but a picture.
+  auto* picture = new QMimeData;
+  picture->setImageData(QImage(4, 4, QImage::Format_RGB32));
+  QApplication::clipboard()->setMimeData(picture);
+  Frame().CommandTable().UpdateAll();
+  EXPECT_FALSE(Enabled(Command::kEditPaste));
 }
 
-TEST_F(MainFrameTest, DeleteInAListAsksTheListToDeleteItsSelection) {
-  Focus(list);
-  EXPECT_FALSE(Enabled(Command::kEditDelete));
-  EXPECT_TRUE(Enabled(Command::kEditSelectAll));
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                    list->visualItemRect(list->item(1)).center());
+TEST_F(MainFrameTest, DeleteInATreeAsksTheTreeToDeleteItsSelection) {
+  StartWithSnippets({"first", "second"});
+  ASSERT_NE(MySnippet(QStringLiteral("first")), nullptr);
+  ClickItem(Snippets(), Snippets()->MySnippetsFolder());
+  ClickItem(Snippets(), MySnippet(QStringLiteral("first")));
   EXPECT_TRUE(Enabled(Command::kEditDelete));
   EXPECT_TRUE(Enabled(Command::kEditRenameItem));
-  frame->CommandTable().Run(Command::kEditDelete);
-  EXPECT_EQ(list->received, std::vector<Msg>{Msg::kDeleteSelection});
-  EXPECT_EQ(list->count(), 2);
-  frame->CommandTable().Run(Command::kEditSelectAll);
-  EXPECT_EQ(list->selectedItems().size(), 2);
-  EXPECT_FALSE(Enabled(Command::kEditRenameItem));
+  ClickItem(Snippets(), MySnippet(QStringLiteral("second")), Qt::ControlModifier);
+  EXPECT_FALSE(Enabled(Command::kEditRenameItem));  // two selected
+  ClickItem(Snippets(), MySnippet(QStringLiteral("second")));
+  test::CScriptedUi::Get().QueueAnswer(Answer::kYes);  // the tree's own question
+  ASSERT_TRUE(Run(Command::kEditDelete));
+  ASSERT_EQ(test::CScriptedUi::Get().Messages().size(), 1u);
+  EXPECT_EQ(MySnippet(QStringLiteral("second")), nullptr);
+  EXPECT_FALSE(fs::exists(UserProfileDirectory() / "My Snippets" / "second.txt"));
+  EXPECT_NE(MySnippet(QStringLiteral("first")), nullptr);
 }
 
-TEST_F(MainFrameTest, WordWrapTellsEveryListenerAndSurvivesARestart) {
-  Listener a, b;
-  EXPECT_TRUE(frame->AddWordWrapListener(&a));
-  EXPECT_FALSE(frame->AddWordWrapListener(&a));
-  EXPECT_TRUE(frame->AddWordWrapListener(&b));
-  frame->CommandTable().Run(Command::kViewWordWrap);
-  EXPECT_EQ(a.states, std::vector<bool>{true});
-  EXPECT_EQ(b.states, std::vector<bool>{true});
-  EXPECT_TRUE(frame->RemoveWordWrapListener(&b));
-  EXPECT_FALSE(frame->RemoveWordWrapListener(&b));
-  Restart();
-  EXPECT_TRUE(frame->IsWordWrap());
-  EXPECT_TRUE(frame->CommandTable().Update(Command::kViewWordWrap).checked.value_or(false));
+TEST_F(MainFrameTest, WordWrapTellsEveryTextWindowAndSurvivesARestart) {
+  StartWithSnippets({"a", "b"});
+  CSmartTextEdit* a = EditSnippet(QStringLiteral("a"));
+  CSmartTextEdit* b = EditSnippet(QStringLiteral("b"));
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(a, b);
+  EXPECT_FALSE(Wraps(a));
+  EXPECT_FALSE(Wraps(b));
+  ASSERT_TRUE(Run(Command::kViewWordWrap));
+  EXPECT_TRUE(Wraps(a));
+  EXPECT_TRUE(Wraps(b));
+  EXPECT_TRUE(Frame().CommandTable().Update(Command::kViewWordWrap).checked.value_or(false));
+  RestartActive();
+  EXPECT_TRUE(Frame().IsWordWrap());
+  EXPECT_TRUE(Frame().CommandTable().Update(Command::kViewWordWrap).checked.value_or(false));
+  EXPECT_EQ(CRegistry::User().GetDword(CMainFrame::EditorKey().toStdString(), "WordWrap"), 1u);
+  ASSERT_TRUE(Run(Command::kViewWorkspace));
+  ClickSnippetsTab();
+  CSmartTextEdit* again = EditSnippet(QStringLiteral("a"));
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(Wraps(again));
+  ASSERT_TRUE(Run(Command::kViewWordWrap));
+  EXPECT_FALSE(Wraps(again));
+  RestartActive();
+  EXPECT_EQ(CRegistry::User().GetDword(CMainFrame::EditorKey().toStdString(), "WordWrap"), 0u);
 }
 
 TEST_F(MainFrameTest, LayoutOfTheBarsSurvivesARestart) {
-  EXPECT_FALSE(frame->WorkspaceBar()->isVisible());
-  frame->CommandTable().Run(Command::kViewWorkspace);
-  frame->CommandTable().Run(Command::kViewAttributesBar);
-  EXPECT_TRUE(frame->WorkspaceBar()->isVisible());
-  EXPECT_FALSE(frame->FindToolbar(ToolbarKind::kAttributes)->isVisible());
-  frame->ShowPropertiesBar(true);
-  frame->CommandTable().Run(Command::kViewStatusBar);
-  EXPECT_FALSE(frame->statusBar()->isVisible());
-  Restart();
-  EXPECT_TRUE(frame->WorkspaceBar()->isVisible());
-  EXPECT_TRUE(frame->IsPropertiesBarVisible());
-  EXPECT_FALSE(frame->FindToolbar(ToolbarKind::kAttributes)->isVisible());
-  EXPECT_TRUE(frame->FindToolbar(ToolbarKind::kStandard)->isVisible());
-  EXPECT_FALSE(frame->statusBar()->isVisible());
-  frame->CommandTable().Run(Command::kViewStatusBar);
-  Restart();
-  EXPECT_TRUE(frame->statusBar()->isVisible());
+  EXPECT_FALSE(Frame().WorkspaceBar()->isVisible());
+  ASSERT_TRUE(Run(Command::kViewWorkspace));
+  ASSERT_TRUE(Run(Command::kViewAttributesBar));
+  EXPECT_TRUE(Frame().WorkspaceBar()->isVisible());
+  EXPECT_FALSE(Frame().FindToolbar(ToolbarKind::kAttributes)->isVisible());
+  ASSERT_TRUE(Run(Command::kViewProperties));
+  ASSERT_TRUE(Run(Command::kViewStatusBar));
+  EXPECT_FALSE(Frame().statusBar()->isVisible());
+  RestartActive();
+  EXPECT_TRUE(Frame().WorkspaceBar()->isVisible());
+  EXPECT_TRUE(Frame().IsPropertiesBarVisible());
+  EXPECT_FALSE(Frame().FindToolbar(ToolbarKind::kAttributes)->isVisible());
+  EXPECT_TRUE(Frame().FindToolbar(ToolbarKind::kStandard)->isVisible());
+  EXPECT_FALSE(Frame().statusBar()->isVisible());
+  ASSERT_TRUE(Run(Command::kViewStatusBar));
+  RestartActive();
+  EXPECT_TRUE(Frame().statusBar()->isVisible());
 }
 
 TEST_F(MainFrameTest, DamagedLayoutLeavesTheDefaultOne) {
   ASSERT_TRUE(
       CRegistry::User().SetBinary(CMainFrame::LayoutKey().toStdString(), "State", "not a layout"));
-  Restart();
-  EXPECT_TRUE(frame->FindToolbar(ToolbarKind::kActions)->isVisible());
-  EXPECT_FALSE(frame->WorkspaceBar()->isVisible());
+  RestartActive();
+  EXPECT_TRUE(Frame().FindToolbar(ToolbarKind::kActions)->isVisible());
+  EXPECT_FALSE(Frame().WorkspaceBar()->isVisible());
 }
 
 // Records every top-level window that is shown.
@@ -181,141 +260,134 @@ class WindowShowRecorder : public QObject {
   std::vector<QWidget*> shown;
 };
 
-TEST_F(MainFrameTest, StartingShowsTheFrameAloneAndMakesTheFindDialogsWhenFirstUsed) {
-  ASSERT_TRUE(frame->close());
-  frame.reset();
+TEST_F(MainFrameTest, StartingShowsNoBarOfItsOwnAndMakesTheFindDialogsWhenFirstUsed) {
   WindowShowRecorder recorder;
   qApp->installEventFilter(&recorder);
-  Open();
+  RestartActive();
   qApp->removeEventFilter(&recorder);
   // The floating Properties bar never flashes onto the screen as the frame is made.
-  EXPECT_EQ(recorder.shown, std::vector<QWidget*>{frame.get()});
-  EXPECT_TRUE(frame->findChildren<CFindDialog*>().isEmpty());
+  EXPECT_EQ(std::count(recorder.shown.begin(), recorder.shown.end(), Frame().PropertiesBar()), 0);
+  EXPECT_EQ(std::count(recorder.shown.begin(), recorder.shown.end(), &Frame()), 1);
+  EXPECT_TRUE(Frame().findChildren<CFindDialog*>().isEmpty());
 
-  CFindDialog* find = frame->FindDialog();
-  CReplaceDialog* replace = frame->ReplaceDialog();
+  CFindDialog* find = Frame().FindDialog();
+  CReplaceDialog* replace = Frame().ReplaceDialog();
   ASSERT_NE(find, nullptr);
   ASSERT_NE(replace, nullptr);
   EXPECT_NE(find, replace);
-  EXPECT_EQ(frame->FindDialog(), find);
-  EXPECT_EQ(frame->ReplaceDialog(), replace);
-  EXPECT_EQ(find->parent(), frame.get());
+  EXPECT_EQ(Frame().FindDialog(), find);
+  EXPECT_EQ(Frame().ReplaceDialog(), replace);
+  EXPECT_EQ(find->parent(), &Frame());
 }
 
 TEST_F(MainFrameTest, PropertiesTogglesWhenTheFocusedControlDoesNotShowItsOwn) {
-  Focus(edit);
-  frame->CommandTable().Run(Command::kViewProperties);
-  EXPECT_TRUE(frame->IsPropertiesBarVisible());
-  EXPECT_TRUE(frame->PropertiesBar()->isFloating());
+  QPlainTextEdit* text = OpenSqlQueryText();
+  ASSERT_NE(text, nullptr);
+  ClickInto(text->viewport());
+  QTest::keyClick(text, Qt::Key_Return, Qt::AltModifier);
+  EXPECT_TRUE(Frame().IsPropertiesBarVisible());
+  EXPECT_TRUE(Frame().PropertiesBar()->isFloating());
+  EXPECT_EQ(Frame().PropertiesBar()->windowTitle(), QStringLiteral("Properties"));
+  const QPoint first = Frame().PropertiesBar()->pos();
+  QTest::keyClick(text, Qt::Key_Return, Qt::AltModifier);
+  EXPECT_FALSE(Frame().IsPropertiesBarVisible());
+  // Shown again, it is where it was.
+  ASSERT_TRUE(Run(Command::kViewProperties));
+  EXPECT_TRUE(Frame().IsPropertiesBarVisible());
+  EXPECT_EQ(Frame().PropertiesBar()->pos(), first);
+
+  // A page shown in the bar is handed back to its owner when taken out, never deleted.
   QLabel page(QStringLiteral("General"));
-  frame->ShowPropertiesPage(&page, QStringLiteral("Search1"));
-  EXPECT_EQ(frame->PropertiesBar()->windowTitle(), QStringLiteral("Search1"));
-  EXPECT_TRUE(page.isVisibleTo(frame->PropertiesBar()));
-  frame->RemovePropertyPages();
-  EXPECT_EQ(page.parent(), nullptr);  // handed back to its owner, not deleted
-  frame->CommandTable().Run(Command::kViewProperties);
-  EXPECT_FALSE(frame->IsPropertiesBarVisible());
+  Frame().ShowPropertiesPage(&page, QStringLiteral("Search1"));
+  EXPECT_EQ(Frame().PropertiesBar()->windowTitle(), QStringLiteral("Search1"));
+  EXPECT_TRUE(page.isVisibleTo(Frame().PropertiesBar()));
+  Frame().RemovePropertyPages();
+  EXPECT_EQ(page.parent(), nullptr);
 }
 
 TEST_F(MainFrameTest, ToolbarsHoldTheirButtonsAndTheToolIsChecked) {
-  CFixedToolbar* actions = frame->FindToolbar(ToolbarKind::kActions);
+  CFixedToolbar* actions = Frame().FindToolbar(ToolbarKind::kActions);
   ASSERT_NE(actions, nullptr);
   EXPECT_EQ(actions->actions().size(), 25);
-  EXPECT_EQ(frame->FindToolbar(ToolbarKind::kAttributes)->actions().size(), 4);
-  EXPECT_EQ(frame->FindToolbar(ToolbarKind::kStandard)->actions().size(), 11);
-  QAction* search = frame->CommandTable().Action(Command::kActionSelect + 1);
+  EXPECT_EQ(Frame().FindToolbar(ToolbarKind::kAttributes)->actions().size(), 4);
+  EXPECT_EQ(Frame().FindToolbar(ToolbarKind::kStandard)->actions().size(), 11);
+  EXPECT_EQ(Frame().CurrentActionTool(), Command::kActionSelect);
+  QAction* search = Frame().CommandTable().Action(Command::kActionSelect + 1);
   QTest::mouseClick(actions->widgetForAction(search), Qt::LeftButton);
-  EXPECT_EQ(frame->CurrentActionTool(), Command::kActionSelect + 1);
+  EXPECT_EQ(Frame().CurrentActionTool(), Command::kActionSelect + 1);
   EXPECT_TRUE(search->isChecked());
-  EXPECT_FALSE(frame->CommandTable().Action(Command::kActionSelect)->isChecked());
+  EXPECT_FALSE(Frame().CommandTable().Action(Command::kActionSelect)->isChecked());
 }
 
 TEST_F(MainFrameTest, AltDragOnAToolbarButtonLeavesTheButtonsWhereTheyAre) {
-  CFixedToolbar* bar = frame->FindToolbar(ToolbarKind::kStandard);
+  CFixedToolbar* bar = Frame().FindToolbar(ToolbarKind::kStandard);
   QList<QAction*> before = bar->actions();
-  QWidget* cut = bar->widgetForAction(frame->CommandTable().Action(Command::kEditCut));
-  QWidget* help = bar->widgetForAction(frame->CommandTable().Action(Command::kHelpHome));
+  QWidget* cut = bar->widgetForAction(Frame().CommandTable().Action(Command::kEditCut));
+  QWidget* help = bar->widgetForAction(Frame().CommandTable().Action(Command::kHelpHome));
   test::DragWithMouse(cut, QPoint(4, 4), help, QPoint(4, 4), 6, Qt::AltModifier);
   EXPECT_EQ(bar->actions(), before);
 }
 
-class Palette : public CFixedToolbar {
- public:
-  using CFixedToolbar::CFixedToolbar;
-};
-
-TEST_F(MainFrameTest, ActionsBarIsThePaletteWhenOneIsRegistered) {
-  EXPECT_EQ(dynamic_cast<Palette*>(frame->FindToolbar(ToolbarKind::kActions)), nullptr);
-  CToolBarManager::SetActionsFactory(
-      [](const QString& title, QWidget* parent) { return new Palette(title, parent); });
-  Restart();
-  CToolBarManager::SetActionsFactory({});
-  EXPECT_NE(dynamic_cast<Palette*>(frame->FindToolbar(ToolbarKind::kActions)), nullptr);
-  EXPECT_EQ(dynamic_cast<Palette*>(frame->FindToolbar(ToolbarKind::kStandard)), nullptr);
-  EXPECT_EQ(frame->FindToolbar(ToolbarKind::kActions)->windowTitle(), QStringLiteral("Actions"));
+TEST_F(MainFrameTest, ActionsBarIsThePaletteAndTheOthersArePlainBars) {
+  EXPECT_NE(dynamic_cast<CActionsPalette*>(Frame().FindToolbar(ToolbarKind::kActions)), nullptr);
+  EXPECT_EQ(dynamic_cast<CActionsPalette*>(Frame().FindToolbar(ToolbarKind::kStandard)), nullptr);
+  EXPECT_EQ(dynamic_cast<CActionsPalette*>(Frame().FindToolbar(ToolbarKind::kAttributes)), nullptr);
+  EXPECT_EQ(Frame().FindToolbar(ToolbarKind::kActions)->windowTitle(), QStringLiteral("Actions"));
 }
 
 TEST_F(MainFrameTest, FindTextKeepsTheFirstLine) {
-  frame->SetFindText(QStringLiteral("one\r\ntwo"));
-  EXPECT_EQ(frame->FindText(), QStringLiteral("one"));
-  frame->SetReplaceText(QStringLiteral("a\nb\rc"));
-  EXPECT_EQ(frame->ReplaceText(), QStringLiteral("a"));
-  frame->SetFindText(QStringLiteral("whole"));
-  EXPECT_EQ(frame->FindText(), QStringLiteral("whole"));
+  Frame().SetFindText(QStringLiteral("one\r\ntwo"));
+  EXPECT_EQ(Frame().FindText(), QStringLiteral("one"));
+  Frame().SetReplaceText(QStringLiteral("a\nb\rc"));
+  EXPECT_EQ(Frame().ReplaceText(), QStringLiteral("a"));
+  Frame().SetFindText(QStringLiteral("whole"));
+  EXPECT_EQ(Frame().FindText(), QStringLiteral("whole"));
 }
 
 TEST_F(MainFrameTest, ProjectTabComesFirstAndGoesAgain) {
-  CWorkspaceWnd* bar = frame->WorkspaceBar();
+  CWorkspaceWnd* bar = Frame().WorkspaceBar();
   EXPECT_FALSE(bar->HasTab(CWorkspaceWnd::Tree::kProject));
-  bar->AddProjectTab();
+  EXPECT_FALSE(Enabled(Command::kFileCloseProject));
+  ASSERT_TRUE(folder.isValid());
+  test::CScriptedUi::Get().QueueSaveFile(Q(fs::path(folder.path().toStdString()) / "p.vep"));
+  ASSERT_TRUE(Run(Command::kFileNewProject));
+  EXPECT_TRUE(bar->isVisible());
   EXPECT_TRUE(bar->HasTab(CWorkspaceWnd::Tree::kProject));
+  EXPECT_EQ(bar->Tabs()->indexOf(bar->TreeWindow(CWorkspaceWnd::Tree::kProject)), 0);
   EXPECT_EQ(bar->ActiveTree(), bar->TreeWindow(CWorkspaceWnd::Tree::kProject));
-  bar->RemoveProjectTab();
+  EXPECT_TRUE(Enabled(Command::kFileCloseProject));
+  ASSERT_TRUE(Run(Command::kFileCloseProject));
   EXPECT_FALSE(bar->HasTab(CWorkspaceWnd::Tree::kProject));
   EXPECT_TRUE(bar->HasTab(CWorkspaceWnd::Tree::kDataSources));
   EXPECT_TRUE(bar->HasTab(CWorkspaceWnd::Tree::kSnippets));
 }
 
 TEST_F(MainFrameTest, MenuItemsWithoutAWindowToServeThemAreGreyed) {
-  Focus(edit);
   for (Command id : {Command::kSqlExecute, Command::kDataSourceModify, Command::kAttrJoins,
-                     Command::kHelpHome}) {
+                     Command::kEditFind, Command::kEditReplace}) {
     EXPECT_FALSE(Enabled(id)) << static_cast<int>(id);
   }
-  // Find searches the focused text control.
   for (Command id : {Command::kViewToolbar, Command::kViewStatusBar, Command::kWindowCascade,
-                     Command::kEditFind}) {
+                     Command::kHelpHome}) {
     EXPECT_TRUE(Enabled(id)) << static_cast<int>(id);
   }
+  // Find searches the focused text control.
+  QPlainTextEdit* text = OpenSqlQueryText();
+  ASSERT_NE(text, nullptr);
+  ClickInto(text->viewport());
+  EXPECT_TRUE(Enabled(Command::kEditFind));
 }
 
-// A data-source tree that can modify but never delete.
-class FakeDataSourceTree : public QTreeWidget, public CCommandTarget {
- public:
-  FakeDataSourceTree() {
-    Commands().Add(Command::kDataSourceModify, [this] { ++modified; });
-    Commands().Add(
-        Command::kDataSourceDelete, [] {}, [](CommandState& s) { s.enabled = false; });
-  }
-  int modified = 0;
-};
-
 TEST_F(MainFrameTest, DataSourceMenuWorksOnTheTreeWhileTheTreeIsShown) {
-  auto* tree = new FakeDataSourceTree;
-  frame->WorkspaceBar()->SetTree(CWorkspaceWnd::Tree::kDataSources, tree);
-  Focus(edit);
-  EXPECT_FALSE(Enabled(Command::kDataSourceModify));  // the workspace is hidden
-  frame->CommandTable().Run(Command::kViewWorkspace);
-  Focus(edit);
-  EXPECT_TRUE(Enabled(Command::kDataSourceModify));
-  EXPECT_FALSE(Enabled(Command::kDataSourceDelete));
-  EXPECT_FALSE(Enabled(Command::kDataSourceReload));  // no handler in the tree
-  frame->CommandTable().Run(Command::kDataSourceModify);
-  EXPECT_EQ(tree->modified, 1);
-  frame->ShowProjectTab(true);
-  EXPECT_TRUE(frame->WorkspaceBar()->HasTab(CWorkspaceWnd::Tree::kProject));
-  frame->ShowProjectTab(false);
-  EXPECT_FALSE(frame->WorkspaceBar()->HasTab(CWorkspaceWnd::Tree::kProject));
+  Frame().CommandTable().UpdateAll();
+  EXPECT_FALSE(Enabled(Command::kDataSourceNewOdbc));  // the workspace is hidden
+  ASSERT_TRUE(Run(Command::kViewWorkspace));
+  QWidget* tree = Frame().WorkspaceBar()->TreeWindow(CWorkspaceWnd::Tree::kDataSources);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_TRUE(Enabled(Command::kDataSourceNewOdbc));
+  EXPECT_FALSE(Enabled(Command::kDataSourceModify));  // nothing chosen in the tree
+  ASSERT_TRUE(Run(Command::kViewWorkspace));
+  EXPECT_FALSE(Enabled(Command::kDataSourceNewOdbc));
 }
 
 // Qt hands a drop to the nearest window under the cursor that takes drops.
@@ -325,33 +397,46 @@ QWidget* DropTarget(QWidget* under_cursor) {
   return widget;
 }
 
-TEST_F(MainFrameTest, FilesDroppedAnywhereOnTheFrameArriveAsOneBatch) {
-  QMimeData files;
-  files.setUrls({QUrl::fromLocalFile(QStringLiteral("/t/a.vaf")),
-                 QUrl::fromLocalFile(QStringLiteral("/t/b.vaf"))});
+TEST_F(MainFrameTest, FilesDroppedAnywhereOnTheFrameOpenAsOneBatch) {
+  ASSERT_TRUE(folder.isValid());
+  const fs::path dir = folder.path().toStdString();
   struct Place {
     const char* name;
     QWidget* under_cursor;
   };
   const Place places[] = {
-      {"MDI area", frame->MdiArea()->viewport()},
-      {"toolbar", frame->FindToolbar(ToolbarKind::kStandard)},
-      {"status bar", frame->statusBar()},
-      {"menu bar", frame->menuBar()},
+      {"MDI area", Frame().MdiArea()->viewport()},
+      {"toolbar", Frame().FindToolbar(ToolbarKind::kStandard)},
+      {"status bar", Frame().statusBar()},
+      {"menu bar", Frame().menuBar()},
   };
+  int opened = 0;
   for (const Place& place : places) {
     SCOPED_TRACE(place.name);
+    QList<QUrl> urls;
+    for (const char* name : {"a", "b"}) {
+      fs::path file = dir / (std::string(place.name).substr(0, 3) + name + ".vaf");
+      fs::copy_file(test::SourcePath("tests/data/minimal.vaf"), file);
+      urls << QUrl::fromLocalFile(Q(file));
+    }
+    QMimeData files;
+    files.setUrls(urls);
     QWidget* target = DropTarget(place.under_cursor);
     ASSERT_NE(target, nullptr);
-    QSignalSpy dropped(frame.get(), &CMainFrame::filesDropped);
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
-    ASSERT_EQ(dropped.count(), 1);
-    EXPECT_EQ(dropped.front().front().toStringList(),
-              (QStringList{QStringLiteral("/t/a.vaf"), QStringLiteral("/t/b.vaf")}));
+    QApplication::processEvents();
+    opened += 2;
+    QStringList paths;
+    for (CDocument* document : App().Template(TemplateId::kApplicationFile)->Documents()) {
+      paths << document->PathName();
+    }
+    ASSERT_EQ(paths.size(), opened);
+    EXPECT_TRUE(paths.contains(urls[0].toLocalFile()));
+    EXPECT_TRUE(paths.contains(urls[1].toLocalFile()));
   }
   // Text and web addresses are no files to open.
   QMimeData text;
@@ -360,7 +445,7 @@ TEST_F(MainFrameTest, FilesDroppedAnywhereOnTheFrameArriveAsOneBatch) {
   web.setUrls({QUrl(QStringLiteral("https://example.com/a.vaf"))});
   for (QMimeData* data : {&text, &web}) {
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(frame.get(), &enter);
+    QApplication::sendEvent(&Frame(), &enter);
     EXPECT_FALSE(enter.isAccepted());
   }
 }

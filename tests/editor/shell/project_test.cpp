@@ -2,8 +2,10 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <filesystem>
 #include <fstream>
 
@@ -11,12 +13,15 @@
 #include "editor/actions/action_editors.h"
 #include "editor/actions/branch_editor.h"
 #include "editor/appfile/action_kind.h"
+#include "editor/appfile/actions_palette.h"
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/pages/file_pages.h"
 #include "editor/appfile/pages/project_file_pages.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/editor_services.h"
 #include "editor/common/file_property_pages.h"
+#include "editor/framework/child_frame.h"
+#include "editor/framework/view.h"
 #include "editor/shell/editor_parts.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/project_file.h"
@@ -131,11 +136,15 @@ class ProjectTest : public test::EditorTest {
     test::EditorTest::SetUp();
     ASSERT_TRUE(dir_.isValid());
     root_ = fs::path(dir_.path().toStdString());
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
   }
 
   CProjectView& Project() { return *Frame().ProjectView(); }
-  // Double-clicks the item in the Project tab, as the user opens a file of the project.
-  void DoubleClickItem(QTreeWidgetItem* item) {
+  test::CScriptedUi& User() { return test::CScriptedUi::Get(); }
+
+  // The Project tab shown, with the item in view.
+  QPoint ItemPoint(QTreeWidgetItem* item) {
     Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
     Frame().WorkspaceBar()->ActivateTab(CWorkspaceWnd::Tree::kProject);
     for (QTreeWidgetItem* at = item->parent(); at != nullptr; at = at->parent()) {
@@ -143,7 +152,17 @@ class ProjectTest : public test::EditorTest {
     }
     Project().scrollToItem(item);
     QCoreApplication::processEvents();
-    test::DoubleClick(Project().viewport(), Project().visualItemRect(item).center());
+    return Project().visualItemRect(item).center();
+  }
+  // Clicks the item (with Ctrl: adds it to the selection).
+  void ClickItem(QTreeWidgetItem* item, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    QPoint at = ItemPoint(item);
+    QTest::mouseClick(Project().viewport(), Qt::LeftButton, keys, at);
+  }
+  // Double-clicks the item, as the user opens a file of the project.
+  void DoubleClickItem(QTreeWidgetItem* item) {
+    QPoint at = ItemPoint(item);
+    test::DoubleClick(Project().viewport(), at);
   }
 
   // A copy of the sample file with its own title.
@@ -157,9 +176,62 @@ class ProjectTest : public test::EditorTest {
     return path;
   }
 
+  // File > New Project, naming the file in the save dialog.
   bool NewProject(const fs::path& path) {
-    test::CScriptedUi::Get().QueueSaveFile(Q(path));
-    return Project().NewProject();
+    User().QueueSaveFile(Q(path));
+    return Run(Command::kFileNewProject) && Project().IsOpen() && Project().PathName() == Q(path);
+  }
+  // File > Open Project.
+  bool OpenProject(const fs::path& path) {
+    User().QueueOpenFiles({Q(path)});
+    return Run(Command::kFileOpenProject) && Project().IsOpen();
+  }
+  // File > Add Files to Project, choosing the files in the dialog.
+  void AddFiles(const std::vector<fs::path>& files) {
+    QStringList names;
+    for (const fs::path& file : files) names << Q(file);
+    User().QueueOpenFiles(names);
+    ASSERT_TRUE(Run(Command::kFileAddFilesToProject));
+  }
+  // Files dragged from a file manager and dropped on the project tree.
+  void DropFiles(const std::vector<fs::path>& files) {
+    QList<QUrl> urls;
+    for (const fs::path& file : files) urls << QUrl::fromLocalFile(Q(file));
+    QMimeData data;
+    data.setUrls(urls);
+    QPoint at = ItemPoint(Project().RootItem());
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Project().viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Project().viewport(), &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Project().viewport(), &drop);
+  }
+  // File > Open of an application file.
+  CWinQueryDocument* OpenFile(const fs::path& path) {
+    User().QueueOpenFiles({Q(path)});
+    EXPECT_TRUE(Run(Command::kFileOpen));
+    for (CWinQueryDocument* file : App().OpenApplicationFiles()) {
+      if (file->PathName() == Q(path)) return file;
+    }
+    return nullptr;
+  }
+  // The General page that the Properties bar shows for the file clicked in the project tree.
+  CPropertyFilePage1* FilePage(CProjectItem* item) {
+    Frame().ShowPropertiesBar(true);
+    Frame().activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    ClickItem(item->TreeItem());
+    CPropertyDlgSheet* sheet = Frame().PropertiesBar()->Sheet();
+    return sheet->count() == 3 ? dynamic_cast<CPropertyFilePage1*>(sheet->widget(0)) : nullptr;
+  }
+  // Types a new title for the file into its General page in the Properties bar.
+  void TypeTitle(CProjectItem* item, const QString& title) {
+    CPropertyFilePage1* page = FilePage(item);
+    ASSERT_NE(page, nullptr);
+    page->TitleEdit()->setFocus();
+    page->TitleEdit()->selectAll();
+    test::TypeText(page->TitleEdit(), title);
   }
 
   CProjectItem* ItemNamed(const QString& name) {
@@ -182,21 +254,22 @@ TEST_F(ProjectTest, FilesAboveAndBelowSurviveSavingMovingAndReopening) {
   };
   ASSERT_TRUE(NewProject(root_ / "web/shop/shop.vep"));
   EXPECT_TRUE(Frame().WorkspaceBar()->HasTab(CWorkspaceWnd::Tree::kProject));
-  for (const fs::path& file : files) Project().AddFile(Q(file), nullptr, true);
+  AddFiles(files);
   ASSERT_EQ(Project().Items().size(), 4u);
-  ASSERT_TRUE(Project().SaveProjectNow());
+  ASSERT_TRUE(Run(Command::kFileSaveProject));
   EXPECT_FALSE(Project().IsModified());
   std::string text = ReadBytes(root_ / "web/shop/shop.vep");
   EXPECT_NE(text.find("SOURCE=:admin\\users\\list.vaf\r\n"), std::string::npos);
   EXPECT_NE(text.find("SOURCE=:::top.vaf\r\n"), std::string::npos);
-  ASSERT_TRUE(Project().CloseProject());
+  ASSERT_TRUE(Run(Command::kFileCloseProject));
+  EXPECT_FALSE(Project().IsOpen());
   EXPECT_FALSE(Frame().WorkspaceBar()->HasTab(CWorkspaceWnd::Tree::kProject));
 
   // The whole tree moves; the project finds every file in its new place.
   fs::path moved = root_ / "moved";
   fs::create_directories(moved);
   for (const char* part : {"web", "top.vaf"}) fs::rename(root_ / part, moved / part);
-  ASSERT_TRUE(Project().ReadProject(Q(moved / "web/shop/shop.vep")));
+  ASSERT_TRUE(OpenProject(moved / "web/shop/shop.vep"));
   ASSERT_EQ(Project().Items().size(), 4u);
   for (const auto& item : Project().Items()) {
     EXPECT_TRUE(fs::exists(item->Path().toStdString())) << item->Path().toStdString();
@@ -205,7 +278,7 @@ TEST_F(ProjectTest, FilesAboveAndBelowSurviveSavingMovingAndReopening) {
   EXPECT_EQ(ItemNamed("list.vaf")->Path(), Q(moved / "web/shop/admin/users/list.vaf"));
   EXPECT_TRUE(App().RecentFiles().contains(Q(moved / "web/shop/shop.vep")));
   // Reading and closing again changes nothing on disk.
-  ASSERT_TRUE(Project().CloseProject());
+  ASSERT_TRUE(Run(Command::kFileCloseProject));
   EXPECT_EQ(ReadBytes(moved / "web/shop/shop.vep"), text);
 }
 
@@ -214,40 +287,41 @@ TEST_F(ProjectTest, EditingAClosedFilesTitleWritesThatFileAlone) {
   fs::path b = MakeFile("two/b.vaf", "B");
   fs::path other = MakeFile("three/a.vaf", "other A");
   ASSERT_TRUE(NewProject(root_ / "p.vep"));
-  Project().AddFile(Q(a), nullptr, true);
-  Project().AddFile(Q(b), nullptr, true);
-  ASSERT_TRUE(Project().SaveProjectNow());
+  AddFiles({a, b});
+  ASSERT_TRUE(Run(Command::kFileSaveProject));
   std::string b_bytes = ReadBytes(b);
   std::string other_bytes = ReadBytes(other);
 
   // b's properties are only looked at; a's title is edited.
-  ASSERT_NE(Project().PropertiesDocument(ItemNamed("b.vaf")), nullptr);
-  TQueryDocument* document = Project().PropertiesDocument(ItemNamed("a.vaf"));
-  ASSERT_NE(document, nullptr);
-  document->SetTitle(CText("A, edited"));
+  CPropertyFilePage1* page = FilePage(ItemNamed("b.vaf"));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->TitleEdit()->text(), QStringLiteral("B"));
+  TypeTitle(ItemNamed("a.vaf"), QStringLiteral("A, edited"));
   // A file of the same name elsewhere opens without taking the item's window.
-  ASSERT_NE(App().OpenDocumentFile(Q(other)), nullptr);
+  ASSERT_NE(OpenFile(other), nullptr);
   EXPECT_EQ(ItemNamed("a.vaf")->Window(), nullptr);
   EXPECT_NE(ItemNamed("a.vaf")->LoadedDocument(), nullptr);
 
-  ASSERT_TRUE(Project().SaveProject());
+  ASSERT_TRUE(Run(Command::kFileSaveProject));
   EXPECT_EQ(TitleOf(a), "A, edited");
   EXPECT_EQ(ReadBytes(b), b_bytes);
   EXPECT_EQ(ReadBytes(other), other_bytes);
 
   // Opening the file itself hands the loaded copy's properties to its window.
-  document->SetTitle(CText("A, edited twice"));
-  auto* opened = dynamic_cast<CWinQueryDocument*>(App().OpenDocumentFile(Q(a)));
+  TypeTitle(ItemNamed("a.vaf"), QStringLiteral("A, edited twice"));
+  DoubleClickItem(ItemNamed("a.vaf")->TreeItem());
+  CWinQueryDocument* opened = ItemNamed("a.vaf")->Window();
   ASSERT_NE(opened, nullptr);
-  EXPECT_EQ(ItemNamed("a.vaf")->Window(), opened);
+  EXPECT_EQ(opened->PathName(), Q(a));
   EXPECT_EQ(ItemNamed("a.vaf")->LoadedDocument(), nullptr);
   CText shown;
   opened->GetQueryDocument()->GetTitle(shown);
   EXPECT_STREQ(shown.GetString(), "A, edited twice");
   EXPECT_TRUE(opened->IsModified());
   opened->SetModifiedFlag(false);
-  test::CScriptedUi::Get().QueueAnswer(Answer::kNo);  // keep the window open
-  ASSERT_TRUE(Project().CloseProject());
+  User().QueueAnswer(Answer::kNo);  // keep the windows open
+  ASSERT_TRUE(Run(Command::kFileCloseProject));
+  EXPECT_FALSE(Project().IsOpen());
 }
 
 // The file pages are made when a file's properties are first shown, and bound to the file that
@@ -256,45 +330,34 @@ TEST_F(ProjectTest, TheSelectedFilesPropertiesShowInTheBar) {
   fs::path a = MakeFile("a.vaf", "A");
   fs::path b = MakeFile("b.vaf", "B");
   ASSERT_TRUE(NewProject(root_ / "p.vep"));
-  Project().AddFile(Q(a), nullptr, true);
-  Project().AddFile(Q(b), nullptr, true);
-  ASSERT_TRUE(Project().SaveProjectNow());
-  Frame().show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
-  Frame().ShowPropertiesBar(true);
-  ASSERT_TRUE(Frame().IsPropertiesBarVisible());
+  AddFiles({a, b});
+  ASSERT_TRUE(Run(Command::kFileSaveProject));
   CPropertyDlg* bar = Frame().PropertiesBar();
-  auto select = [this](std::initializer_list<const char*> names) {
-    Project().clearSelection();
-    for (const char* name : names)
-      ItemNamed(QString::fromLatin1(name))->TreeItem()->setSelected(true);
-  };
   for (const char* name : {"a.vaf", "b.vaf"}) {
-    select({name});
+    CPropertyFilePage1* general = FilePage(ItemNamed(QString::fromLatin1(name)));
     EXPECT_EQ(bar->windowTitle(), QStringLiteral("Application File Properties"));
-    ASSERT_EQ(bar->Sheet()->Pages().size(), 3u) << name;
-    auto* general = dynamic_cast<CPropertyFilePage1*>(bar->Sheet()->Pages().front());
-    ASSERT_NE(general, nullptr);
+    ASSERT_NE(general, nullptr) << name;
     EXPECT_EQ(general->TitleEdit()->text(), QString::fromLatin1(name).left(1).toUpper());
   }
-  select({"a.vaf", "b.vaf"});
+  ClickItem(ItemNamed("a.vaf")->TreeItem(), Qt::ControlModifier);
+  ASSERT_TRUE(ItemNamed("a.vaf")->TreeItem()->isSelected());
+  ASSERT_TRUE(ItemNamed("b.vaf")->TreeItem()->isSelected());
   EXPECT_EQ(bar->Sheet()->Pages(), std::vector<QWidget*>{bar->Sheet()->Placeholder()});
-  ASSERT_TRUE(Project().CloseProject());
+  ASSERT_TRUE(Run(Command::kFileCloseProject));
 }
 
 TEST_F(ProjectTest, AnItemKnowsItsFilesWindowFromOpeningToClosing) {
   fs::path a = MakeFile("a.vaf", "A");
   fs::path b = MakeFile("b.vaf", "B");
   ASSERT_TRUE(NewProject(root_ / "p.vep"));
-  Project().AddFile(Q(a), nullptr, true);
-  Project().AddFile(Q(b), nullptr, true);
-  ASSERT_TRUE(Project().SaveProjectNow());
-  ASSERT_TRUE(Project().CloseProject());
+  AddFiles({a, b});
+  ASSERT_TRUE(Run(Command::kFileSaveProject));
+  ASSERT_TRUE(Run(Command::kFileCloseProject));
 
-  // b opens with no project; reading the project finds its window.
-  auto* b_window = dynamic_cast<CWinQueryDocument*>(App().OpenDocumentFile(Q(b)));
+  // b opens with no project; opening the project finds its window.
+  CWinQueryDocument* b_window = OpenFile(b);
   ASSERT_NE(b_window, nullptr);
-  ASSERT_TRUE(Project().ReadProject(Q(root_ / "p.vep")));
+  ASSERT_TRUE(OpenProject(root_ / "p.vep"));
   EXPECT_EQ(ItemNamed("b.vaf")->Window(), b_window);
   EXPECT_EQ(ItemNamed("a.vaf")->Window(), nullptr);
 
@@ -304,38 +367,41 @@ TEST_F(ProjectTest, AnItemKnowsItsFilesWindowFromOpeningToClosing) {
   ASSERT_NE(a_window, nullptr);
   EXPECT_EQ(a_window->PathName(), Q(a));
   EXPECT_EQ(ItemNamed("a.vaf")->Window(), a_window);
+  // A second double click activates that window; no second one opens.
+  DoubleClickItem(ItemNamed("a.vaf")->TreeItem());
+  EXPECT_EQ(App().OpenApplicationFiles().size(), 2u);
 
   // Closing the window unbinds the item at once, while the document still waits to be deleted.
   ASSERT_TRUE(Frame().GetActiveView()->ParentFrame()->close());
   EXPECT_EQ(ItemNamed("a.vaf")->Window(), nullptr);
   EXPECT_EQ(ItemNamed("b.vaf")->Window(), b_window);
-  test::CScriptedUi::Get().QueueAnswer(Answer::kNo);  // keep b's window open
-  ASSERT_TRUE(Project().CloseProject());
+  User().QueueAnswer(Answer::kNo);  // keep b's window open
+  ASSERT_TRUE(Run(Command::kFileCloseProject));
 }
 
 TEST_F(ProjectTest, CancelKeepsTheProjectOpenAndFailuresAreShown) {
   fs::path a = MakeFile("a.vaf", "A");
   ASSERT_TRUE(NewProject(root_ / "p.vep"));
-  Project().AddFile(Q(a), nullptr, true);
+  AddFiles({a});
   ASSERT_TRUE(Project().IsModified());
 
-  test::CScriptedUi::Get().QueueAnswer(Answer::kCancel);
-  EXPECT_FALSE(Project().CloseProject());
+  User().QueueAnswer(Answer::kCancel);
+  EXPECT_TRUE(Run(Command::kFileCloseProject));
   EXPECT_TRUE(Project().IsOpen());
-  test::CScriptedUi::Get().QueueAnswer(Answer::kCancel);
-  EXPECT_FALSE(Frame().OnClose());
+  User().QueueAnswer(Answer::kCancel);
+  EXPECT_FALSE(Frame().close());
   EXPECT_TRUE(Project().IsOpen());
 
-  // A project that cannot be opened says so and stays out of the recent files.
-  test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
-  test::CScriptedUi::Get().Reset();
-  test::CScriptedUi::Get().QueueAnswer(Answer::kYes);  // save the modified project first
-  test::CScriptedUi::Get().QueueAnswer(Answer::kOk);   // the open failure
-  EXPECT_FALSE(Project().ReadProject(Q(root_ / "missing.vep")));
-  EXPECT_FALSE(Project().IsOpen());
-  ASSERT_EQ(test::CScriptedUi::Get().Messages().size(), 2u);
-  EXPECT_TRUE(test::CScriptedUi::Get().Messages()[1].text.contains(QStringLiteral("missing.vep")));
-  EXPECT_FALSE(App().RecentFiles().contains(Q(root_ / "missing.vep")));
+  // A project that cannot be opened says so and stays in the recent files, to be tried again.
+  User().Reset();
+  User().QueueAnswer(Answer::kYes);  // save the modified project first
+  User().QueueAnswer(Answer::kOk);   // the open failure
+  EXPECT_FALSE(OpenProject(root_ / "missing.vep"));
+  ASSERT_EQ(User().Messages().size(), 2u);
+  EXPECT_EQ(User().Messages()[0].text, QStringLiteral("Do you want to save the modified project?"));
+  EXPECT_EQ(User().Messages()[0].buttons, MessageButtons::kYesNoCancel);
+  EXPECT_TRUE(User().Messages()[1].text.contains(QStringLiteral("missing.vep")));
+  EXPECT_TRUE(App().RecentFiles().contains(Q(root_ / "missing.vep")));
   EXPECT_NE(ReadBytes(root_ / "p.vep").find("SOURCE=:a.vaf"), std::string::npos);
 }
 
@@ -345,45 +411,54 @@ TEST_F(ProjectTest, NamesAreUniqueAndOnlyApplicationFilesJoin) {
   fs::path upper = MakeFile("two/A.vaf", "A3");
   WriteBytes(root_ / "notes.txt", "x");
   ASSERT_TRUE(NewProject(root_ / "p.vep"));
-  Project().AddFile(Q(a), nullptr, true);
-  test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
-  Project().AddFile(Q(same), nullptr, true);
-  Project().AddFile(Q(upper), nullptr, true);
-  Project().AddFile(Q(root_ / "notes.txt"), nullptr, true);
+  // Chosen in Add Files, a name taken and a file of another kind are passed over silently.
+  AddFiles({a, same, root_ / "notes.txt"});
+  EXPECT_EQ(Project().Items().size(), 1u);
+  EXPECT_TRUE(User().Messages().empty());
+  // Dropped, a taken name is refused with a message; a name in other letters is another name.
+  User().QueueAnswer(Answer::kOk);
+  DropFiles({same, upper, root_ / "notes.txt"});
   ASSERT_EQ(Project().Items().size(), 2u);
-  EXPECT_EQ(test::CScriptedUi::Get().Messages().back().text,
+  EXPECT_EQ(User().Messages().back().text,
             QStringLiteral("A file with this name already exists in the project."));
 
   // After Save Project on an unchanged project, the next save does not ask.
-  ASSERT_TRUE(Project().SaveProjectNow());
+  ASSERT_TRUE(Run(Command::kFileSaveProject));
   ASSERT_FALSE(Project().IsModified());
-  ASSERT_TRUE(Project().SaveProjectNow());
-  Project().AddFile(Q(root_ / "two/none.vaf"), nullptr, true);
+  ASSERT_TRUE(Run(Command::kFileSaveProject));
+  AddFiles({MakeFile("two/none.vaf", "N")});
   ASSERT_TRUE(Project().IsModified());
-  ASSERT_TRUE(Project().SaveProject());
-  EXPECT_FALSE(Project().IsModified());
+  User().Reset();
+  ASSERT_TRUE(Run(Command::kFileCloseProject));
+  EXPECT_TRUE(User().Messages().empty());
+  ASSERT_TRUE(OpenProject(root_ / "p.vep"));
+  EXPECT_EQ(Project().Items().size(), 3u);
 
-  // Removing asks, and the project then misses the file.
-  Project().RootItem()->child(0)->setSelected(true);
-  test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
-  EXPECT_EQ(Project().RemoveSelectedFiles(), 0);
+  // Removing asks, and the project then misses the file; the file itself stays.
+  ClickItem(Project().RootItem()->child(0));
+  User().QueueAnswer(Answer::kYes);
+  ASSERT_TRUE(Run(Command::kFileRemoveFilesFromProject));
+  EXPECT_EQ(
+      User().Messages().back().text,
+      QStringLiteral("Are you sure you want to remove the selected file(s) from the project?"));
   EXPECT_EQ(Project().Items().size(), 2u);
-  ASSERT_TRUE(Project().SaveProjectNow());
+  EXPECT_TRUE(fs::exists(upper));
+  ASSERT_TRUE(Run(Command::kFileSaveProject));
 }
 
 TEST_F(ProjectTest, AFileThatCannotOpenIsOfferedForRemovalWithoutTheDocumentsOwnMessage) {
   fs::path runonly = root_ / "locked.vaf";
   fs::copy_file(test::SourcePath("tests/data/sample-runonly.vaf"), runonly);
   ASSERT_TRUE(NewProject(root_ / "p.vep"));
-  Project().AddFile(Q(runonly), nullptr, true);
-  test::CScriptedUi::Get().Reset();
-  test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  AddFiles({runonly});
+  User().Reset();
+  User().QueueAnswer(Answer::kYes);
   DoubleClickItem(Project().RootItem()->child(0));
-  ASSERT_EQ(test::CScriptedUi::Get().Messages().size(), 1u);
-  EXPECT_TRUE(test::CScriptedUi::Get().Messages()[0].text.startsWith(
+  ASSERT_EQ(User().Messages().size(), 1u);
+  EXPECT_TRUE(User().Messages()[0].text.startsWith(
       QStringLiteral("The file, locked.vaf, does not exist or is \"Run-Only\".")));
   EXPECT_TRUE(Project().Items().empty());
-  ASSERT_TRUE(Project().SaveProjectNow());
+  ASSERT_TRUE(Run(Command::kFileSaveProject));
 }
 
 using ProjectBranchTest = ProjectTest;
@@ -392,27 +467,32 @@ TEST_F(ProjectBranchTest, ABranchEditorInFrontListsFilesAsTheyJoinAndLeave) {
   fs::path a = MakeFile("a.vaf", "A");
   ASSERT_TRUE(NewProject(root_ / "p.vep"));
   ASSERT_TRUE(Run(Command::kFileNew));
-  auto* document = qobject_cast<CWinQueryDocument*>(Frame().GetActiveView()->Document());
-  ASSERT_NE(document, nullptr);
-  CActionItem* root = document->Tree().Root();
-  CActionItem* branch = document->Tree().InsertNew(kActionBranch, "Branch", root, 0);
-  App().SetCurrentQueryDocument(document);
-  auto* editor = dynamic_cast<CBranchActionWindow*>(
-      App().OpenActionEditor(static_cast<int>(TemplateId::kBranch), branch));
+  auto* actions = dynamic_cast<CActionsWindow*>(Frame().GetActiveView());
+  ASSERT_NE(actions, nullptr);
+  // The palette's Branch tool clicked into the tree makes the action and opens its editor.
+  auto* palette = dynamic_cast<CActionsPalette*>(Frame().FindToolbar(ToolbarKind::kActions));
+  ASSERT_NE(palette, nullptr);
+  QTest::mouseClick(palette->ToolButton(static_cast<Command>(
+                        static_cast<int>(Command::kActionSelect) + kActionBranch)),
+                    Qt::LeftButton);
+  QWidget* rows = actions->Tree()->viewport();
+  QPoint below(40, actions->Tree()->visualItemRect(actions->Tree()->topLevelItem(0)).bottom() + 30);
+  QTest::mouseMove(rows, below);
+  QTest::mouseClick(rows, Qt::LeftButton, {}, below);
+  auto* editor = dynamic_cast<CBranchActionWindow*>(Frame().GetActiveView());
   ASSERT_NE(editor, nullptr);
-  ASSERT_EQ(Frame().GetActiveView(), editor);
   auto listed = [editor] { return editor->FileList()->findText(QStringLiteral("a.vaf")) >= 0; };
   EXPECT_FALSE(listed());
 
-  Project().AddFile(Q(a), nullptr, true);
+  DropFiles({a});
   EXPECT_TRUE(listed());
-  Project().clearSelection();
-  ItemNamed("a.vaf")->TreeItem()->setSelected(true);
-  test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
-  EXPECT_EQ(Project().RemoveSelectedFiles(), 0);
+  ClickItem(ItemNamed("a.vaf")->TreeItem());
+  ASSERT_EQ(Frame().GetActiveView(), editor);
+  User().QueueAnswer(Answer::kYes);
+  ASSERT_TRUE(Run(Command::kFileRemoveFilesFromProject));
   EXPECT_FALSE(listed());
-  document->SetModifiedFlag(false);
-  test::CScriptedUi::Get().QueueAnswer(Answer::kNo);  // the project is not saved
+  actions->QueryDocument()->SetModifiedFlag(false);
+  User().QueueAnswer(Answer::kNo);  // the project is not saved
 }
 
 }  // namespace

@@ -3,11 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
 
+#include "editor/appfile/action_tree_ctrl.h"
+#include "editor/appfile/actions_palette.h"
+#include "editor/appfile/actions_window.h"
+#include "editor/appfile/win_query_document.h"
+#include "editor/common/ds_pref.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/common/file_property_pages.h"
 #include "editor/framework/document.h"
 #include "editor/framework/view.h"
@@ -15,8 +24,10 @@
 #include "editor/shell/main_frame.h"
 #include "editor/shell/project_file.h"
 #include "editor/shell/project_view.h"
+#include "editor/shell/property_dlg.h"
 #include "editor/shell/snippet_view.h"
 #include "editor/shell/workspace_wnd.h"
+#include "model/actions/source_specification.h"
 #include "tests/editor/shell/file_bytes.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/scripted_ui.h"
@@ -285,6 +296,218 @@ TEST(ProjectFileCasesTest, ColonsPartFoldersOnlyWhereNoBackslashDoes) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FromStoredPath("/web/shop/shop.vep", c.stored), c.path) << c.stored;
+  }
+}
+
+// Cases of the project tree, the snippet tree and the Properties bar's pages, run against the
+// windows as the editor opens them.
+
+// A project that cannot be opened or made is reported as what happened, and no project is open.
+// The path that failed to open stays in the recent files, to be tried again.
+TEST_F(ProjectCasesTest, AProjectThatCannotBeOpenedOrMadeIsReportedAsSuch) {
+  struct Case {
+    bool create;
+    const char* file;
+    const char* message;
+  };
+  const Case cases[] = {
+      {false, "gone.vep", "gone.vep could not be opened"},
+      {true, "no-folder/new.vep", "new.vep could not be created."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    QString path = Q(root_ / c.file);
+    auto& ui = test::CScriptedUi::Get();
+    ui.Reset();
+    if (c.create) {
+      ui.QueueSaveFile(path);
+    } else {
+      ui.QueueOpenFiles({path});
+    }
+    ui.QueueAnswer(Answer::kOk);
+    EXPECT_TRUE(Run(c.create ? Command::kFileNewProject : Command::kFileOpenProject));
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_TRUE(ui.Messages()[0].text.contains(QString::fromLatin1(c.message)))
+        << ui.Messages()[0].text.toStdString();
+    EXPECT_EQ(ui.Messages()[0].icon, MessageIcon::kError);
+    EXPECT_FALSE(Project().IsOpen());
+    EXPECT_FALSE(Frame().WorkspaceBar()->HasTab(CWorkspaceWnd::Tree::kProject));
+    EXPECT_EQ(App().RecentFiles().contains(path), !c.create);
+  }
+}
+
+// New Folder starts the new folder's label edit and leaves the selection where it was: from a
+// snippet of My Snippets, twice, it makes Untitled and then Untitled1 beside it.
+TEST_F(SnippetCasesTest, NewFolderTwiceMakesTwoFoldersSideBySide) {
+  test::WriteBytes(fs::path(Tree().MySnippetsPath()) / "a.txt", "A");
+  Restart();
+  Frame().show();
+  Frame().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+  Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+  Frame().WorkspaceBar()->ActivateTab(CWorkspaceWnd::Tree::kSnippets);
+  CSnippetItem* mine = Tree().MySnippetsFolder();
+  ASSERT_EQ(mine->childCount(), 1);
+  QTreeWidgetItem* a = mine->child(0);
+  mine->setExpanded(true);
+  QTest::mouseClick(Tree().viewport(), Qt::LeftButton, {}, Tree().visualItemRect(a).center());
+  ASSERT_TRUE(a->isSelected());
+  const char* expected[] = {"Untitled", "Untitled1"};
+  for (const char* name : expected) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(Run(Command::kEditNewSnippetFolder));
+    auto* label = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QString::fromLatin1(name));
+    QTest::keyClick(label, Qt::Key_Return);
+    QTest::qWait(20);  // the edit ends once its editor has gone
+    EXPECT_TRUE(fs::is_directory(fs::path(Tree().MySnippetsPath()) / name));
+    EXPECT_TRUE(a->isSelected());
+  }
+  EXPECT_EQ(Tree().SelectedItems(), std::vector<CSnippetItem*>{static_cast<CSnippetItem*>(a)});
+}
+
+// A right click makes the item under the cursor the selected one, so that the context menu and
+// its Delete are that item's; with several selected, the selection stays.
+TEST_F(SnippetCasesTest, ARightClickChoosesTheItemUnlessSeveralAreSelected) {
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+    test::WriteBytes(fs::path(Tree().MySnippetsPath()) / name, "text");
+  }
+  Restart();
+  Frame().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+  Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+  Frame().WorkspaceBar()->ActivateTab(CWorkspaceWnd::Tree::kSnippets);
+  CSnippetItem* mine = Tree().MySnippetsFolder();
+  mine->setExpanded(true);
+  auto click = [this](QTreeWidgetItem* item, Qt::MouseButton button,
+                      Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    QTest::mouseClick(Tree().viewport(), button, keys, Tree().visualItemRect(item).center());
+  };
+  auto selected = [this] {
+    QStringList labels;
+    for (CSnippetItem* item : Tree().SelectedItems()) labels << item->text(0);
+    return labels.join(QLatin1Char(' ')).toStdString();
+  };
+  QTreeWidgetItem* a = mine->child(0);
+  QTreeWidgetItem* b = mine->child(1);
+  QTreeWidgetItem* c = mine->child(2);
+  struct Case {
+    std::vector<QTreeWidgetItem*> chosen;  // clicked in turn, the later ones with Ctrl
+    QTreeWidgetItem* right;
+    const char* selected;
+  };
+  const Case cases[] = {
+      {{a}, b, "b"},
+      {{}, c, "c"},
+      {{a, b}, c, "a b"},
+      {{a}, mine, "My Snippets"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.selected);
+    Tree().ClearSelection(false);
+    for (size_t i = 0; i < k.chosen.size(); ++i) {
+      click(k.chosen[i], Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+    }
+    click(k.right, Qt::RightButton);
+    EXPECT_EQ(selected(), k.selected);
+  }
+}
+
+// The actions window of a new file, with actions made by the palette's tools and the
+// Properties bar shown.
+class PropertyPageCasesTest : public test::EditorTest {
+ protected:
+  static void SetUpTestSuite() { RegisterEditorParts(); }
+  static void TearDownTestSuite() { CAdminApplication::ClearTemplateFactories(); }
+  void SetUp() override {
+    test::EditorTest::SetUp();
+    ASSERT_TRUE(Run(Command::kFileNew));
+    window_ = dynamic_cast<CActionsWindow*>(Frame().GetActiveView());
+    ASSERT_NE(window_, nullptr);
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    tree_ = window_->Tree();
+    Frame().ShowPropertiesBar(true);
+  }
+  void TearDown() override {
+    window_->QueryDocument()->SetModifiedFlag(false);
+    test::EditorTest::TearDown();
+  }
+  CActionTreeModel& Model() { return window_->QueryDocument()->Tree(); }
+  // Clicks the palette's tool of the kind, then the tree below its last row.
+  CActionItem* AddAction(int kind) {
+    auto* palette = dynamic_cast<CActionsPalette*>(Frame().FindToolbar(ToolbarKind::kActions));
+    QTest::mouseClick(
+        palette->ToolButton(static_cast<Command>(static_cast<int>(Command::kActionSelect) + kind)),
+        Qt::LeftButton);
+    const CActionItem* last = Model().Root();
+    while (!last->Children().empty()) last = last->Children().back();
+    QPoint at(40, tree_->visualItemRect(tree_->RowOf(last)).bottom() + 30);
+    QTest::mouseMove(tree_->viewport(), at);
+    QTest::mouseClick(tree_->viewport(), Qt::LeftButton, {}, at);
+    return Model().SelectedItem();
+  }
+  void Click(const CActionItem* item) {
+    QTest::mouseClick(tree_->viewport(), Qt::LeftButton, {},
+                      tree_->visualItemRect(tree_->RowOf(item)).center());
+  }
+  // Clicks the tab of the bar's page with the caption.
+  QWidget* ShowPage(const QString& caption) {
+    CPropertyDlgSheet* sheet = Frame().PropertiesBar()->Sheet();
+    for (int i = 0; i < sheet->count(); ++i) {
+      if (sheet->tabText(i) != caption) continue;
+      QTest::mouseClick(sheet->tabBar(), Qt::LeftButton, {}, sheet->tabBar()->tabRect(i).center());
+      return sheet->widget(i);
+    }
+    return nullptr;
+  }
+
+  CActionsWindow* window_ = nullptr;
+  CActionTreeCtrl* tree_ = nullptr;
+};
+
+// The Data Source page names the type of the action's own data source; an action on the file's
+// default data source shows no type, not the one of the action shown before it.
+TEST_F(PropertyPageCasesTest, TheDataSourcePageShowsOnlyTheActionsOwnType) {
+  struct Case {
+    bool own;  // false: the file's default data source
+    FourCC type;
+    const char* host;
+    const char* shown;
+    bool host_shown;
+  };
+  const Case cases[] = {
+      {true, "odbc"_cc, "", "ODBC", false},         {false, "odbc"_cc, "", "", true},
+      {true, "oci "_cc, "orahost", "Oracle", true}, {false, "odbc"_cc, "", "", true},
+      {true, "dal "_cc, "dalhost", "DAL", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    CActionItem* search = AddAction(kActionSearch);
+    ASSERT_NE(search, nullptr);
+    if (c.own) {
+      CDSPref pref;
+      pref.SetTypeCode(c.type);
+      pref.SetText(DSText::kName, "shop");
+      pref.SetText(DSText::kHost, c.host);
+      ApplyDSPrefToSpecification(pref,
+                                 *dynamic_cast<TSourceSpecification*>(search->Specification()));
+    }
+    Click(Model().Root());
+    Click(search);
+    QWidget* page = ShowPage(QStringLiteral("Data Source"));
+    ASSERT_NE(page, nullptr);
+    QStringList shown;
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+      if (label->isVisible()) shown << label->text();
+    }
+    EXPECT_EQ(shown.contains(QStringLiteral("Host:")), c.host_shown)
+        << shown.join('|').toStdString();
+    // The Type row's value follows its label.
+    int type_at = static_cast<int>(shown.indexOf(QStringLiteral("Type:")));
+    ASSERT_GE(type_at, 1) << shown.join('|').toStdString();
+    EXPECT_EQ(shown[type_at - 1], QString::fromLatin1(c.shown)) << shown.join('|').toStdString();
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include "editor/framework/command_table.h"
 #include "tests/support/gui/scripted_ui.h"
 
 namespace velmo::test {
@@ -36,7 +37,16 @@ void EditorTest::Restart() {
   Start();
 }
 
-bool EditorTest::Run(Command id) { return Frame().CommandTable().Run(id); }
+bool EditorTest::Run(Command id) {
+  // The user cannot choose a greyed item.
+  if (!Enabled(id)) {
+    const CommandInfo* info = FindCommandInfo(id);
+    ADD_FAILURE() << "\"" << (info != nullptr ? info->text : "?") << "\" (command "
+                  << static_cast<int>(id) << ") is greyed where the test chooses it";
+    return false;
+  }
+  return Frame().CommandTable().Run(id);
+}
 
 bool EditorTest::Enabled(Command id) { return Frame().CommandTable().Update(id).enabled; }
 

@@ -21,7 +21,8 @@ class EditorTest : public testing::Test {
   CMainFrame& Frame() { return *app_->MainFrame(); }
   // Quits the editor and starts it again, keeping the user's settings and profile.
   void Restart();
-  // Runs a command as its menu item would, from the current focus.
+  // Runs a command as its menu item would, from the current focus; a command that its menu item
+  // shows greyed fails the test and is not run.
   bool Run(Command id);
   bool Enabled(Command id);
 

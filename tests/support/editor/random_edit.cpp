@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <deque>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "editor/appfile/action_item.h"
@@ -39,6 +40,7 @@
 #include "editor/controls/drag_list_box.h"
 #include "editor/controls/grid_list_ctrl.h"
 #include "editor/datasources/data_source_view.h"
+#include "editor/framework/command_table.h"
 #include "editor/framework/user_interface.h"
 #include "editor/shell/admin_application.h"
 #include "editor/shell/main_frame.h"
@@ -70,16 +72,49 @@ bool InsideItemView(const QWidget* widget, const QWidget* root) {
   return false;
 }
 
-// What the user sees in a cell: an open cell editor's text stands over the cell.
+// The grid's open cell editor: its text editor, its combo, or an editor of its own kind (such as a
+// multi-line one) shown over the cell; null when no cell is open.
+QWidget* OpenCellEditor(CGridListCtrl* grid) {
+  if (grid->TextEditor().IsOpen()) return &grid->TextEditor();
+  if (grid->ComboEditor().IsOpen()) return &grid->ComboEditor();
+  for (QWidget* child : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isVisible() && (qobject_cast<QLineEdit*>(child) != nullptr ||
+                               qobject_cast<QPlainTextEdit*>(child) != nullptr)) {
+      return child;
+    }
+  }
+  return nullptr;
+}
+
+// What the user sees in a cell, quoted: an open cell editor's text stands over the cell, and the
+// cell's own text under it is named too, since what a store makes of an open cell may depend on
+// both (see kOpenCell).
 QString CellText(QTreeWidget* tree, QTreeWidgetItem* item, int column) {
   auto* grid = qobject_cast<CGridListCtrl*>(tree);
-  if (grid != nullptr && item->parent() == nullptr &&
-      tree->indexOfTopLevelItem(item) == grid->CurrentRow() && column == grid->CurrentColumn()) {
-    if (grid->TextEditor().IsOpen()) return grid->TextEditor().text();
-    if (grid->ComboEditor().IsOpen()) return grid->ComboEditor().currentText();
+  QWidget* editor = grid != nullptr ? OpenCellEditor(grid) : nullptr;
+  // The cell of the grid's own editors, the one they stand over; of an editor of its own kind, the
+  // one under its top left corner.
+  QModelIndex under;
+  if (editor != nullptr && (editor == &grid->TextEditor() || editor == &grid->ComboEditor())) {
+    under = tree->model()->index(grid->CurrentRow(), grid->CurrentColumn());
+  } else if (editor != nullptr) {
+    under = tree->indexAt(editor->geometry().topLeft() + QPoint(3, 3));
   }
-  return item->text(column);
+  if (editor != nullptr && item->parent() == nullptr && under.isValid() &&
+      tree->indexOfTopLevelItem(item) == under.row() && column == under.column()) {
+    std::optional<QString> open;
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) open = edit->text();
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) open = combo->currentText();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(editor)) open = text->document()->toRawText();
+    if (open) return Quoted(*open) + " [open over " + Quoted(item->text(column)) + "]";
+  }
+  return Quoted(item->text(column));
 }
+
+// A store, a save and a reopen find an open cell closed: what it stores is its editor's text. An
+// editor whose store makes something else of an open cell lists that among its own changes.
+const ShownChange kOpenCell{R"re("([^"]*)" \[open over "[^"]*"\])re", R"re("\1")re",
+                            "a store takes an open cell's text"};
 
 class Walker {
  public:
@@ -242,7 +277,7 @@ class Walker {
     std::function<void(QTreeWidgetItem*, int)> row = [&](QTreeWidgetItem* item, int level) {
       QStringList cells;
       for (int c = 0; c < tree->columnCount(); ++c) {
-        QString cell = Quoted(CellText(tree, item, c));
+        QString cell = CellText(tree, item, c);
         if ((item->flags() & Qt::ItemIsUserCheckable) != 0 &&
             item->data(c, Qt::CheckStateRole).isValid()) {
           cell += item->checkState(c) == Qt::Checked ? " on" : " off";
@@ -407,9 +442,15 @@ class Run {
     user_.log = &log_;
     user_.file = folder + QStringLiteral("/random.vaf");
     SetUserInterface(&user_);
-    for (const ShownChange& change : spec.shown_changes) {
-      changes_.emplace_back(QRegularExpression(change.pattern, QRegularExpression::MultilineOption),
-                            change.replacement);
+    // Those of open cells first, then every open cell as its text, then the rest.
+    for (bool open : {true, false}) {
+      for (const ShownChange& change : spec.shown_changes) {
+        if (change.pattern.contains(QLatin1String("[open over")) != open) continue;
+        changes_.emplace_back(
+            QRegularExpression(change.pattern, QRegularExpression::MultilineOption),
+            change.replacement);
+      }
+      if (open) changes_.emplace_back(QRegularExpression(kOpenCell.pattern), kOpenCell.replacement);
     }
   }
   ~Run() { SetUserInterface(&CScriptedUi::Get()); }
@@ -420,7 +461,8 @@ class Run {
   std::map<Op, int> Go(int steps) {
     // The file gets its name first: the windows that show it keep showing the same.
     user_.agreeing = true;
-    if (!app_.MainFrame()->CommandTable().Run(Command::kFileSave) || document_->IsModified()) {
+    if (!Choose(Command::kFileSave, "File > Save")) return reached_;
+    if (document_->IsModified()) {
       Fail("the new file could not be saved");
       return reached_;
     }
@@ -716,16 +758,15 @@ class Run {
       QTest::mouseClick(viewport, Qt::LeftButton, {}, CellPoint(grid, row, column));
       Settle();
     }
-    if (grid->TextEditor().IsOpen()) {
-      TypeInto(&grid->TextEditor(), false);
-    } else if (grid->ComboEditor().IsOpen()) {
-      if (!ChooseIn(&grid->ComboEditor())) return true;
+    QWidget* cell = OpenCellEditor(grid);
+    if (auto* combo = qobject_cast<QComboBox*>(cell)) {
+      if (!ChooseIn(combo)) return true;
+    } else if (cell != nullptr) {
+      TypeInto(cell, qobject_cast<QPlainTextEdit*>(cell) != nullptr);
     } else {
       Note(QStringLiteral("(not editable)"));
       return false;
     }
-    QWidget* cell = grid->TextEditor().IsOpen() ? static_cast<QWidget*>(&grid->TextEditor())
-                                                : static_cast<QWidget*>(&grid->ComboEditor());
     if (!cell->isVisible()) return true;
     switch (Pick(3)) {
       case 0:
@@ -769,13 +810,11 @@ class Run {
   void CloseCell(QAbstractItemView* list) {
     auto* grid = qobject_cast<CGridListCtrl*>(list);
     if (grid != nullptr && grid->IsEditing()) {
-      // Esc in the open cell: its text editor, or its combo (whose list may be open).
-      QWidget* cell = grid->TextEditor().IsOpen() ? static_cast<QWidget*>(&grid->TextEditor())
-                                                  : static_cast<QWidget*>(&grid->ComboEditor());
+      // Esc in the open cell: its editor, or its combo (whose list may be open).
       if (grid->ComboEditor().view()->isVisible()) {
         QTest::keyClick(grid->ComboEditor().view(), Qt::Key_Escape);
       }
-      if (cell->isVisible()) QTest::keyClick(cell, Qt::Key_Escape);
+      if (QWidget* cell = OpenCellEditor(grid)) QTest::keyClick(cell, Qt::Key_Escape);
       Settle();
     }
   }
@@ -981,6 +1020,14 @@ class Run {
     return out;
   }
 
+  // What the window shows, an open cell as its text.
+  QStringList Unmarked() {
+    const QRegularExpression open(kOpenCell.pattern);
+    QStringList lines = Snapshot(editor_, spec_.detail_lists);
+    for (QString& line : lines) line.replace(open, kOpenCell.replacement);
+    return lines;
+  }
+
   // The page each tab widget shows, in the window's order.
   std::vector<int> Pages() const {
     std::vector<int> pages;
@@ -1010,14 +1057,39 @@ class Run {
         Walker::TurnTo(tabs[i], pages_[i]);
       }
     }
-    const QStringList after = Shown();
+    QStringList after = Shown();
+    KeepEmptied(joined, after);
     if (after == before) return true;
     return Fail(std::string("the window shows something else after ") + after_what + ":\n" +
                 SnapshotDiff(before, after));
   }
 
+  // Where the window showed an emptied control that leaves what the action held, what it shows
+  // there now is taken as empty.
+  void KeepEmptied(const QString& before, QStringList& after) const {
+    if (spec_.kept_when_emptied.empty()) return;
+    QString text = after.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    for (const KeptWhenEmptied& kept : spec_.kept_when_emptied) {
+      const QRegularExpression pattern(kept.pattern, QRegularExpression::MultilineOption);
+      QRegularExpressionMatchIterator emptied = pattern.globalMatch(before);
+      while (emptied.hasNext()) {
+        const QRegularExpressionMatch was = emptied.next();
+        if (!was.captured(2).isEmpty()) continue;
+        QRegularExpressionMatchIterator now = pattern.globalMatch(text);
+        while (now.hasNext()) {
+          const QRegularExpressionMatch is = now.next();
+          if (is.captured(1) != was.captured(1)) continue;
+          text.remove(is.capturedStart(2), is.capturedLength(2));
+          break;
+        }
+      }
+    }
+    after = text.split(QLatin1Char('\n'));
+    after.removeAll(QString());
+  }
+
   bool Store() {
-    const QStringList raw = Snapshot(editor_, spec_.detail_lists);
+    const QStringList raw = Unmarked();
     const QStringList before = Shown();
     CloseEditor();
     if (::testing::Test::HasFailure()) return Fail("closing the editor failed");
@@ -1025,7 +1097,7 @@ class Run {
     if (!OpenEditor() || !Same(before, "a store and reopen")) return true;
     // An editor that shows just what it showed when it stored stores the same again (after an
     // on-purpose change, such as an empty start shown as 1, it may store what it shows now).
-    if (Snapshot(editor_, spec_.detail_lists) != raw) return true;
+    if (Unmarked() != raw) return true;
     CloseEditor();
     const std::string again = SectionBytes(*Item()->Specification());
     if (again != stored) {
@@ -1038,8 +1110,13 @@ class Run {
   bool Save() {
     const QStringList before = Shown();
     user_.agreeing = true;
-    editor_->setFocus();
-    if (!app_.MainFrame()->CommandTable().Run(Command::kFileSave)) return Fail("File > Save");
+    // The menu takes no focus: a cell or edit that has it keeps it through File > Save. Only a
+    // focus outside the editor is moved into it, as a click there would.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || (focus != editor_ && !editor_->isAncestorOf(focus))) {
+      editor_->setFocus(Qt::MouseFocusReason);
+    }
+    if (!Choose(Command::kFileSave, "File > Save")) return false;
     Settle();
     if (document_->IsModified()) return Fail("the file is still modified after File > Save");
     Same(before, "File > Save");
@@ -1057,12 +1134,11 @@ class Run {
     QTest::mouseClick(viewport, Qt::LeftButton, {},
                       QPoint(viewport->width() - 4, viewport->height() - 4));
     Settle();
-    CMainFrame& frame = *app_.MainFrame();
-    if (!frame.CommandTable().Run(Command::kFileClose)) return Fail("File > Close");
+    if (!Choose(Command::kFileClose, "File > Close")) return true;
     Settle();
     CDocTemplate* files = app_.Template(TemplateId::kApplicationFile);
     if (!files->Documents().empty()) return Fail("the file is still open after File > Close");
-    if (!frame.CommandTable().Run(Command::kFileOpen)) return Fail("File > Open");
+    if (!Choose(Command::kFileOpen, "File > Open")) return true;
     Settle();
     if (files->Documents().size() != 1) return Fail("File > Open opened no file");
     document_ = qobject_cast<CWinQueryDocument*>(files->Documents().front());
@@ -1073,6 +1149,14 @@ class Run {
       return Fail("the saved file reloads to another action:\n" + TextDiff(saved, loaded));
     }
     if (OpenEditor()) Same(before, "saving, closing and opening the file");
+    return true;
+  }
+
+  // A menu command chosen as the user chooses it: only while its item is not greyed.
+  bool Choose(Command id, const char* menu) {
+    CCommandTable& table = app_.MainFrame()->CommandTable();
+    if (!table.Update(id).enabled) return Fail(std::string(menu) + " is greyed");
+    if (!table.Run(id)) return Fail(menu);
     return true;
   }
 

@@ -42,7 +42,10 @@ std::string SnapshotDiff(const QStringList& before, const QStringList& after);
 
 // What an editor's store changes on purpose in what the window shows: every match in both
 // snapshots, their lines joined by '\n', is replaced (\1 and so on name its groups; '^' and '$'
-// match at each line); lines left empty are dropped.
+// match at each line); lines left empty are dropped. A snapshot shows an open cell as
+// `"its editor's text" [open over "the cell's text"]`; the changes whose pattern names
+// "[open over" come first, then every open cell becomes its editor's text (what a store takes),
+// then the other changes apply.
 struct ShownChange {
   QString pattern;
   QString replacement;
@@ -78,6 +81,14 @@ struct UnkeptState {
   const char* reason;
 };
 
+// A control that, emptied, leaves what the action held: the pattern's group 1 is the lines before
+// the text, group 2 the text. Where the snapshot before a store, a save or a reopen shows it empty,
+// the window may show there what was stored before; all else is compared.
+struct KeptWhenEmptied {
+  QString pattern;
+  const char* reason;
+};
+
 struct RandomEditSpec {
   const char* editor;          // for messages
   std::vector<Op> operations;  // what the window offers; kStore, kSave and kReload always
@@ -87,6 +98,7 @@ struct RandomEditSpec {
   QStringList detail_lists;
   // The data-source tree's node of the test database, its tables shown; for the drops.
   std::function<QTreeWidgetItem*()> tables;
+  std::vector<KeptWhenEmptied> kept_when_emptied = {};
 };
 
 // The number of steps of one run: VELMO_RANDOM_EDIT_STEPS, or the given default.

@@ -6,11 +6,17 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
+#include <QWindow>
 
 namespace velmo::test {
 namespace {
@@ -163,6 +169,85 @@ bool RetypeTableCell(QTableWidget* table, int row, int column, const QString& te
         return now != nullptr && now->text() == text;
       },
       1000);
+}
+
+void ClickTreeItem(QTreeWidget* tree, QTreeWidgetItem* item, Qt::KeyboardModifiers modifiers) {
+  for (QTreeWidgetItem* at = item->parent(); at != nullptr; at = at->parent()) {
+    at->setExpanded(true);
+  }
+  tree->scrollToItem(item);
+  QCoreApplication::processEvents();
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers,
+                    tree->visualItemRect(item).center());
+  QCoreApplication::processEvents();
+}
+
+bool ClickTab(QTabWidget* tabs, const QString& text) {
+  QTabBar* bar = tabs->tabBar();
+  for (int i = 0; i < bar->count(); ++i) {
+    if (bar->tabText(i).remove(QLatin1Char('&')) != text) continue;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+    return tabs->currentIndex() == i;
+  }
+  return false;
+}
+
+namespace {
+
+QString Plain(const QAction* action) { return action->text().remove(QLatin1Char('&')); }
+
+QAction* EntryWithText(QMenu* menu, const QString& text) {
+  for (QAction* action : menu->actions()) {
+    if (!action->isSeparator() && Plain(action) == text) return action;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<MenuEntrySeen> RightClickMenu(QWidget* widget, QPoint point,
+                                          const QStringList& choose) {
+  std::vector<MenuEntrySeen> seen;
+  // The menu runs its own loop inside the press; it is read and answered from there.
+  QTimer::singleShot(0, [&seen, choose] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      MenuEntrySeen entry{Plain(action), action->isEnabled(), {}};
+      if (action->menu() != nullptr) {
+        for (QAction* sub : action->menu()->actions()) {
+          if (!sub->isSeparator()) entry.submenu << Plain(sub);
+        }
+      }
+      seen.push_back(entry);
+    }
+    QMenu* at = menu;
+    for (int i = 0; i < choose.size(); ++i) {
+      QAction* entry = EntryWithText(at, choose[i]);
+      if (entry == nullptr || !entry->isEnabled()) break;
+      at->setActiveAction(entry);
+      if (i + 1 < choose.size()) {
+        if (entry->menu() == nullptr) break;
+        QTest::keyClick(at, Qt::Key_Right);
+        at = entry->menu();
+        continue;
+      }
+      QTest::keyClick(at, Qt::Key_Return);
+      return;
+    }
+    // Nothing to choose: every open level is closed.
+    while (auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      open->close();
+    }
+  });
+  QWindow* window = widget->window()->windowHandle();
+  if (window == nullptr) return seen;
+  QPoint in_window = window->mapFromGlobal(widget->mapToGlobal(point));
+  QTest::mousePress(window, Qt::RightButton, {}, in_window);
+  QTest::mouseRelease(window, Qt::RightButton, {}, in_window);
+  QCoreApplication::processEvents();
+  return seen;
 }
 
 void ClickIndicator(QAbstractButton* button) {

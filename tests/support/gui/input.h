@@ -2,12 +2,17 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <Qt>
+#include <vector>
 
 class QAbstractButton;
 class QComboBox;
 class QListWidget;
 class QTableWidget;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace velmo::test {
@@ -58,6 +63,30 @@ void ClickListItem(QListWidget* list, int row, Qt::KeyboardModifiers modifiers =
 // it is being edited already), selects all with Ctrl+A, types the text and presses Enter. Whether
 // the cell's item now shows the text.
 bool RetypeTableCell(QTableWidget* table, int row, int column, const QString& text);
+
+// Clicks an item of a tree with the mouse (with Ctrl, say, to add it to the selection), once its
+// parents are open and it has been scrolled into view.
+void ClickTreeItem(QTreeWidget* tree, QTreeWidgetItem* item,
+                   Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Clicks the tab with the text (without its '&'); false when there is none.
+bool ClickTab(QTabWidget* tabs, const QString& text);
+
+// An entry of a context menu as it was offered: its text without '&', whether it could be chosen,
+// and the texts of its submenu's entries.
+struct MenuEntrySeen {
+  QString text;
+  bool enabled = false;
+  QStringList submenu;
+};
+
+// Right-clicks a point of `widget` as the mouse does, through its window, so that the press opens
+// the context menu wherever the platform opens it. While the menu is open its entries are read and
+// the one at `choose` (entry texts without '&', {"New", "ODBC..."} into a submenu) is chosen with
+// the keyboard, or the menu is closed when `choose` is empty or names no enabled entry. What the
+// menu offered, separators left out; empty when no menu opened.
+std::vector<MenuEntrySeen> RightClickMenu(QWidget* widget, QPoint point,
+                                          const QStringList& choose = {});
 
 // Clicks a check box or radio button on its indicator, where a click always reaches it.
 void ClickIndicator(QAbstractButton* button);

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+
+#include "editor/actions/dml_editors.h"
+#include "editor/actions/search_editor.h"
+#include "editor/actions/search_list_boxes.h"
+#include "editor/actions/search_select_page.h"
+#include "editor/appfile/action_tree_ctrl.h"
+#include "editor/appfile/actions_window.h"
+#include "model/actions/search_specification.h"
+#include "tests/editor/actions/action_editor_fixture.h"
+#include "tests/editor/controls/control_fixture.h"
+#include "tests/support/gui/scripted_ui.h"
+
+namespace velmo::test {
+namespace {
+
+// The controls and their messages as the action editors use them: each case a fault that a case
+// written from the controls' rules found in a real editor window.
+class ControlCasesTest : public ActionEditorTest {
+ protected:
+  // A Delete action on orders with the criteria price, note and id, open in its editor.
+  CDeleteActionWindow* OpenDelete(CActionItem** item_out) {
+    CActionItem* item = Add(kActionDelete);
+    auto* spec = static_cast<TSearchSpecification*>(item->Specification());
+    std::vector<CText> tables(1);
+    tables.front() = CText("orders");
+    spec->SetTables(&tables);
+    CCriteriaArray criteria;
+    for (const char* column : {"price", "note", "id"}) {
+      TCriteriaRecord record;
+      record.conjunction = criteria.empty() ? "" : "and ";
+      record.op = "iseq";
+      record.column = column;
+      record.table = "orders";
+      record.value = "1";
+      record.includeEmpty = "true";
+      record.quote = "false";
+      criteria.push_back(record);
+    }
+    spec->SetCriteria(&criteria);
+    *item_out = item;
+    auto* editor = Open<CDeleteActionWindow>(TemplateId::kDelete, item);
+    Frame().activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    return editor;
+  }
+  static void ClickCell(CGridListCtrl* grid, int row, int column,
+                        Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers,
+                      grid->visualRect(grid->model()->index(row, column)).center());
+  }
+  static std::vector<std::string> StoredColumns(const CActionItem* item) {
+    std::vector<std::string> columns;
+    const auto* spec = static_cast<const TSearchSpecification*>(item->Specification());
+    for (const TCriteriaRecord& record : *spec->GetCriteriaArray())
+      columns.emplace_back(record.column.View());
+    return columns;
+  }
+};
+
+// Fault: Ctrl+Delete in a grid did nothing; it deletes the selected rows without the question.
+TEST_F(ControlCasesTest, DeleteKeyInTheCriteriaGridAsksUnlessCtrlIsHeld) {
+  struct Case {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+    std::optional<Answer> answer;  // to the question, when one is asked
+    std::vector<std::string> stored;
+  } const cases[] = {
+      {"Delete, No", Qt::NoModifier, Answer::kNo, {"price", "note", "id"}},
+      {"Delete, Yes", Qt::NoModifier, Answer::kYes, {"price"}},
+      {"Ctrl+Delete", Qt::ControlModifier, std::nullopt, {"price"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CScriptedUi::Get().Reset();
+    CActionItem* item = nullptr;
+    CDeleteActionWindow* editor = OpenDelete(&item);
+    ASSERT_NE(editor, nullptr);
+    document_->SetModifiedFlag(false);
+    CCriteriaGridListCtrl* grid = editor->CriteriaGrid();
+    ClickCell(grid, 1, 1);
+    ClickCell(grid, 2, 1, Qt::ControlModifier);
+    if (c.answer) CScriptedUi::Get().QueueAnswer(*c.answer);
+    QTest::keyClick(grid, Qt::Key_Delete, c.modifiers);
+    EXPECT_EQ(CScriptedUi::Get().Messages().size(), c.answer ? 1u : 0u);
+    EXPECT_EQ(document_->IsModified(), c.stored.size() == 1);
+    CloseEditor(editor);
+    EXPECT_EQ(StoredColumns(item), c.stored);
+  }
+}
+
+// The same fault in the drag lists: Ctrl+Delete in the Search editor's column list did nothing.
+TEST_F(ControlCasesTest, CtrlDeleteInTheSearchColumnListDeletesWithoutAsking) {
+  CActionItem* item = Add(kActionSearch);
+  auto* spec = static_cast<TSearchSpecification*>(item->Specification());
+  CSearchColumnArray select(3);
+  const char* names[] = {"id", "price", "note"};
+  for (size_t i = 0; i < select.size(); ++i) {
+    select[i].column = names[i];
+    select[i].table = "orders";
+  }
+  spec->SetSelectColumns(&select);
+  auto* editor = Open<CSearchActionWindow>(TemplateId::kSearch, item);
+  ASSERT_NE(editor, nullptr);
+  Frame().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+  CScriptedUi::Get().Reset();
+  QListWidget* list = editor->Sheet()->GetSelectionPage()->ColumnList();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(1)).center());
+  ASSERT_TRUE(list->hasFocus());
+  QTest::keyClick(list, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_TRUE(CScriptedUi::Get().Messages().empty());
+  CloseEditor(editor);
+  std::vector<std::string> stored;
+  for (const auto& column : *spec->GetSelectColumnArray())
+    stored.emplace_back(column.column.View());
+  EXPECT_EQ(stored, (std::vector<std::string>{"id", "note"}));
+}
+
+// Fault: Show Group Criteria on a maximised Search editor left the frame as it was; the frame is
+// restored and then grows by the group criteria's room, and shrinks by it again on Hide.
+TEST_F(ControlCasesTest, GroupCriteriaRestoreAMaximisedSearchEditorAndGrowIt) {
+  CActionItem* item = Add(kActionSearch);
+  auto* editor = Open<CSearchActionWindow>(TemplateId::kSearch, item);
+  ASSERT_NE(editor, nullptr);
+  CSelectionPage* page = editor->Sheet()->GetSelectionPage();
+  ASSERT_TRUE(ChooseComboItem(page->SelectTypeCombo(), static_cast<int>(SelectType::kGroups)));
+  QPushButton* toggle = nullptr;
+  for (auto* button : page->findChildren<QPushButton*>()) {
+    if (button->text().contains(QStringLiteral("Group Criteria"))) toggle = button;
+  }
+  ASSERT_NE(toggle, nullptr);
+  auto* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+  ASSERT_NE(frame, nullptr);
+  const int normal = frame->height();
+  frame->showMaximized();
+  QApplication::processEvents();
+  QTest::mouseClick(toggle, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_FALSE(frame->isMaximized());
+  EXPECT_EQ(frame->height(), normal + 89);
+  QTest::mouseClick(toggle, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(frame->height(), normal);
+  CloseEditor(editor);
+}
+
+// Fault: the action tree's label editor offered Insert Meta Tag in its menu; a tag is no name.
+TEST_F(ControlCasesTest, TheActionTreesLabelEditorOffersNoMetaTag) {
+  CActionItem* item = Add(kActionScript);
+  auto* actions = qobject_cast<CActionsWindow*>(document_->FirstView());
+  ASSERT_NE(actions, nullptr);
+  CActionTreeCtrl* tree = actions->Tree();
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                    tree->visualItemRect(tree->RowOf(item)).center());
+  ASSERT_TRUE(Run(Command::kEditRename));
+  CHitsEditor* editor = tree->LabelEditor();
+  ASSERT_TRUE(editor->IsOpen());
+  std::vector<Command> offered;
+  for (const MenuEntry& entry : RunContextMenu(editor, QPoint(5, 5), Command::kNone))
+    offered.push_back(entry.id);
+  EXPECT_EQ(offered, (std::vector<Command>{Command::kEditUndo, Command::kEditCut,
+                                           Command::kEditCopy, Command::kEditPaste,
+                                           Command::kEditDelete, Command::kEditSelectAll}));
+  QTest::keyClick(editor, Qt::Key_Escape);
+}
+
+}  // namespace
+}  // namespace velmo::test

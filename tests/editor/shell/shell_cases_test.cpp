@@ -75,18 +75,22 @@ TEST_F(ProjectCasesTest, FileNamesWithAColonComeBackAsTheyWereAdded) {
   fs::path project = root_ / "shop/shop.vep";
   fs::create_directories(project.parent_path());
   test::CScriptedUi::Get().QueueSaveFile(Q(project));
-  ASSERT_TRUE(Project().NewProject());
+  ASSERT_TRUE(Run(Command::kFileNewProject));
+  QStringList chosen;
   for (const Case& c : cases) {
     fs::path file = root_ / "shop" / c.file;
     fs::create_directories(file.parent_path());
     fs::copy_file(test::SourcePath("tests/data/minimal.vaf"), file);
-    Project().AddFile(Q(file), nullptr, true);
+    chosen << Q(file);
   }
-  ASSERT_TRUE(Project().SaveProjectNow());
+  test::CScriptedUi::Get().QueueOpenFiles(chosen);
+  ASSERT_TRUE(Run(Command::kFileAddFilesToProject));
+  ASSERT_TRUE(Run(Command::kFileSaveProject));
   std::string text = test::ReadBytes(project);
-  ASSERT_TRUE(Project().CloseProject());
+  ASSERT_TRUE(Run(Command::kFileCloseProject));
 
-  ASSERT_TRUE(Project().ReadProject(Q(project)));
+  test::CScriptedUi::Get().QueueOpenFiles({Q(project)});
+  ASSERT_TRUE(Run(Command::kFileOpenProject));
   ASSERT_EQ(Project().Items().size(), std::size(cases));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -96,28 +100,28 @@ TEST_F(ProjectCasesTest, FileNamesWithAColonComeBackAsTheyWereAdded) {
     for (const auto& item : Project().Items()) found = found || item->Path() == Q(file);
     EXPECT_TRUE(found);
   }
-  ASSERT_TRUE(Project().CloseProject());
+  ASSERT_TRUE(Run(Command::kFileCloseProject));
 }
 
 // A project file that names two files of one name (written by hand or by another program) keeps
 // both through a save.
 TEST_F(ProjectCasesTest, ReadingKeepsEveryEntryAndASaveWritesThemAllBack) {
   fs::path project = root_ / "p.vep";
-  std::string text = BuildProjectText("p.vep", {":x\\a.vaf", ":y\\a.vaf", ":notes.txt"});
-  test::WriteBytes(project, text);
-  ASSERT_TRUE(Project().ReadProject(Q(project)));
+  test::WriteBytes(project, BuildProjectText("p.vep", {":x\\a.vaf", ":y\\a.vaf", ":notes.txt"}));
+  test::CScriptedUi::Get().QueueOpenFiles({Q(project)});
+  ASSERT_TRUE(Run(Command::kFileOpenProject));
   std::vector<QString> paths;
   for (const auto& item : Project().Items()) paths.push_back(item->Path());
   EXPECT_EQ(paths, (std::vector<QString>{Q(root_ / "x/a.vaf"), Q(root_ / "y/a.vaf"),
                                          Q(root_ / "notes.txt")}));
-  // Adding a third a.vaf is still refused.
-  test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
-  Project().AddFile(Q(root_ / "z/a.vaf"), nullptr, true);
-  EXPECT_EQ(Project().Items().size(), 3u);
-  ASSERT_TRUE(Project().WriteProjectFile());
-  EXPECT_EQ(test::ReadBytes(project), text);
-  test::CScriptedUi::Get().QueueAnswer(Answer::kNo);
-  ASSERT_TRUE(Project().CloseProject());
+  // Adding a third a.vaf is still refused; another file joins, and the save keeps every entry.
+  test::CScriptedUi::Get().QueueOpenFiles({Q(root_ / "z/a.vaf"), Q(root_ / "b.vaf")});
+  ASSERT_TRUE(Run(Command::kFileAddFilesToProject));
+  EXPECT_EQ(Project().Items().size(), 4u);
+  ASSERT_TRUE(Run(Command::kFileSaveProject));
+  EXPECT_EQ(test::ReadBytes(project),
+            BuildProjectText("p.vep", {":x\\a.vaf", ":y\\a.vaf", ":notes.txt", ":b.vaf"}));
+  ASSERT_TRUE(Run(Command::kFileCloseProject));
 }
 
 // Close Project, New Project and quitting after Yes to the save question, while the project file
@@ -131,8 +135,9 @@ TEST_F(ProjectCasesTest, AProjectThatCannotBeWrittenStaysOpenAndModified) {
     fs::copy_file(test::SourcePath("tests/data/minimal.vaf"), root_ / "a.vaf",
                   fs::copy_options::overwrite_existing);
     test::CScriptedUi::Get().QueueSaveFile(Q(folder / "p.vep"));
-    ASSERT_TRUE(Project().NewProject());
-    Project().AddFile(Q(root_ / "a.vaf"), nullptr, true);
+    ASSERT_TRUE(Run(Command::kFileNewProject));
+    test::CScriptedUi::Get().QueueOpenFiles({Q(root_ / "a.vaf")});
+    ASSERT_TRUE(Run(Command::kFileAddFilesToProject));
     ASSERT_TRUE(Project().IsModified());
     // The project's folder goes away, so nothing can be written beside the file.
     fs::remove_all(folder);
@@ -163,7 +168,8 @@ TEST_F(ProjectCasesTest, AProjectThatCannotBeWrittenStaysOpenAndModified) {
     // Once the folder is back, the same Yes writes the project with its file.
     fs::create_directories(folder);
     test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
-    ASSERT_TRUE(Project().CloseProject());
+    ASSERT_TRUE(Run(Command::kFileCloseProject));
+    ASSERT_FALSE(Project().IsOpen());
     EXPECT_NE(test::ReadBytes(folder / "p.vep").find("SOURCE=::a.vaf"), std::string::npos);
     fs::remove_all(folder);
   }

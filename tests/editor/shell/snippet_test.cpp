@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QDragEnterEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -17,12 +19,14 @@
 #include "editor/common/editor_services.h"
 #include "editor/common/preferences_file.h"
 #include "editor/controls/smart_edit.h"
+#include "editor/framework/child_frame.h"
 #include "editor/framework/user_profile.h"
 #include "editor/shell/builtin_snippets.h"
 #include "editor/shell/editor_parts.h"
 #include "editor/shell/property_dlg.h"
 #include "editor/shell/snippet_dialogs.h"
 #include "editor/shell/snippet_view.h"
+#include "editor/shell/workspace_wnd.h"
 #include "engine/tags/character_tags.h"
 #include "engine/tags/tag_handler.h"
 #include "metatags/engine_tables.h"
@@ -192,13 +196,20 @@ class SnippetTreeTest : public test::EditorTest {
   static void SetUpTestSuite() { RegisterEditorParts(); }
   static void TearDownTestSuite() { CAdminApplication::ClearTemplateFactories(); }
 
-  CSnippetView& Tree() { return *Frame().SnippetView(); }
-  bool LabelEditOpen() {
-    for (QLineEdit* edit : Tree().viewport()->findChildren<QLineEdit*>()) {
-      if (edit->isVisible()) return true;
-    }
-    return false;
+  void SetUp() override {
+    test::EditorTest::SetUp();
+    ShowTree();
   }
+
+  CSnippetView& Tree() { return *Frame().SnippetView(); }
+  test::CScriptedUi& User() { return test::CScriptedUi::Get(); }
+  QLineEdit* LabelEdit() {
+    for (QLineEdit* edit : Tree().viewport()->findChildren<QLineEdit*>()) {
+      if (edit->isVisible()) return edit;
+    }
+    return nullptr;
+  }
+  bool LabelEditOpen() { return LabelEdit() != nullptr; }
   std::string Mine() { return Tree().MySnippetsPath(); }
   CSnippetItem* MyFolder() { return Tree().MySnippetsFolder(); }
 
@@ -209,42 +220,105 @@ class SnippetTreeTest : public test::EditorTest {
     return nullptr;
   }
 
-  void Select(std::initializer_list<QTreeWidgetItem*> items) {
-    // Drops land on items that can be seen.
+  // The editor started again over the files the test wrote, its Snippets tab shown.
+  void RestartAndShow() {
+    Restart();
+    ShowTree();
+  }
+  void ShowTree() {
+    Frame().show();
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
     Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
     Frame().WorkspaceBar()->ActivateTab(CWorkspaceWnd::Tree::kSnippets);
-    Tree().ClearSelection(false);
-    for (QTreeWidgetItem* item : items) {
-      for (QTreeWidgetItem* at = item->parent(); at != nullptr; at = at->parent()) {
-        at->setExpanded(true);
-      }
-      item->setSelected(true);
+  }
+  QPoint PointOf(QTreeWidgetItem* item) {
+    for (QTreeWidgetItem* at = item->parent(); at != nullptr; at = at->parent()) {
+      at->setExpanded(true);
     }
+    Tree().scrollToItem(item);
+    QCoreApplication::processEvents();
+    return Tree().visualItemRect(item).center();
+  }
+  // Clicks the items, the later ones with Ctrl.
+  void Select(std::initializer_list<QTreeWidgetItem*> items) {
+    // Back in the main window after a dialog or a message, as the window manager leaves the user
+    // once the dialog has gone.
+    QTest::qWait(20);
+    if (QApplication::activeWindow() != &Frame()) {
+      Frame().activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    }
+    bool first = true;
+    for (QTreeWidgetItem* item : items) {
+      QTest::mouseClick(Tree().viewport(), Qt::LeftButton,
+                        first ? Qt::NoModifier : Qt::ControlModifier, PointOf(item));
+      first = false;
+    }
+    // A second click on an item waits for a label edit; the test goes on once it is past.
+    QTest::qWait(CTreeCtrlEx::kEditDelayMs + 50);
+    if (QLineEdit* edit = LabelEdit()) QTest::keyClick(edit, Qt::Key_Escape);
+    QTest::qWait(20);
+  }
+  // Types the new name into the label edit of the item (Ctrl+Enter) and presses Enter.
+  void Rename(QTreeWidgetItem* item, const QString& name) {
+    Select({item});
+    QTest::keyClick(&Tree(), Qt::Key_Return, Qt::ControlModifier);
+    QLineEdit* edit = LabelEdit();
+    ASSERT_NE(edit, nullptr);
+    EndLabel(edit, name);
+  }
+  void EndLabel(QLineEdit* edit, const QString& name) {
+    edit->selectAll();
+    test::TypeText(edit, name);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::qWait(20);  // the edit ends once its editor has gone
+  }
+  // Edit > Snippet > New... with the name typed and OK pressed; the new snippet's window opens.
+  CSnippetItem* NewSnippet(QTreeWidgetItem* in, const QString& name) {
+    Select({in});
+    User().QueueDialog([name](QDialog& dialog) {
+      auto& box = static_cast<CNewSnippetDialog&>(dialog);
+      QTest::keyClick(box.NameEdit(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(box.NameEdit(), name);
+      EXPECT_TRUE(test::ClickButton(&box, "OK"));
+      return box.result();
+    });
+    EXPECT_TRUE(Run(Command::kEditNewSnippet));
+    CSnippetItem* folder = Tree().FolderOfItem(in);
+    return folder != nullptr ? Child(folder, name) : nullptr;
   }
 
   CHTMLWindow* EditorOf(CSnippetItem* item) {
     return qobject_cast<CHTMLWindow*>(item->Snippet()->EditorWindow());
   }
+  // Closes the window as its frame's close button does.
+  static void CloseWindow(CHTMLWindow* window) {
+    ASSERT_NE(window, nullptr);
+    window->ParentFrame()->close();
+    QCoreApplication::processEvents();
+  }
 
-  // Types into the snippet's editor and closes it, as the user would.
+  // Opens the snippet's editor (context Edit), types at its end and closes it.
   void EditAndClose(CSnippetItem* item, const QString& typed) {
     Select({item});
     ASSERT_TRUE(Tree().RunCommand(Command::kSnippetEdit));
     CHTMLWindow* window = EditorOf(item);
     ASSERT_NE(window, nullptr);
-    window->Edit()->moveCursor(QTextCursor::End);
-    window->Edit()->insertPlainText(typed);
-    window->CloseFrame();
-    QCoreApplication::processEvents();
+    window->Edit()->setFocus();
+    QTest::keyClick(window->Edit(), Qt::Key_End, Qt::ControlModifier);
+    // Line by line, each new line started with Enter.
+    const QStringList lines = typed.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      if (i > 0) QTest::keyClick(window->Edit(), Qt::Key_Return);
+      test::TypeText(window->Edit(), lines[i]);
+    }
+    CloseWindow(window);
   }
 
   // Drops the tree's own selection on the item, as a drag within the tree ends.
   bool DropSelectionOn(QTreeWidgetItem* target, Qt::KeyboardModifiers keys = Qt::NoModifier) {
-    for (QTreeWidgetItem* at = target->parent(); at != nullptr; at = at->parent()) {
-      at->setExpanded(true);
-    }
-    Tree().scrollToItem(target);
-    QPoint at = Tree().visualItemRect(target).center();
+    QPoint at = PointOf(target);
     std::unique_ptr<QMimeData> data(Tree().SelectionMimeData());
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, keys);
     QCoreApplication::sendEvent(Tree().viewport(), &enter);
@@ -252,6 +326,19 @@ class SnippetTreeTest : public test::EditorTest {
     QCoreApplication::sendEvent(Tree().viewport(), &move);
     if (!move.isAccepted()) return false;
     QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, keys);
+    QCoreApplication::sendEvent(Tree().viewport(), &drop);
+    return drop.isAccepted();
+  }
+  // Drops text from another program on the item.
+  bool DropTextOn(QTreeWidgetItem* target, const QString& text) {
+    QPoint at = PointOf(target);
+    QMimeData data;
+    data.setText(text);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Tree().viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Tree().viewport(), &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(Tree().viewport(), &drop);
     return drop.isAccepted();
   }
@@ -308,9 +395,11 @@ TEST_F(SnippetTreeTest, EditedFilesSurviveTheNextStart) {
 }
 
 TEST_F(SnippetTreeTest, ASnippetIsMadeEditedTwiceRenamedDraggedAndInsertedAroundASelection) {
-  CSnippetItem* made = Tree().CreateSnippet(Mine(), "Bold", "<B>\xA5</B>");
+  // A file in the Western code page, its placeholder the byte 0xA5: the editor keeps that form.
+  WriteBytes(Mine() + "Bold.txt", "<B>\xA5</B>");
+  RestartAndShow();
+  CSnippetItem* made = Child(MyFolder(), QStringLiteral("Bold"));
   ASSERT_NE(made, nullptr);
-  EXPECT_EQ(ReadBytes(Mine() + "Bold.txt"), "<B>\xA5</B>");
 
   // Two edits, each saved as the editor closes: no line is added on the way.
   EditAndClose(made, QStringLiteral("\nsecond line"));
@@ -328,25 +417,26 @@ TEST_F(SnippetTreeTest, ASnippetIsMadeEditedTwiceRenamedDraggedAndInsertedAround
   ASSERT_TRUE(Tree().RunCommand(Command::kSnippetEdit));
   CHTMLWindow* editor = EditorOf(made);
   ASSERT_NE(editor, nullptr);
-  editor->Edit()->SetText(QStringLiteral("<B>\u00a5</B>"));
-  Tree().BeginLabelEdit(made);
-  Tree().EndLabelEdit(made, QStringLiteral("Strong/Bold"));
+  editor->Edit()->setFocus();
+  QTest::keyClick(editor->Edit(), Qt::Key_A, Qt::ControlModifier);
+  test::TypeText(editor->Edit(), QString::fromUtf8("<B>\u00a5</B>"));
+  Rename(made, QStringLiteral("Strong/Bold"));
   CSnippetItem* renamed = Child(MyFolder(), QStringLiteral("Strong_Bold"));
   ASSERT_NE(renamed, nullptr);
   EXPECT_FALSE(fs::exists(Mine() + "Bold.txt"));
   EXPECT_EQ(ReadBytes(Mine() + "Strong_Bold.txt"), "<B>\xA5</B>");
   EXPECT_EQ(EditorOf(renamed), editor);
   EXPECT_EQ(editor->Title(), QStringLiteral("Snippet : Strong_Bold"));
-  editor->CloseFrame();
+  CloseWindow(editor);
 
   // Dragged into a folder of My Snippets, it moves.
   QDir().mkpath(QString::fromStdString(Mine() + "Markup"));
-  Restart();
+  WriteBytes(Mine() + "Page.txt", "say hello now");
+  RestartAndShow();
   CSnippetItem* folder = Child(MyFolder(), QStringLiteral("Markup"));
   renamed = Child(MyFolder(), QStringLiteral("Strong_Bold"));
   ASSERT_TRUE(folder != nullptr && renamed != nullptr);
   Select({renamed});
-  EXPECT_EQ(Tree().DropEffect(folder, true, false, true), Qt::MoveAction);
   ASSERT_TRUE(DropSelectionOn(folder));
   EXPECT_FALSE(fs::exists(Mine() + "Strong_Bold.txt"));
   EXPECT_EQ(ReadBytes(Mine() + "Markup/Strong_Bold.txt"), "<B>\xA5</B>");
@@ -354,37 +444,38 @@ TEST_F(SnippetTreeTest, ASnippetIsMadeEditedTwiceRenamedDraggedAndInsertedAround
   ASSERT_NE(moved, nullptr);
 
   // Inserted into an HTML window, it goes around the selection there.
-  CSnippetItem* target = Tree().CreateSnippet(Mine(), "Page", "say hello now");
+  CSnippetItem* target = Child(MyFolder(), QStringLiteral("Page"));
   ASSERT_NE(target, nullptr);
   Select({target});
   ASSERT_TRUE(Tree().RunCommand(Command::kSnippetEdit));
   CHTMLWindow* window = EditorOf(target);
   ASSERT_NE(window, nullptr);
-  QTextCursor cursor = window->Edit()->textCursor();
-  cursor.setPosition(4);
-  cursor.setPosition(9, QTextCursor::KeepAnchor);
-  window->Edit()->setTextCursor(cursor);
+  // "hello" chosen with the keyboard.
+  window->Edit()->setFocus();
+  QTest::keyClick(window->Edit(), Qt::Key_Home, Qt::ControlModifier);
+  for (int i = 0; i < 4; ++i) QTest::keyClick(window->Edit(), Qt::Key_Right);
+  for (int i = 0; i < 5; ++i) QTest::keyClick(window->Edit(), Qt::Key_Right, Qt::ShiftModifier);
   Select({moved});
-  CommandState insert;
-  ASSERT_TRUE(Tree().UpdateCommand(Command::kEditInsert, insert) && insert.enabled);
+  ASSERT_TRUE(Enabled(Command::kEditInsert));
   // A double click inserts it, and renames nothing afterwards.
-  test::DoubleClick(Tree().viewport(), Tree().visualItemRect(moved).center());
+  test::DoubleClick(Tree().viewport(), PointOf(moved));
   EXPECT_EQ(window->Edit()->Text(), QStringLiteral("say <B>hello</B> now"));
   QTest::qWait(TreeRenameWait());
   EXPECT_FALSE(LabelEditOpen());
-  window->CloseFrame();
+  CloseWindow(window);
   EXPECT_EQ(ReadBytes(Mine() + "Page.txt"), "say <B>hello</B> now");
 }
 
 TEST_F(SnippetTreeTest, ADoubleClickOpensAFolderAndNeverStartsARename) {
-  CSnippetItem* snippet = Tree().CreateSnippet(Mine(), "Line", "<HR>");
+  WriteBytes(Mine() + "Line.txt", "<HR>");
+  RestartAndShow();
+  CSnippetItem* snippet = Child(MyFolder(), QStringLiteral("Line"));
   ASSERT_NE(snippet, nullptr);
-  Select({snippet});
-  Tree().ClearSelection(false);
   // On an item not yet selected, then on the selected caret item that the first left.
+  Select({MyFolder()});
   for (bool selected_first : {false, true}) {
     SCOPED_TRACE(selected_first);
-    QPoint at = Tree().visualItemRect(snippet).center();
+    QPoint at = PointOf(snippet);
     EXPECT_EQ(snippet->isSelected(), selected_first);
     test::DoubleClick(Tree().viewport(), at);
     QTest::qWait(TreeRenameWait());
@@ -393,62 +484,69 @@ TEST_F(SnippetTreeTest, ADoubleClickOpensAFolderAndNeverStartsARename) {
   }
   // A folder opens and closes.
   CSnippetItem* folder = MyFolder();
-  Tree().scrollToItem(folder);
+  QPoint at = PointOf(folder);
   const bool open = folder->isExpanded();
-  test::DoubleClick(Tree().viewport(), Tree().visualItemRect(folder).center());
+  test::DoubleClick(Tree().viewport(), at);
   EXPECT_NE(folder->isExpanded(), open);
-  test::DoubleClick(Tree().viewport(), Tree().visualItemRect(folder).center());
+  test::DoubleClick(Tree().viewport(), at);
   EXPECT_EQ(folder->isExpanded(), open);
   QTest::qWait(TreeRenameWait());
   EXPECT_FALSE(LabelEditOpen());
 }
 
 TEST_F(SnippetTreeTest, NamesStayInTheirFolderAndNeverReplaceAFile) {
-  CSnippetItem* a = Tree().CreateSnippet(Mine(), "a", "A");
-  ASSERT_NE(Tree().CreateSnippet(Mine(), "a_b", "taken"), nullptr);
+  WriteBytes(Mine() + "a.txt", "A");
+  WriteBytes(Mine() + "a_b.txt", "taken");
+  RestartAndShow();
+  CSnippetItem* a = Child(MyFolder(), QStringLiteral("a"));
+  ASSERT_NE(a, nullptr);
   // "a/b" is the file a_b, which exists: refused, nothing overwritten.
-  test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
-  Tree().BeginLabelEdit(a);
-  Tree().EndLabelEdit(a, QStringLiteral("a/b"));
+  User().QueueAnswer(Answer::kOk);
+  Rename(a, QStringLiteral("a/b"));
+  EXPECT_EQ(User().Messages().back().text,
+            QStringLiteral("That name is already in use. Please choose a unique name."));
   EXPECT_EQ(ReadBytes(Mine() + "a_b.txt"), "taken");
   EXPECT_EQ(ReadBytes(Mine() + "a.txt"), "A");
-  // A file that appeared on disk meanwhile is not replaced either.
+  // A file that appeared on disk meanwhile is not replaced by a new snippet of its name either.
   WriteBytes(Mine() + "late.txt", "someone else's");
-  test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
-  EXPECT_EQ(Tree().CreateSnippet(Mine(), "late", "mine"), nullptr);
+  User().QueueAnswer(Answer::kOk);
+  EXPECT_EQ(NewSnippet(MyFolder(), QStringLiteral("late")), nullptr);
   EXPECT_EQ(ReadBytes(Mine() + "late.txt"), "someone else's");
 
   // Folder names never lead out of the library.
   Select({MyFolder()});
-  Tree().NewFolder();
+  ASSERT_TRUE(Run(Command::kEditNewSnippetFolder));
+  ASSERT_NE(LabelEdit(), nullptr);
+  EndLabel(LabelEdit(), QStringLiteral("Untitled"));
   CSnippetItem* untitled = Child(MyFolder(), QStringLiteral("Untitled"));
   ASSERT_NE(untitled, nullptr);
   for (const char* name : {"../x", "..", "a\\b"}) {
-    test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
-    Tree().BeginLabelEdit(untitled);
-    Tree().EndLabelEdit(untitled, QString::fromUtf8(name));
+    User().QueueAnswer(Answer::kOk);
+    Rename(untitled, QString::fromUtf8(name));
   }
   EXPECT_FALSE(fs::exists(fs::path(Mine()).parent_path().parent_path() / "x"));
   EXPECT_TRUE(fs::is_directory(Mine() + "Untitled"));
   Select({MyFolder()});
-  Tree().NewFolder();
+  ASSERT_TRUE(Run(Command::kEditNewSnippetFolder));
+  ASSERT_NE(LabelEdit(), nullptr);
+  QTest::keyClick(LabelEdit(), Qt::Key_Escape);
   EXPECT_NE(Child(MyFolder(), QStringLiteral("Untitled1")), nullptr);
 }
 
 TEST_F(SnippetTreeTest, DropsThatWouldLoseOrLoopAreRefused) {
   ASSERT_TRUE(fs::create_directories(Mine() + "outer/inner"));
-  Restart();
+  WriteBytes(Mine() + "own.txt", "x");
+  RestartAndShow();
   CSnippetItem* outer = Child(MyFolder(), QStringLiteral("outer"));
   CSnippetItem* inner = Child(outer, QStringLiteral("inner"));
   ASSERT_TRUE(outer != nullptr && inner != nullptr);
+  // A folder goes neither into what it holds, nor onto itself or its own parent.
   Select({outer});
-  EXPECT_EQ(Tree().DropEffect(inner, true, false, false), Qt::IgnoreAction);
-  EXPECT_EQ(Tree().DropEffect(inner, true, true, false), Qt::IgnoreAction);
-  EXPECT_EQ(Tree().DropEffect(outer, true, false, false), Qt::IgnoreAction);
-  EXPECT_EQ(Tree().DropEffect(MyFolder(), true, false, false), Qt::IgnoreAction);
   EXPECT_FALSE(DropSelectionOn(inner));
+  EXPECT_FALSE(DropSelectionOn(inner, Qt::ControlModifier));
+  EXPECT_FALSE(DropSelectionOn(outer));
+  EXPECT_FALSE(DropSelectionOn(MyFolder()));
   EXPECT_TRUE(fs::is_directory(Mine() + "outer/inner"));
-
   // A built-in snippet and a builder snippet dragged with a move are copied; the builder's file
   // stays where it is.
   CSnippetItem* standard =
@@ -457,11 +555,10 @@ TEST_F(SnippetTreeTest, DropsThatWouldLoseOrLoopAreRefused) {
             QStringLiteral("Line Break"));
   CSnippetItem* builder = Child(Child(Tree().BuilderSnippetsFolder(), QStringLiteral("Search")),
                                 QStringLiteral("No Matches"));
-  ASSERT_TRUE(standard != nullptr && builder != nullptr);
-  CSnippetItem* own = Tree().CreateSnippet(Mine(), "own", "x");
+  CSnippetItem* own = Child(MyFolder(), QStringLiteral("own"));
+  ASSERT_TRUE(standard != nullptr && builder != nullptr && own != nullptr);
   Select({standard, builder, own});
   EXPECT_EQ(Tree().SelectedItems().size(), 3u);
-  EXPECT_EQ(Tree().DropEffect(inner, true, false, false), Qt::MoveAction);
   ASSERT_TRUE(DropSelectionOn(inner));
   EXPECT_EQ(ReadBytes(Mine() + "outer/inner/Line Break.txt"), "<BR>");
   EXPECT_TRUE(fs::exists(Mine() + "outer/inner/No Matches.txt"));
@@ -469,40 +566,41 @@ TEST_F(SnippetTreeTest, DropsThatWouldLoseOrLoopAreRefused) {
       fs::exists(UserProfileDirectory() / "Builder Snippets" / "Search" / "No Matches.txt"));
   EXPECT_TRUE(fs::exists(Mine() + "outer/inner/own.txt"));
   EXPECT_FALSE(fs::exists(Mine() + "own.txt"));
-
   // Text dropped from an editor becomes a snippet to be named.
   outer = Child(MyFolder(), QStringLiteral("outer"));
-  EXPECT_TRUE(Tree().DropText(outer, "dropped text"));
+  EXPECT_TRUE(DropTextOn(outer, QStringLiteral("dropped text")));
+  ASSERT_NE(LabelEdit(), nullptr);
+  QTest::keyClick(LabelEdit(), Qt::Key_Escape);
   EXPECT_EQ(ReadBytes(Mine() + "outer/Untitled.txt"), "dropped text");
 }
 
 TEST_F(SnippetTreeTest, DeletingAFolderAsksAndRemovesWhatItHolds) {
   WriteBytes(Mine() + "old/notes.doc", "not a snippet");
   WriteBytes(Mine() + "old/keep.txt", "snippet");
-  Restart();
+  RestartAndShow();
   CSnippetItem* old = Child(MyFolder(), QStringLiteral("old"));
   ASSERT_NE(old, nullptr);
   Select({old});
-  test::CScriptedUi::Get().QueueAnswer(Answer::kNo);
-  Tree().DeleteSelection();
+  User().QueueAnswer(Answer::kYes);  // delete the selection
+  User().QueueAnswer(Answer::kNo);   // but not what the folder holds
+  QTest::keyClick(&Tree(), Qt::Key_Delete);
   EXPECT_TRUE(fs::exists(Mine() + "old/notes.doc"));
-  test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
-  Tree().DeleteSelection();
+  User().QueueAnswer(Answer::kYes);
+  User().QueueAnswer(Answer::kYes);
+  QTest::keyClick(&Tree(), Qt::Key_Delete);
   EXPECT_FALSE(fs::exists(Mine() + "old"));
   EXPECT_EQ(Child(MyFolder(), QStringLiteral("old")), nullptr);
 }
 
 TEST_F(SnippetTreeTest, DeletingAFolderWhileALabelInItIsEditedLeavesNoItemHalfGone) {
   WriteBytes(Mine() + "old/keep.txt", "snippet");
-  Restart();
+  RestartAndShow();
   CSnippetItem* old = Child(MyFolder(), QStringLiteral("old"));
   ASSERT_NE(old, nullptr);
   CSnippetItem* keep = Child(old, QStringLiteral("keep"));
   Select({keep});
   // The open label editor goes with its row; the focus moves and the commands are updated,
   // reading the selection while the items are removed.
-  QApplication::setActiveWindow(&Frame());
-  Tree().setFocus();
   ASSERT_TRUE(Run(Command::kEditRename));
   ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
   old->setSelected(true);
@@ -527,9 +625,10 @@ TEST_F(SnippetTreeTest, LinksAreNeitherListedNorFollowed) {
 }
 
 TEST_F(SnippetTreeTest, NewSnippetProposesAFreeNameAndRefusesATakenOne) {
-  ASSERT_NE(Tree().CreateSnippet(Mine(), "Untitled", ""), nullptr);
+  WriteBytes(Mine() + "Untitled.txt", "");
+  RestartAndShow();
   Select({MyFolder()});
-  test::CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+  User().QueueDialog([this](QDialog& dialog) {
     auto& box = static_cast<CNewSnippetDialog&>(dialog);
     auto retype = [&box](const QString& name) {
       QTest::keyClick(box.NameEdit(), Qt::Key_A, Qt::ControlModifier);
@@ -539,19 +638,18 @@ TEST_F(SnippetTreeTest, NewSnippetProposesAFreeNameAndRefusesATakenOne) {
     EXPECT_EQ(box.NameEdit()->selectedText(), QStringLiteral("Untitled1"));
     // A taken name keeps the dialog open.
     retype(QStringLiteral("Untitled"));
-    test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
+    User().QueueAnswer(Answer::kOk);
     EXPECT_TRUE(test::ClickButton(&box, "OK"));
     EXPECT_FALSE(box.result() == QDialog::Accepted);
     retype(QStringLiteral("Fresh"));
     EXPECT_TRUE(test::ClickButton(&box, "OK"));
     return box.result();
   });
-  Tree().NewSnippet();
+  ASSERT_TRUE(Run(Command::kEditNewSnippet));
   CSnippetItem* fresh = Child(MyFolder(), QStringLiteral("Fresh"));
   ASSERT_NE(fresh, nullptr);
   EXPECT_TRUE(fs::exists(Mine() + "Fresh.txt"));
-  ASSERT_NE(EditorOf(fresh), nullptr);
-  EditorOf(fresh)->CloseFrame();
+  CloseWindow(EditorOf(fresh));
 }
 
 // Under every folder but Column Snippets: the subfolders, then the snippets, each in the byte
@@ -559,15 +657,16 @@ TEST_F(SnippetTreeTest, NewSnippetProposesAFreeNameAndRefusesATakenOne) {
 TEST_F(SnippetTreeTest, FoldersListSubfoldersThenSnippetsInByteOrder) {
   for (const char* file : {"b.txt", "Zed.htm", "a.txt", "_x.txt", "B.txt", "m/in.txt", "C/in.txt"})
     WriteBytes(Mine() + file, "text");
-  Restart();
-  ASSERT_NE(Tree().CreateSnippet(Mine(), "A", ""), nullptr);
-  ASSERT_NE(Tree().CreateSnippet(Mine(), "c", ""), nullptr);
+  RestartAndShow();
+  for (const char* name : {"A", "c"}) {
+    CSnippetItem* made = NewSnippet(MyFolder(), QString::fromLatin1(name));
+    ASSERT_NE(made, nullptr) << name;
+    CloseWindow(EditorOf(made));
+  }
   QStringList mine;
   for (int i = 0; i < MyFolder()->childCount(); ++i) mine << MyFolder()->child(i)->text(0);
   EXPECT_EQ(mine.join(QLatin1Char(' ')).toStdString(), "C m A B Zed _x a b c");
   // The built-in folders are filled when the tree is first shown.
-  Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
-  Frame().WorkspaceBar()->ActivateTab(CWorkspaceWnd::Tree::kSnippets);
   ASSERT_TRUE(Tree().isVisible());
   int checked = 0;
   std::function<void(QTreeWidgetItem*)> check = [&](QTreeWidgetItem* folder) {
@@ -587,9 +686,7 @@ TEST_F(SnippetTreeTest, FoldersListSubfoldersThenSnippetsInByteOrder) {
 
 TEST_F(SnippetTreeTest, TheSelectedSnippetOrFolderShowsItsPageInTheBar) {
   WriteBytes(Mine() + "Greeting.txt", "Hello");
-  Restart();
-  Frame().show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+  RestartAndShow();
   Frame().ShowPropertiesBar(true);
   ASSERT_TRUE(Frame().IsPropertiesBarVisible());
   CPropertyDlg* bar = Frame().PropertiesBar();
@@ -633,17 +730,14 @@ TEST_F(SnippetTreeTest, FoldersAreRenamedAndMovedOnDiskWithWhatTheyHold) {
   WriteBytes(Mine() + "old/inside.txt", "kept");
   ASSERT_TRUE(fs::create_directories(Mine() + "taken"));
   ASSERT_TRUE(fs::create_directories(Mine() + "target"));
-  Restart();
+  RestartAndShow();
   CSnippetItem* old = Child(MyFolder(), QStringLiteral("old"));
   ASSERT_NE(old, nullptr);
   // A name in use is refused; the folder stays.
-  test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
-  Tree().BeginLabelEdit(old);
-  Tree().EndLabelEdit(old, QStringLiteral("taken"));
+  User().QueueAnswer(Answer::kOk);
+  Rename(old, QStringLiteral("taken"));
   EXPECT_TRUE(fs::exists(Mine() + "old/inside.txt"));
-
-  Tree().BeginLabelEdit(old);
-  Tree().EndLabelEdit(old, QStringLiteral("new name"));
+  Rename(Child(MyFolder(), QStringLiteral("old")), QStringLiteral("new name"));
   EXPECT_FALSE(fs::exists(Mine() + "old"));
   EXPECT_EQ(ReadBytes(Mine() + "new name/inside.txt"), "kept");
   CSnippetItem* renamed = Child(MyFolder(), QStringLiteral("new name"));

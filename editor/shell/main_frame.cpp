@@ -35,6 +35,7 @@
 #include "editor/framework/strings.h"
 #include "editor/framework/user_profile.h"
 #include "editor/shell/find_dialog.h"
+#include "editor/shell/lock_keys.h"
 #include "editor/shell/project_view.h"
 #include "editor/shell/snippet_view.h"
 
@@ -103,6 +104,20 @@ bool HoldsLocalFiles(const QMimeData* data) {
   return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
 }
 
+// A status-bar pane as wide as its text, so that it keeps its place while it is blank.
+QLabel* IndicatorPane(const QString& text, QWidget* parent) {
+  auto* pane = new QLabel(parent);
+  pane->setAlignment(Qt::AlignCenter);
+  pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(text) + 8);
+  return pane;
+}
+
+bool IsLockKey(const QEvent* event) {
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+  int key = static_cast<const QKeyEvent*>(event)->key();
+  return key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock;
+}
+
 bool IsMultiSelection(QAbstractItemView* view) {
   return view != nullptr && (view->selectionMode() == QAbstractItemView::MultiSelection ||
                              view->selectionMode() == QAbstractItemView::ExtendedSelection);
@@ -153,7 +168,19 @@ bool CMainFrame::LoadFrame() {
   data_source_pane_ = new QLabel(status);
   status->addWidget(message_pane_, 1);
   status->addPermanentWidget(data_source_pane_);
+  caps_pane_ = IndicatorPane(QStringLiteral("CAP"), status);
+  num_pane_ = IndicatorPane(QStringLiteral("NUM"), status);
+  scroll_pane_ = IndicatorPane(QStringLiteral("SCRL"), status);
+  for (QLabel* pane : {caps_pane_, num_pane_, scroll_pane_}) status->addPermanentWidget(pane);
   setStatusBar(status);
+  // The lock keys change while any window of the editor has the keyboard, and while another
+  // program has it, so the panes are read again on those keys and when the editor is activated.
+  qApp->installEventFilter(this);
+  connect(qApp, &QGuiApplication::applicationStateChanged, this,
+          [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive) UpdateLockPanes();
+          });
+  UpdateLockPanes();
 
   setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
   toolbars_.CreateDefaultBars(CommandTable());
@@ -201,6 +228,13 @@ void CMainFrame::SetMessageText(const QString& text) {
 
 void CMainFrame::SetDataSourceText(const QString& text) {
   if (data_source_pane_ != nullptr) data_source_pane_->setText(text);
+}
+
+void CMainFrame::UpdateLockPanes() {
+  LockKeys on = ReadLockKeys().value_or(LockKeys{});
+  caps_pane_->setText(on.caps ? QStringLiteral("CAP") : QString());
+  num_pane_->setText(on.num ? QStringLiteral("NUM") : QString());
+  scroll_pane_->setText(on.scroll ? QStringLiteral("SCRL") : QString());
 }
 
 void CMainFrame::SetWordWrap(bool on) {
@@ -672,6 +706,8 @@ bool CMainFrame::OnClose() {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  // A key reaches its window first and then the focused control; the window's turn is enough.
+  if (watched->isWindowType() && caps_pane_ != nullptr && IsLockKey(event)) UpdateLockPanes();
   if (watched != MdiArea()->viewport()) return CMDIFrameWnd::eventFilter(watched, event);
   if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
     auto* drag = static_cast<QDragMoveEvent*>(event);

@@ -21,10 +21,10 @@ class CProjectView;
 class CReplaceDialog;
 class CSnippetView;
 
-// The editor's main window: the MDI area, the status bar (message, data source), the three
-// toolbars, the workspace bar and the floating Properties bar. It keeps the window layout per
-// user, carries out the Edit commands on whatever control has the focus, keeps the word-wrap
-// setting and tells the text windows about it, and accepts dropped files.
+// The editor's main window: the MDI area, the status bar (message, data source, CAP, NUM, SCRL),
+// the three toolbars, the workspace bar and the floating Properties bar. It keeps the window
+// layout per user, carries out the Edit commands on whatever control has the focus, keeps the
+// word-wrap setting and tells the text windows about it, and accepts dropped files.
 class CMainFrame : public CMDIFrameWnd, public IMainFrameServices {
   Q_OBJECT
 
@@ -128,6 +128,11 @@ class CMainFrame : public CMDIFrameWnd, public IMainFrameServices {
 
   QLabel* message_pane_ = nullptr;
   QLabel* data_source_pane_ = nullptr;
+  // Each shows its text while its lock key is on and is blank while it is off.
+  QLabel* caps_pane_ = nullptr;
+  QLabel* num_pane_ = nullptr;
+  QLabel* scroll_pane_ = nullptr;
+  void UpdateLockPanes();
   void ShowColumnSnippets();
 
   CWorkspaceWnd* workspace_ = nullptr;

@@ -3,7 +3,8 @@
 named on its command line, a Search Builder is made in it from columns dragged out of the data
 source, its actions are built, the file is saved and the editor left with File > Exit. The saved
 file then serves its pages from the database in the test host. A second run presses every button
-of every toolbar the editor shows, wherever it is not greyed, and checks which are greyed.
+of every toolbar the editor shows, wherever it is not greyed, and checks which are greyed. A third
+turns the lock keys on and off and reads their panes in the status bar.
 
 usage: editor_test.py build/bin/velmo-editor build/bin/velmo-testhost
 """
@@ -15,6 +16,7 @@ import tempfile
 import unittest
 
 import desktop
+import editor as ed
 import sample
 import scenarios
 import toolbar_walk
@@ -37,11 +39,12 @@ class EditorTest(unittest.TestCase):
         return scenarios.start(self.screen, EDITOR, self.environment, [self.file], log,
                                "authors.vaf")
 
-    def run_to_the_end(self, log_path, steps):
-        """Starts the editor, runs steps on it and leaves it; answers its exit code. A failure
-        keeps a capture of the main window and prints the editor's log."""
+    def run_to_the_end(self, log_path, steps, start=None):
+        """Starts the editor (by start, given the log, when given), runs steps on it and leaves
+        it; answers its exit code. A failure keeps a capture of the main window and prints the
+        editor's log."""
         with open(log_path, "w") as log:
-            editor = self.start_editor(log)
+            editor = (start or self.start_editor)(log)
             try:
                 steps(editor)
                 return editor.exit()
@@ -113,6 +116,47 @@ class EditorTest(unittest.TestCase):
 
         log_path = os.path.join(self.work, "editor.log")
         code = self.run_to_the_end(log_path, steps)
+        with open(log_path) as written:
+            self.assertEqual(code, 0, written.read()[-6000:])
+
+    def test_the_lock_key_panes_follow_the_keys(self):
+        def start(log):
+            return ed.Editor(self.screen, EDITOR, self.environment, [], log)
+
+        def ink(editor):
+            """The columns of the status bar's right end that hold text; the size grip at the
+            corner is left out."""
+            image = editor.capture()
+            rows = range(image.height - 18, image.height - 3)
+            return {x for x in range(image.width - 300, image.width - 20)
+                    if any(max(image.pixel(x, y)) < 110 for y in rows)}
+
+        def wait_ink(editor, what, test):
+            """Waits until the text columns pass test, and answers them."""
+            seen = []
+
+            def probe():
+                seen[:] = [ink(editor)]
+                return test(seen[0])
+
+            desktop.wait_for(what, probe)
+            return seen[0]
+
+        def steps(editor):
+            blank = wait_ink(editor, "the lock panes to be blank", lambda found: True)
+            editor.key("Caps_Lock")
+            caps = wait_ink(editor, "the CAP pane", lambda found: found > blank) - blank
+            editor.key("Caps_Lock")
+            wait_ink(editor, "the CAP pane to go blank", lambda found: found == blank)
+            editor.key("Num_Lock")
+            num = wait_ink(editor, "the NUM pane", lambda found: found > blank) - blank
+            editor.key("Num_Lock")
+            wait_ink(editor, "the NUM pane to go blank", lambda found: found == blank)
+            # The panes keep their places, CAP to the left of NUM.
+            self.assertLess(max(caps), min(num))
+
+        log_path = os.path.join(self.work, "editor.log")
+        code = self.run_to_the_end(log_path, steps, start)
         with open(log_path) as written:
             self.assertEqual(code, 0, written.read()[-6000:])
 

@@ -450,8 +450,11 @@ bool CActionTreeModel::SetDataSourceOfSelection() {
   if (source->GetHostType(false) == kDefaultHost) chosen->SetTypeCode(kDefaultSource);
   MarkParentsModified(first);
   for (CActionItem* item : selected) {
-    if (item == first || !item->UsesDataSource()) continue;
-    item->SetDataSource(chosen.get());
+    auto* spec = dynamic_cast<TSourceSpecification*>(item->Specification());
+    if (item == first || !item->UsesDataSource() || spec == nullptr) continue;
+    // Each selected action takes the choice as the first did, even when the tree could not load
+    // the data source; binding through SetDataSource would clear their data sources then.
+    ApplyDSPrefToSpecification(*chosen, *spec);
     item->RebindColumns(chosen.get());
     MarkParentsModified(item);
   }

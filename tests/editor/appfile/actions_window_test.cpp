@@ -799,11 +799,12 @@ TEST_F(ActionsDataSourceTest, SetDataSourceBindsTheSelectedActionsAndRebindsThei
   Document().SetModified(false);
 
   // The first selected action in tree order decides whether the command is offered.
-  Model().SetSelection({assign});
+  Select(assign);
   EXPECT_FALSE(Enabled(Command::kDataSourceSet));
-  Model().SetSelection({Model().Root()});
+  Select(Model().Root());
   EXPECT_FALSE(Enabled(Command::kDataSourceSet));
-  Model().SetSelection({insert, assign, update, search});
+  Select(insert);
+  for (CActionItem* also : {assign, update, search}) Select(also, Qt::ControlModifier);
   EXPECT_TRUE(Enabled(Command::kDataSourceSet));
 
   // Cancelled: nothing changes.
@@ -839,6 +840,66 @@ TEST_F(ActionsDataSourceTest, SetDataSourceBindsTheSelectedActionsAndRebindsThei
   for (CActionItem* item : {search, update, insert}) {
     EXPECT_EQ(HostType(item), kDefaultHost) << item->Name();
     EXPECT_EQ(DataSourceColumn(item), "") << item->Name();
+  }
+}
+
+// Set Data Source on several actions gives every one of them the chosen data source, also when the
+// data-source tree cannot load it (a database without tables), as the saved file shows.
+TEST_F(ActionsDataSourceTest, EverySelectedActionTakesTheChosenDataSource) {
+  ASSERT_EQ(OdbcTestEnvironment::Get().PostgresProblem(), "");
+  struct Case {
+    const char* dsn;
+    const char* user;
+    const char* password;
+  };
+  const Case cases[] = {
+      {OdbcTestEnvironment::kSqliteDsn, "", ""},
+      {OdbcTestEnvironment::kPostgresDsn, OdbcTestEnvironment::kPostgresUser,
+       OdbcTestEnvironment::kPostgresPassword},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dsn);
+    ASSERT_NE(NewFile(), nullptr);
+    CActionItem* search = Add(Model(), kActionSearch);
+    CActionItem* remove = Add(Model(), kActionDelete);
+    for (CActionItem* item : {search, remove}) {
+      auto* spec = dynamic_cast<TSourceSpecification*>(item->Specification());
+      spec->SetHostType(kOdbcSource);
+      spec->SetDataSourceName(CText("other"));
+      spec->SetHost(CText("other"));
+    }
+    Select(search);
+    Select(remove, Qt::ControlModifier);
+    CScriptedUi::Get().QueueDialog([&c](QDialog& dialog) {
+      auto& choose = dynamic_cast<CDataSourceDlg&>(dialog);
+      QList<QListWidgetItem*> found = choose.List()->findItems(c.dsn, Qt::MatchExactly);
+      EXPECT_EQ(found.size(), 1);
+      if (found.empty()) return static_cast<int>(QDialog::Rejected);
+      ClickListItem(choose.List(), choose.List()->row(found.front()));
+      EXPECT_TRUE(RetypeNamedEdit(&choose, "user", c.user));
+      EXPECT_TRUE(RetypeNamedEdit(&choose, "password", c.password));
+      EXPECT_TRUE(ClickButton(&choose, "OK"));
+      return choose.result();
+    });
+    ASSERT_TRUE(Run(Command::kDataSourceSet));
+    EXPECT_TRUE(CScriptedUi::Get().Done());
+    for (CActionItem* item : {search, remove}) {
+      EXPECT_EQ(DataSourceColumn(item), c.dsn) << item->Name();
+    }
+    const QString path = FilePath(("bound" + std::to_string(++n) + ".vaf").c_str());
+    CScriptedUi::Get().QueueSaveFile(path);
+    ASSERT_TRUE(Run(Command::kFileSave));
+    CWinQueryDocument saved;
+    ASSERT_TRUE(saved.OnOpenDocument(path));
+    ASSERT_EQ(saved.Tree().Items().size(), 2u);
+    for (CActionItem* item : saved.Tree().Items()) {
+      auto* spec = dynamic_cast<const TSourceSpecification*>(item->Specification());
+      CText host;
+      spec->GetHost(host);
+      EXPECT_EQ(spec->GetHostType(false), kOdbcSource) << item->Name();
+      EXPECT_EQ(std::string(host.GetString()), c.dsn) << item->Name();
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QTest>
 #include <fstream>
@@ -18,6 +19,7 @@
 namespace velmo {
 namespace {
 
+using test::ChooseComboItem;
 using test::CScriptedUi;
 using test::OdbcTestEnvironment;
 
@@ -230,12 +232,18 @@ TEST_F(SelectTablesTest, FewTablesStartChosenManyStartAvailable) {
   large.SetTables(&thirty);
   EXPECT_EQ(large.UseList()->count(), 0);
   EXPECT_EQ(large.AvailableList()->count(), 30);
-  large.OwnerFilter()->setCurrentText("hr");
+  // The filters chosen from their lists.
+  large.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&large));
+  auto choose = [](QComboBox* box, const char* text) {
+    ASSERT_TRUE(ChooseComboItem(box, box->findText(text))) << text;
+  };
+  choose(large.OwnerFilter(), "hr");
   EXPECT_EQ(large.AvailableList()->count(), 15);
-  large.TypeFilter()->setCurrentText("VIEW");
+  choose(large.TypeFilter(), "VIEW");
   EXPECT_EQ(large.AvailableList()->count(), 5);  // hr.t0, hr.t6, ... hr.t24
-  large.OwnerFilter()->setCurrentText("All");
-  large.TypeFilter()->setCurrentText("All");
+  choose(large.OwnerFilter(), "All");
+  choose(large.TypeFilter(), "All");
   EXPECT_EQ(large.AvailableList()->count(), 30);
 }
 

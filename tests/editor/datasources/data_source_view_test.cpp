@@ -72,6 +72,14 @@ class DataSourceViewTest : public EditorTest {
     ASSERT_TRUE(ClickTab(Frame().WorkspaceBar()->Tabs(), "Data Sources"));
   }
   void TearDown() override { EditorTest::TearDown(); }
+  // Quits the editor and starts it again over the same settings, the tree on show.
+  void StartAgain() {
+    Restart();
+    view = App().GetDataSourceView();
+    ASSERT_NE(view, nullptr);
+    Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+    ASSERT_TRUE(ClickTab(Frame().WorkspaceBar()->Tabs(), "Data Sources"));
+  }
 
   static void Sqlite(const std::string& sql) {
     ASSERT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kSqliteDsn, "", "", sql), "") << sql;
@@ -269,6 +277,47 @@ TEST_F(DataSourceViewTest, AWrongPasswordAMissingDriverAndAStoppedServerSaySoAnd
   EXPECT_TRUE(Labels(pg).contains("view_probe"));
 }
 
+// Expanding a data source whose definition asks for a login: the dialog closes only once the typed
+// login connected.
+TEST_F(DataSourceViewTest, TheLoginDialogClosesOnlyOnceConnected) {
+  ASSERT_EQ(OdbcTestEnvironment::Get().PostgresProblem(), "");
+  // A data source loads only with a table to show.
+  ASSERT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kPostgresDsn,
+                                     OdbcTestEnvironment::kPostgresUser,
+                                     OdbcTestEnvironment::kPostgresPassword,
+                                     "CREATE TABLE IF NOT EXISTS login_check (id INTEGER)"),
+            "");
+  QTreeWidgetItem* item = Node(OdbcTestEnvironment::kPostgresDsn);
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(view->NodeInfo(item)->LoginPrompt());
+  int shown = 0;
+  CScriptedUi::Get().QueueDialog([&shown](QDialog& dialog) {
+    ++shown;
+    EXPECT_EQ(dialog.windowTitle(), OdbcTestEnvironment::kPostgresDsn);
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "user", OdbcTestEnvironment::kPostgresUser));
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "password", "wrong"));
+    CScriptedUi::Get().QueueAnswer(Answer::kOk);
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("user")->text(), OdbcTestEnvironment::kPostgresUser);
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "password", OdbcTestEnvironment::kPostgresPassword));
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
+    EXPECT_FALSE(dialog.isVisible());
+    return dialog.result();
+  });
+  Expand(item);
+  EXPECT_EQ(shown, 1);
+  ASSERT_EQ(CScriptedUi::Get().Messages().size(), 1u);
+  EXPECT_TRUE(CScriptedUi::Get().Messages()[0].text.startsWith(
+      QStringLiteral("Couldn't connect to the data source \"velmo_pg\".")));
+  EXPECT_TRUE(view->NodeInfo(item)->IsConnected());
+  EXPECT_TRUE(item->isExpanded());
+  EXPECT_EQ(item->text(0), QStringLiteral("velmo_pg (velmo)"));
+  (void)OdbcTestEnvironment::Run(
+      OdbcTestEnvironment::kPostgresDsn, OdbcTestEnvironment::kPostgresUser,
+      OdbcTestEnvironment::kPostgresPassword, "DROP TABLE IF EXISTS login_check");
+}
+
 TEST_F(DataSourceViewTest, ARememberedLoginIsStoredEncipheredAndUsedWithoutAsking) {
   QTreeWidgetItem* pg = Node(OdbcTestEnvironment::kPostgresDsn);
   ASSERT_NE(pg, nullptr);
@@ -298,12 +347,12 @@ TEST_F(DataSourceViewTest, ARememberedLoginIsStoredEncipheredAndUsedWithoutAskin
   EXPECT_NE(settings.find("velmo_pg"), std::string::npos);
   EXPECT_EQ(settings.find(OdbcTestEnvironment::kPostgresPassword), std::string::npos);
 
-  // A new start (a new tree) connects without asking.
-  CDataSourceView again;
-  QTreeWidgetItem* second = again.FindNode(OdbcTestEnvironment::kPostgresDsn, kOdbcSource);
+  // The next start connects without asking.
+  StartAgain();
+  QTreeWidgetItem* second = Node(OdbcTestEnvironment::kPostgresDsn);
   ASSERT_NE(second, nullptr);
   Expand(second);
-  EXPECT_TRUE(again.NodeInfo(second)->IsConnected());
+  EXPECT_TRUE(view->NodeInfo(second)->IsConnected());
 }
 
 TEST_F(DataSourceViewTest, DeleteRemovesTheNodesOwnDefinitionEvenWithParenthesesInItsName) {
@@ -533,9 +582,8 @@ TEST_F(DataSourceViewTest, AChoiceOfThreeOutOfThirtyTablesIsRememberedForTheNext
     EXPECT_TRUE(ClickButton(&dialog, "OK"));
     return QDialog::Rejected;
   });
-  CDataSourceView again;
-  QTreeWidgetItem* second = again.FindNode(OdbcTestEnvironment::kSqliteDsn, kOdbcSource);
-  again.NodeInfo(second)->SetLoginPrompt(false);
+  StartAgain();
+  QTreeWidgetItem* second = Quiet(OdbcTestEnvironment::kSqliteDsn);
   Expand(second);
   EXPECT_EQ(Labels(second), (QStringList{"orders", "t3", "t7"}));
 }

@@ -67,48 +67,22 @@ class DataSourceDialogTest : public testing::Test {
 };
 
 TEST_F(DataSourceDialogTest, OracleDialogWantsANameAndAConnectString) {
-  COCIDataSourceDlg dialog;
-  dialog.show();
-  EXPECT_EQ(dialog.GetName(), "Untitled");
-  EXPECT_FALSE(OkButton(dialog)->isEnabled());
-  ASSERT_TRUE(RetypeNamedEdit(&dialog, "connectString", "scott@orcl"));
-  EXPECT_TRUE(OkButton(dialog)->isEnabled());
-  ASSERT_TRUE(RetypeNamedEdit(&dialog, "name", QString()));
-  EXPECT_FALSE(OkButton(dialog)->isEnabled());
-  ASSERT_TRUE(RetypeNamedEdit(&dialog, "name", "Ledger"));
-  ASSERT_TRUE(RetypeNamedEdit(&dialog, "connectString", QString(256, 'x')));
-  EXPECT_FALSE(OkButton(dialog)->isEnabled());  // longer than 255
-}
-
-TEST_F(DataSourceDialogTest, LoginDialogClosesOnlyOnceConnected) {
-  CDataSourceLoginDlg orphan;
-  orphan.SetDataSource(nullptr, "Sales");
-  CScriptedUi::Get().QueueAnswer(Answer::kOk);
-  orphan.show();
-  ASSERT_TRUE(ClickButton(&orphan, "OK"));
-  EXPECT_NE(orphan.result(), QDialog::Accepted);
-  ASSERT_EQ(CScriptedUi::Get().Messages().size(), 1u);
-  EXPECT_TRUE(CScriptedUi::Get().Messages()[0].text.contains("\"Sales\""));
-
-  CDSPref pg;
-  pg.SetTypeCode(kOdbcSource);
-  pg.SetText(DSText::kHost, OdbcTestEnvironment::kPostgresDsn);
-  ASSERT_EQ(OdbcTestEnvironment::Get().PostgresProblem(), "");
-  CDataSourceInfo info(pg);
-  CDataSourceLoginDlg dialog;
-  dialog.SetDataSource(&info, "Sales");
-  EXPECT_EQ(dialog.windowTitle(), "Sales");
-  dialog.SetLogin(OdbcTestEnvironment::kPostgresUser, "wrong", true);
-  dialog.show();
-  CScriptedUi::Get().QueueAnswer(Answer::kOk);
-  ASSERT_TRUE(ClickButton(&dialog, "OK"));
-  EXPECT_NE(dialog.result(), QDialog::Accepted);
-  ASSERT_TRUE(RetypeNamedEdit(&dialog, "password", OdbcTestEnvironment::kPostgresPassword));
-  ASSERT_TRUE(ClickButton(&dialog, "OK"));
-  EXPECT_EQ(dialog.result(), QDialog::Accepted);
-  EXPECT_EQ(dialog.GetUser(), OdbcTestEnvironment::kPostgresUser);
-  EXPECT_TRUE(dialog.GetRemember());
-  EXPECT_EQ(info.Disconnect(), Status::Ok);
+  // The dialog that New > Oracle... opens.
+  TDSrcTypeManagerList managers;
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("name")->text(), "Untitled");
+    EXPECT_FALSE(OkButton(dialog)->isEnabled());
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "connectString", "scott@orcl"));
+    EXPECT_TRUE(OkButton(dialog)->isEnabled());
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "name", QString()));
+    EXPECT_FALSE(OkButton(dialog)->isEnabled());
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "name", "Ledger"));
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "connectString", QString(256, 'x')));
+    EXPECT_FALSE(OkButton(dialog)->isEnabled());  // longer than 255
+    EXPECT_TRUE(ClickButton(&dialog, "Cancel"));
+    return QDialog::Rejected;
+  });
+  EXPECT_EQ(managers.FindByType(kOracleSource)->NewDataSource(nullptr), kNothingToDo);
 }
 
 TEST_F(DataSourceDialogTest, DalDialogBrowsesHostsDbmsAndDatabases) {

@@ -14,6 +14,7 @@
 #include "editor/actions/search_list_boxes.h"
 #include "editor/actions/search_select_page.h"
 #include "editor/datasources/data_source_view.h"
+#include "model/actions/search_records.h"
 #include "model/actions/search_specification.h"
 #include "tests/editor/actions/action_editor_fixture.h"
 #include "tests/support/gui/input.h"
@@ -280,6 +281,49 @@ TEST_F(SearchCasesTest, JoinsAreModifiedAndDeletedOnlyOnceOneIsSelected) {
   }
   document_->SetModifiedFlag(false);
   editor->CloseFrame();
+}
+
+// Fault: a criterion took the table and owner of the column-info record it matched even where the
+// record had none, so that "dbo.orders" was stored as "orders", or the table went, after the
+// Search was merely opened and closed.
+TEST_F(SearchCasesTest, ACriterionKeepsTheTableAndOwnerItsColumnInfoLacks) {
+  struct Case {
+    const char* name;
+    const char* criterion_table;
+    const char* info_table;  // of the column-info record for price
+    const char* stored;
+  } const cases[] = {
+      {"record without owner", "dbo.orders", "orders", "dbo.orders"},
+      {"record without table", "orders", "", "orders"},
+      {"record with the owner", "orders", "dbo.orders", "dbo.orders"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* spec = dynamic_cast<TSearchSpecification*>(item_->Specification());
+    TCriteriaRecord criterion;
+    criterion.op = "iseq";
+    criterion.column = "price";
+    criterion.table = c.criterion_table;
+    criterion.value = "1";
+    criterion.includeEmpty = "false";
+    criterion.quote = "false";
+    const CCriteriaArray criteria{criterion};
+    spec->SetCriteria(&criteria);
+    TColumnInfoRecord info;
+    info.column = "price";
+    info.table = c.info_table;
+    info.dataType = "dobl"_cc;
+    *spec->GetColumnInfoArray() = {info};
+    auto* editor = OpenFromTree<CSearchActionWindow>(document_, item_);
+    ASSERT_NE(editor, nullptr);
+    CloseEditor(editor);
+    std::unique_ptr<TSearchSpecification> saved = SaveAndReadBack();
+    ASSERT_NE(saved, nullptr);
+    CCriteriaArray records;
+    saved->GetCriteria(records);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(std::string(records[0].table.View()), c.stored);
+  }
 }
 
 }  // namespace

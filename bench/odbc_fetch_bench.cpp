@@ -105,6 +105,9 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
 // fetches three times, each fetch just after a run of the bare loop, and times the last fetch;
 // the counters give the best time of the bare loop and of the fetch over all of them, and their
 // ratio: pairs measured side by side under the same load. At most 1.2 times the bare loop.
+//
+// A fetch ends as a request's use of the data source ends, detached, which closes the result, as
+// the bare loop closes its own.
 void BM_FetchIntoVariable(benchmark::State& state) {
   const char* dsn = BenchDsn();
   if (dsn == nullptr) {
@@ -135,6 +138,7 @@ void BM_FetchIntoVariable(benchmark::State& state) {
         result->AsArray()->GetRows() != kRows) {
       state.SkipWithError("fetch failed");
     }
+    source.SetInUse(false, nullptr);
     bestFetch = std::min(bestFetch, Milliseconds(std::chrono::steady_clock::now() - start));
     if (timed) state.PauseTiming();
     source.SetResultVariable(nullptr);

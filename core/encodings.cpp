@@ -111,12 +111,13 @@ void AppendHtmlEntities(std::string_view text, CText& out, bool lineBreaks) {
       if (!lineBreaks || (c != '\r' && c != '\n')) continue;
       entity = "<br>";
     }
-    out.AppendBytes(text.data() + run, static_cast<uint32_t>(i - run));
+    if (i > run) out.AppendBytes(text.data() + run, static_cast<uint32_t>(i - run));
     out.AppendBytes(entity.data(), static_cast<uint32_t>(entity.size()));
     if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     run = i + 1;
   }
-  out.AppendBytes(text.data() + run, static_cast<uint32_t>(text.size() - run));
+  if (text.size() > run)
+    out.AppendBytes(text.data() + run, static_cast<uint32_t>(text.size() - run));
 }
 
 bool HasHtmlCharacters(std::string_view text) {

@@ -59,6 +59,8 @@ int IfFamilyIndex(std::string_view name) {
 }  // namespace
 
 const CTagScanMemo::Scan* CTagScanMemo::Find(size_t from) {
+  // After the end of a pass comes the start of the next.
+  if (next_ >= scans_.size()) next_ = 0;
   if (next_ >= scans_.size() || scans_[next_].from != from) {
     const auto at = std::lower_bound(scans_.begin(), scans_.end(), from,
                                      [](const Scan& scan, size_t f) { return scan.from < f; });
@@ -75,16 +77,19 @@ const CTagScanMemo::Scan& CTagScanMemo::Keep(const Scan& scan) {
   return *scans_.insert(at, scan);
 }
 
+TagTokens& CTagIterator::OwnTokens() {
+  if (current_ != &tokens_) {
+    tokens_ = *current_;
+    current_ = &tokens_;
+  }
+  return tokens_;
+}
+
 CTagIterator::CTagIterator(CText& source, CTagScanMemo* memo) : source_(source), memo_(memo) {
   RestartAt(0);
 }
 
 std::string_view CTagIterator::Text() const { return ViewOf(source_); }
-
-void CTagIterator::RestartAt(uint32_t offset) {
-  offset_ = offset;
-  restart_ = true;
-}
 
 const char* CTagIterator::GetTagPointer() const {
   const std::string_view text = Text();
@@ -92,33 +97,33 @@ const char* CTagIterator::GetTagPointer() const {
 }
 
 std::string_view CTagIterator::Token(int index) const {
-  if (index < 0 || index >= tokens_.count) return {};
-  if (index == 0 && tokens_.shorthand) return kShorthandTagName;
+  if (index < 0 || index >= current_->count) return {};
+  if (index == 0 && current_->shorthand) return kShorthandTagName;
   const std::string_view text = Text();
-  const size_t start = size_t{offset_} + tokens_.offsets[index];
+  const size_t start = size_t{offset_} + current_->offsets[index];
   if (start >= text.size()) return {};
-  return text.substr(start, static_cast<size_t>(std::max(tokens_.lengths[index], 0)));
+  return text.substr(start, static_cast<size_t>(std::max(current_->lengths[index], 0)));
 }
 
 int32_t CTagIterator::TokenLength(int index) const {
-  return index >= 0 && index < tokens_.count ? tokens_.lengths[index] : 0;
+  return index >= 0 && index < current_->count ? current_->lengths[index] : 0;
 }
 
 bool CTagIterator::IsNameValue(int index) const {
-  return index >= 0 && index < tokens_.count && tokens_.equalsAt[index] >= 0;
+  return index >= 0 && index < current_->count && current_->equalsAt[index] >= 0;
 }
 
 // A token cut short by an edit of the text has lost its '=' or what follows it.
 std::string_view CTagIterator::NameOf(int index) const {
   if (!IsNameValue(index)) return {};
   const std::string_view token = Token(index);
-  return token.substr(0, std::min(token.size(), static_cast<size_t>(tokens_.equalsAt[index])));
+  return token.substr(0, std::min(token.size(), static_cast<size_t>(current_->equalsAt[index])));
 }
 
 std::string_view CTagIterator::ValueOf(int index) const {
   if (!IsNameValue(index)) return {};
   const std::string_view token = Token(index);
-  const size_t equals = static_cast<size_t>(tokens_.equalsAt[index]);
+  const size_t equals = static_cast<size_t>(current_->equalsAt[index]);
   return equals < token.size() ? token.substr(equals + 1) : std::string_view();
 }
 
@@ -153,10 +158,11 @@ bool CTagIterator::Next() {
     TagTokens tokens;
     uint32_t offset = 0;
     if (!Scan(from, tokens, offset)) {
-      tokens_.count = 0;
+      OwnTokens().count = 0;
       return false;
     }
     tokens_ = tokens;
+    current_ = &tokens_;
     offset_ = offset;
     restart_ = false;
     Assign(tagName_, Token(0));
@@ -170,34 +176,41 @@ bool CTagIterator::Next() {
     fresh.from = from;
     fresh.found = Scan(from, fresh.tokens, fresh.offset);
     if (fresh.found) {
-      tokens_ = fresh.tokens;
+      // Token 0 as the text holds it, for the lookup.
+      const TagTokens* before = current_;
+      const uint32_t offset = offset_;
+      current_ = &fresh.tokens;
       offset_ = fresh.offset;
       fresh.index = FindTagIndex(Token(0));
+      current_ = before;
+      offset_ = offset;
     }
     // The end of the text is kept too: every pass reaches it.
     scan = &memo_->Keep(fresh);
   }
   if (!scan->found) {
-    tokens_.count = 0;
+    static const TagTokens kNoTag;
+    current_ = &kNoTag;
     return false;
   }
-  tokens_ = scan->tokens;
+  // The kept tokens are read where they are; an edit of them makes a copy (OwnTokens).
+  current_ = &scan->tokens;
   offset_ = scan->offset;
   restart_ = false;
   kept_ = scan;
   return true;
 }
 
-std::optional<TagId> CTagIterator::TagIndex() const {
-  return kept_ != nullptr ? kept_->index : FindTagIndex(ViewOf(TagName()));
+std::optional<TagId> CTagIterator::TagIndexOfName() const {
+  return FindTagIndex(ViewOf(TagName()));
 }
 
 bool CTagIterator::NextArgs(CText& first, CText& second) {
   first.Empty();
   second.Empty();
   if (!Next()) return false;
-  if (tokens_.count > 1) (void)GetAttribute({}, 1, first);
-  if (tokens_.count > 2) (void)GetAttribute({}, 2, second);
+  if (current_->count > 1) (void)GetAttribute({}, 1, first);
+  if (current_->count > 2) (void)GetAttribute({}, 2, second);
   return true;
 }
 
@@ -224,7 +237,7 @@ bool CTagIterator::FindTagArgs(CText& name, CText& first, CText& second, CText& 
   third.Empty();
   if (!FindTagPrefix(name)) return false;
   CText* outputs[] = {&first, &second, &third};
-  for (int position = 1; position <= 3 && position < tokens_.count; ++position)
+  for (int position = 1; position <= 3 && position < current_->count; ++position)
     (void)GetAttribute({}, position, *outputs[position - 1]);
   return true;
 }
@@ -238,9 +251,9 @@ bool CTagIterator::GetAttribute(std::string_view name, int position, CText& valu
 
 std::optional<std::string_view> CTagIterator::FindAttribute(std::string_view name,
                                                             int position) const {
-  if (position < 0) position += tokens_.count;
+  if (position < 0) position += current_->count;
   int tried = 0;
-  if (position > 0 && position < tokens_.count) {
+  if (position > 0 && position < current_->count) {
     tried = position;
     if (!IsNameValue(position)) return Unquoted(Token(position));
     if (EqualsIgnoringCase(NameOf(position), name)) return Unquoted(ValueOf(position));
@@ -258,22 +271,26 @@ std::optional<std::string_view> CTagIterator::FindAttribute(std::string_view nam
   return Unquoted(ValueOf(index));
 }
 
-std::optional<std::string_view> CTagIterator::FindAttribute(AttributeId id, int position) const {
-  // Only while the memo is in use is the text as the kept scan found it.
+std::optional<std::string_view> CTagIterator::FindAttributeOtherwise(AttributeId id,
+                                                                     int position) const {
+  // A plain token at the position is the answer whatever the name.
+  if (position > 0 && position < current_->count && !IsNameValue(position)) {
+    return Unquoted(Token(position));
+  }
   if (position != 0 || kept_ == nullptr || memo_ == nullptr) {
     return FindAttribute(ViewOf(AttributeName(id)), position);
   }
-  int8_t& token = kept_->attributeTokens[static_cast<size_t>(id)];
-  if (token == CTagScanMemo::kUnsearched) {
-    const std::string_view name = ViewOf(AttributeName(id));
-    token = static_cast<int8_t>(name.empty() ? CTagScanMemo::kNoToken : FindNamed(name, 0));
-  }
+  const std::string_view name = ViewOf(AttributeName(id));
+  const int token = name.empty() ? CTagScanMemo::kNoToken : FindNamed(name, 0);
+  kept_->attributeTokens[static_cast<size_t>(id)] = static_cast<int8_t>(token);
   if (token == CTagScanMemo::kNoToken) return std::nullopt;
-  return Unquoted(ValueOf(token));
+  return KeptValue(token);
 }
 
+std::string_view CTagIterator::KeptValue(int index) const { return Unquoted(ValueOf(index)); }
+
 int CTagIterator::FindNamed(std::string_view name, int skip) const {
-  for (int index = 1; index < tokens_.count; ++index) {
+  for (int index = 1; index < current_->count; ++index) {
     if (index != skip && IsNameValue(index) && EqualsIgnoringCase(NameOf(index), name)) {
       return index;
     }
@@ -285,9 +302,9 @@ bool CTagIterator::GetTagBody(CText& body) {
   const std::string_view text = Text();
   std::string_view name = Token(0);
   if (name.starts_with('@')) name.remove_prefix(1);
-  if (name.empty() || tokens_.count == 0) return false;
+  if (name.empty() || current_->count == 0) return false;
 
-  const size_t bodyStart = size_t{offset_} + static_cast<size_t>(std::max(tokens_.tagLength, 0));
+  const size_t bodyStart = size_t{offset_} + static_cast<size_t>(std::max(current_->tagLength, 0));
   size_t depth = 1;
   size_t closing = std::string_view::npos;
   // Every '@' of the body that follows "<" or "</" and starts the name, not followed by a
@@ -316,7 +333,7 @@ bool CTagIterator::GetTagBody(CText& body) {
   if (inside.starts_with('\r')) inside.remove_prefix(1);
   if (inside.starts_with('\n')) inside.remove_prefix(1);
   Assign(body, inside);
-  tokens_.tagLength =
+  OwnTokens().tagLength =
       static_cast<int32_t>(closing + static_cast<size_t>(closingTag.tagLength) - offset_);
   RemoveLineBreakAfterTag();
   return true;
@@ -340,7 +357,7 @@ bool CTagIterator::FindIfBlock(CText& first, CText& second, uint32_t& elseOffset
   for (int tag; (tag = NextIfFamilyTag(first, second)) != 0;) {
     switch (static_cast<TagId>(tag)) {
       case TagId::If:
-        if (tokens_.count <= 2) ++opened;
+        if (current_->count <= 2) ++opened;
         break;
       case TagId::IfEqual:
       case TagId::IfEmpty:
@@ -353,7 +370,7 @@ bool CTagIterator::FindIfBlock(CText& first, CText& second, uint32_t& elseOffset
         if (opened - closed == 1 && !elseFound) {
           elseFound = true;
           elseOffset = offset_;
-          elseLength = tokens_.tagLength;
+          elseLength = current_->tagLength;
         }
         break;
       case TagId::CloseIf:
@@ -361,7 +378,7 @@ bool CTagIterator::FindIfBlock(CText& first, CText& second, uint32_t& elseOffset
       case TagId::CloseIfEqual:
         if (++closed == opened) {
           endOffset = offset_;
-          endLength = tokens_.tagLength;
+          endLength = current_->tagLength;
           return true;
         }
         break;
@@ -376,12 +393,12 @@ void CTagIterator::DiscardBeforeTag() {
   (void)TagName();
   source_.Replace(0, offset_, nullptr, 0);
   offset_ = 0;
-  tokens_.count = 0;
+  OwnTokens().count = 0;
 }
 
 void CTagIterator::RemoveLineBreakAfterTag() {
   (void)TagName();
-  const size_t after = size_t{offset_} + static_cast<size_t>(std::max(tokens_.tagLength, 0));
+  const size_t after = size_t{offset_} + static_cast<size_t>(std::max(current_->tagLength, 0));
   for (const char mark : {'\r', '\n'}) {
     const std::string_view text = Text();
     if (after < text.size() && text[after] == mark)

@@ -55,6 +55,7 @@ class CTagScanMemo {
   // The scan kept from from, or null. A scan found holds until the next Keep.
   const Scan* Find(size_t from);
   const Scan& Keep(const Scan& scan);
+  bool IsEmpty() const { return scans_.empty(); }
 
  private:
   // By from. Every pass asks for the scans in the order of the first, so a lookup tries the scan
@@ -88,7 +89,10 @@ class CTagIterator {
   CTagIterator& operator=(const CTagIterator&) = delete;
 
   // The next Next examines offset itself instead of moving past it.
-  void RestartAt(uint32_t offset);
+  void RestartAt(uint32_t offset) {
+    offset_ = offset;
+    restart_ = true;
+  }
   void Rewind() { RestartAt(0); }
 
   // Moves to the next tag that begins after the current one (or at it after RestartAt) and
@@ -125,7 +129,15 @@ class CTagIterator {
   std::optional<std::string_view> FindAttribute(std::string_view name, int position) const;
   // The same by the attribute's name in the table. A tag walked again through a memo finds each
   // name among its tokens once.
-  std::optional<std::string_view> FindAttribute(AttributeId name, int position) const;
+  std::optional<std::string_view> FindAttribute(AttributeId name, int position) const {
+    // Only while the memo is in use is the text as the kept scan found it.
+    if (position == 0 && kept_ != nullptr && memo_ != nullptr) {
+      const int8_t token = kept_->attributeTokens[static_cast<size_t>(name)];
+      if (token == CTagScanMemo::kNoToken) return std::nullopt;
+      if (token != CTagScanMemo::kUnsearched) return KeptValue(token);
+    }
+    return FindAttributeOtherwise(name, position);
+  }
 
   // For an opening block tag (such as "@SCRIPT", "@COMMENT", "@ROWS"): the text up to its
   // matching closing tag, counting same-name openings nested inside, without one leading CR and
@@ -161,13 +173,15 @@ class CTagIterator {
   // Token 0 of the current tag as Next found it; empty after a Next that answered false.
   const CText& TagName() const;
   // The index of TagName in the tag table, ignoring case; none for a name that is not there.
-  std::optional<TagId> TagIndex() const;
+  std::optional<TagId> TagIndex() const {
+    return kept_ != nullptr ? kept_->index : TagIndexOfName();
+  }
   // From now on every Next scans the text itself: the text may change.
   void StopScanMemo();
-  int32_t TagLength() const { return tokens_.tagLength; }
+  int32_t TagLength() const { return current_->tagLength; }
   // A handler that replaces more than the tag itself says how much.
-  void SetTagLength(int32_t length) { tokens_.tagLength = length; }
-  int TokenCount() const { return tokens_.count; }
+  void SetTagLength(int32_t length) { OwnTokens().tagLength = length; }
+  int TokenCount() const { return current_->count; }
   // A token of the current tag as the text holds it now; empty past the token count.
   std::string_view Token(int index) const;
   int32_t TokenLength(int index) const;
@@ -189,6 +203,13 @@ class CTagIterator {
   // The first name=value token after token 0, other than skip, whose name is name; kNoToken when
   // there is none.
   int FindNamed(std::string_view name, int skip) const;
+  std::optional<TagId> TagIndexOfName() const;
+  // FindAttribute by AttributeId where the memo has no answer yet, or cannot give one.
+  std::optional<std::string_view> FindAttributeOtherwise(AttributeId name, int position) const;
+  // The current tag's tokens, to be edited: the iterator's own copy.
+  TagTokens& OwnTokens();
+  // The value of a name=value token, with one pair of quotation marks removed.
+  std::string_view KeptValue(int index) const;
 
   // Looks for the next tag from from: where it stands and its tokens, false when there is none.
   bool Scan(size_t from, TagTokens& tokens, uint32_t& offset) const;
@@ -199,6 +220,8 @@ class CTagIterator {
   const CTagScanMemo::Scan* kept_ = nullptr;
   uint32_t offset_ = 0;
   bool restart_ = false;
+  // The current tag's tokens: tokens_, or a kept scan's while nothing edits them.
+  const TagTokens* current_ = &tokens_;
   TagTokens tokens_;
   // Copied from the text when first asked for, or before the text may change.
   mutable CText tagName_;

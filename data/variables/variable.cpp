@@ -29,10 +29,6 @@ void FreeBlock(SharedValue::Block* block) {
   ::operator delete(block);
 }
 
-}  // namespace
-
-namespace {
-
 SharedValue::Block* BlockOf(const SharedValue::Record* record) {
   return reinterpret_cast<SharedValue::Block*>(
       const_cast<char*>(reinterpret_cast<const char*>(record)) - record->offset);

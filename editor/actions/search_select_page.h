@@ -44,7 +44,7 @@ class CSelectionPage : public QWidget,
   void SetMaxForGroupColumn(const CColumnBaseInfo& row);
   void LinkOrderRow(COrderInfo& row);
   void PropagateFunctionsToOrder();
-  void RenameCustomColumn(const std::string& old_name, const std::string& new_name);
+  void RenameCustomColumn(const std::string& old_name, const std::string& new_name) override;
   // Rows were deleted from one of the page's lists.
   void OnRowsDeleted(QWidget* list);
 

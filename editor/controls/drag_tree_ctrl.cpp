@@ -353,11 +353,13 @@ void CTreeCtrlEx::DeselectBelow(QTreeWidgetItem* item) {
 void CTreeCtrlEx::mousePressEvent(QMouseEvent* event) {
   QPoint point = event->position().toPoint();
   QTreeWidgetItem* item = itemAt(point);
-  // A right click on an item makes it the caret, so that the context menu is the item's; a
-  // selection of several stays as it is.
-  if (item != nullptr && event->button() == Qt::RightButton &&
-      point.x() >= visualItemRect(item).left() && GetSelectedCount() < 2) {
-    SelectItemByClick(item, Qt::NoModifier);
+  if (event->button() == Qt::RightButton && item != nullptr &&
+      point.x() >= visualItemRect(item).left()) {
+    // A right click on an item makes it the caret, so that the context menu, which stands for the
+    // selection, is the item's; a selection of several stays as it is, and so does the caret.
+    setFocus(Qt::MouseFocusReason);
+    if (GetSelectedCount() < 2) SelectItemByClick(item, Qt::NoModifier);
+    return;
   }
   if (item == nullptr || event->button() != Qt::LeftButton) {
     QTreeWidget::mousePressEvent(event);

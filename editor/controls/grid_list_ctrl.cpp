@@ -79,6 +79,9 @@ CGridListCtrl::CGridListCtrl(QWidget* parent)
       edit_(new CHitsEditor(viewport())) {
   setItemDelegate(new GridDelegate(this));
   setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // A column that changes its width moves the open editor with its cell, and gives it the width.
+  connect(header(), &QHeaderView::sectionResized, this,
+          [this] { PostMessage(this, {Msg::kRepositionCellEditor}); });
   edit_->installEventFilter(this);
   combo_->installEventFilter(this);
   combo_->lineEdit()->installEventFilter(this);
@@ -160,6 +163,7 @@ void CGridListCtrl::AdjustComboItems(int, int) {}
 bool CGridListCtrl::IsCellDisabled(int, int) const { return false; }
 void CGridListCtrl::InsertNewRow() {}
 void CGridListCtrl::AdoptDroppedDataSource(const CDSPref*, bool) {}
+void CGridListCtrl::OnCustomTextChanged(const std::string&, const std::string&) {}
 void CGridListCtrl::SetComboChoices(int) {}
 
 bool CGridListCtrl::IsEditing() const {
@@ -284,10 +288,12 @@ void CGridListCtrl::EditCustomText() {
   if (RunModal(dialog) != QDialog::Accepted) return;
   QString text = dialog.GetText();
   if (text.isEmpty() || text == GetCellText(row, text_column)) return;
+  const std::string old_name = column->GetName();
   // The text is SQL: its quotes are the user's ('n/a' is a literal, not a column).
   column->SetNameAsWritten(EncodeText(text));
   // The name cell is no cell that a subclass takes typed text into: it is shown as it is.
   CGridListCtrl::SetCellText(row, text_column, text);
+  OnCustomTextChanged(old_name, column->GetName());
   SendMessageToParents(this, {Msg::kContentChanged});
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <string>
 
 #include "editor/controls/cell_editors.h"
 #include "editor/controls/drag_list_ctrl.h"
@@ -78,6 +79,9 @@ class CGridListCtrl : public CDragListCtrl {
   virtual bool MoveToNextCell(bool forward);
   virtual bool RepositionEditor();
   virtual void EditCustomText();
+  // A custom or meta-tag row's text was changed with a double click; a window whose other lists
+  // name the same column renames it there too.
+  virtual void OnCustomTextChanged(const std::string& old_name, const std::string& new_name);
   virtual int32_t GetRowKind(const CObject* row) const;
   virtual void ScrollCellIntoView(int row, int column);
   // The next cell from (row, column) on that may be edited and holds text, the start included.

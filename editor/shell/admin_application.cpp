@@ -255,10 +255,14 @@ bool CAdminApplication::InitInstance(const QString& command_line) {
   splash_.Show(main_frame_.get(), kSplashMilliseconds);
 
   CreateTemplates();
-  // An action's editor opens where the current action's editor was last closed.
+  // An action's editor opens where that action's editor was last closed: the action being
+  // opened, else the current action of the current file.
   CMDIChildActionWnd::SetPlaceFinder([this]() -> std::optional<QRect> {
-    CWinQueryDocument* file = GetCurrentQueryDocument();
-    CActionItem* item = file != nullptr ? file->CurrentAction() : nullptr;
+    CActionItem* item = opening_item_;
+    if (item == nullptr) {
+      CWinQueryDocument* file = GetCurrentQueryDocument();
+      item = file != nullptr ? file->CurrentAction() : nullptr;
+    }
     if (item == nullptr) return std::nullopt;
     return item->frame_rect;
   });
@@ -373,7 +377,9 @@ QWidget* CAdminApplication::OpenActionEditor(int template_id, CActionItem* item)
   }
   CDocTemplate* editor = Template(id);
   if (editor == nullptr) return nullptr;
+  opening_item_ = item;
   CDocument* document = editor->OpenDocumentFile({}, true);
+  opening_item_ = nullptr;
   if (document == nullptr) return nullptr;
   QWidget* view = document->FirstView();
   if (auto* action_editor = dynamic_cast<CActionWindow*>(view)) {

@@ -127,6 +127,9 @@ class CAdminApplication : public CWinApp, public IEditorServices {
   CHelpLinks help_links_;
   // A document that goes is current no longer.
   QPointer<CWinQueryDocument> current_document_;
+  // The action whose editor OpenActionEditor is opening: its frame starts where that action's
+  // editor was last closed.
+  CActionItem* opening_item_ = nullptr;
   QString command_line_;
   bool splash_pending_ = true;
   int convert_answer_ = -1;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -650,8 +651,15 @@ void CMainFrame::SetColumnSnippets(const std::vector<std::string>& names) {
 bool CMainFrame::OnClose() {
   // A project whose save the user cancels, or that cannot be written, keeps the editor open.
   if (project_view_ != nullptr && !project_view_->SaveProject()) return false;
+  // Each snippet window closes with its frame, so that it stores what the user typed first.
   for (const QPointer<QWidget>& window : std::vector<QPointer<QWidget>>(snippet_windows_)) {
-    if (window != nullptr) window->close();
+    if (window == nullptr) continue;
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (frame != nullptr) {
+      frame->close();
+    } else {
+      window->close();
+    }
   }
   snippet_windows_.clear();
   WriteWordWrap();

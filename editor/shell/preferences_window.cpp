@@ -212,8 +212,9 @@ void CPreferencesWindow::accept() {
   preferences.font_size = size_->currentText().toInt();
   preferences.server_address = ToUtf8(server_address_->text());
   preferences.tab_size = tab_size_->text().toInt();
-  // Without a readable file the dialog showed the defaults; they are not written over it.
-  if (file_read_ && !WriteEditorPreferences(preferences)) {
+  // Without a readable file the dialog showed the defaults; they are not written over it, and the
+  // user is told that the settings were not kept.
+  if (!file_read_ || !WriteEditorPreferences(preferences)) {
     ShowMessage(ShellString(shell::kPreferencesNotSaved), MessageButtons::kOk,
                 MessageIcon::kWarning, this);
   }

@@ -47,6 +47,7 @@ void AppendBytes(CText& text, std::string_view bytes) {
 
 // The ENCODING word that encoding names, ignoring case; none for any other text.
 std::optional<TagId> EncodingWord(std::string_view encoding) {
+  if (encoding.empty()) return std::nullopt;
   static constexpr std::array kWords{
       TagId::WordUrl,  TagId::WordMetaHtml,  TagId::WordMultilineHtml,
       TagId::WordNone, TagId::WordMultiline, TagId::WordJavaScript,
@@ -56,9 +57,14 @@ std::optional<TagId> EncodingWord(std::string_view encoding) {
     std::transform(kWords.begin(), kWords.end(), names.begin(), TagNameText);
     return names;
   }();
-  if (encoding.empty()) return std::nullopt;
   for (size_t k = 0; k < kWords.size(); ++k) {
-    if (EqualsAsciiNoCase(kNames[k], encoding)) return kWords[k];
+    const std::string_view name = kNames[k];
+    // Most pages write the words as the table does.
+    if (name.size() == encoding.size() &&
+        (std::memcmp(name.data(), encoding.data(), name.size()) == 0 ||
+         EqualsAsciiNoCase(name, encoding))) {
+      return kWords[k];
+    }
   }
   return std::nullopt;
 }
@@ -81,8 +87,10 @@ void TRequestContext::AppendSubstituted(CText& text, CText& out, bool handlerFla
 void TRequestContext::Nest(CText& text, int32_t endOffset, bool handlerFlag, bool htmlEncode,
                            int arrayAsText, bool sqlEncode, CText* appendTo, CTagScanMemo* memo) {
   // Every tag, "<@", "</@" or "@@", holds an '@': a text without one has nothing to substitute.
+  // A memo with scans has seen this text before; its walk finds what is there at once.
   if (text.IsEmpty() || nestingExceeded_ ||
-      std::memchr(text.GetString(), '@', text.GetCharCount()) == nullptr) {
+      ((memo == nullptr || memo->IsEmpty()) &&
+       std::memchr(text.GetString(), '@', text.GetCharCount()) == nullptr)) {
     if (appendTo != nullptr) AppendBytes(*appendTo, TextView(text));
     return;
   }
@@ -111,8 +119,8 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
   const TagHandlerTable& handlers = server_ != nullptr ? server_->GetTagHandlers() : g_tagHandlers;
 
   // A loop's pass goes straight onto the loop's output; any other text is built beside it.
-  CText built;
-  CText& result = appendTo != nullptr ? *appendTo : built;
+  std::optional<CText> built;
+  CText& result = appendTo != nullptr ? *appendTo : built.emplace();
   bool replaced = false;
   uint32_t copied = 0;  // the text before this offset is in result
   WalkState walk{&result, &copied, &endOffset, outerWalk_};
@@ -131,7 +139,7 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
     out.Empty();
     bool handled = false;
     bool data = false;  // a pre-pass output, inserted as it stands
-    if (TakePrePassOutput(tag, out)) {
+    if (!prePassOutputs_.empty() && TakePrePassOutput(tag, out)) {
       handled = !handlerFlag;
       data = true;
     } else if (const std::optional<TagId> index = tag.TagIndex()) {
@@ -190,8 +198,12 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
                            out.GetCharCount() + 1);
       replaced = true;
     }
-    AppendBytes(result, source.substr(copied, offset - copied));
-    if (appended == Appended::AsIs) {
+    if (offset != copied) AppendBytes(result, source.substr(copied, offset - copied));
+    if (appended == Appended::AsIs && result.IsEmpty() &&
+        out.GetCharCount() > ByteStorage::kInline) {
+      // A large output that starts the result, such as a loop's, changes hands uncopied.
+      result = std::move(out);
+    } else if (appended == Appended::AsIs) {
       AppendBytes(result, TextView(out));
     } else {
       encoding::AppendHtmlEntities(TextView(out), result, appended == Appended::MultilineHtml);
@@ -207,7 +219,7 @@ void TRequestContext::Substitute(CText& text, uint32_t endOffset, bool handlerFl
     return;
   }
   if (copied < source.size()) AppendBytes(result, source.substr(copied));
-  if (appendTo == nullptr) text = std::move(built);
+  if (appendTo == nullptr) text = std::move(*built);
 }
 
 bool TRequestContext::StreamBeforeTag(CTagIterator& tag, CText& output) {

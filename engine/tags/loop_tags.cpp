@@ -33,7 +33,7 @@ bool HandleFor(bool prePass, CText& out, CTagIterator& tag, bool* htmlEncode, in
   CTagScanMemo scans;
   WalkLoop(ctx, tag, out, start, stop, step, push, [&](int32_t counter) {
     frame.row = counter;
-    pass = body;
+    StartPass(pass, body);
     ctx->AppendSubstituted(pass, out, false, false, *arrayAsText, false, &scans);
     return true;
   });

@@ -36,6 +36,10 @@ void WalkLoop(TRequestContext* ctx, CTagIterator& tag, CText& out, int32_t start
   }
 }
 
+void StartPass(CText& pass, const CText& body) {
+  if (!pass.EqualsBytesEx(body.GetString(), body.GetCharCount(), true)) pass = body;
+}
+
 uint32_t ReadUnsignedCount(const CText& text) {
   const char* s = text.GetString();
   char* end = nullptr;

@@ -19,6 +19,10 @@ class TRequestContext;
 void WalkLoop(TRequestContext* ctx, CTagIterator& tag, CText& out, int32_t start, int32_t stop,
               int32_t step, uint32_t push, const std::function<bool(int32_t counter)>& pass);
 
+// Makes pass a copy of the loop's body for the next pass. A pass whose tags left its text as it
+// was is one already.
+void StartPass(CText& pass, const CText& body);
+
 // An attribute read as "%u" reads it: its leading unsigned number, 0 when there is none.
 uint32_t ReadUnsignedCount(const CText& text);
 

@@ -49,12 +49,13 @@ bool ArgTag(bool handlerFlag, CText& out, CTagIterator& tag, bool* htmlEncode, i
   const std::string_view name =
       ReadTagAttributeView(ctx, tag, AttributeId::Name, 1, substitutedName).value_or("");
   if (name.empty()) return true;
-  CText substitutedType;
+  // TYPE's text, then FORMAT's.
+  CText scratch;
   const std::string_view type =
-      ReadTagAttributeView(ctx, tag, AttributeId::Type, 0, substitutedType).value_or("");
+      ReadTagAttributeView(ctx, tag, AttributeId::Type, 0, scratch).value_or("");
   if (!EqualsAsciiNoCase(type, "ARRAY")) {
     ctx->GetArgument(name, out);
-    CText format;
+    CText& format = scratch;
     if (ReadTagAttribute(ctx, tag, AttributeId::Format, 0, format, false)) {
       (void)FormatTagValue(ctx, out, format.GetString(), nullptr, "ARG");
     }

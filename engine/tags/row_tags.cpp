@@ -117,7 +117,7 @@ bool HandleRows(bool prePass, CText& out, CTagIterator& tag, bool* htmlEncode, i
            ReadLeadingInt32(TextView(step)), ReadUnsignedCount(push), [&](int32_t row) {
              if (row < 0 || static_cast<uint32_t>(row) > rowCount) return false;
              frame.row = row;
-             pass = body;
+             StartPass(pass, body);
              ctx->AppendSubstituted(pass, out, false, true, *arrayAsText, false, &scans);
              return true;
            });

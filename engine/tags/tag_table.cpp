@@ -203,12 +203,16 @@ const TagHandlerTable g_tagHandlers = MakeTable();
 bool LeavesTextAlone(const TagHandlerTable& table, TagId tag) {
   // The handlers of the current row and of arguments: they read their attributes, the loop's row
   // and the request, and answer a value.
-  static constexpr std::array kReaders{TagId::Col,    TagId::Column,    TagId::CurRow,
-                                       TagId::CurCol, TagId::AbsRow,    TagId::NumRows,
-                                       TagId::Arg,    TagId::SearchArg, TagId::PostArg};
+  static constexpr auto kReaders = [] {
+    std::array<bool, kTagNameCount> readers{};
+    for (TagId reader : {TagId::Col, TagId::Column, TagId::CurRow, TagId::CurCol, TagId::AbsRow,
+                         TagId::NumRows, TagId::Arg, TagId::SearchArg, TagId::PostArg}) {
+      readers[static_cast<size_t>(reader)] = true;
+    }
+    return readers;
+  }();
   const size_t k = static_cast<size_t>(tag);
-  return table[k] == g_tagHandlers[k] &&
-         std::find(kReaders.begin(), kReaders.end(), tag) != kReaders.end();
+  return k < kReaders.size() && kReaders[k] && table[k] == g_tagHandlers[k];
 }
 
 TagHandler FindTagHandler(const TagHandlerTable& table, std::string_view name) {

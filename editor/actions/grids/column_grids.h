@@ -50,6 +50,9 @@ class CSelSumColumnListCtrl : public CGridListCtrl {
   void SetComboChoices(int column) override;
   void SetCellText(int row, int column, const QString& text) override;
   void RenameCustomColumn(const std::string& old_name, const std::string& new_name);
+  void OnCustomTextChanged(const std::string& old_name, const std::string& new_name) override {
+    if (select_page != nullptr) select_page->RenameCustomColumn(old_name, new_name);
+  }
 
  private:
   CSearchColumnInfo* RowAt(int row) const;

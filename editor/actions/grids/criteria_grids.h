@@ -86,6 +86,9 @@ class CSelSumCriteriaListCtrl : public CSearchCriteriaListCtrl {
   void SetCellText(int row, int column, const QString& text) override;
   // Custom and meta-tag rows named old take the new name.
   void RenameCustomColumn(const std::string& old_name, const std::string& new_name);
+  void OnCustomTextChanged(const std::string& old_name, const std::string& new_name) override {
+    if (select_page != nullptr) select_page->RenameCustomColumn(old_name, new_name);
+  }
 
  protected:
   int Offset() const override { return 1; }

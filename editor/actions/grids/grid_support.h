@@ -30,6 +30,8 @@ class ISelectPage {
   // The user chose a function for a selected column: it is no group-by column any more.
   virtual void RemoveGroupByColumn(const CSearchColumnInfo& row) = 0;
   virtual void SetDataSourceName(const std::string& name) = 0;
+  // A custom column was renamed in one of the page's lists: every list takes the new name.
+  virtual void RenameCustomColumn(const std::string& old_name, const std::string& new_name) = 0;
 };
 
 // The bytes a record's text fields keep: every grid limits typing to them.

@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 
 #include "editor/actions/dml_editors.h"
+#include "editor/actions/grids/column_grids.h"
 #include "editor/actions/search_editor.h"
 #include "editor/actions/search_list_boxes.h"
 #include "editor/actions/search_select_page.h"
 #include "editor/appfile/action_tree_ctrl.h"
 #include "editor/appfile/actions_window.h"
+#include "editor/controls/custom_column_dialog.h"
+#include "editor/shell/variables_window.h"
 #include "model/actions/search_specification.h"
 #include "tests/editor/actions/action_editor_fixture.h"
 #include "tests/editor/controls/control_fixture.h"
@@ -169,6 +173,89 @@ TEST_F(ControlCasesTest, TheActionTreesLabelEditorOffersNoMetaTag) {
                                            Command::kEditCopy, Command::kEditPaste,
                                            Command::kEditDelete, Command::kEditSelectAll}));
   QTest::keyClick(editor, Qt::Key_Escape);
+}
+
+// Insert Meta Tag... from the grid's menu runs the application's dialog: the tag built goes in as a
+// row before the selected one; a cancelled dialog adds nothing and changes nothing.
+TEST_F(ControlCasesTest, InsertMetaTagInTheCriteriaGridRunsTheDialog) {
+  struct Case {
+    const char* name;
+    bool insert;
+    std::vector<std::string> stored;
+  } const cases[] = {
+      {"Insert", true, {"price", "<@ARG p>", "note", "id"}},
+      {"Cancel", false, {"price", "note", "id"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CActionItem* item = nullptr;
+    CDeleteActionWindow* editor = OpenDelete(&item);
+    ASSERT_NE(editor, nullptr);
+    document_->SetModifiedFlag(false);
+    CCriteriaGridListCtrl* grid = editor->CriteriaGrid();
+    ClickCell(grid, 1, 1);
+    CScriptedUi::Get().QueueDialog([&c](QDialog& dialog) {
+      auto* meta = dynamic_cast<CVariablesWindow*>(&dialog);
+      EXPECT_NE(meta, nullptr);
+      if (meta == nullptr || !c.insert) return int(QDialog::Rejected);
+      // The first category builds an argument tag from the name typed.
+      for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+        if (edit->isVisible()) {
+          QTest::keyClicks(edit, "p");
+          break;
+        }
+      }
+      QTest::mouseClick(meta->InsertButton(), Qt::LeftButton);
+      return dialog.result();
+    });
+    QPoint cell = grid->visualRect(grid->model()->index(1, 1)).center();
+    RunContextMenu(grid->viewport(), cell, Command::kEditInsertMetaTag);
+    EXPECT_TRUE(CScriptedUi::Get().Done());
+    EXPECT_EQ(document_->IsModified(), c.insert);
+    CloseEditor(editor);
+    EXPECT_EQ(StoredColumns(item), c.stored);
+  }
+}
+
+// Fault: a custom column renamed with a double click in the Search editor's summary grid kept its
+// old name in the order-by list, so the query ordered by a column it no longer selected.
+TEST_F(ControlCasesTest, ACustomColumnRenamedInTheSummaryGridIsRenamedInTheOrderList) {
+  CActionItem* item = Add(kActionSearch);
+  auto* spec = static_cast<TSearchSpecification*>(item->Specification());
+  CSearchColumnArray select(2);
+  select[0].column = "price*2";
+  select[1].column = "id";
+  select[1].table = "orders";
+  spec->SetSelectColumns(&select);
+  COrderInfoArray order(1);
+  order[0].column = "price*2";
+  order[0].ascending = "true";
+  spec->SetOrderBy(&order);
+  auto* editor = Open<CSearchActionWindow>(TemplateId::kSearch, item);
+  ASSERT_NE(editor, nullptr);
+  Frame().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+  CSelectionPage* page = editor->Sheet()->GetSelectionPage();
+  ASSERT_TRUE(ChooseComboItem(page->SelectTypeCombo(), static_cast<int>(SelectType::kGroups)));
+  CSelSumColumnListCtrl* grid = page->SummaryGrid();
+  ASSERT_EQ(grid->RowText(0, 1), "price*2");
+  QPoint cell = grid->visualRect(grid->model()->index(0, 1)).center();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    auto* custom = dynamic_cast<CCustomColumnTextDlg*>(&dialog);
+    EXPECT_NE(custom, nullptr);
+    if (custom == nullptr) return int(QDialog::Rejected);
+    QTest::keyClick(custom->Edit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(custom->Edit(), "price*3");
+    return int(QDialog::Accepted);
+  });
+  DoubleClick(grid->viewport(), cell);
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+  CloseEditor(editor);
+  ASSERT_EQ(spec->OrderBy().size(), 1u);
+  EXPECT_EQ(std::string(spec->OrderBy()[0].column.View()), "price*3");
+  EXPECT_EQ(std::string((*spec->GetSelectColumnArray())[0].column.View()), "MAX(price*3)");
 }
 
 }  // namespace

@@ -149,6 +149,34 @@ TEST_F(TreeTest, TreeExShiftArrowsGrowAndShrinkTheSelection) {
   EXPECT_EQ(w.Selected(), "");
 }
 
+// Fault: a right click moved only the caret, so the context menu, which acts on the selection,
+// stood for the item selected before and not for the one clicked.
+TEST_F(TreeTest, TreeExRightClickMakesTheItemTheCaretUnlessSeveralAreSelected) {
+  struct Case {
+    const char* name;
+    std::vector<int> clicked;  // left clicks, later ones with Ctrl
+    int right;
+    const char* selected;
+    const char* caret;
+  } const cases[] = {
+      {"one selected", {1}, 2, "c", "c"},
+      {"none selected", {}, 3, "d", "d"},
+      {"two selected", {1, 2}, 3, "bc", "c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TreeWindow<CTreeCtrlEx> w;
+    for (size_t i = 0; i < c.clicked.size(); ++i) {
+      QTest::mouseClick(w.tree->viewport(), Qt::LeftButton,
+                        i == 0 ? Qt::NoModifier : Qt::ControlModifier, w.At(c.clicked[i]));
+    }
+    QTest::mouseClick(w.tree->viewport(), Qt::RightButton, {}, w.At(c.right));
+    EXPECT_EQ(w.Selected(), c.selected);
+    ASSERT_NE(w.tree->currentItem(), nullptr);
+    EXPECT_EQ(w.tree->currentItem()->text(0).toStdString(), c.caret);
+  }
+}
+
 TEST_F(TreeTest, TreeExEditsTheCaretsLabelAfterASecondClick) {
   TreeWindow<CTreeCtrlEx> w;
   QTest::mouseClick(w.tree->viewport(), Qt::LeftButton, {}, w.At(0));

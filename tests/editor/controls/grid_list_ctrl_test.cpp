@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QTest>
 #include <functional>
 
@@ -158,6 +159,30 @@ TEST_F(GridTest, EditorGrowsWithItsTextButStopsAtTheGridsEdge) {
   QTest::keyClicks(&editor, QString(80, 'w'));
   EXPECT_GT(editor.width(), start);
   EXPECT_LE(editor.geometry().right(), w.grid->viewport()->width() + 4);
+}
+
+// Fault: widening the edited cell's column by its header divider left the editor at its old
+// width; widening a column before it moved the editor only when the grid scrolled.
+TEST_F(GridTest, TheOpenEditorFollowsItsColumnWhenAHeaderDividerIsDragged) {
+  GridWindow w({0, 0}, {{"id", "1"}});
+  w.grid->setColumnWidth(0, 80);
+  w.grid->setColumnWidth(1, 90);
+  ClickToEdit(w, 0, 1);
+  CHitsEditor& editor = w.grid->TextEditor();
+  ASSERT_TRUE(editor.IsOpen());
+  QHeaderView* header = w.grid->header();
+  for (int column : {1, 0}) {
+    SCOPED_TRACE(column);
+    int divider = header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
+    int y = header->height() / 2;
+    DragWithMouse(header->viewport(), QPoint(divider, y), header->viewport(),
+                  QPoint(divider + 40, y), 4);
+    QTest::qWait(20);
+    QRect cell = w.grid->visualRect(w.grid->model()->index(0, 1));
+    EXPECT_TRUE(editor.IsOpen());
+    EXPECT_EQ(editor.x(), cell.x());
+    EXPECT_GE(editor.width(), cell.width());
+  }
 }
 
 TEST_F(GridTest, DraggingRowsOntoASelectedRowMovesTheBlockWithItsObjects) {
@@ -343,11 +368,11 @@ TEST_F(GridTest, ComboCellsOfferTheirChoices) {
   EXPECT_EQ(dynamic_cast<CValueInfo*>(w.objects.GetObjectAt(0))->value, "Contains");
 }
 
-TEST_F(GridTest, SpecialRowsComeFromTheirDialogs) {
+// The meta-tag row runs the application's Insert Meta Tag dialog: ControlCasesTest shows it in
+// the Delete editor.
+TEST_F(GridTest, ACustomColumnRowComesFromItsDialog) {
   GridWindow w({0, 0}, {{"a", ""}});
-  SetMetaTagDialogRunner([](QWidget*) { return std::optional<QString>("<@ARG id>"); });
-  w.grid->InsertSpecialRow(Command::kEditInsertMetaTag);
-  SetMetaTagDialogRunner(nullptr);
+  w.grid->custom_column_entry = true;
   CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
     auto* custom = dynamic_cast<CCustomColumnTextDlg*>(&dialog);
     QTest::keyClicks(custom->Edit(), "a + b");
@@ -355,14 +380,13 @@ TEST_F(GridTest, SpecialRowsComeFromTheirDialogs) {
     return QDialog::Accepted;
   });
   QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, w.Cell(0, 0));
-  w.grid->InsertSpecialRow(Command::kEditInsertCustomColumn);  // before the selected row
-  EXPECT_EQ(w.Names(), (std::vector<std::string>{"a + b", "a", "<@ARG id>"}));
+  RunContextMenu(w.grid->viewport(), w.Cell(0, 0), Command::kEditInsertCustomColumn);
+  // Before the selected row.
+  EXPECT_EQ(w.Names(), (std::vector<std::string>{"a + b", "a"}));
   EXPECT_EQ(w.RowNames(), w.Names());
   EXPECT_EQ(dynamic_cast<CValueInfo*>(w.objects.GetObjectAt(0))->GetDataType(),
             TypeCode(kCustomColumn));
-  EXPECT_EQ(dynamic_cast<CValueInfo*>(w.objects.GetObjectAt(2))->GetDataType(),
-            TypeCode(kMetaTagColumn));
-  EXPECT_EQ(w.window->Count(Msg::kContentChanged), 2);
+  EXPECT_EQ(w.window->Count(Msg::kContentChanged), 1);
 }
 
 TEST_F(GridTest, DoubleClickEditsACustomColumnsText) {
@@ -422,44 +446,23 @@ TEST_F(GridTest, ComboCellShowsOperatorsByTheirTexts) {
   }
 }
 
-TEST_F(GridTest, ComboCellTakesAGreyChoiceBackAndATagFromTheDialog) {
+// Choosing a grey item takes the current text back, and is no change. (Sent the meta-tag message
+// with wparam 1 the combo would run the dialog; nothing in the editor sends it so.)
+TEST_F(GridTest, ComboCellTakesAGreyChoiceBack) {
   Recorder window;
   auto* combo = new CHitsComboList(&window);
   combo->addItem("plain");
-  combo->SetItemGrey("Insert Meta Tag...", true);
-  combo->setEditable(true);
+  combo->addItem("grey");
+  ASSERT_EQ(combo->SetItemGrey("grey", true), 1);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   combo->SetText("plain");
   combo->setFocus();
-  int dialogs = 0;
-  std::optional<QString> answer = "<@VAR id>";
-  SetMetaTagDialogRunner([&](QWidget* origin) {
-    ++dialogs;
-    EXPECT_EQ(origin, combo);
-    EXPECT_TRUE(combo->dialog_open);
-    return answer;
-  });
-
   QTest::keyClick(combo, Qt::Key_Down);  // onto the grey item
   QApplication::processEvents();
   EXPECT_EQ(combo->GetText(), "plain");
   EXPECT_EQ(combo->currentText(), "plain");
-  EXPECT_EQ(dialogs, 0);  // a grey choice opens no dialog by itself
   EXPECT_EQ(window.Count(Msg::kContentChanged), 0);
-
-  SendMessage(combo, {Msg::kOpenMetaTagDialog, 1});
-  EXPECT_EQ(dialogs, 1);
-  EXPECT_FALSE(combo->dialog_open);
-  EXPECT_EQ(combo->GetText(), "<@VAR id>");
-  EXPECT_EQ(combo->currentText(), "<@VAR id>");
-  EXPECT_EQ(window.Count(Msg::kContentChanged), 1);
-
-  answer.reset();  // cancelled
-  SendMessage(combo, {Msg::kOpenMetaTagDialog, 1});
-  EXPECT_EQ(combo->GetText(), "<@VAR id>");
-  EXPECT_EQ(window.Count(Msg::kContentChanged), 1);
-  SetMetaTagDialogRunner(nullptr);
 }
 
 TEST_F(GridTest, ContextMenuCarriesItsCommands) {

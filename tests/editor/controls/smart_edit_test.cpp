@@ -109,19 +109,8 @@ TEST_F(SmartEditTest, PlaceholderScanGoesOnAfterTheInsertedSelection) {
   EXPECT_FALSE(ExpandSelectionPlaceholder(none, "s"));
 }
 
-TEST_F(SmartEditTest, InsertMetaTagTakesTheDialogsTag) {
-  Recorder window;
-  auto* edit = new CSmartEdit(&window);
-  SetMetaTagDialogRunner([](QWidget*) { return std::optional<QString>("<@VAR x>"); });
-  edit->setText("ab");
-  edit->setCursorPosition(1);
-  edit->RunCommand(Command::kEditInsertMetaTag);
-  EXPECT_EQ(edit->text(), "a<@VAR x>b");
-  EXPECT_EQ(window.Count(Msg::kContentChanged), 1);
-  SetMetaTagDialogRunner(nullptr);
-  edit->RunCommand(Command::kEditInsertMetaTag);
-  EXPECT_EQ(edit->text(), "a<@VAR x>b");
-}
+// Ctrl+M runs the application's Insert Meta Tag dialog: InsertMetaTagCommandTest shows it with
+// the editor started.
 
 TEST_F(SmartEditTest, TextDroppedInsideTheSelectionReplacesIt) {
   CSmartTextEdit edit;

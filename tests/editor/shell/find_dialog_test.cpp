@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,6 +21,7 @@
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/template_ids.h"
 #include "editor/controls/smart_edit.h"
+#include "editor/datasources/sql_query_window.h"
 #include "editor/shell/editor_parts.h"
 #include "editor/shell/project_view.h"
 #include "model/query_document.h"
@@ -87,21 +89,51 @@ class FindDialogTest : public test::EditorTest {
     return item;
   }
 
-  // Runs the dialog with the script, which drives it with real input while it is shown.
+  // The user clicks into the window (the file's action tree, a text, or the project tree when
+  // neither is given) and chooses Edit > Find or Edit > Replace; the script drives the dialog
+  // with real input while it is shown.
   template <typename Dialog>
-  void RunDialog(bool replace, const QString& title, CActionsWindow* window, QWidget* edit,
+  void RunDialog(bool replace, CActionsWindow* window, QWidget* edit,
                  std::function<void(Dialog&)> script) {
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    if (window != nullptr) {
+      QTreeWidget* tree = window->Tree();
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                        tree->visualItemRect(tree->topLevelItem(0)).center());
+    } else if (edit != nullptr) {
+      auto* text = qobject_cast<QPlainTextEdit*>(edit);
+      QTest::mouseClick(text != nullptr ? text->viewport() : edit, Qt::LeftButton, {},
+                        QPoint(2, 2));
+    } else {
+      CProjectView* project = Frame().ProjectView();
+      QTest::mouseClick(project->viewport(), Qt::LeftButton, {},
+                        project->visualItemRect(project->topLevelItem(0)).center());
+    }
+    QApplication::processEvents();
     test::CScriptedUi::Get().QueueDialog([script](QDialog& dialog) {
       auto* typed = dynamic_cast<Dialog*>(&dialog);
       EXPECT_NE(typed, nullptr);
       if (typed != nullptr) script(*typed);
       return dialog.isVisible() ? QDialog::Rejected : dialog.result();
     });
-    if (replace) {
-      Frame().ShowReplaceDialog(title, nullptr, edit, window);
-    } else {
-      Frame().ShowFindDialog(title, nullptr, edit, window);
+    EXPECT_TRUE(Run(replace ? Command::kEditReplace : Command::kEditFind));
+  }
+  // Window > SQL Query: its statement text, a text of the product's, holding the typed text.
+  QPlainTextEdit* SqlText(const QString& typed) {
+    if (!App().IsSqlQueryWindowOpen()) EXPECT_TRUE(Run(Command::kWindowSqlQuery));
+    CDocTemplate* sql = App().Template(TemplateId::kSqlQuery);
+    auto* view = dynamic_cast<CSQLQueryView*>(sql->Documents().front()->FirstView());
+    QPlainTextEdit* text = view->TextPane();
+    QTest::mouseClick(text->viewport(), Qt::LeftButton);
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(text, Qt::Key_Delete);
+    const QStringList lines = typed.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      if (i > 0) QTest::keyClick(text, Qt::Key_Return);
+      test::TypeText(text, lines[i]);
     }
+    return text;
   }
 
   static void Type(QDialog& dialog, const char* name, const QString& text) {
@@ -137,7 +169,7 @@ TEST_F(FindDialogTest, FileSearchShowsEachMatchExactlyWhereItIs) {
       AddResults(document, "Third", "", "<p>\r  \xC3\xBC\xC3\xBC TARGET</p>\rtarget\r");
   document->SetModifiedFlag(false);
 
-  RunDialog<CFindDialog>(false, QStringLiteral("Untitled1"), window, nullptr, [&](CFindDialog& d) {
+  RunDialog<CFindDialog>(false, window, nullptr, [&](CFindDialog& d) {
     EXPECT_EQ(d.GetScope(), CFindDialog::kFile);
     EXPECT_FALSE(d.findChild<QAbstractButton*>("findNext")->isEnabled());
     Type(d, "findText", QStringLiteral("target"));
@@ -205,12 +237,10 @@ TEST_F(FindDialogTest, ReplaceAllInATextControlEndsAndReplacesEveryMatch) {
       {"k\xC3\xA4se 12 34", "([0-9]+)", "[\\1]", true, "k\xC3\xA4se [12] [34]"},
   };
   for (const Case& c : cases) {
-    QPlainTextEdit edit;
-    edit.setPlainText(QString::fromUtf8(c.text));
-    edit.show();
+    QPlainTextEdit* edit = SqlText(QString::fromUtf8(c.text));
     test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
     test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
-    RunDialog<CReplaceDialog>(true, QString(), nullptr, &edit, [&](CReplaceDialog& d) {
+    RunDialog<CReplaceDialog>(true, nullptr, edit, [&](CReplaceDialog& d) {
       EXPECT_EQ(d.GetScope(), CFindDialog::kCurrentWindow);
       Type(d, "findText", QString::fromUtf8(c.find));
       Type(d, "replaceText", QString::fromUtf8(c.replace));
@@ -219,17 +249,15 @@ TEST_F(FindDialogTest, ReplaceAllInATextControlEndsAndReplacesEveryMatch) {
       Click(d, "replaceAll");
       EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
     });
-    EXPECT_EQ(edit.toPlainText().toStdString(), c.expected) << c.text << " " << c.find;
+    EXPECT_EQ(edit->toPlainText().toStdString(), c.expected) << c.text << " " << c.find;
     EXPECT_EQ(LastMessage(), QStringLiteral("Replaced all occurrences."));
     test::CScriptedUi::Get().Reset();
   }
 }
 
 TEST_F(FindDialogTest, WithoutATextToFindNothingIsReplaced) {
-  QLineEdit edit;
-  edit.setText(QStringLiteral("cat"));
-  edit.show();
-  RunDialog<CReplaceDialog>(true, QString(), nullptr, &edit, [&](CReplaceDialog& d) {
+  QPlainTextEdit* edit = SqlText(QStringLiteral("cat"));
+  RunDialog<CReplaceDialog>(true, nullptr, edit, [&](CReplaceDialog& d) {
     Type(d, "findText", QString());
     Type(d, "replaceText", QStringLiteral("x"));
     auto* regex = d.findChild<QCheckBox*>("regularExpression");
@@ -237,39 +265,41 @@ TEST_F(FindDialogTest, WithoutATextToFindNothingIsReplaced) {
     for (const char* name : {"findNext", "replace", "replaceAll"}) {
       EXPECT_FALSE(d.findChild<QAbstractButton*>(QString::fromLatin1(name))->isEnabled()) << name;
     }
-    // The commands themselves refuse too; an empty expression would match everywhere.
-    d.Replace();
-    d.ReplaceAll();
+    // Neither Enter nor the keys of the greyed buttons replace: an empty expression would match
+    // everywhere.
+    QTest::keyClick(d.findChild<QLineEdit*>("replaceText"), Qt::Key_Return);
+    QTest::keyClick(&d, Qt::Key_A, Qt::AltModifier);
+    QTest::keyClick(&d, Qt::Key_R, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(d.isVisible());
     Type(d, "findText", QStringLiteral("a"));
     EXPECT_TRUE(d.findChild<QAbstractButton*>(QStringLiteral("replaceAll"))->isEnabled());
     EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
   });
-  EXPECT_EQ(edit.text(), QStringLiteral("cat"));
+  EXPECT_EQ(edit->toPlainText(), QStringLiteral("cat"));
   EXPECT_TRUE(test::CScriptedUi::Get().Messages().empty());
 }
 
 TEST_F(FindDialogTest, ReplaceFindsFirstThenReplacesAndAnOptionChangeStartsOver) {
-  QLineEdit edit;
-  edit.setText(QStringLiteral("cat Cat cat"));
-  edit.setCursorPosition(0);
-  edit.show();
-  RunDialog<CReplaceDialog>(true, QString(), nullptr, &edit, [&](CReplaceDialog& d) {
+  QPlainTextEdit* edit = SqlText(QStringLiteral("cat Cat cat"));
+  QTest::keyClick(edit, Qt::Key_Home, Qt::ControlModifier);
+  RunDialog<CReplaceDialog>(true, nullptr, edit, [&](CReplaceDialog& d) {
     Type(d, "findText", QStringLiteral("cat"));
     Type(d, "replaceText", QStringLiteral("dog"));
     auto* match_case = d.findChild<QCheckBox*>("matchCase");
     QTest::mouseClick(match_case, Qt::LeftButton, {}, QPoint(5, 5));
     // A new search finds the first and replaces it; the next match is selected.
     Click(d, "replace");
-    EXPECT_EQ(edit.text(), QStringLiteral("dog Cat cat"));
-    EXPECT_EQ(edit.selectionStart(), 8);
-    // Without Match case the search starts anew, from the selection.
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("dog Cat cat"));
+    EXPECT_EQ(edit->textCursor().selectionStart(), 8);
+    // Without Match case the search starts anew, from the selection: the selected match first.
     QTest::mouseClick(match_case, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(d.IsNewSearch());
-    edit.setCursorPosition(0);
     Click(d, "findNext");
-    EXPECT_EQ(edit.selectedText(), QStringLiteral("Cat"));
+    EXPECT_EQ(SelectedIn(edit), QStringLiteral("cat"));
+    EXPECT_EQ(edit->textCursor().selectionStart(), 8);
     Click(d, "replace");
-    EXPECT_EQ(edit.text(), QStringLiteral("dog dog cat"));
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("dog Cat dog"));
     EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
   });
 }
@@ -280,28 +310,27 @@ TEST_F(FindDialogTest, ReplaceKeepsActionNamesWithinTheRules) {
   CActionItem* first = AddResults(document, "old_one", "", "");
   CActionItem* second = AddResults(document, "old_two", "", "");
   AddResults(document, "new_two", "", "");
-  RunDialog<CReplaceDialog>(
-      true, QStringLiteral("Untitled1"), window, nullptr, [&](CReplaceDialog& d) {
-        Type(d, "findText", QStringLiteral("old"));
-        // Scope 1 on the actions window searches the names.
-        QTest::mouseClick(d.findChild<QRadioButton*>("currentWindow"), Qt::LeftButton, {},
-                          QPoint(5, 5));
-        Type(d, "replaceText", QStringLiteral("a b"));
-        Click(d, "replace");  // finds old_one, renames it
-        EXPECT_EQ(first->Name(), "a_b_one");
-        // "new_two" exists, a minus sign breaks the rules, and a name
-        // of 32 characters is too long: each is refused.
-        for (const char* refused : {"new", "x-y", "abcdefghijklmnopqrstuvwxyzab"}) {
-          Type(d, "replaceText", QString::fromLatin1(refused));
-          Click(d, "replace");
-          EXPECT_EQ(second->Name(), "old_two") << refused;
-          // The search went on to the next action; start it again.
-          QTest::mouseClick(d.findChild<QRadioButton*>("currentWindow"), Qt::LeftButton, {},
-                            QPoint(5, 5));
-          Click(d, "findNext");
-        }
-        EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
-      });
+  RunDialog<CReplaceDialog>(true, window, nullptr, [&](CReplaceDialog& d) {
+    Type(d, "findText", QStringLiteral("old"));
+    // Scope 1 on the actions window searches the names.
+    QTest::mouseClick(d.findChild<QRadioButton*>("currentWindow"), Qt::LeftButton, {},
+                      QPoint(5, 5));
+    Type(d, "replaceText", QStringLiteral("a b"));
+    Click(d, "replace");  // finds old_one, renames it
+    EXPECT_EQ(first->Name(), "a_b_one");
+    // "new_two" exists, a minus sign breaks the rules, and a name
+    // of 32 characters is too long: each is refused.
+    for (const char* refused : {"new", "x-y", "abcdefghijklmnopqrstuvwxyzab"}) {
+      Type(d, "replaceText", QString::fromLatin1(refused));
+      Click(d, "replace");
+      EXPECT_EQ(second->Name(), "old_two") << refused;
+      // The search went on to the next action; start it again.
+      QTest::mouseClick(d.findChild<QRadioButton*>("currentWindow"), Qt::LeftButton, {},
+                        QPoint(5, 5));
+      Click(d, "findNext");
+    }
+    EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
+  });
   EXPECT_TRUE(document->IsModified());
 }
 
@@ -319,14 +348,13 @@ TEST_F(FindDialogTest, ReplaceAllInTheFileUpdatesTheTreeAndTheOpenWindows) {
 
   test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
   test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
-  RunDialog<CReplaceDialog>(true, QStringLiteral("Untitled1"), window, nullptr,
-                            [&](CReplaceDialog& d) {
-                              EXPECT_EQ(d.GetScope(), CFindDialog::kFile);
-                              Type(d, "findText", QStringLiteral("a"));
-                              Type(d, "replaceText", QStringLiteral("aa"));
-                              Click(d, "replaceAll");
-                              EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
-                            });
+  RunDialog<CReplaceDialog>(true, window, nullptr, [&](CReplaceDialog& d) {
+    EXPECT_EQ(d.GetScope(), CFindDialog::kFile);
+    Type(d, "findText", QStringLiteral("a"));
+    Type(d, "replaceText", QStringLiteral("aa"));
+    Click(d, "replaceAll");
+    EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
+  });
   EXPECT_EQ(LastMessage(), QStringLiteral("Replaced all occurrences."));
   CText comments;
   document->GetQueryDocument()->GetComments(comments);
@@ -344,14 +372,13 @@ TEST_F(FindDialogTest, ReplaceAllInTheFileThatFindsNothingLeavesItUnmodified) {
   AddResults(document, "Start", "say a", "a");
   document->SetModifiedFlag(false);
   test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
-  RunDialog<CReplaceDialog>(true, QStringLiteral("Untitled1"), window, nullptr,
-                            [&](CReplaceDialog& d) {
-                              EXPECT_EQ(d.GetScope(), CFindDialog::kFile);
-                              Type(d, "findText", QStringLiteral("zebra"));
-                              Type(d, "replaceText", QStringLiteral("x"));
-                              Click(d, "replaceAll");
-                              EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
-                            });
+  RunDialog<CReplaceDialog>(true, window, nullptr, [&](CReplaceDialog& d) {
+    EXPECT_EQ(d.GetScope(), CFindDialog::kFile);
+    Type(d, "findText", QStringLiteral("zebra"));
+    Type(d, "replaceText", QStringLiteral("x"));
+    Click(d, "replaceAll");
+    EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
+  });
   EXPECT_FALSE(document->IsModified());
 }
 
@@ -362,13 +389,12 @@ TEST_F(FindDialogTest, ReplaceAllToNothingClearsTheAttribute) {
   ASSERT_NE(item->Flags() & kFlagResultsHtml, 0);
   test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
   test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
-  RunDialog<CReplaceDialog>(true, QStringLiteral("Untitled1"), window, nullptr,
-                            [&](CReplaceDialog& d) {
-                              Type(d, "findText", QStringLiteral("gone"));
-                              Type(d, "replaceText", QString());
-                              Click(d, "replaceAll");
-                              EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
-                            });
+  RunDialog<CReplaceDialog>(true, window, nullptr, [&](CReplaceDialog& d) {
+    Type(d, "findText", QStringLiteral("gone"));
+    Type(d, "replaceText", QString());
+    Click(d, "replaceAll");
+    EXPECT_TRUE(test::ClickButton(&d, "Cancel"));
+  });
   EXPECT_EQ(ResultsOf(item), "");
   EXPECT_EQ(item->Flags() & kFlagResultsHtml, 0);
 }
@@ -390,14 +416,14 @@ TEST_F(FindDialogTest, RegexReplaceAllRunsOverAProjectWithAClosedFile) {
 
   test::CScriptedUi::Get().QueueSaveFile(dir_.filePath(QStringLiteral("p.vep")));
   CProjectView* project = Frame().ProjectView();
-  ASSERT_TRUE(project->NewProject());
+  ASSERT_TRUE(Run(Command::kFileNewProject));
   project->AddFile(open_path, open, true);
   project->AddFile(closed_path, nullptr, true);
   ASSERT_EQ(Documents().size(), 1u);
 
   test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
   test::CScriptedUi::Get().QueueAnswer(Answer::kOk);
-  RunDialog<CReplaceDialog>(true, QString(), nullptr, nullptr, [&](CReplaceDialog& d) {
+  RunDialog<CReplaceDialog>(true, nullptr, nullptr, [&](CReplaceDialog& d) {
     EXPECT_EQ(d.GetScope(), CFindDialog::kProject);
     Type(d, "findText", QStringLiteral("<@COL ([0-9]+)>"));
     Type(d, "replaceText", QStringLiteral("<@COLUMN \\1>"));

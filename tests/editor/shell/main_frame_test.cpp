@@ -21,6 +21,7 @@
 
 #include "editor/appfile/actions_palette.h"
 #include "editor/appfile/html_window.h"
+#include "editor/common/ds_pref.h"
 #include "editor/common/file_property_pages.h"
 #include "editor/controls/smart_edit.h"
 #include "editor/datasources/sql_query_window.h"
@@ -37,6 +38,7 @@
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
+#include "tests/support/odbc_test_env.h"
 #include "tests/support/test_paths.h"
 
 namespace velmo {
@@ -171,6 +173,36 @@ TEST_F(MainFrameTest, EditCommandsFollowTheFocusedControl) {
   QApplication::clipboard()->setMimeData(picture);
   Frame().CommandTable().UpdateAll();
   EXPECT_FALSE(Enabled(Command::kEditPaste));
+}
+
+// The SQL Query window's log, after a statement ran on SQLite, is a read-only text with text.
+TEST_F(MainFrameTest, AReadOnlyTextWithASelectionOffersCopyAlone) {
+  test::OdbcTestEnvironment::Get();
+  QPlainTextEdit* text = OpenSqlQueryText();
+  ASSERT_NE(text, nullptr);
+  auto* view = dynamic_cast<CSQLQueryView*>(
+      App().Template(TemplateId::kSqlQuery)->Documents().front()->FirstView());
+  ASSERT_NE(view, nullptr);
+  CDSPref sqlite;
+  sqlite.SetTypeCode(kOdbcSource);
+  sqlite.SetText(DSText::kName, test::OdbcTestEnvironment::kSqliteDsn);
+  sqlite.SetText(DSText::kHost, test::OdbcTestEnvironment::kSqliteDsn);
+  view->QueryDocument()->SetDataSource(sqlite);
+  ClickInto(text->viewport());
+  QTest::keyClicks(text, "DROP TABLE IF EXISTS nothing_here");
+  ASSERT_TRUE(Run(Command::kSqlExecute));
+  QPlainTextEdit* log = view->LogEdit();
+  ASSERT_FALSE(log->toPlainText().isEmpty());
+  QApplication::clipboard()->setText(QStringLiteral("on the clipboard"));
+  ClickInto(log->viewport());
+  ASSERT_TRUE(Run(Command::kEditSelectAll));
+  EXPECT_TRUE(Enabled(Command::kEditCopy));
+  EXPECT_FALSE(Enabled(Command::kEditCut));
+  EXPECT_FALSE(Enabled(Command::kEditPaste));
+  EXPECT_FALSE(Enabled(Command::kEditDelete));
+  ASSERT_TRUE(Run(Command::kEditCopy));
+  EXPECT_EQ(QApplication::clipboard()->text(),
+            log->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
 }
 
 TEST_F(MainFrameTest, DeleteInATreeAsksTheTreeToDeleteItsSelection) {

@@ -173,8 +173,7 @@ TEST_F(PreferencesWindowTest, SettingsSurviveOkAndReopening) {
     Type(dialog.ServerAddressEdit(), QStringLiteral("http://intranet"));
     Type(dialog.TabSizeEdit(), QStringLiteral("x6"));  // digits only
     EXPECT_EQ(dialog.TabSizeEdit()->text(), QStringLiteral("6"));
-    dialog.SizeList()->setFocus();
-    QTest::keyClick(dialog.SizeList(), Qt::Key_Down);  // 8 -> 9
+    EXPECT_TRUE(test::ChooseInCombo(dialog.SizeList(), QStringLiteral("9")));
     Click(Check(&dialog, QStringLiteral("Auto indent")));
     Click(Check(&dialog, QStringLiteral("Include system tables")));
     Click(Check(&dialog, QStringLiteral("Show help dialog")));
@@ -321,8 +320,7 @@ TEST_F(PreferencesWindowTest, OkWritesTheRecordsInTheirStoredLayout) {
     Type(dialog.ServerAddressEdit(), QStringLiteral("http://intranet"));
     Type(dialog.CgiPathEdit(), QStringLiteral("/") + QString(300, QLatin1Char('c')));
     Click(Check(&dialog, kDisplayUrl));
-    dialog.SizeList()->setFocus();
-    QTest::keyClick(dialog.SizeList(), Qt::Key_End);  // 15
+    EXPECT_TRUE(test::ChooseInCombo(dialog.SizeList(), QStringLiteral("15")));
     Type(dialog.TabSizeEdit(), QStringLiteral("260"));
     Ok(dialog);
   });

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
@@ -14,14 +17,19 @@
 #include "editor/appfile/action_tree_ctrl.h"
 #include "editor/appfile/actions_palette.h"
 #include "editor/appfile/actions_window.h"
+#include "editor/appfile/html_window.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/ds_pref.h"
 #include "editor/common/editor_helpers.h"
 #include "editor/common/file_property_pages.h"
+#include "editor/common/preferences_file.h"
 #include "editor/framework/document.h"
+#include "editor/framework/registry.h"
+#include "editor/framework/user_profile.h"
 #include "editor/framework/view.h"
 #include "editor/shell/editor_parts.h"
 #include "editor/shell/main_frame.h"
+#include "editor/shell/preferences_window.h"
 #include "editor/shell/project_file.h"
 #include "editor/shell/project_view.h"
 #include "editor/shell/property_dlg.h"
@@ -30,6 +38,7 @@
 #include "model/actions/source_specification.h"
 #include "tests/editor/shell/file_bytes.h"
 #include "tests/support/editor/editor_fixture.h"
+#include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 #include "tests/support/test_paths.h"
 
@@ -287,6 +296,163 @@ TEST_F(SnippetCasesTest, ALongDroppedTextIsCutBetweenCharacters) {
     EXPECT_EQ(stored.size(), c.stored.size()) << c.file;
     EXPECT_TRUE(stored == c.stored) << c.file;
   }
+}
+
+// The main frame and the child frames of the started editor, with the windows as the user opens
+// them.
+class FrameCasesTest : public test::EditorTest {
+ protected:
+  static void SetUpTestSuite() { RegisterEditorParts(); }
+  static void TearDownTestSuite() {
+    CAdminApplication::ClearTemplateFactories();
+    SetFilePropertyPagesFactory({});
+  }
+  void SetUp() override {
+    test::EditorTest::SetUp();
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+  }
+  void TearDown() override {
+    for (CDocument* document : App().Template(TemplateId::kApplicationFile)->Documents()) {
+      document->SetModifiedFlag(false);
+    }
+    test::EditorTest::TearDown();
+  }
+  CWinQueryDocument* NewFileWith(std::initializer_list<const char*> names) {
+    EXPECT_TRUE(Run(Command::kFileNew));
+    auto* file = qobject_cast<CWinQueryDocument*>(Frame().GetActiveView()->Document());
+    int at = 0;
+    for (const char* name : names)
+      file->Tree().InsertNew(kActionAssign, name, file->Tree().Root(), at++);
+    return file;
+  }
+  static CActionItem* Item(CWinQueryDocument* file, const char* name) {
+    for (CActionItem* item : file->Tree().Items()) {
+      if (item->Name() == name) return item;
+    }
+    return nullptr;
+  }
+  // A double click on the action's row, as the user opens its editor; the editor's frame.
+  QMdiSubWindow* Open(CWinQueryDocument* file, const char* name) {
+    auto* window = dynamic_cast<CActionsWindow*>(file->FirstView());
+    CActionTreeCtrl* tree = window->Tree();
+    QTreeWidgetItem* row = tree->RowOf(Item(file, name));
+    test::DoubleClick(tree->viewport(), tree->visualItemRect(row).center());
+    QApplication::processEvents();
+    auto* editor = dynamic_cast<QWidget*>(Item(file, name)->EditorWindow());
+    return editor != nullptr ? qobject_cast<QMdiSubWindow*>(editor->parentWidget()) : nullptr;
+  }
+  // Drags the frame by its caption by the offset, then closes it; where it was closed.
+  static QRect MoveAndClose(QMdiSubWindow* frame, QPoint offset) {
+    QPoint caption(frame->width() / 2, 8);
+    test::DragWithMouse(frame, caption, frame->parentWidget(),
+                        frame->geometry().topLeft() + caption + offset);
+    QRect closed_at = frame->geometry();
+    frame->close();
+    QApplication::processEvents();
+    return closed_at;
+  }
+};
+
+// An editor reopens where its own action's editor was closed, whichever file's window the user
+// worked in last; an action whose editor was never open takes the default place.
+TEST_F(FrameCasesTest, AnEditorReopensAtItsOwnActionsPlace) {
+  struct Case {
+    const char* action;
+    bool closed_before;  // its editor was moved and closed earlier
+  };
+  const Case cases[] = {{"first", true}, {"second", false}};
+  CWinQueryDocument* file = NewFileWith({"first", "second"});
+  QMdiSubWindow* frame = Open(file, "first");
+  ASSERT_NE(frame, nullptr);
+  const QRect first_place = MoveAndClose(frame, QPoint(60, 45));
+  // Another file's editor, closed somewhere else, leaves that file current.
+  CWinQueryDocument* other = NewFileWith({"elsewhere"});
+  QMdiSubWindow* other_frame = Open(other, "elsewhere");
+  ASSERT_NE(other_frame, nullptr);
+  const QRect other_place = MoveAndClose(other_frame, QPoint(130, 5));
+  ASSERT_NE(other_place, first_place);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    QMdiSubWindow* reopened = Open(file, c.action);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_NE(reopened->geometry(), other_place);
+    if (c.closed_before) EXPECT_EQ(reopened->geometry(), first_place);
+  }
+}
+
+// Quitting closes the snippets' windows as their own close does: what the user typed is stored.
+TEST_F(FrameCasesTest, QuittingStoresWhatWasTypedInEverySnippetWindow) {
+  struct Case {
+    const char* snippet;
+    const char* typed;
+  };
+  const Case cases[] = {{"first", "one"}, {"second", "two"}};
+  const fs::path mine = UserProfileDirectory() / "My Snippets";
+  for (const Case& c : cases) test::WriteBytes(mine / (std::string(c.snippet) + ".txt"), "<B>");
+  Restart();
+  Frame().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+  ASSERT_TRUE(Run(Command::kViewWorkspace));
+  CSnippetView* tree = Frame().SnippetView();
+  QTabBar* tabs = Frame().WorkspaceBar()->Tabs()->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {},
+                    tabs->tabRect(Frame().WorkspaceBar()->Tabs()->indexOf(tree)).center());
+  QTreeWidgetItem* folder = tree->MySnippetsFolder();
+  test::DoubleClick(tree->viewport(), tree->visualItemRect(folder).center());
+  QApplication::processEvents();
+  ASSERT_EQ(folder->childCount(), 2);
+  for (int i = 0; i < folder->childCount(); ++i) {
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(folder->child(i)).center());
+    ASSERT_TRUE(Run(Command::kSnippetEdit));  // the context menu's Edit
+    auto* window = qobject_cast<CHTMLWindow*>(Frame().GetActiveView());
+    ASSERT_NE(window, nullptr);
+    QTest::mouseClick(window->Edit()->viewport(), Qt::LeftButton);
+    QTest::keyClick(window->Edit(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(window->Edit(), QString::fromLatin1(cases[i].typed));
+  }
+  EXPECT_TRUE(Frame().close());
+  for (const Case& c : cases) {
+    EXPECT_EQ(test::ReadBytes(mine / (std::string(c.snippet) + ".txt")),
+              std::string("<B>") + c.typed)
+        << c.snippet;
+  }
+}
+
+using PreferencesCasesTest = FrameCasesTest;
+
+// A preferences file that cannot be opened shows the defaults, and OK writes nothing over it; the
+// user is told that the settings were not kept, and the help switch is still written.
+TEST_F(PreferencesCasesTest, SettingsThatCannotBeKeptAreReported) {
+  const fs::path file = CPreferencesFile::DefaultPath();
+  fs::remove(file);
+  fs::create_directories(file / "in the way");  // no file can be opened there
+  test::CScriptedUi& ui = test::CScriptedUi::Get();
+  ui.QueueAnswer(Answer::kOk);
+  ui.QueueDialog([](QDialog& dialog) {
+    auto& preferences = dynamic_cast<CPreferencesWindow&>(dialog);
+    EXPECT_EQ(preferences.TabSizeEdit()->text(), QStringLiteral("4"));
+    QTest::mouseClick(preferences.TabSizeEdit(), Qt::LeftButton);
+    QTest::keyClick(preferences.TabSizeEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(preferences.TabSizeEdit(), QStringLiteral("9"));
+    for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) {
+      if (box->text().remove(QLatin1Char('&')) == QStringLiteral("Show help dialog")) {
+        test::ClickIndicator(box);
+      }
+    }
+    EXPECT_TRUE(test::ClickButton(&dialog, QStringLiteral("OK")));
+    return dialog.result();
+  });
+  ASSERT_TRUE(Run(Command::kEditPreferences));
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].icon, MessageIcon::kWarning);
+  EXPECT_TRUE(
+      ui.Messages()[0].text.startsWith(QStringLiteral("The preferences could not be saved.")));
+  EXPECT_TRUE(fs::is_directory(file / "in the way"));
+  EXPECT_EQ(CRegistry::User().GetDword(CMainFrame::EditorKey().toStdString(), "ShowHelpDialog"),
+            0u);
+  fs::remove_all(file);
 }
 
 // Entries that older project files wrote with ':' between folders still read as folders.

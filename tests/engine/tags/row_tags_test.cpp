@@ -112,6 +112,21 @@ TEST_F(RowTagsTest, EachPassFindsTheTagsOfItsOwnText) {
   for (const PageCase& c : cases) EXPECT_EQ(Substitute(c.page), c.expected) << c.page;
 }
 
+// The attributes that one pass found are those of every pass, whatever their spelling; a loop's
+// output that starts the page keeps what follows it.
+TEST_F(RowTagsTest, EveryPassReadsTheAttributesOfItsTags) {
+  SetArray("t", {{"v"}, {"a&b\r\nc"}, {"<d>"}});
+  const PageCase cases[] = {
+      {"<@ROWS ARRAY=t><@COL 1 ENCODING=MULTILINE>|<@COL 1 encoding=\"multiline\">|<@COL 1 "
+       "ENCODING=none>|<@COL 1>;</@ROWS>",
+       "a&amp;b<br>c|a&amp;b<br>c|a&b\r\nc|a&amp;b\r\nc;&lt;d&gt;|&lt;d&gt;|<d>|&lt;d&gt;;"},
+      {"<@FOR START=1 STOP=12><@CURROW>,</@FOR>tail", "1,2,3,4,5,6,7,8,9,10,11,12,tail"},
+      {"<@ROWS ARRAY=t><@COL 1 FORMAT=case:upper ENCODING=MULTILINE>;</@ROWS>",
+       "A&amp;B<br>C;&lt;D&gt;;"},
+  };
+  for (const PageCase& c : cases) EXPECT_EQ(Substitute(c.page), c.expected) << c.page;
+}
+
 // The walk ends at the end of the 32-bit range, and when the request runs out of time.
 TEST_F(RowTagsTest, LoopsEndAtTheEndOfTheRangeAndOnTimeOut) {
   EXPECT_EQ(Substitute("<@FOR START=2147483646 STOP=2147483647 STEP=2><@CURROW>,</@FOR>"),

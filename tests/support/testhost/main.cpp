@@ -38,14 +38,14 @@ int Request(int argc, char** argv, const char* file) {
     }
   }
   std::string errors;
-  std::string page;
   if (file != nullptr) {
-    page = velmo::test::RunFile(file, query, post, sets, errors);
+    const std::string page = velmo::test::RunFile(file, query, post, sets, errors);
+    std::fwrite(page.data(), 1, page.size(), stdout);
   } else {
     std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-    page = velmo::test::RunPage(input, query, post, sets, errors);
+    const velmo::CText page = velmo::test::RunPageText(input, query, post, sets, errors);
+    std::fwrite(page.GetString(), 1, page.GetCharCount(), stdout);
   }
-  std::fwrite(page.data(), 1, page.size(), stdout);
   std::fputs(errors.c_str(), stderr);
   return 0;
 }

@@ -240,6 +240,12 @@ void RunAction(TestServer& server, TestRequest& request, TQuerySpecification& ac
 std::string RunPage(const std::string& input, const std::string& query, const std::string& post,
                     const std::vector<std::string>& sets, std::string& errors,
                     const TagHandlerTable* handlers) {
+  return std::string(TextView(RunPageText(input, query, post, sets, errors, handlers)));
+}
+
+CText RunPageText(const std::string& input, const std::string& query, const std::string& post,
+                  const std::vector<std::string>& sets, std::string& errors,
+                  const TagHandlerTable* handlers) {
   errors.clear();
   InitEngineTables();
   TestServer server;
@@ -251,7 +257,7 @@ std::string RunPage(const std::string& input, const std::string& query, const st
   CText page = MakeText(input);
   request.SubstituteMetaTags(page, -1, false, false, 0, false);
   errors += request.ErrorLines();
-  return std::string(TextView(page));
+  return page;
 }
 
 std::string RunFile(const std::string& path, const std::string& query, const std::string& post,

@@ -83,6 +83,10 @@ class TestRequest : public TRequestContext {
 std::string RunPage(const std::string& input, const std::string& query, const std::string& post,
                     const std::vector<std::string>& sets, std::string& errors,
                     const TagHandlerTable* handlers = nullptr);
+// The same page as the engine leaves it, without a copy into a string.
+CText RunPageText(const std::string& input, const std::string& query, const std::string& post,
+                  const std::vector<std::string>& sets, std::string& errors,
+                  const TagHandlerTable* handlers = nullptr);
 
 // velmo-testhost run: runs the application file at path for a request like RunPage's. The walk
 // goes from the root with NextNode; each action without children runs through its data source and

@@ -170,13 +170,21 @@ class KillDuringSaveTest : public testing::Test {
     return 0;
   }
 
-  // Gives the editor's main window the focus and presses Ctrl+S there.
+  // Gives the editor's main window the focus and presses Ctrl+S there. A window that goes while
+  // xdotool walks the windows (the splash closing) makes the search fail: it is tried again.
   bool PressSave() {
     std::string prefix = "DISPLAY=" + display_ + " xdotool ";
-    std::string window = Output(prefix + "search --onlyvisible --name '^Velmo Editor$' | head -1");
-    if (window.empty()) return false;
-    window.pop_back();
-    return std::system((prefix + "windowfocus --sync " + window + " key ctrl+s").c_str()) == 0;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(milliseconds(250));
+      std::string window =
+          Output(prefix + "search --onlyvisible --name '^Velmo Editor$' 2>/dev/null | head -1");
+      if (window.empty()) continue;
+      window.pop_back();
+      if (std::system((prefix + "windowfocus --sync " + window + " key ctrl+s").c_str()) == 0) {
+        return true;
+      }
+    }
+    return false;
   }
 
   fs::path root_;

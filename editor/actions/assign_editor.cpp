@@ -376,6 +376,8 @@ bool CAssignGridListCtrl::BeginEdit(int row, int column) {
   QRect cell;
   if (!GetCellRect(&cell, row, column)) return false;
   SelectCell(row, column);
+  // The cell stays the current one while its editor is open: Tab goes on from it.
+  SetCurrentCell(row, column);
   // The value editor opens one pixel wider than its cell on each side and five cells tall.
   cell.adjust(-1, 0, 1, cell.height() * 4);
   value_opened_ = DecodeText(item->value, &value_encoding_);
@@ -545,7 +547,7 @@ bool CAssignGridListCtrl::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-        EndEdit(true);
+        // Ends the edit, storing it, and opens the next cell (Shift+Tab the one before).
         MoveToNextCell(key->key() == Qt::Key_Tab);
         return true;
       }

@@ -88,6 +88,11 @@ class CGridListCtrl : public CDragListCtrl {
   virtual bool GetNextTextCell(int* row, int* column, QString* text) const;
   int GetSelectedRow() const;
   virtual void SelectCell(int row, int column);
+  // Makes a cell the current one, for a subclass whose own editor opens on it.
+  void SetCurrentCell(int row, int column) {
+    current_row_ = row;
+    current_column_ = column;
+  }
   void InsertSpecialRow(Command command);
 
   long OnDropItems(const CTableDragList* payload);

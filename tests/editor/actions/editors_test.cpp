@@ -160,6 +160,43 @@ TEST_F(ActionEditorsTest, AssignmentsAreTypedIntoTheGridAndSavedMidEdit) {
   CloseEditor(editor);
 }
 
+// Tab in a value cell stores it and goes on to the next row's scope; Shift+Tab goes back to the
+// row's name.
+TEST_F(ActionEditorsTest, TabInAnAssignmentValueGoesOnToTheNextCell) {
+  CActionItem* assign = Add(kActionAssign);
+  auto* spec = static_cast<TAssignSpecification*>(assign->Specification());
+  *spec->GetAssignItems() = {Record("Default", "a", "1"), Record("Default", "b", "2")};
+  auto* editor = Open<CAssignActionWindow>(TemplateId::kAssign, assign);
+  CAssignGridListCtrl* grid = editor->Grid();
+  const QPoint value = grid->visualRect(grid->model()->index(0, 2)).center();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, value);
+  if (!grid->ValueEditor()->isVisible()) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, value);
+  }
+  ASSERT_TRUE(grid->ValueEditor()->isVisible());
+  QTest::keyClicks(grid->ValueEditor(), "x");
+  QTest::keyClick(grid->ValueEditor(), Qt::Key_Tab);
+  EXPECT_FALSE(grid->ValueEditor()->isVisible());
+  EXPECT_EQ(grid->RowText(0, 2), "x");
+  ASSERT_TRUE(grid->ComboEditor().IsOpen());
+  EXPECT_EQ(grid->CurrentRow(), 1);
+  EXPECT_EQ(grid->CurrentColumn(), 0);
+  QTest::keyClick(&grid->ComboEditor(), Qt::Key_Tab);
+  QTest::keyClick(&grid->TextEditor(), Qt::Key_Tab);
+  ASSERT_TRUE(grid->ValueEditor()->isVisible());
+  QTest::keyClick(grid->ValueEditor(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_FALSE(grid->ValueEditor()->isVisible());
+  ASSERT_TRUE(grid->TextEditor().IsOpen());
+  EXPECT_EQ(grid->TextEditor().text(), "b");
+  QTest::keyClick(&grid->TextEditor(), Qt::Key_Escape);
+
+  (void)SaveAndRead("tabbed.vaf");
+  ASSERT_EQ(spec->AssignItems().size(), 2u);
+  EXPECT_EQ(std::string(spec->AssignItems()[0].value.GetString()), "x");
+  EXPECT_EQ(std::string(spec->AssignItems()[1].value.GetString()), "2");
+  CloseEditor(editor);
+}
+
 TEST_F(ActionEditorsTest, DroppedAndPastedAssignmentsBecomeRows) {
   CActionItem* assign = Add(kActionAssign);
   auto* spec = static_cast<TAssignSpecification*>(assign->Specification());

@@ -97,8 +97,9 @@ void ResolveColumns(const TSearchSpecification* spec, CObList& rows,
         row->SetTable({});
         row->SetOwner({});
       } else {
-        row->SetOwner(owner);
-        row->SetTable(table);
+        // A record without a table or an owner matched on the name alone: the row keeps its own.
+        if (!owner.empty()) row->SetOwner(owner);
+        if (!table.empty()) row->SetTable(table);
       }
       row->SetDataType(type);
       found = true;

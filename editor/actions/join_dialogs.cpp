@@ -300,7 +300,7 @@ CJoinsWindow::CJoinsWindow(QWidget* parent)
   connect(list_, &QListWidget::itemDoubleClicked, this, [this] {
     if (!ConnectedTables().empty()) OnModify();
   });
-  connect(list_, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
+  connect(list_, &QListWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
   // Delete in the list deletes the selected join; with Ctrl held it asks nothing.
   for (QKeySequence key : {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Delete)}) {
     new QShortcut(key, list_, this, &CJoinsWindow::OnDelete, Qt::WidgetShortcut);
@@ -333,9 +333,15 @@ std::vector<const CTableInfo*> CJoinsWindow::ConnectedTables() {
   return tables;
 }
 
+int CJoinsWindow::SelectedRow() const {
+  // The list's current row alone is no choice: the list takes one with the focus, unselected.
+  const QList<QListWidgetItem*> selected = list_->selectedItems();
+  return selected.isEmpty() ? -1 : list_->row(selected.front());
+}
+
 void CJoinsWindow::UpdateButtons() {
   bool connected = !ConnectedTables().empty();
-  bool selected = list_->currentRow() >= 0 && joins_.GetCount() != 0;
+  bool selected = SelectedRow() >= 0 && joins_.GetCount() != 0;
   new_->setEnabled(connected);
   modify_->setEnabled(connected && selected);
   delete_->setEnabled(selected);
@@ -358,7 +364,7 @@ void CJoinsWindow::OnNew() {
 }
 
 void CJoinsWindow::OnModify() {
-  int row = list_->currentRow();
+  int row = SelectedRow();
   auto* join = row >= 0 ? dynamic_cast<CJoinInfo*>(joins_.GetObjectAt(row)) : nullptr;
   if (join == nullptr) return;
   CJoinWindow dialog(ConnectedTables(), this);
@@ -370,7 +376,7 @@ void CJoinsWindow::OnModify() {
 }
 
 void CJoinsWindow::OnDelete() {
-  int row = list_->currentRow();
+  int row = SelectedRow();
   if (row < 0 || row >= static_cast<int>(joins_.GetCount())) return;
   bool ctrl = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
   if (!ctrl && ShowMessage(SearchString(srch::kDeleteJoins), MessageButtons::kYesNo,

@@ -83,6 +83,8 @@ class CJoinsWindow : public QDialog {
   static std::vector<const CTableInfo*> ConnectedTables();
 
  private:
+  // The selected join's row; -1 when none is selected.
+  int SelectedRow() const;
   void UpdateButtons();
 
   CObList joins_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -8,10 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "editor/actions/join_dialogs.h"
 #include "editor/actions/search_editor.h"
+#include "editor/actions/search_list_boxes.h"
+#include "editor/actions/search_select_page.h"
 #include "editor/datasources/data_source_view.h"
+#include "model/actions/search_records.h"
 #include "model/actions/search_specification.h"
 #include "tests/editor/actions/action_editor_fixture.h"
+#include "tests/support/gui/input.h"
+#include "tests/support/gui/scripted_ui.h"
 
 namespace velmo::test {
 namespace {
@@ -215,6 +222,108 @@ TEST_F(SearchCasesTest, GroupCriteriaTakeTheirRoomInTheLeastHeightToo) {
   }
   document_->SetModifiedFlag(false);
   editor->CloseFrame();
+}
+
+// Fault: the Joins dialog offered Modify and Delete as it opened, before any join was selected:
+// the list had taken the focus and with it a current row that it did not show selected, and
+// Delete or the Delete key then deleted that join.
+TEST_F(SearchCasesTest, JoinsAreModifiedAndDeletedOnlyOnceOneIsSelected) {
+  CSearchActionWindow* editor = OpenOverShop();
+  ASSERT_NE(editor, nullptr);
+  // A column of each table, joined as the second one is dropped: Define, then OK on the join
+  // that the Join Definition dialog offers.
+  CSelColumnsListBox* columns = editor->Sheet()->GetSelectionPage()->ColumnList();
+  DropAtEnd("orders", "price", columns);
+  CScriptedUi::Get().QueueDialog([](QDialog& prompt) {
+    EXPECT_TRUE(ClickButton(&prompt, "Define"));
+    return prompt.result();
+  });
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    auto* definition = dynamic_cast<CJoinWindow*>(&dialog);
+    if (definition == nullptr) return int(QDialog::Rejected);
+    QTest::mouseClick(definition->OkButton(), Qt::LeftButton);
+    return dialog.result();
+  });
+  DropAtEnd("customers", "name", columns);
+  ASSERT_TRUE(CScriptedUi::Get().Done());
+  ASSERT_EQ(editor->State().joins.GetCount(), 1u);
+
+  struct Case {
+    const char* step;
+    bool click_row;  // before the buttons are read
+    bool offered;    // Modify and Delete
+  } const cases[] = {{"opened", false, false}, {"join clicked", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    const size_t asked = CScriptedUi::Get().Messages().size();
+    bool ran = false;
+    CScriptedUi::Get().QueueDialog([&](QDialog& dialog) {
+      auto* window = dynamic_cast<CJoinsWindow*>(&dialog);
+      if (window == nullptr) return int(QDialog::Rejected);
+      ran = true;
+      QListWidget* list = window->List();
+      EXPECT_EQ(list->count(), 1);
+      if (c.click_row) ClickListItem(list, 0);
+      EXPECT_TRUE(FindButton(&dialog, "New")->isEnabled());
+      EXPECT_EQ(FindButton(&dialog, "Modify")->isEnabled(), c.offered);
+      EXPECT_EQ(FindButton(&dialog, "Delete")->isEnabled(), c.offered);
+      if (!c.offered) {
+        // The Delete key, with the focus in the list, deletes nothing and asks nothing.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Delete);
+        EXPECT_EQ(list->count(), 1);
+      }
+      return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(Run(Command::kAttrJoins));
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(CScriptedUi::Get().Messages().size(), asked);
+  }
+  document_->SetModifiedFlag(false);
+  editor->CloseFrame();
+}
+
+// Fault: a criterion took the table and owner of the column-info record it matched even where the
+// record had none, so that "dbo.orders" was stored as "orders", or the table went, after the
+// Search was merely opened and closed.
+TEST_F(SearchCasesTest, ACriterionKeepsTheTableAndOwnerItsColumnInfoLacks) {
+  struct Case {
+    const char* name;
+    const char* criterion_table;
+    const char* info_table;  // of the column-info record for price
+    const char* stored;
+  } const cases[] = {
+      {"record without owner", "dbo.orders", "orders", "dbo.orders"},
+      {"record without table", "orders", "", "orders"},
+      {"record with the owner", "orders", "dbo.orders", "dbo.orders"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* spec = dynamic_cast<TSearchSpecification*>(item_->Specification());
+    TCriteriaRecord criterion;
+    criterion.op = "iseq";
+    criterion.column = "price";
+    criterion.table = c.criterion_table;
+    criterion.value = "1";
+    criterion.includeEmpty = "false";
+    criterion.quote = "false";
+    const CCriteriaArray criteria{criterion};
+    spec->SetCriteria(&criteria);
+    TColumnInfoRecord info;
+    info.column = "price";
+    info.table = c.info_table;
+    info.dataType = "dobl"_cc;
+    *spec->GetColumnInfoArray() = {info};
+    auto* editor = OpenFromTree<CSearchActionWindow>(document_, item_);
+    ASSERT_NE(editor, nullptr);
+    CloseEditor(editor);
+    std::unique_ptr<TSearchSpecification> saved = SaveAndReadBack();
+    ASSERT_NE(saved, nullptr);
+    CCriteriaArray records;
+    saved->GetCriteria(records);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(std::string(records[0].table.View()), c.stored);
+  }
 }
 
 }  // namespace

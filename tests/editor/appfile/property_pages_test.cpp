@@ -79,10 +79,8 @@ void Click(QAbstractButton* box) {
 
 // The editor as main() starts it, with a new file made by File > New in its actions window, and
 // the Properties bar shown. Actions are made with the palette's tools and chosen with the mouse.
-class PropertyPagesTest : public EditorTest {
+class PropertyPagesTest : public PartsEditorTest {
  protected:
-  static void SetUpTestSuite() { RegisterEditorParts(); }
-  static void TearDownTestSuite() { CAdminApplication::ClearTemplateFactories(); }
   void SetUp() override {
     EditorTest::SetUp();
     ASSERT_TRUE(Run(Command::kFileNew));

@@ -51,13 +51,8 @@ void ClickCheckBox(QCheckBox* box) {
 }
 
 // The editor as main() starts it, with the files of a user's folder.
-class FileCommandsTest : public test::EditorTest {
+class FileCommandsTest : public test::PartsEditorTest {
  protected:
-  static void SetUpTestSuite() { RegisterEditorParts(); }
-  static void TearDownTestSuite() {
-    CAdminApplication::ClearTemplateFactories();
-    SetFilePropertyPagesFactory({});
-  }
   void SetUp() override {
     test::EditorTest::SetUp();
     App().HelpLinks().SetProgramDirectory(Bytes(folder.path()));

@@ -49,13 +49,8 @@ namespace fs = std::filesystem;
 QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
 
 // The editor as main() starts it.
-class MainFrameTest : public test::EditorTest {
+class MainFrameTest : public test::PartsEditorTest {
  protected:
-  static void SetUpTestSuite() { RegisterEditorParts(); }
-  static void TearDownTestSuite() {
-    CAdminApplication::ClearTemplateFactories();
-    SetFilePropertyPagesFactory({});
-  }
   void SetUp() override {
     test::EditorTest::SetUp();
     Activate();

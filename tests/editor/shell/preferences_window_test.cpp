@@ -116,14 +116,8 @@ std::string Record(const char* key, int type, const std::string& payload) {
 std::string Number(int32_t value) { return {reinterpret_cast<const char*>(&value), 4}; }
 
 // The editor as main() starts it.
-class PreferencesWindowTest : public test::EditorTest {
+class PreferencesWindowTest : public test::PartsEditorTest {
  protected:
-  static void SetUpTestSuite() { RegisterEditorParts(); }
-  static void TearDownTestSuite() {
-    CAdminApplication::ClearTemplateFactories();
-    SetFilePropertyPagesFactory({});
-  }
-
   // Edit > Preferences from the current focus; the script is the user in the dialog.
   void Preferences(std::function<void(CPreferencesWindow&)> script) {
     test::CScriptedUi::Get().QueueDialog([script](QDialog& dialog) {

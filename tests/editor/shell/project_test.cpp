@@ -123,15 +123,8 @@ TEST(ProjectFileTest, OnlyApplicationFilesJoin) {
   EXPECT_FALSE(IsApplicationFilePath("/a/vaf"));
 }
 
-class ProjectTest : public test::EditorTest {
+class ProjectTest : public test::PartsEditorTest {
  protected:
-  // The editor as main() starts it.
-  static void SetUpTestSuite() { RegisterEditorParts(); }
-  static void TearDownTestSuite() {
-    CAdminApplication::ClearTemplateFactories();
-    SetFilePropertyPagesFactory({});
-  }
-
   void SetUp() override {
     test::EditorTest::SetUp();
     ASSERT_TRUE(dir_.isValid());

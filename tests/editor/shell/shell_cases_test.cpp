@@ -49,14 +49,8 @@ namespace fs = std::filesystem;
 
 QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
 
-class ProjectCasesTest : public test::EditorTest {
+class ProjectCasesTest : public test::PartsEditorTest {
  protected:
-  static void SetUpTestSuite() { RegisterEditorParts(); }
-  static void TearDownTestSuite() {
-    CAdminApplication::ClearTemplateFactories();
-    SetFilePropertyPagesFactory({});
-  }
-
   void SetUp() override {
     test::EditorTest::SetUp();
     ASSERT_TRUE(dir_.isValid());
@@ -251,10 +245,8 @@ TEST_F(StartCasesTest, AFileThatIsNotThereIsReportedOnce) {
   }
 }
 
-class SnippetCasesTest : public test::EditorTest {
+class SnippetCasesTest : public test::PartsEditorTest {
  protected:
-  static void SetUpTestSuite() { RegisterEditorParts(); }
-  static void TearDownTestSuite() { CAdminApplication::ClearTemplateFactories(); }
   CSnippetView& Tree() { return *Frame().SnippetView(); }
 
   // Drops text from another program on the item, as a drag from outside ends.
@@ -300,13 +292,8 @@ TEST_F(SnippetCasesTest, ALongDroppedTextIsCutBetweenCharacters) {
 
 // The main frame and the child frames of the started editor, with the windows as the user opens
 // them.
-class FrameCasesTest : public test::EditorTest {
+class FrameCasesTest : public test::PartsEditorTest {
  protected:
-  static void SetUpTestSuite() { RegisterEditorParts(); }
-  static void TearDownTestSuite() {
-    CAdminApplication::ClearTemplateFactories();
-    SetFilePropertyPagesFactory({});
-  }
   void SetUp() override {
     test::EditorTest::SetUp();
     Frame().activateWindow();
@@ -588,10 +575,8 @@ TEST_F(SnippetCasesTest, ARightClickChoosesTheItemUnlessSeveralAreSelected) {
 
 // The actions window of a new file, with actions made by the palette's tools and the
 // Properties bar shown.
-class PropertyPageCasesTest : public test::EditorTest {
+class PropertyPageCasesTest : public test::PartsEditorTest {
  protected:
-  static void SetUpTestSuite() { RegisterEditorParts(); }
-  static void TearDownTestSuite() { CAdminApplication::ClearTemplateFactories(); }
   void SetUp() override {
     test::EditorTest::SetUp();
     ASSERT_TRUE(Run(Command::kFileNew));

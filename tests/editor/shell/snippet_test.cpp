@@ -190,12 +190,8 @@ TEST(BuiltinSnippetsTest, PagingShowsEachButtonOnlyWhereThereIsSuchAPage) {
 // Longer than a label edit waits after a second click.
 int TreeRenameWait() { return CTreeCtrlEx::kEditDelayMs + 200; }
 
-class SnippetTreeTest : public test::EditorTest {
+class SnippetTreeTest : public test::PartsEditorTest {
  protected:
-  // The editor as main() starts it.
-  static void SetUpTestSuite() { RegisterEditorParts(); }
-  static void TearDownTestSuite() { CAdminApplication::ClearTemplateFactories(); }
-
   void SetUp() override {
     test::EditorTest::SetUp();
     ShowTree();

@@ -2,7 +2,9 @@
 
 #include <QTest>
 
+#include "editor/common/file_property_pages.h"
 #include "editor/framework/command_table.h"
+#include "editor/shell/editor_parts.h"
 #include "tests/support/gui/scripted_ui.h"
 
 namespace velmo::test {
@@ -49,5 +51,12 @@ bool EditorTest::Run(Command id) {
 }
 
 bool EditorTest::Enabled(Command id) { return Frame().CommandTable().Update(id).enabled; }
+
+void PartsEditorTest::SetUpTestSuite() { RegisterEditorParts(); }
+
+void PartsEditorTest::TearDownTestSuite() {
+  CAdminApplication::ClearTemplateFactories();
+  SetFilePropertyPagesFactory({});
+}
 
 }  // namespace velmo::test

@@ -32,4 +32,12 @@ class EditorTest : public testing::Test {
   std::unique_ptr<CAdminApplication> app_;
 };
 
+// An EditorTest of the editor as main() starts it: every part registered for the suite, and
+// unregistered after it.
+class PartsEditorTest : public EditorTest {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+};
+
 }  // namespace velmo::test

@@ -14,6 +14,7 @@
 #include "editor/appfile/action_tree_ctrl.h"
 #include "editor/appfile/actions_window.h"
 #include "editor/controls/custom_column_dialog.h"
+#include "editor/datasources/data_source_view.h"
 #include "editor/shell/variables_window.h"
 #include "model/actions/search_specification.h"
 #include "tests/editor/actions/action_editor_fixture.h"
@@ -256,6 +257,71 @@ TEST_F(ControlCasesTest, ACustomColumnRenamedInTheSummaryGridIsRenamedInTheOrder
   ASSERT_EQ(spec->OrderBy().size(), 1u);
   EXPECT_EQ(std::string(spec->OrderBy()[0].column.View()), "price*3");
   EXPECT_EQ(std::string((*spec->GetSelectColumnArray())[0].column.View()), "MAX(price*3)");
+}
+
+// Fault: a press anywhere in a tree's row, to the right of the item's label too, and a move
+// dragged the item; only a press on the label, or on its icon, picks the item up. Both trees that
+// drop something: an action moved within the actions window, a column dropped on a grid.
+TEST_F(ControlCasesTest, ATreeItemIsDraggedOnlyFromItsLabel) {
+  QTreeWidgetItem* node = ShowSqliteTables();
+  ASSERT_NE(node, nullptr);
+  CActionItem* first = Add(kActionSearch);
+  CActionItem* last = Add(kActionScript);
+  CActionItem* insert = Add(kActionInsert);
+  auto* actions = qobject_cast<CActionsWindow*>(document_->FirstView());
+  ASSERT_NE(actions, nullptr);
+  CActionTreeCtrl* tree = actions->Tree();
+  auto* editor = Open<CInsertActionWindow>(TemplateId::kInsert, insert);
+  ASSERT_NE(editor, nullptr);
+  CValueGridListCtrl* grid = editor->ValueGrid();
+  CDataSourceView* sources = App().GetDataSourceView();
+  QTreeWidgetItem* customers = node->child(0);
+  customers->setExpanded(true);
+  QCoreApplication::processEvents();
+  // A point of the item's row, in its first column but past the end of its label.
+  auto past_label = [](QTreeWidget* view, QTreeWidgetItem* item) {
+    int end = std::min(view->columnWidth(0), view->viewport()->width());
+    return QPoint(end - 6, view->visualItemRect(item).center().y());
+  };
+  auto root_names = [this] {
+    std::string names;
+    for (const CActionItem* child : document_->Tree().Root()->Children())
+      names += child->Name() + " ";
+    return names;
+  };
+  struct Case {
+    const char* name;
+    bool on_label;
+    const char* actions;
+    int grid_rows;
+  } const cases[] = {
+      {"right of the label", false, "Search Script Insert ", 0},
+      {"on the label", true, "Script Search Insert ", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTreeWidgetItem* column = customers->child(1);
+    sources->scrollToItem(column);
+    QCoreApplication::processEvents();
+    QPoint from = c.on_label ? TreeLabelPoint(sources, column) : past_label(sources, column);
+    DragWithMouse(sources->viewport(), from, grid->viewport(), QPoint(20, 20));
+    QTest::qWait(50);
+    EXPECT_EQ(grid->RowCount(), c.grid_rows);
+  }
+  CloseEditor(editor);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    document_->SetModifiedFlag(false);
+    QTreeWidgetItem* row = tree->RowOf(first);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, TreeLabelPoint(tree, row));
+    QPoint from = c.on_label ? TreeLabelPoint(tree, row) : past_label(tree, row);
+    QTreeWidgetItem* onto = tree->RowOf(last);
+    DragWithMouse(tree->viewport(), from, tree->viewport(),
+                  QPoint(TreeLabelPoint(tree, onto).x(), tree->visualItemRect(onto).bottom() - 2));
+    QTest::qWait(50);
+    EXPECT_EQ(root_names(), c.actions);
+    EXPECT_EQ(document_->IsModified(), c.on_label);
+  }
 }
 
 }  // namespace

@@ -108,6 +108,7 @@ class ActionsWindowTest : public EditorTest {
 
   QRect RowRect(const CActionItem* item) { return tree_->visualItemRect(tree_->RowOf(item)); }
   QPoint Middle(const CActionItem* item) { return RowRect(item).center(); }
+  QPoint OnLabel(const CActionItem* item) { return TreeLabelPoint(tree_, tree_->RowOf(item)); }
   QPoint Upper(const CActionItem* item) {
     return {RowRect(item).center().x(), RowRect(item).top() + 2};
   }
@@ -374,12 +375,12 @@ TEST_F(ActionsWindowTest, EditsByKeysAndMouseEachUndo) {
   undo("paste");
 
   // A row dragged into the Group moves there.
-  DragWithMouse(Viewport(), Middle(a), Viewport(), Middle(group));
+  DragWithMouse(Viewport(), OnLabel(a), Viewport(), Middle(group));
   EXPECT_EQ(TreeShape(), "Assign Group(Results Search)");
   undo("move");
   // Dragged onto one of its own rows, nothing moves and nothing is left to undo.
   Select(group);
-  DragWithMouse(Viewport(), Middle(group), Viewport(), Middle(c));
+  DragWithMouse(Viewport(), OnLabel(group), Viewport(), Middle(c));
   EXPECT_EQ(TreeShape(), start);
 
   // Group and ungroup through the menu commands.
@@ -394,7 +395,7 @@ TEST_F(ActionsWindowTest, EditsByKeysAndMouseEachUndo) {
   undo("ungroup");
 
   // With Ctrl the drag copies, also within the tree.
-  DragWithMouse(Viewport(), Middle(b), Viewport(), Middle(group), 8, Qt::ControlModifier);
+  DragWithMouse(Viewport(), OnLabel(b), Viewport(), Middle(group), 8, Qt::ControlModifier);
   EXPECT_EQ(TreeShape(), "Search Assign Group(Results Assign1)");
   undo("drop of a copy");
 }

@@ -277,8 +277,8 @@ TEST_F(SqlQueryWindowTest, DroppedTablesSwitchTheDataSourceAndInsertTheirNamesAt
   Type("SELECT * FROM ");
   view->TextPane()->moveCursor(QTextCursor::End);
   QPoint end = view->TextPane()->cursorRect().center() + QPoint(1, 0);
-  DragWithMouse(tree->viewport(), tree->visualItemRect(tables[0]).center(),
-                view->TextPane()->viewport(), end);
+  DragWithMouse(tree->viewport(), TreeLabelPoint(tree, tables[0]), view->TextPane()->viewport(),
+                end);
   QTest::qWait(50);
   EXPECT_EQ(view->TextPane()->toPlainText(), "SELECT * FROM dropped_a,dropped_b");
   EXPECT_EQ(view->DataSourceLabel()->text(), "velmo_sqlite");
@@ -288,8 +288,7 @@ TEST_F(SqlQueryWindowTest, DroppedTablesSwitchTheDataSourceAndInsertTheirNamesAt
   document->SetDataSource(Postgres());
   select_both();
   QWidget* grid = view->ResultsGrid()->viewport();
-  DragWithMouse(tree->viewport(), tree->visualItemRect(tables[0]).center(), grid,
-                grid->rect().center());
+  DragWithMouse(tree->viewport(), TreeLabelPoint(tree, tables[0]), grid, grid->rect().center());
   QTest::qWait(50);
   EXPECT_EQ(view->TextPane()->toPlainText(), "SELECT * FROM dropped_a,dropped_b");
   EXPECT_EQ(document->Definition().GetHost(), OdbcTestEnvironment::kSqliteDsn);
@@ -314,8 +313,7 @@ TEST_F(SqlQueryWindowTest, ATableDraggedFromTheTreeLandsWhereTheMouseIsReleased)
   QTextCursor at = view->TextPane()->textCursor();
   at.setPosition(14);
   QPoint end = view->TextPane()->cursorRect(at).center() + QPoint(1, 0);
-  DragWithMouse(tree->viewport(), tree->visualItemRect(table).center(),
-                view->TextPane()->viewport(), end);
+  DragWithMouse(tree->viewport(), TreeLabelPoint(tree, table), view->TextPane()->viewport(), end);
   QTest::qWait(50);
   EXPECT_EQ(view->TextPane()->toPlainText(), "SELECT * FROM dragged WHERE 1");
   EXPECT_EQ(document->Definition().GetHost(), OdbcTestEnvironment::kSqliteDsn);

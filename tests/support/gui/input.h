@@ -92,3 +92,11 @@ std::vector<MenuEntrySeen> RightClickMenu(QWidget* widget, QPoint point,
 void ClickIndicator(QAbstractButton* button);
 
 }  // namespace velmo::test
+
+namespace velmo::test {
+
+// A point on the text of a tree item's label (its first column), where the user presses to drag
+// the item: the middle of the text, or a few pixels into it when it is short.
+QPoint TreeLabelPoint(QTreeWidget* tree, QTreeWidgetItem* item);
+
+}  // namespace velmo::test

@@ -11,9 +11,12 @@
 #include "editor/actions/search_editor.h"
 #include "editor/actions/search_list_boxes.h"
 #include "editor/actions/search_select_page.h"
+#include "editor/actions/text_editors.h"
 #include "editor/appfile/action_tree_ctrl.h"
 #include "editor/appfile/actions_window.h"
+#include "editor/common/preferences_file.h"
 #include "editor/controls/custom_column_dialog.h"
+#include "editor/controls/smart_edit.h"
 #include "editor/datasources/data_source_view.h"
 #include "editor/shell/variables_window.h"
 #include "model/actions/search_specification.h"
@@ -321,6 +324,42 @@ TEST_F(ControlCasesTest, ATreeItemIsDraggedOnlyFromItsLabel) {
     QTest::qWait(50);
     EXPECT_EQ(root_names(), c.actions);
     EXPECT_EQ(document_->IsModified(), c.on_label);
+  }
+}
+
+// Fault: a tab in the Script editor was as wide as the tab size in blanks, half of what the
+// setting means in most fonts; the tab size counts average characters of the edit's font.
+TEST_F(ControlCasesTest, AScriptsTabsAreTheTabSizeInAverageCharacters) {
+  struct Case {
+    const char* name;
+    std::optional<int32_t> setting;
+    int characters;
+  } const cases[] = {
+      {"8", 8, 8},
+      {"2", 2, 2},
+      {"no setting", std::nullopt, 4},
+      {"negative", -3, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      CPreferencesFile file;
+      ASSERT_TRUE(file.Open());
+      ASSERT_TRUE(file.DeleteKey("TabS"_cc));
+      if (c.setting) ASSERT_TRUE(file.AppendDword("TabS"_cc, *c.setting));
+      file.CloseFile();
+    }
+    CActionItem* item = Add(kActionScript);
+    auto* editor = Open<CScriptActionWindow>(TemplateId::kScript, item);
+    ASSERT_NE(editor, nullptr);
+    CSmartTextEdit* edit = editor->ScriptEdit();
+    QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    int at_start = edit->cursorRect(QTextCursor(edit->document())).left();
+    int after_tab = edit->cursorRect().left();
+    EXPECT_EQ(after_tab - at_start, c.characters * edit->fontMetrics().averageCharWidth());
+    document_->SetModifiedFlag(false);
+    CloseEditor(editor);
   }
 }
 

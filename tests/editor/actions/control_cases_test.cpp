@@ -363,5 +363,36 @@ TEST_F(ControlCasesTest, AScriptsTabsAreTheTabSizeInAverageCharacters) {
   }
 }
 
+// Fault: a second, slow click anywhere in the selected action's row, in its Comments column too,
+// started renaming it; only a click on its label does.
+TEST_F(ControlCasesTest, OnlyASecondClickOnTheLabelRenamesAnAction) {
+  CActionItem* item = Add(kActionScript);
+  auto* actions = qobject_cast<CActionsWindow*>(document_->FirstView());
+  ASSERT_NE(actions, nullptr);
+  CActionTreeCtrl* tree = actions->Tree();
+  QTreeWidgetItem* row = tree->RowOf(item);
+  const int y = tree->visualItemRect(row).center().y();
+  struct Case {
+    const char* name;
+    QPoint at;
+    bool renames;
+  } const cases[] = {
+      {"past the label", QPoint(tree->columnWidth(0) - 6, y), false},
+      {"in the Comments column", QPoint(tree->visualItemRect(row).right() - 6, y), false},
+      {"on the label", TreeLabelPoint(tree, row), true},
+  };
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, TreeLabelPoint(tree, row));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, c.at);
+    EXPECT_EQ(QTest::qWaitFor([&] { return tree->IsEditingLabel(); },
+                              QApplication::doubleClickInterval() + 300),
+              c.renames);
+  }
+  QTest::keyClick(tree->LabelEditor(), Qt::Key_Escape);
+  EXPECT_EQ(item->Name(), "Script");
+}
+
 }  // namespace
 }  // namespace velmo::test

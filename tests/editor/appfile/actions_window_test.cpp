@@ -502,7 +502,7 @@ TEST_F(ActionsWindowTest, RenamingInPlace) {
   EXPECT_EQ(assign->Name(), "Assign");
 
   // A second, slow click on the selected row's label starts renaming.
-  QTest::mouseClick(Viewport(), Qt::LeftButton, {}, Middle(assign));
+  QTest::mouseClick(Viewport(), Qt::LeftButton, {}, OnLabel(assign));
   EXPECT_FALSE(tree_->IsEditingLabel());
   EXPECT_TRUE(QTest::qWaitFor([&] { return tree_->IsEditingLabel(); },
                               QApplication::doubleClickInterval() + 1000));

@@ -16,7 +16,6 @@
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/pages/action_pages.h"
 #include "editor/appfile/pages/file_pages.h"
-#include "editor/appfile/pages/project_file_pages.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/ds_pref.h"
 #include "editor/common/editor_helpers.h"
@@ -28,7 +27,6 @@
 #include "editor/shell/main_frame.h"
 #include "editor/shell/property_dlg.h"
 #include "model/actions/source_specification.h"
-#include "model/find/text_match.h"
 #include "model/query_document.h"
 #include "model/query_specification.h"
 #include "tests/support/editor/editor_fixture.h"
@@ -251,14 +249,23 @@ TEST_F(PropertyPagesTest, FindSelectsAMatchByItsBytePositionAndReplaceStoresIt) 
   search->Specification()->SetComment(ToText("\xC3\xA9t\xC3\xA9\rabc"));
   Select(search);
   ShowTab(Shown<CPropertyActionPage2>());
-  CActionMatch match;
-  match.SetMatch(6, 3);
-  match.SetTextField(2, 0);
   CPropertyActionPage* page = Shown<CPropertyActionPage>();
-  page->SelectFoundText(&match);
-  EXPECT_EQ(Sheet()->currentWidget(), page);
-  EXPECT_EQ(page->CommentsEdit()->textCursor().selectedText(), "abc");
-  page->ReplaceCommentText(QStringLiteral("xyz"));
+  // Edit > Replace from the actions window: Find Next finds the match in the comment and turns to
+  // its page, Replace replaces it.
+  CScriptedUi::Get().QueueDialog([&](QDialog& dialog) {
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "findText", QStringLiteral("abc")));
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "replaceText", QStringLiteral("xyz")));
+    EXPECT_TRUE(ClickNamedButton(&dialog, "findNext"));
+    EXPECT_EQ(Sheet()->currentWidget(), page);
+    EXPECT_EQ(page->CommentsEdit()->textCursor().selectedText(), "abc");
+    EXPECT_EQ(page->CommentsEdit()->textCursor().selectionStart(), 4);
+    EXPECT_EQ(Comment(*search), "\xC3\xA9t\xC3\xA9\rabc");
+    EXPECT_TRUE(ClickNamedButton(&dialog, "replace"));
+    EXPECT_TRUE(ClickButton(&dialog, "Cancel"));
+    return int{QDialog::Rejected};
+  });
+  ClickRow(search);
+  ASSERT_TRUE(Run(Command::kEditReplace));
   EXPECT_EQ(Comment(*search), "\xC3\xA9t\xC3\xA9\rxyz");
   EXPECT_TRUE(document->IsModified());
 }
@@ -400,37 +407,6 @@ TEST_F(PropertyPagesTest, FilePagesStoreEditsAndLeaveAnUnchangedFileAlone) {
   model->GetComments(text);
   EXPECT_EQ(Bytes(text), "one\rtwo!");
   EXPECT_EQ(RootComments(), QStringLiteral("one"));
-}
-
-// The project tree shows the pages of a file that may have no window: edits go into its document,
-// and mark the window modified only when one is open.
-TEST_F(PropertyPagesTest, ProjectFilePagesEditTheDocumentAndMarkOnlyAnOpenWindow) {
-  InstallFilePropertyPages();
-  std::unique_ptr<IFilePropertyPages> pages = MakeFilePropertyPages();
-  ASSERT_NE(pages, nullptr);
-  ASSERT_EQ(pages->Pages().size(), 3u);
-  auto* general = dynamic_cast<CPropertyFilePage1*>(pages->Pages()[0]);
-  ASSERT_NE(general, nullptr);
-
-  TQueryDocument closed;
-  closed.SetTitle(ToText("Old"));
-  pages->Bind(&closed, nullptr, QStringLiteral("shop.vaf"), QString());
-  EXPECT_EQ(pages->Document(), &closed);
-  EXPECT_EQ(general->TitleEdit()->text(), QStringLiteral("Old"));
-  QTest::keyClick(general->TitleEdit(), Qt::Key_End);
-  QTest::keyClicks(general->TitleEdit(), QStringLiteral("!"));
-  CText text;
-  closed.GetTitle(text);
-  EXPECT_EQ(Bytes(text), "Old!");
-
-  document->SetModifiedFlag(false);
-  pages->Bind(document->GetQueryDocument(), document, QStringLiteral("open.vaf"), QString());
-  EXPECT_FALSE(document->IsModified());
-  QTest::keyClicks(general->AuthorEdit(), QStringLiteral("A"));
-  EXPECT_TRUE(document->IsModified());
-  closed.GetTitle(text);
-  EXPECT_EQ(Bytes(text), "Old!");
-  SetFilePropertyPagesFactory(nullptr);
 }
 
 TEST_F(PropertyPagesTest, TheSignatureTakesThreeLettersDigitsOrBlanks) {

@@ -339,6 +339,46 @@ TEST_F(ProjectTest, TheSelectedFilesPropertiesShowInTheBar) {
   ASSERT_TRUE(Run(Command::kFileCloseProject));
 }
 
+// The project tree shows the pages of a file that may have no window: an edit goes into that
+// file's own document, and marks a window modified only when the file has one open.
+TEST_F(ProjectTest, FilePagesEditTheFilesDocumentAndMarkOnlyItsOpenWindow) {
+  fs::path a = MakeFile("a.vaf", "A");
+  fs::path b = MakeFile("b.vaf", "B");
+  ASSERT_TRUE(NewProject(root_ / "p.vep"));
+  AddFiles({a, b});
+  ASSERT_TRUE(Run(Command::kFileSaveProject));
+  DoubleClickItem(ItemNamed("b.vaf")->TreeItem());
+  CWinQueryDocument* b_window = ItemNamed("b.vaf")->Window();
+  ASSERT_NE(b_window, nullptr);
+  ASSERT_FALSE(b_window->IsModified());
+  auto append = [this](const char* name) {
+    CPropertyFilePage1* page = FilePage(ItemNamed(QString::fromLatin1(name)));
+    ASSERT_NE(page, nullptr);
+    QTest::mouseClick(page->TitleEdit(), Qt::LeftButton);
+    QTest::keyClick(page->TitleEdit(), Qt::Key_End);
+    test::TypeText(page->TitleEdit(), QStringLiteral("!"));
+  };
+  auto title = [](TQueryDocument* document) {
+    CText text;
+    if (document != nullptr) document->GetTitle(text);
+    return std::string(text.GetString(), text.GetCharCount());
+  };
+
+  append("a.vaf");
+  EXPECT_EQ(title(ItemNamed("a.vaf")->LoadedDocument()), "A!");
+  EXPECT_FALSE(b_window->IsModified());
+  append("b.vaf");
+  EXPECT_EQ(title(b_window->GetQueryDocument()), "B!");
+  EXPECT_TRUE(b_window->IsModified());
+  EXPECT_EQ(title(ItemNamed("a.vaf")->LoadedDocument()), "A!");
+
+  b_window->SetModifiedFlag(false);
+  ASSERT_TRUE(Run(Command::kFileSaveProject));
+  EXPECT_EQ(TitleOf(a), "A!");
+  User().QueueAnswer(Answer::kNo);  // keep b's window open
+  ASSERT_TRUE(Run(Command::kFileCloseProject));
+}
+
 TEST_F(ProjectTest, AnItemKnowsItsFilesWindowFromOpeningToClosing) {
   fs::path a = MakeFile("a.vaf", "A");
   fs::path b = MakeFile("b.vaf", "B");

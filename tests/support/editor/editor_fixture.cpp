@@ -39,16 +39,18 @@ void EditorTest::Restart() {
   Start();
 }
 
-bool EditorTest::Run(Command id) {
+bool RunAsMenuItem(CMainFrame& frame, Command id) {
   // The user cannot choose a greyed item.
-  if (!Enabled(id)) {
+  if (!frame.CommandTable().Update(id).enabled) {
     const CommandInfo* info = FindCommandInfo(id);
     ADD_FAILURE() << "\"" << (info != nullptr ? info->text : "?") << "\" (command "
                   << static_cast<int>(id) << ") is greyed where the test chooses it";
     return false;
   }
-  return Frame().CommandTable().Run(id);
+  return frame.CommandTable().Run(id);
 }
+
+bool EditorTest::Run(Command id) { return RunAsMenuItem(Frame(), id); }
 
 bool EditorTest::Enabled(Command id) { return Frame().CommandTable().Update(id).enabled; }
 

@@ -9,6 +9,10 @@
 
 namespace velmo::test {
 
+// Runs a command of the frame as its menu item would, from the current focus; a command that its
+// menu item shows greyed fails the test and is not run.
+bool RunAsMenuItem(CMainFrame& frame, Command id);
+
 // A test with the whole editor started as a user starts it: fresh settings and profile, the main
 // frame shown, the splash gone and the first idle pass run. The templates that a part registered
 // with CAdminApplication::SetTemplateFactories before SetUp are made.

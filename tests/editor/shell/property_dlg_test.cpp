@@ -136,6 +136,17 @@ TEST_F(PropertiesBarTest, TheSamePageAgainOnlyReloadsAndTheFocusStays) {
   EXPECT_EQ(Tabs(), (QStringList{"General", "Data Source", "Deployment Logon"}));
   EXPECT_EQ(Sheet()->widget(0), page);
   EXPECT_EQ(QApplication::focusWidget(), Rows());
+
+  // Typed into the page, each key is stored and the file's windows follow: the page stays, and
+  // the keys go on into it.
+  CSmartTextEdit* comments = General()->CommentsEdit();
+  ClickInBar(comments->viewport());
+  test::TypeText(comments, QStringLiteral("abc"));
+  EXPECT_EQ(comments->Text(), QStringLiteral("abc"));
+  EXPECT_TRUE(comments->hasFocus());
+  CText stored;
+  search->Specification()->GetComment(stored);
+  EXPECT_STREQ(stored.GetString(), "abc");
 }
 
 TEST_F(PropertiesBarTest, OtherPagesReplaceThemAndAreHandedBackToTheirOwner) {
@@ -173,6 +184,9 @@ TEST_F(PropertiesBarTest, PagesShowOnlyWhileTheBarIsVisible) {
   ClickRow(search);
   EXPECT_EQ(Sheet()->count(), 1);
   EXPECT_EQ(Sheet()->widget(0), shown);
+  ClickSnippet(LineBreakSnippet());
+  EXPECT_EQ(Sheet()->widget(0), shown);
+  ClickRow(search);
   ASSERT_TRUE(Run(Command::kViewProperties));
   EXPECT_TRUE(Frame().IsPropertiesBarVisible());
   EXPECT_EQ(Tabs(), (QStringList{"General", "Data Source", "Deployment Logon"}));

@@ -607,15 +607,17 @@ TEST_F(SnippetTreeTest, DeletingAFolderWhileALabelInItIsEditedLeavesNoItemHalfGo
   RestartAndShow();
   CSnippetItem* old = Child(MyFolder(), QStringLiteral("old"));
   ASSERT_NE(old, nullptr);
-  // New Folder in old edits the new folder's label and leaves old selected; old is deleted from
-  // its context menu meanwhile. The open label editor goes with its row; the focus moves and the
-  // commands are updated, reading the selection while the items are removed.
-  Select({old});
-  ASSERT_TRUE(Run(Command::kEditNewSnippetFolder));
-  ASSERT_NE(LabelEdit(), nullptr);
-  test::CScriptedUi::Get().QueueAnswer(Answer::kYes);  // delete the selection
-  test::CScriptedUi::Get().QueueAnswer(Answer::kYes);  // and what the folder holds
-  EXPECT_TRUE(ChooseFromMenu(old, QStringLiteral("Delete")));
+  CSnippetItem* keep = Child(old, QStringLiteral("keep"));
+  Select({keep});
+  // The open label editor goes with its row; the focus moves and the commands are updated,
+  // reading the selection while the items are removed. No input reaches this state today (every
+  // click that changes the selection or opens a menu ends the label edit first, and Delete waits
+  // for it), so the selection is made and the deletion run as the tree's own code would.
+  ASSERT_TRUE(Run(Command::kEditRename));
+  ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+  old->setSelected(true);
+  test::CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  Tree().DeleteSelection();
   EXPECT_FALSE(fs::exists(Mine() + "old"));
   EXPECT_EQ(Child(MyFolder(), QStringLiteral("old")), nullptr);
   EXPECT_TRUE(Run(Command::kFileNew));

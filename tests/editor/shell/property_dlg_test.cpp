@@ -73,7 +73,7 @@ class PropertiesBarTest : public test::PartsEditorTest {
   void ClickRow(const CActionItem* item, Qt::KeyboardModifiers keys = Qt::NoModifier) {
     if (QApplication::activeWindow() != &Frame()) {
       Frame().activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+      ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &Frame(); }));
     }
     QTest::mouseClick(Rows()->viewport(), Qt::LeftButton, keys,
                       Rows()->visualItemRect(Rows()->RowOf(item)).center());
@@ -186,6 +186,8 @@ TEST_F(PropertiesBarTest, PagesShowOnlyWhileTheBarIsVisible) {
   EXPECT_EQ(Sheet()->widget(0), shown);
   ClickSnippet(LineBreakSnippet());
   EXPECT_EQ(Sheet()->widget(0), shown);
+  // Back to the Search (a click on another row first: a second click on a chosen row renames).
+  ClickRow(second);
   ClickRow(search);
   ASSERT_TRUE(Run(Command::kViewProperties));
   EXPECT_TRUE(Frame().IsPropertiesBarVisible());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
@@ -138,8 +139,11 @@ class ProjectTest : public test::PartsEditorTest {
 
   // The Project tab shown, with the item in view.
   QPoint ItemPoint(QTreeWidgetItem* item) {
-    Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
-    Frame().WorkspaceBar()->ActivateTab(CWorkspaceWnd::Tree::kProject);
+    if (!Frame().WorkspaceBar()->isVisible() ||
+        Frame().WorkspaceBar()->Tabs()->currentWidget() !=
+            Frame().WorkspaceBar()->TreeWindow(CWorkspaceWnd::Tree::kProject)) {
+      ShowWorkspaceTab(CWorkspaceWnd::Tree::kProject);
+    }
     for (QTreeWidgetItem* at = item->parent(); at != nullptr; at = at->parent()) {
       at->setExpanded(true);
     }
@@ -211,10 +215,11 @@ class ProjectTest : public test::PartsEditorTest {
   }
   // The General page that the Properties bar shows for the file clicked in the project tree.
   CPropertyFilePage1* FilePage(CProjectItem* item) {
-    Frame().ShowPropertiesBar(true);
     Frame().activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &Frame(); }));
     ClickItem(item->TreeItem());
+    // View > Properties shows the bar, with the pages of the chosen file.
+    if (!Frame().IsPropertiesBarVisible()) EXPECT_TRUE(Run(Command::kViewProperties));
     CPropertyDlgSheet* sheet = Frame().PropertiesBar()->Sheet();
     return sheet->count() == 3 ? dynamic_cast<CPropertyFilePage1*>(sheet->widget(0)) : nullptr;
   }

@@ -94,9 +94,7 @@ class PropertiesBarTest : public test::PartsEditorTest {
   }
   // Shows the Snippets tab of the workspace bar with a click on it, and clicks the item there.
   void ClickSnippet(QTreeWidgetItem* item) {
-    auto* tabs = Frame().WorkspaceBar()->findChild<QTabWidget*>();
-    ASSERT_NE(tabs, nullptr);
-    ASSERT_TRUE(test::ClickTab(tabs, QStringLiteral("Snippets")));
+    ShowWorkspaceTab(CWorkspaceWnd::Tree::kSnippets);
     test::ClickTreeItem(Frame().SnippetView(), item);
   }
   CSnippetItem* LineBreakSnippet() {

@@ -229,8 +229,7 @@ class SnippetTreeTest : public test::PartsEditorTest {
     Frame().show();
     Frame().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
-    Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
-    Frame().WorkspaceBar()->ActivateTab(CWorkspaceWnd::Tree::kSnippets);
+    ShowWorkspaceTab(CWorkspaceWnd::Tree::kSnippets);
   }
   QPoint PointOf(QTreeWidgetItem* item) {
     for (QTreeWidgetItem* at = item->parent(); at != nullptr; at = at->parent()) {
@@ -699,12 +698,13 @@ TEST_F(SnippetTreeTest, FoldersListSubfoldersThenSnippetsInByteOrder) {
 TEST_F(SnippetTreeTest, TheSelectedSnippetOrFolderShowsItsPageInTheBar) {
   WriteBytes(Mine() + "Greeting.txt", "Hello");
   RestartAndShow();
-  Frame().ShowPropertiesBar(true);
-  ASSERT_TRUE(Frame().IsPropertiesBarVisible());
   CPropertyDlg* bar = Frame().PropertiesBar();
   auto shown = [bar] { return bar->Sheet()->Pages(); };
 
+  // View > Properties with the snippet chosen shows the bar.
   Select({Child(MyFolder(), QStringLiteral("Greeting"))});
+  ASSERT_TRUE(Run(Command::kViewProperties));
+  ASSERT_TRUE(Frame().IsPropertiesBarVisible());
   EXPECT_EQ(bar->windowTitle(), QStringLiteral("Snippet Properties"));
   ASSERT_EQ(shown().size(), 1u);
   auto* snippet = dynamic_cast<CSnippetProperties*>(shown().front());

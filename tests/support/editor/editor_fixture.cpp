@@ -1,5 +1,7 @@
 #include "tests/support/editor/editor_fixture.h"
 
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include "editor/common/file_property_pages.h"
@@ -53,6 +55,17 @@ bool RunAsMenuItem(CMainFrame& frame, Command id) {
 bool EditorTest::Run(Command id) { return RunAsMenuItem(Frame(), id); }
 
 bool EditorTest::Enabled(Command id) { return Frame().CommandTable().Update(id).enabled; }
+
+void EditorTest::ShowWorkspaceTab(CWorkspaceWnd::Tree tree) {
+  CWorkspaceWnd* bar = Frame().WorkspaceBar();
+  if (!bar->isVisible()) ASSERT_TRUE(Run(Command::kViewWorkspace));
+  QTabWidget* tabs = bar->Tabs();
+  const int index = tabs->indexOf(bar->TreeWindow(tree));
+  ASSERT_GE(index, 0);
+  QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(index).center());
+  QCoreApplication::processEvents();
+  ASSERT_EQ(tabs->currentIndex(), index);
+}
 
 void PartsEditorTest::SetUpTestSuite() { RegisterEditorParts(); }
 

@@ -6,6 +6,7 @@
 
 #include "editor/shell/admin_application.h"
 #include "editor/shell/main_frame.h"
+#include "editor/shell/workspace_wnd.h"
 
 namespace velmo::test {
 
@@ -29,6 +30,8 @@ class EditorTest : public testing::Test {
   // shows greyed fails the test and is not run.
   bool Run(Command id);
   bool Enabled(Command id);
+  // Shows the workspace with View > Workspace when it is hidden, and clicks the tree's tab.
+  void ShowWorkspaceTab(CWorkspaceWnd::Tree tree);
 
  private:
   void Start();

@@ -20,7 +20,10 @@ void EditorTest::Start() {
   app_ = std::make_unique<CAdminApplication>();
   ASSERT_TRUE(app_->InitInstance({}));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(app_->MainFrame()));
-  app_->Splash().Close();
+  // A key pressed, as the user does, ends the splash; then the idle pass that the editor's timer
+  // runs next.
+  QTest::keyClick(app_->MainFrame(), Qt::Key_Shift);
+  ASSERT_FALSE(app_->Splash().IsShown());
   app_->OnIdle(0);
 }
 

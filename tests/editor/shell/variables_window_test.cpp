@@ -11,6 +11,8 @@
 #include <QTest>
 #include <functional>
 
+#include "editor/actions/file_editor.h"
+#include "editor/appfile/action_kind.h"
 #include "editor/appfile/action_tree_ctrl.h"
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/html_window.h"
@@ -339,6 +341,42 @@ TEST_F(VariablesWindowTest, CtrlMInsertsTheTagAtTheCursor) {
   });
   QTest::keyClick(edit, Qt::Key_M, Qt::ControlModifier);
   EXPECT_EQ(edit->Text(), QStringLiteral("Hello <@CGIPARAM USERNAME>!"));
+}
+
+// The same in a line of an action's editor, opened with Enter on the action's row.
+TEST_F(VariablesWindowTest, CtrlMInALineOfAnActionEditorInsertsTheTagAtTheCursor) {
+  CActionTreeModel& tree = file->Tree();
+  CActionItem* item = tree.InsertNew(kActionFile, "File1", tree.Root(), 5);
+  auto* actions = dynamic_cast<CActionsWindow*>(file->FirstView());
+  ASSERT_NE(actions, nullptr);
+  CActionTreeCtrl* rows = actions->Tree();
+  Frame().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+  QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                    rows->visualItemRect(rows->RowOf(item)).center());
+  QTest::keyClick(rows, Qt::Key_Return);
+  auto* editor = dynamic_cast<CFileActionWindow*>(item->EditorWindow());
+  ASSERT_NE(editor, nullptr);
+  QLineEdit* line = editor->FileEdit();
+  ASSERT_NE(dynamic_cast<CSmartEdit*>(line), nullptr);
+  QTest::mouseClick(line, Qt::LeftButton);
+  test::TypeText(line, QStringLiteral("Hello !"));
+  QTest::keyClick(line, Qt::Key_Left);
+  QStringList listed;
+  test::CScriptedUi::Get().QueueDialog([&listed](QDialog& shown) {
+    auto* meta = dynamic_cast<CVariablesWindow*>(&shown);
+    EXPECT_NE(meta, nullptr);
+    if (meta == nullptr) return int{QDialog::Rejected};
+    // The editor's file is the one whose actions are offered.
+    Choose(meta->CategoryList(), 4);
+    for (int i = 0; i < meta->ActionList()->count(); ++i) listed << meta->ActionList()->itemText(i);
+    Choose(meta->CategoryList(), 3);
+    QTest::mouseClick(meta->InsertButton(), Qt::LeftButton);
+    return shown.result();
+  });
+  QTest::keyClick(line, Qt::Key_M, Qt::ControlModifier);
+  EXPECT_EQ(line->text(), QStringLiteral("Hello <@CGIPARAM USERNAME>!"));
+  EXPECT_EQ(listed, (QStringList{"Search1", "Mail1", "Script1"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/pages/action_pages.h"
 #include "editor/appfile/win_query_document.h"
+#include "editor/common/property_page.h"
 #include "editor/controls/smart_edit.h"
 #include "editor/datasources/pages/data_source_pages.h"
 #include "editor/framework/doc_template.h"
@@ -291,6 +293,38 @@ TEST_F(PropertiesBarTest, TheBarTakesTheSizeOfItsPageKind) {
                     grid->visualRect(grid->model()->index(0, 1)).center());
   ASSERT_NE(dynamic_cast<CAssignGeneralPropertyPage*>(Sheet()->currentWidget()), nullptr);
   check({481, 183});
+}
+
+// The sheet on its own, as a control: pages that count their reloads, one with the focus.
+class CountingPage : public QWidget, public IPropertyPage {
+ public:
+  explicit CountingPage(const QString& title) : edit(new QLineEdit(this)) { setWindowTitle(title); }
+  void ReloadControls() override { ++reloads; }
+  QLineEdit* edit;
+  int reloads = 0;
+};
+
+TEST(PropertyDlgSheetTest, TheSamePagesInAnyOrderOnlyReloadAndKeepTheFocus) {
+  QWidget window;
+  auto* sheet = new CPropertyDlgSheet(&window);
+  CountingPage general(QStringLiteral("General")), source(QStringLiteral("Data Source"));
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
+  sheet->SetPages({&general, &source});
+  QTest::mouseClick(general.edit, Qt::LeftButton);
+  ASSERT_TRUE(general.edit->hasFocus());
+  sheet->SetPages({&source, &general});
+  EXPECT_EQ(sheet->widget(0), &general);
+  EXPECT_EQ(general.reloads, 1);
+  EXPECT_EQ(source.reloads, 1);
+  EXPECT_TRUE(general.edit->hasFocus());
+  sheet->SetSinglePage(&source);
+  sheet->SetSinglePage(&source);
+  EXPECT_EQ(source.reloads, 2);
+  EXPECT_EQ(general.parentWidget(), nullptr);
+  sheet->RemoveAllPages();
+  EXPECT_EQ(source.parentWidget(), nullptr);
 }
 
 // The size of a kind of page, by the page's class.

@@ -20,6 +20,7 @@
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/ds_pref.h"
 #include "editor/common/editor_helpers.h"
+#include "editor/controls/owner_drawn_list_boxes.h"
 #include "editor/controls/smart_edit.h"
 #include "editor/datasources/data_source_dialog.h"
 #include "editor/framework/doc_template.h"
@@ -353,15 +354,23 @@ TEST_F(PropertyPagesTest, ChangeRunsTheDataSourceSelectionDialogOnTheAction) {
   EXPECT_EQ(Source(*search).GetHostType(false), kOracleSource);
   EXPECT_FALSE(document->IsModified());
 
-  // The file's default data source, which this dialog allows for an action.
+  // No control of the dialog offers the file's default data source: OK tests the chosen entry
+  // and Cancel keeps the action's own.
   CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
-    dynamic_cast<CDataSourceDlg&>(dialog).ChooseDefault();
-    return dialog.result();
+    QStringList buttons;
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+      if (button->isVisible()) buttons << button->text().remove(QLatin1Char('&'));
+    }
+    EXPECT_EQ(buttons, (QStringList{"OK", "Cancel"}));
+    auto& choose = dynamic_cast<CDataSourceDlg&>(dialog);
+    EXPECT_FALSE(choose.OkButton()->isEnabled());
+    EXPECT_TRUE(ClickButton(&dialog, "Cancel"));
+    return QDialog::Rejected;
   });
   QTest::mouseClick(page->ChangeButton(), Qt::LeftButton);
-  EXPECT_EQ(Source(*search).GetHostType(false), kDefaultHost);
-  EXPECT_TRUE(document->IsModified());
-  EXPECT_EQ(page->TypeText()->text(), QString());
+  EXPECT_EQ(Source(*search).GetHostType(false), kOracleSource);
+  EXPECT_FALSE(document->IsModified());
+  EXPECT_EQ(page->TypeText()->text(), "Oracle");
 }
 
 TEST_F(PropertyPagesTest, FilePagesStoreEditsAndLeaveAnUnchangedFileAlone) {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "editor/common/catalog.h"
+#include "editor/common/preferences_file.h"
 #include "editor/common/table_drag_list.h"
 #include "editor/datasources/data_source_info.h"
 #include "editor/datasources/data_source_view.h"
@@ -586,6 +587,107 @@ TEST_F(DataSourceViewTest, AChoiceOfThreeOutOfThirtyTablesIsRememberedForTheNext
   QTreeWidgetItem* second = Quiet(OdbcTestEnvironment::kSqliteDsn);
   Expand(second);
   EXPECT_EQ(Labels(second), (QStringList{"orders", "t3", "t7"}));
+}
+
+// Select Tables on a data source of few tables starts with all of them chosen; loading one of many
+// starts with none chosen, and the filters narrow the tables offered.
+TEST_F(DataSourceViewTest, FewTablesStartChosenManyStartAvailableAndTheFiltersNarrowThem) {
+  for (int i = 0; i < 8; ++i) Sqlite("CREATE TABLE t" + std::to_string(i) + " (id INTEGER)");
+  QTreeWidgetItem* sqlite = Quiet(OdbcTestEnvironment::kSqliteDsn);
+  Expand(sqlite);
+  ASSERT_EQ(Labels(sqlite).size(), 10);
+  Select(sqlite);
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    auto& select = dynamic_cast<CSelectTablesDlg&>(dialog);
+    EXPECT_EQ(select.UseList()->count(), 10);
+    EXPECT_EQ(select.AvailableList()->count(), 0);
+    EXPECT_TRUE(ClickButton(&dialog, "Cancel"));
+    return QDialog::Rejected;
+  });
+  ASSERT_TRUE(Run(Command::kDataSourceSelectTables));
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+
+  // Fifteen tables of hr, five of them views, and fifteen of sales.
+  ASSERT_EQ(OdbcTestEnvironment::Get().PostgresProblem(), "");
+  std::string sql =
+      "DROP SCHEMA IF EXISTS hr CASCADE; DROP SCHEMA IF EXISTS sales CASCADE; "
+      "CREATE SCHEMA hr; CREATE SCHEMA sales;";
+  for (int i = 0; i < 15; ++i) {
+    const std::string n = std::to_string(i);
+    sql += i % 3 == 0 ? " CREATE VIEW hr.v" + n + " AS SELECT 1 AS id;"
+                      : " CREATE TABLE hr.t" + n + " (id INTEGER);";
+    sql += " CREATE TABLE sales.t" + n + " (id INTEGER);";
+  }
+  ASSERT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kPostgresDsn,
+                                     OdbcTestEnvironment::kPostgresUser,
+                                     OdbcTestEnvironment::kPostgresPassword, sql),
+            "");
+  QTreeWidgetItem* pg = Quiet(OdbcTestEnvironment::kPostgresDsn, OdbcTestEnvironment::kPostgresUser,
+                              OdbcTestEnvironment::kPostgresPassword);
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    auto& select = dynamic_cast<CSelectTablesDlg&>(dialog);
+    EXPECT_EQ(select.UseList()->count(), 0);
+    const int all = select.AvailableList()->count();
+    EXPECT_GE(all, 30);
+    auto choose = [](QComboBox* box, const char* text) {
+      EXPECT_TRUE(ChooseComboItem(box, box->findText(text))) << text;
+    };
+    choose(select.OwnerFilter(), "hr");
+    EXPECT_EQ(select.AvailableList()->count(), 15);
+    choose(select.TypeFilter(), "VIEW");
+    EXPECT_EQ(select.AvailableList()->count(), 5);
+    choose(select.OwnerFilter(), "All");
+    choose(select.TypeFilter(), "All");
+    EXPECT_EQ(select.AvailableList()->count(), all);
+    EXPECT_TRUE(ClickButton(&dialog, "Cancel"));
+    return QDialog::Rejected;
+  });
+  Expand(pg);
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+}
+
+// Loading a data source of many tables runs Select Tables on the choice remembered for the login;
+// OK keeps exactly the tables chosen, as the node and the remembered record show.
+TEST_F(DataSourceViewTest, OkRemembersTheChoiceAndTheNodeShowsExactlyTheChosenTables) {
+  for (int i = 0; i < 28; ++i) Sqlite("CREATE TABLE t" + std::to_string(i) + " (id INTEGER)");
+  ASSERT_TRUE(SaveRememberedTables(OdbcTestEnvironment::kSqliteDsn, "ann", {"T1", "t2"}));
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    auto& select = dynamic_cast<CSelectTablesDlg&>(dialog);
+    // Exact names only: "t1" never also takes "t10" to "t19".
+    QStringList used;
+    for (int i = 0; i < select.UseList()->count(); ++i) used << select.UseList()->item(i)->text();
+    EXPECT_EQ(used, (QStringList{"t1", "t2"}));
+    // A double click moves t27 over, another takes t2 back.
+    auto double_click = [](QListWidget* list, const char* name) {
+      QListWidgetItem* entry = list->findItems(name, Qt::MatchExactly).front();
+      list->scrollToItem(entry);
+      DoubleClick(list->viewport(), list->visualItemRect(entry).center());
+    };
+    double_click(select.AvailableList(), "t27");
+    double_click(select.UseList(), "t2");
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
+    return QDialog::Rejected;
+  });
+  QTreeWidgetItem* item = Quiet(OdbcTestEnvironment::kSqliteDsn, "ann");
+  Expand(item);
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+  QStringList shown = Labels(item);
+  shown.sort();
+  EXPECT_EQ(shown, (QStringList{"t1", "t27"}));
+  EXPECT_EQ(ReadRememberedTables(OdbcTestEnvironment::kSqliteDsn, "ann"),
+            (std::vector<std::string>{"t1", "t27"}));
+  EXPECT_EQ(ReadRememberedTables(OdbcTestEnvironment::kSqliteDsn, "bob"), std::nullopt);
+  // The record as the file holds it: key 'mTbl' as a little-endian number, type 1, the length,
+  // a head of 129 bytes with the name and its NUL, each name and a TAB, then two zero bytes.
+  const std::string file = ReadFile(CPreferencesFile::DefaultPath());
+  const std::string name = std::string(OdbcTestEnvironment::kSqliteDsn) + "(ann)";
+  const std::string head = name + std::string(129 - name.size(), '\0');
+  const std::string payload = head + "t1\tt27\t" + std::string(2, '\0');
+  std::string record = std::string("lbTm\x01\x00", 6);
+  record += static_cast<char>(payload.size());
+  record += std::string(3, '\0');
+  record += payload;
+  EXPECT_NE(file.find(record), std::string::npos);
 }
 
 TEST_F(DataSourceViewTest, AnOracleDefinitionConnectsAndListsItsTables) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -288,7 +289,8 @@ TEST_F(ActionsWindowTest, PaletteBuildsConditionsLoopsAndGroupsThatSaveAndReopen
     TQuerySpecificationServer factory;
     EXPECT_EQ(model.Load(&file, &factory, nullptr, false), Status::Ok);
   }
-  Document().OnCloseDocument();
+  ASSERT_TRUE(Run(Command::kFileClose));
+  QApplication::processEvents();
   ASSERT_NE(Open(path), nullptr);
   EXPECT_EQ(TreeShape(), "If(While_Loop) Elseif Else(Group(For_Loop))");
   EXPECT_FALSE(Document().IsModified());
@@ -534,7 +536,8 @@ TEST_F(ActionsWindowTest, ResultsHtmlOpensFromTheTreeAndIsSaved) {
   EXPECT_FALSE(Document().IsModified());
   html->ParentFrame()->close();
   QApplication::processEvents();
-  Document().OnCloseDocument();
+  ASSERT_TRUE(Run(Command::kFileClose));
+  QApplication::processEvents();
 
   ASSERT_NE(Open(path), nullptr);
   ASSERT_EQ(Model().Items().size(), 1u);
@@ -705,6 +708,42 @@ TEST_F(ActionsWindowTest, AClosingFileTakesItsPagesOutOfThePropertiesBar) {
   ASSERT_TRUE(last->ParentFrame()->close());
   EXPECT_TRUE(Frame().IsPropertiesBarVisible());
   EXPECT_TRUE(placeholder_only());
+}
+
+TEST_F(ActionsWindowTest, FileSaveAsRunOnlyWritesACopyThatTheEditorRefusesToOpen) {
+  ASSERT_NE(NewFile(), nullptr);
+  Add(Model(), kActionSearch);
+  Document().GetQueryDocument()->SetDebugMode(true);
+  const QString path = FilePath("run.vaf");
+  // The chooser offers run-only files and all files.
+  CScriptedUi::Get().QueueSaveFile(path);
+  ASSERT_TRUE(Run(Command::kFileSaveAsRunOnly));
+  ASSERT_EQ(CScriptedUi::Get().FileChoosers().size(), 1u);
+  const FileDialogOptions& chooser = CScriptedUi::Get().FileChoosers().back();
+  EXPECT_EQ(chooser.filters,
+            QStringList({QStringLiteral("Run-Only Velmo Application Files (*.vaf)"),
+                         QStringLiteral("All Files (*)")}));
+  EXPECT_EQ(chooser.default_suffix, QStringLiteral("vaf"));
+  ASSERT_TRUE(QFile::exists(path));
+  // The next time it starts at the last copy; cancelling writes nothing.
+  QFile::remove(path);
+  CScriptedUi::Get().QueueSaveFile(QString());
+  ASSERT_TRUE(Run(Command::kFileSaveAsRunOnly));
+  EXPECT_EQ(CScriptedUi::Get().FileChoosers().back().folder, path);
+  EXPECT_FALSE(QFile::exists(path));
+  // The copy leaves the file as it was: still new, changed and in debug mode.
+  CScriptedUi::Get().QueueSaveFile(path);
+  ASSERT_TRUE(Run(Command::kFileSaveAsRunOnly));
+  ASSERT_TRUE(QFile::exists(path));
+  EXPECT_TRUE(Document().IsModified());
+  EXPECT_TRUE(Document().PathName().isEmpty());
+  EXPECT_TRUE(Document().GetQueryDocument()->IsDebugMode());
+
+  CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  EXPECT_EQ(App().OpenDocumentFile(path), nullptr);
+  ASSERT_FALSE(CScriptedUi::Get().Messages().empty());
+  EXPECT_TRUE(CScriptedUi::Get().Messages().back().text.contains("\"Run-Only\" application file"));
+  EXPECT_EQ(App().Template(TemplateId::kApplicationFile)->Documents().size(), 1u);
 }
 
 TEST_F(ActionsWindowTest, AnOutsideChangeAsksOnceWhenTheWindowIsActivated) {

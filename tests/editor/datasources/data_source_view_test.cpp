@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -441,6 +442,70 @@ TEST_F(DataSourceViewTest, NewAndModifyFollowTheDataSourceFileAndARenameReplaces
   EXPECT_TRUE(Run(Command::kDataSourceModify));
   EXPECT_NE(Node("renamed"), nullptr);
   ASSERT_TRUE(COdbcInstaller::Remove("renamed", false));
+}
+
+// New > ODBC... refuses a name or keyword that would rewrite the driver manager's files, and a
+// name that is taken, and writes nothing.
+TEST_F(DataSourceViewTest, NewOdbcRefusesTextsThatWouldRewriteTheFileAndTakenNames) {
+  const std::filesystem::path user_ini = OdbcTestEnvironment::Get().Folder() / "odbc-user.ini";
+  const std::filesystem::path system_ini = OdbcTestEnvironment::Get().SystemFolder() / "odbc.ini";
+  const std::string before = ReadFile(user_ini) + ReadFile(system_ini);
+  struct Case {
+    const char* name;
+    const char* key;
+    const char* value;
+  };
+  QTreeWidgetItem* odbc = view->topLevelItem(0);
+  for (const Case& bad :
+       {Case{"evil", "Database", "x\n[velmo_pg]\nDriver=x"}, Case{"evil", "Data=base", "x"},
+        Case{"ev[il", "Database", "x"}, Case{OdbcTestEnvironment::kPostgresDsn, "Database", "x"}}) {
+    SCOPED_TRACE(std::string(bad.name) + " " + bad.key);
+    int result = QDialog::Accepted;
+    CScriptedUi::Get().QueueDialog([&bad, &result](QDialog& fresh) {
+      EXPECT_TRUE(RetypeNamedEdit(&fresh, "name", QString::fromUtf8(bad.name)));
+      EXPECT_TRUE(ChooseInCombo(fresh.findChild<QComboBox*>("driver"), "VelmoSQLite"));
+      EXPECT_TRUE(ClickNamedButton(&fresh, "add"));
+      auto* rows = fresh.findChild<QTableWidget*>("keywords");
+      EXPECT_TRUE(RetypeTableCell(rows, 0, 0, QString::fromUtf8(bad.key)));
+      EXPECT_TRUE(PasteIntoTableCell(rows, 0, 1, QString::fromUtf8(bad.value)));
+      CScriptedUi::Get().QueueAnswer(Answer::kOk);
+      EXPECT_TRUE(ClickButton(&fresh, "OK"));
+      result = fresh.result();
+      if (fresh.isVisible()) EXPECT_TRUE(ClickButton(&fresh, "Cancel"));
+      return QDialog::Rejected;
+    });
+    ASSERT_FALSE(
+        RightClickMenu(view->viewport(), view->visualItemRect(odbc).center(), {"New", "ODBC..."})
+            .empty());
+    EXPECT_TRUE(CScriptedUi::Get().Done());
+    EXPECT_NE(result, QDialog::Accepted);
+  }
+  EXPECT_EQ(CScriptedUi::Get().Messages().size(), 4u);
+  EXPECT_EQ(ReadFile(user_ini) + ReadFile(system_ini), before);
+  EXPECT_EQ(Node("evil"), nullptr);
+}
+
+TEST_F(DataSourceViewTest, NewOracleWantsANameAndAConnectString) {
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("name")->text(), "Untitled");
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "connectString", "scott@orcl"));
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "name", QString()));
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "name", "Ledger"));
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "connectString", QString(256, 'x')));
+    EXPECT_FALSE(ok->isEnabled());  // longer than 255
+    EXPECT_TRUE(ClickButton(&dialog, "Cancel"));
+    return QDialog::Rejected;
+  });
+  QTreeWidgetItem* oracle = view->topLevelItem(1);
+  ASSERT_FALSE(
+      RightClickMenu(view->viewport(), view->visualItemRect(oracle).center(), {"New", "Oracle..."})
+          .empty());
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+  EXPECT_EQ(Node("Ledger", kOracleSource), nullptr);
 }
 
 TEST_F(DataSourceViewTest, ALoginTypedIntoThePagesIsStoredBeforeTheDefinitionIsDeleted) {

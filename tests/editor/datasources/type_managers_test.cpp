@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,30 +36,6 @@ std::string ReadFile(const std::filesystem::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// A value with a line break cannot be typed into a cell, but it can be pasted: the cell is
-// opened with a double click, its text selected with Ctrl+A and replaced with Ctrl+V, then Enter.
-bool PasteIntoTableCell(QTableWidget* table, int row, int column, const QString& text) {
-  QApplication::clipboard()->setText(text);
-  QTableWidgetItem* item = table->item(row, column);
-  if (item == nullptr) return false;
-  const QModelIndex index = table->model()->index(row, column);
-  if (table->indexWidget(index) == nullptr) {
-    test::DoubleClick(table->viewport(), table->visualItemRect(item).center());
-  }
-  auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(index));
-  if (editor == nullptr) return false;
-  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
-  QTest::keyClick(editor, Qt::Key_Return);
-  // The editor hands its text to the cell once the key has been handled.
-  return QTest::qWaitFor(
-      [&] {
-        QTableWidgetItem* now = table->item(row, column);
-        return now != nullptr && now->text() == text;
-      },
-      1000);
 }
 
 template <typename T>
@@ -178,33 +153,6 @@ TEST_F(TypeManagerTest, OdbcDataSourcesAreMadeChangedAndRemovedInTheirOwnFiles) 
   EXPECT_EQ(odbc->RemoveDataSource("scratch"), kInstallerFailed);
   EXPECT_NE(odbc->LastError(), "");
   EXPECT_EQ(odbc->ConfigureDataSource(nullptr, "scratch"), kInstallerFailed);
-}
-
-TEST_F(TypeManagerTest, OdbcDialogRefusesTextsThatWouldRewriteTheFileAndTakenNames) {
-  const std::string before = ReadFile(UserIni()) + ReadFile(SystemIni());
-  struct Case {
-    const char* name;
-    const char* key;
-    const char* value;
-  };
-  for (const Case& bad :
-       {Case{"evil", "Database", "x\n[velmo_pg]\nDriver=x"}, Case{"evil", "Data=base", "x"},
-        Case{"ev[il", "Database", "x"}, Case{OdbcTestEnvironment::kPostgresDsn, "Database", "x"}}) {
-    COdbcDataSourceDlg fresh;  // a new data source, so a taken name is refused too
-    fresh.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
-    EXPECT_TRUE(RetypeNamedEdit(&fresh, "name", QString::fromUtf8(bad.name)));
-    EXPECT_TRUE(ChooseInCombo(fresh.findChild<QComboBox*>("driver"), "VelmoSQLite"));
-    EXPECT_TRUE(ClickNamedButton(&fresh, "add"));
-    auto* rows = fresh.findChild<QTableWidget*>("keywords");
-    EXPECT_TRUE(RetypeTableCell(rows, 0, 0, QString::fromUtf8(bad.key)));
-    EXPECT_TRUE(PasteIntoTableCell(rows, 0, 1, QString::fromUtf8(bad.value)));
-    CScriptedUi::Get().QueueAnswer(Answer::kOk);
-    EXPECT_TRUE(ClickButton(&fresh, "OK"));
-    EXPECT_NE(fresh.result(), QDialog::Accepted) << bad.name << " " << bad.key;
-  }
-  EXPECT_EQ(CScriptedUi::Get().Messages().size(), 4u);
-  EXPECT_EQ(ReadFile(UserIni()) + ReadFile(SystemIni()), before);
 }
 
 TEST_F(TypeManagerTest, OracleDefinitionsAreRenamedWithoutLeavingTheOldName) {

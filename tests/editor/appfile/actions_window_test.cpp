@@ -667,6 +667,13 @@ TEST_F(ActionsWindowTest, AClosingFileTakesItsPagesOutOfThePropertiesBar) {
   auto placeholder_only = [sheet] {
     return sheet->count() == 1 && sheet->widget(0) == sheet->Placeholder();
   };
+  // A click on the file's row shows its pages.
+  auto click_root = [](CActionsWindow* window) {
+    CActionTreeCtrl* tree = window->Tree();
+    QTreeWidgetItem* root = tree->RowOf(window->QueryDocument()->Tree().Root());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(root).center());
+    QApplication::processEvents();
+  };
   struct Case {
     const char* what;
     bool closing_shows;  // else the other file's pages are in the bar
@@ -684,9 +691,10 @@ TEST_F(ActionsWindowTest, AClosingFileTakesItsPagesOutOfThePropertiesBar) {
     CActionsWindow* closing = NewFile();
     CActionsWindow* other = NewFile();
     ASSERT_TRUE(closing != nullptr && other != nullptr);
+    ASSERT_TRUE(Run(Command::kWindowTile));
     Frame().ShowPropertiesBar(true);
     CActionsWindow* shown = c.closing_shows ? closing : other;
-    shown->Properties()->ShowFileProperties();
+    click_root(shown);
     ASSERT_TRUE(holds(shown));
     Frame().ShowPropertiesBar(c.visible);
     ASSERT_TRUE(closing->ParentFrame()->close());
@@ -703,7 +711,7 @@ TEST_F(ActionsWindowTest, AClosingFileTakesItsPagesOutOfThePropertiesBar) {
   CActionsWindow* last = NewFile();
   ASSERT_NE(last, nullptr);
   Frame().ShowPropertiesBar(true);
-  last->Properties()->ShowFileProperties();
+  click_root(last);
   ASSERT_TRUE(holds(last));
   ASSERT_TRUE(last->ParentFrame()->close());
   EXPECT_TRUE(Frame().IsPropertiesBarVisible());

@@ -247,19 +247,27 @@ TEST_F(PropertyPagesTest, CommentsAreStoredAtEachKeystrokeAndUntouchedBytesStay)
   EXPECT_TRUE(loaded->Specification()->GetPush());
 }
 
-TEST_F(PropertyPagesTest, FindSelectsAMatchByItsBytePositionAndReplaceStoresIt) {
+// Edit > Replace in the actions window finds a comment's text by its byte position (after two
+// letters of two bytes each) and selects it on the General page, where Replace stores it.
+TEST_F(PropertyPagesTest, FindSelectsAMatchInTheCommentsAndReplaceStoresIt) {
   CActionItem* search = Add(kActionSearch);
   search->Specification()->SetComment(ToText("\xC3\xA9t\xC3\xA9\rabc"));
   Select(search);
   ShowTab(Shown<CPropertyActionPage2>());
-  CActionMatch match;
-  match.SetMatch(6, 3);
-  match.SetTextField(2, 0);
   CPropertyActionPage* page = Shown<CPropertyActionPage>();
-  page->SelectFoundText(&match);
-  EXPECT_EQ(Sheet()->currentWidget(), page);
-  EXPECT_EQ(page->CommentsEdit()->textCursor().selectedText(), "abc");
-  page->ReplaceCommentText(QStringLiteral("xyz"));
+  ASSERT_NE(page, nullptr);
+  CScriptedUi::Get().QueueDialog([&](QDialog& dialog) {
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "findText", QStringLiteral("abc")));
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "replaceText", QStringLiteral("xyz")));
+    EXPECT_TRUE(ClickNamedButton(&dialog, "findNext"));
+    EXPECT_EQ(Sheet()->currentWidget(), page);
+    EXPECT_EQ(page->CommentsEdit()->textCursor().selectedText(), "abc");
+    EXPECT_TRUE(ClickNamedButton(&dialog, "replace"));
+    return static_cast<int>(QDialog::Rejected);
+  });
+  TreeCtrl()->setFocus();
+  ASSERT_TRUE(Run(Command::kEditReplace));
+  EXPECT_TRUE(CScriptedUi::Get().Done());
   EXPECT_EQ(Comment(*search), "\xC3\xA9t\xC3\xA9\rxyz");
   EXPECT_TRUE(document->IsModified());
 }

@@ -419,10 +419,10 @@ TEST_F(PropertyPagesTest, FilePagesStoreEditsAndLeaveAnUnchangedFileAlone) {
   EXPECT_EQ(RootComments(), QStringLiteral("one"));
 }
 
-// The project tree shows the pages of a file that may have no window: edits go into its document,
-// and mark the window modified only when one is open.
+// The pages that the project tree shows for a file that may have no window (made as the project
+// tree makes them, from the editor's parts): edits go into its document, and mark the window
+// modified only when one is open.
 TEST_F(PropertyPagesTest, ProjectFilePagesEditTheDocumentAndMarkOnlyAnOpenWindow) {
-  InstallFilePropertyPages();
   std::unique_ptr<IFilePropertyPages> pages = MakeFilePropertyPages();
   ASSERT_NE(pages, nullptr);
   ASSERT_EQ(pages->Pages().size(), 3u);
@@ -447,7 +447,6 @@ TEST_F(PropertyPagesTest, ProjectFilePagesEditTheDocumentAndMarkOnlyAnOpenWindow
   EXPECT_TRUE(document->IsModified());
   closed.GetTitle(text);
   EXPECT_EQ(Bytes(text), "Old!");
-  SetFilePropertyPagesFactory(nullptr);
 }
 
 TEST_F(PropertyPagesTest, TheSignatureTakesThreeLettersDigitsOrBlanks) {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "editor/datasources/select_tables_dialog.h"
 #include "editor/datasources/type_managers.h"
 #include "editor/framework/registry.h"
+#include "editor/shell/property_dlg.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
@@ -521,8 +523,13 @@ TEST_F(DataSourceViewTest, ALoginTypedIntoThePagesIsStoredBeforeTheDefinitionIsD
   Select(Node("Ledger", kOracleSource));
   CPropertyDataSourcePage2* login = view->DataSourcePage2();
   ASSERT_NE(login->parentWidget(), nullptr);
-  login->MakeActive();
-  login->UserEdit()->end(false);
+  CPropertyDlgSheet* sheet = Frame().PropertiesBar()->Sheet();
+  const int tab = sheet->indexOf(login);
+  ASSERT_GE(tab, 0);
+  QTest::mouseClick(sheet->tabBar(), Qt::LeftButton, {}, sheet->tabBar()->tabRect(tab).center());
+  ASSERT_EQ(sheet->currentWidget(), login);
+  QTest::mouseClick(login->UserEdit(), Qt::LeftButton);
+  QTest::keyClick(login->UserEdit(), Qt::Key_End);
   QTest::keyClicks(login->UserEdit(), "scott");
   ASSERT_TRUE(login->IsDirty());
 

@@ -192,9 +192,19 @@ TEST_F(SqlQueryWindowTest, ANewWindowTakesTheSizeTheLastOneWasGiven) {
     }
     return found;
   };
+  // The window's lower right corner dragged with the mouse to the size.
+  auto drag_to = [&frame](QSize size) {
+    CSQLQueryWindow* window = frame();
+    const QPoint corner(window->width() - 2, window->height() - 2);
+    const QSize by = size - window->size();
+    // Over the corner first, where the pointer shows that a press resizes.
+    QTest::mouseMove(window, corner);
+    DragWithMouse(window, corner, window, corner + QPoint(by.width(), by.height()));
+    QApplication::processEvents();
+    return window->size();
+  };
   ASSERT_NE(frame(), nullptr);
-  frame()->resize(520, 410);
-  QApplication::processEvents();
+  ASSERT_EQ(drag_to(QSize(520, 410)), QSize(520, 410));
   view = nullptr;
   ASSERT_TRUE(Run(Command::kWindowSqlQuery));
   QApplication::processEvents();
@@ -204,7 +214,8 @@ TEST_F(SqlQueryWindowTest, ANewWindowTakesTheSizeTheLastOneWasGiven) {
   QApplication::processEvents();
   ASSERT_NE(frame(), nullptr);
   EXPECT_EQ(frame()->size(), QSize(520, 410));
-  frame()->resize(370, 300);  // what the process remembers before any window was sized
+  // For the tests after this one, what the process remembers before any window was sized.
+  frame()->resize(370, 300);
 }
 
 TEST_F(SqlQueryWindowTest, ChangesShowOutsideOnlyAfterCommit) {

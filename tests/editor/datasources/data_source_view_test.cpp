@@ -20,6 +20,7 @@
 #include "editor/datasources/data_source_view.h"
 #include "editor/datasources/datasource_dialogs.h"
 #include "editor/datasources/odbc_installer.h"
+#include "editor/datasources/pages/data_source_pages.h"
 #include "editor/datasources/remembered_tables.h"
 #include "editor/datasources/select_tables_dialog.h"
 #include "editor/datasources/type_managers.h"
@@ -568,24 +569,34 @@ TEST_F(DataSourceViewTest, DeletingAnOdbcDataSourceRemovesItFromItsFileOrSaysWhy
 TEST_F(DataSourceViewTest, AFailedReloadLetsGoOfItsTablesBeforeFreeingThem) {
   QTreeWidgetItem* item = Quiet(OdbcTestEnvironment::kSqliteDsn, "ann");
   Expand(item);
+  // As another window makes the data source it uses the current one.
   view->SetCurrentDataSource(view->NodeInfo(item));
   Frame().ShowPropertiesBar(true);
   QTreeWidgetItem* column = Child(item, "orders")->child(1);
   Select(column);
   ASSERT_EQ(view->ColumnPage()->parentWidget() != nullptr, true);
 
-  // Every table dropped: the reload (while the column's page is shown) finds none and fails.
+  // Every table dropped: DataSource > Reload finds none and fails.
   Sqlite("DROP TABLE orders");
   Sqlite("DROP TABLE customers");
-  EXPECT_FALSE(view->ExpandDataSource(item));
+  Select(item);
+  ASSERT_TRUE(Run(Command::kDataSourceReload));
   EXPECT_EQ(item->text(0), QStringLiteral("velmo_sqlite"));
   EXPECT_FALSE(view->NodeInfo(item)->IsConnected());
   EXPECT_EQ(view->NodeInfo(item)->Tables(), nullptr);
   EXPECT_EQ(item->childCount(), 0);
   EXPECT_EQ(view->CurrentDataSource(), nullptr);
   EXPECT_EQ(view->ColumnPage()->parentWidget(), nullptr);
-  // The column page shows nothing it could reach.
-  view->ColumnPage()->ReloadControls();
+
+  // Loaded again, the column page shows the new catalog's column, and nothing of the old one.
+  Sqlite("CREATE TABLE orders (id INTEGER, note VARCHAR(20), placed DATE)");
+  Expand(item);
+  QTreeWidgetItem* again = Child(item, "orders");
+  ASSERT_NE(again, nullptr);
+  again->setExpanded(true);
+  Select(again->child(1));
+  ASSERT_NE(view->ColumnPage()->parentWidget(), nullptr);
+  EXPECT_EQ(view->ColumnPage()->TitleEdit()->text(), "Note");
 }
 
 TEST_F(DataSourceViewTest, PrimaryKeyColumnTogglesAndFollowsTheSelection) {
@@ -716,6 +727,11 @@ TEST_F(DataSourceViewTest, FewTablesStartChosenManyStartAvailableAndTheFiltersNa
   });
   Expand(pg);
   EXPECT_TRUE(CScriptedUi::Get().Done());
+  EXPECT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kPostgresDsn,
+                                     OdbcTestEnvironment::kPostgresUser,
+                                     OdbcTestEnvironment::kPostgresPassword,
+                                     "DROP SCHEMA hr CASCADE; DROP SCHEMA sales CASCADE"),
+            "");
 }
 
 // Loading a data source of many tables runs Select Tables on the choice remembered for the login;

@@ -235,7 +235,7 @@ TEST_F(DataSourceViewTest, AWrongPasswordAMissingDriverAndAStoppedServerSaySoAnd
                               false,
                               {{"Servername", "127.0.0.1"}, {"Port", "1"}, {"Database", "x"}}};
   ASSERT_TRUE(COdbcInstaller::Write(stopped));
-  view->LoadDataSources();
+  StartAgain();  // the editor started again lists them
 
   struct Case {
     std::string name, user, password;
@@ -369,7 +369,7 @@ TEST_F(DataSourceViewTest, DeleteRemovesTheNodesOwnDefinitionEvenWithParentheses
     definition.SetText(DSText::kHost, std::string(name) + "@orcl");
     ASSERT_EQ(oracle->SaveDefinition(name, definition), Status::Ok);
   }
-  view->LoadDataSources();
+  StartAgain();  // the editor started again lists them
   QTreeWidgetItem* old = Node("Sales (old)", kOracleSource);
   ASSERT_NE(old, nullptr);
   Select(old);
@@ -519,7 +519,7 @@ TEST_F(DataSourceViewTest, ALoginTypedIntoThePagesIsStoredBeforeTheDefinitionIsD
   definition.SetText(DSText::kHost, "ledger@orcl");
   definition.SetLoginPrompt(false);
   ASSERT_EQ(oracle->SaveDefinition("Ledger", definition), Status::Ok);
-  view->LoadDataSources();
+  StartAgain();  // the editor started again lists them
   Frame().ShowPropertiesBar(true);
   Select(Node("Ledger", kOracleSource));
   CPropertyDataSourcePage2* login = view->DataSourcePage2();
@@ -547,7 +547,7 @@ TEST_F(DataSourceViewTest, ALoginTypedIntoThePagesIsStoredBeforeTheDefinitionIsD
 TEST_F(DataSourceViewTest, DeletingAnOdbcDataSourceRemovesItFromItsFileOrSaysWhyNot) {
   ASSERT_TRUE(COdbcInstaller::Write({"scratch", "VelmoSQLite", false, {{"Database", "/nowhere"}}}));
   ASSERT_TRUE(COdbcInstaller::Write({"gone", "VelmoSQLite", false, {{"Database", "/nowhere"}}}));
-  view->LoadDataSources();
+  StartAgain();  // the editor started again lists them
   Select(Node("scratch"));
   CScriptedUi::Get().QueueAnswer(Answer::kYes);
   EXPECT_TRUE(Run(Command::kDataSourceDelete));
@@ -808,7 +808,7 @@ TEST_F(DataSourceViewTest, AnOracleDefinitionConnectsAndListsItsTables) {
   definition.SetText(DSText::kPassword, "tiger");
   TDSrcTypeManagerList managers;
   ASSERT_EQ(managers.FindByType(kOracleSource)->SaveDefinition("Payroll", definition), Status::Ok);
-  view->LoadDataSources();
+  StartAgain();  // the editor started again lists them
   QTreeWidgetItem* item = Node("Payroll", kOracleSource);
   ASSERT_NE(item, nullptr);
   Expand(item);

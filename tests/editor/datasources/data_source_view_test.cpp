@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -449,6 +450,121 @@ TEST_F(DataSourceViewTest, NewAndModifyFollowTheDataSourceFileAndARenameReplaces
 
 // New > ODBC... refuses a name or keyword that would rewrite the driver manager's files, and a
 // name that is taken, and writes nothing.
+// New > ODBC... writes the user's file, with the keywords of the grid's rows; Modify... moves the
+// data source into the system's file; Delete takes it out.
+TEST_F(DataSourceViewTest, OdbcDataSourcesAreMadeChangedAndRemovedInTheirOwnFiles) {
+  const std::filesystem::path user_ini = OdbcTestEnvironment::Get().Folder() / "odbc-user.ini";
+  const std::filesystem::path system_ini = OdbcTestEnvironment::Get().SystemFolder() / "odbc.ini";
+  Select(view->topLevelItem(0));
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    EXPECT_TRUE(ChooseInCombo(dialog.findChild<QComboBox*>("driver"), "VelmoSQLite"));
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "name", "scratch"));
+    auto* remove = dialog.findChild<QPushButton*>("remove");
+    EXPECT_FALSE(remove->isEnabled());  // nothing to remove yet
+    EXPECT_TRUE(ClickNamedButton(&dialog, "add"));
+    auto* rows = dialog.findChild<QTableWidget*>("keywords");
+    EXPECT_TRUE(RetypeTableCell(rows, 0, 0, "Database"));
+    EXPECT_TRUE(RetypeTableCell(rows, 0, 1, "/tmp/scratch.db"));
+    // A new row is the current one, and Remove takes it.
+    EXPECT_TRUE(ClickNamedButton(&dialog, "add"));
+    EXPECT_EQ(rows->currentRow(), 1);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(rows->rowCount(), 1);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                      rows->visualItemRect(rows->item(0, 0)).center());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(rows->rowCount(), 0);
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_TRUE(ClickNamedButton(&dialog, "add"));
+    EXPECT_TRUE(RetypeTableCell(rows, 0, 0, "Database"));
+    EXPECT_TRUE(RetypeTableCell(rows, 0, 1, "/tmp/scratch.db"));
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
+    return QDialog::Accepted;
+  });
+  ASSERT_TRUE(Run(Command::kDataSourceNewOdbc));
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+  EXPECT_NE(ReadFile(user_ini).find("[scratch]"), std::string::npos);
+  EXPECT_FALSE(TODBCDSrcManager::IsSystemDataSource("scratch"));
+  EXPECT_EQ(TODBCDSrcManager::FindDriver("scratch"), "VelmoSQLite");
+  ASSERT_NE(Node("scratch"), nullptr);
+
+  // Modify: it moves into the system's file, keeping its keywords.
+  Select(Node("scratch"));
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("name")->text(), "scratch");
+    EXPECT_EQ(dialog.findChild<QTableWidget*>("keywords")->item(0, 1)->text(), "/tmp/scratch.db");
+    auto* system = dialog.findChild<QRadioButton*>("system");
+    ClickIndicator(system);
+    EXPECT_TRUE(system->isChecked());
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
+    return QDialog::Accepted;
+  });
+  ASSERT_TRUE(Run(Command::kDataSourceModify));
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+  EXPECT_EQ(ReadFile(user_ini).find("[scratch]"), std::string::npos);
+  EXPECT_NE(ReadFile(system_ini).find("/tmp/scratch.db"), std::string::npos);
+  EXPECT_TRUE(TODBCDSrcManager::IsSystemDataSource("scratch"));
+
+  Select(Node("scratch"));
+  CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  ASSERT_TRUE(Run(Command::kDataSourceDelete));
+  EXPECT_EQ(Node("scratch"), nullptr);
+  EXPECT_EQ(ReadFile(system_ini).find("[scratch]"), std::string::npos);
+  EXPECT_EQ(TODBCDSrcManager::FindDriver("scratch"), "");
+}
+
+TEST_F(DataSourceViewTest, OracleDefinitionsAreRenamedWithoutLeavingTheOldName) {
+  TDSrcTypeManagerList managers;
+  TDSrcTypeManager* oracle = managers.FindByType(kOracleSource);
+  // The stand-in Oracle client is loaded here, so nothing is said about a missing one.
+  Select(view->topLevelItem(1));
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("name")->text(), "Untitled");
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "name", "Ledger"));
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "connectString", "scott@orcl"));
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
+    return QDialog::Accepted;
+  });
+  ASSERT_TRUE(Run(Command::kDataSourceNewOracle));
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+  CDSPref read;
+  ASSERT_EQ(oracle->ReadDefinition("Ledger", &read), Status::Ok);
+  EXPECT_EQ(read.GetHost(), "scott@orcl");
+  EXPECT_EQ(read.TypeCode(), kOracleSource);
+  ASSERT_NE(Node("Ledger", kOracleSource), nullptr);
+
+  // A login stored with the definition, which the dialog does not show.
+  read.SetText(DSText::kUser, "scott");
+  ASSERT_EQ(oracle->SaveDefinition("Ledger", read), Status::Ok);
+  Select(Node("Ledger", kOracleSource));
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "name", "Ledger 2"));
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
+    return QDialog::Accepted;
+  });
+  ASSERT_TRUE(Run(Command::kDataSourceModify));
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+  EXPECT_EQ(Node("Ledger", kOracleSource), nullptr);
+  EXPECT_NE(Node("Ledger 2", kOracleSource), nullptr);
+  CDSBasicInfoArray listed;
+  EXPECT_EQ(oracle->ListDataSources(listed), 0);
+  ASSERT_EQ(listed.GetCount(), 1u);
+  EXPECT_EQ(listed.GetObjectAt(0)->GetName(), "Ledger 2");
+  CDSPref renamed;
+  ASSERT_EQ(oracle->ReadDefinition("Ledger 2", &renamed), Status::Ok);
+  EXPECT_EQ(renamed.GetUser(), "scott");  // what was not in the dialog stays
+  EXPECT_EQ(renamed.GetHost(), "scott@orcl");
+
+  // Cancelled: nothing changes.
+  Select(Node("Ledger 2", kOracleSource));
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    EXPECT_TRUE(ClickButton(&dialog, "Cancel"));
+    return QDialog::Rejected;
+  });
+  ASSERT_TRUE(Run(Command::kDataSourceModify));
+  EXPECT_NE(Node("Ledger 2", kOracleSource), nullptr);
+}
+
 TEST_F(DataSourceViewTest, NewOdbcRefusesTextsThatWouldRewriteTheFileAndTakenNames) {
   const std::filesystem::path user_ini = OdbcTestEnvironment::Get().Folder() / "odbc-user.ini";
   const std::filesystem::path system_ini = OdbcTestEnvironment::Get().SystemFolder() / "odbc.ini";

@@ -181,17 +181,26 @@ TEST_F(DataSourcePagesTest, LookingWritesNothingAndAFailedStoreKeepsTheTypedValu
   ASSERT_TRUE(Frame().IsPropertiesBarVisible());
   EXPECT_EQ(ReadFile(store), before);
 
-  // A folder where the file should be: nothing can be written there.
-  const std::filesystem::path away = store.string() + ".away";
-  std::filesystem::rename(store, away);
-  std::filesystem::create_directory(store);
-  development = Turn<CPropertyDataSourcePage2>();
-  ASSERT_NE(development, nullptr);
-  Append(development->PasswordEdit(), QStringLiteral("X"));
-  ToggleBar();
-  EXPECT_EQ(Node("Sales")->GetPassword(), "annpwX");
-  std::filesystem::remove(store);
-  std::filesystem::rename(away, store);
+  {
+    // A folder where the file should be: nothing can be written there.
+    struct Unwritable {
+      explicit Unwritable(std::filesystem::path file) : file_(std::move(file)) {
+        std::filesystem::rename(file_, away_);
+        std::filesystem::create_directory(file_);
+      }
+      ~Unwritable() {
+        std::filesystem::remove(file_);
+        std::filesystem::rename(away_, file_);
+      }
+      std::filesystem::path file_;
+      std::filesystem::path away_ = file_.string() + ".away";
+    } unwritable(store);
+    development = Turn<CPropertyDataSourcePage2>();
+    ASSERT_NE(development, nullptr);
+    Append(development->PasswordEdit(), QStringLiteral("X"));
+    ToggleBar();
+    EXPECT_EQ(Node("Sales")->GetPassword(), "annpwX");
+  }
   EXPECT_EQ(Stored("Sales").GetPassword(), "annpw");
 
   ToggleBar();

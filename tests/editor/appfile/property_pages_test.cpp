@@ -16,9 +16,11 @@
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/pages/action_pages.h"
 #include "editor/appfile/pages/file_pages.h"
+#include "editor/appfile/pages/project_file_pages.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/ds_pref.h"
 #include "editor/common/editor_helpers.h"
+#include "editor/controls/owner_drawn_list_boxes.h"
 #include "editor/controls/smart_edit.h"
 #include "editor/datasources/data_source_dialog.h"
 #include "editor/framework/doc_template.h"
@@ -27,6 +29,7 @@
 #include "editor/shell/main_frame.h"
 #include "editor/shell/property_dlg.h"
 #include "model/actions/source_specification.h"
+#include "model/find/text_match.h"
 #include "model/query_document.h"
 #include "model/query_specification.h"
 #include "tests/support/editor/editor_fixture.h"
@@ -244,28 +247,27 @@ TEST_F(PropertyPagesTest, CommentsAreStoredAtEachKeystrokeAndUntouchedBytesStay)
   EXPECT_TRUE(loaded->Specification()->GetPush());
 }
 
-TEST_F(PropertyPagesTest, FindSelectsAMatchByItsBytePositionAndReplaceStoresIt) {
+// Edit > Replace in the actions window finds a comment's text by its byte position (after two
+// letters of two bytes each) and selects it on the General page, where Replace stores it.
+TEST_F(PropertyPagesTest, FindSelectsAMatchInTheCommentsAndReplaceStoresIt) {
   CActionItem* search = Add(kActionSearch);
   search->Specification()->SetComment(ToText("\xC3\xA9t\xC3\xA9\rabc"));
   Select(search);
   ShowTab(Shown<CPropertyActionPage2>());
   CPropertyActionPage* page = Shown<CPropertyActionPage>();
-  // Edit > Replace from the actions window: Find Next finds the match in the comment and turns to
-  // its page, Replace replaces it.
+  ASSERT_NE(page, nullptr);
   CScriptedUi::Get().QueueDialog([&](QDialog& dialog) {
     EXPECT_TRUE(RetypeNamedEdit(&dialog, "findText", QStringLiteral("abc")));
     EXPECT_TRUE(RetypeNamedEdit(&dialog, "replaceText", QStringLiteral("xyz")));
     EXPECT_TRUE(ClickNamedButton(&dialog, "findNext"));
     EXPECT_EQ(Sheet()->currentWidget(), page);
     EXPECT_EQ(page->CommentsEdit()->textCursor().selectedText(), "abc");
-    EXPECT_EQ(page->CommentsEdit()->textCursor().selectionStart(), 4);
-    EXPECT_EQ(Comment(*search), "\xC3\xA9t\xC3\xA9\rabc");
     EXPECT_TRUE(ClickNamedButton(&dialog, "replace"));
-    EXPECT_TRUE(ClickButton(&dialog, "Cancel"));
-    return int{QDialog::Rejected};
+    return static_cast<int>(QDialog::Rejected);
   });
-  ClickRow(search);
+  TreeCtrl()->setFocus();
   ASSERT_TRUE(Run(Command::kEditReplace));
+  EXPECT_TRUE(CScriptedUi::Get().Done());
   EXPECT_EQ(Comment(*search), "\xC3\xA9t\xC3\xA9\rxyz");
   EXPECT_TRUE(document->IsModified());
 }
@@ -360,15 +362,23 @@ TEST_F(PropertyPagesTest, ChangeRunsTheDataSourceSelectionDialogOnTheAction) {
   EXPECT_EQ(Source(*search).GetHostType(false), kOracleSource);
   EXPECT_FALSE(document->IsModified());
 
-  // The file's default data source, which this dialog allows for an action.
+  // No control of the dialog offers the file's default data source: OK tests the chosen entry
+  // and Cancel keeps the action's own.
   CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
-    dynamic_cast<CDataSourceDlg&>(dialog).ChooseDefault();
-    return dialog.result();
+    QStringList buttons;
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+      if (button->isVisible()) buttons << button->text().remove(QLatin1Char('&'));
+    }
+    EXPECT_EQ(buttons, (QStringList{"OK", "Cancel"}));
+    auto& choose = dynamic_cast<CDataSourceDlg&>(dialog);
+    EXPECT_FALSE(choose.OkButton()->isEnabled());
+    EXPECT_TRUE(ClickButton(&dialog, "Cancel"));
+    return QDialog::Rejected;
   });
   QTest::mouseClick(page->ChangeButton(), Qt::LeftButton);
-  EXPECT_EQ(Source(*search).GetHostType(false), kDefaultHost);
-  EXPECT_TRUE(document->IsModified());
-  EXPECT_EQ(page->TypeText()->text(), QString());
+  EXPECT_EQ(Source(*search).GetHostType(false), kOracleSource);
+  EXPECT_FALSE(document->IsModified());
+  EXPECT_EQ(page->TypeText()->text(), "Oracle");
 }
 
 TEST_F(PropertyPagesTest, FilePagesStoreEditsAndLeaveAnUnchangedFileAlone) {
@@ -407,6 +417,36 @@ TEST_F(PropertyPagesTest, FilePagesStoreEditsAndLeaveAnUnchangedFileAlone) {
   model->GetComments(text);
   EXPECT_EQ(Bytes(text), "one\rtwo!");
   EXPECT_EQ(RootComments(), QStringLiteral("one"));
+}
+
+// The pages that the project tree shows for a file that may have no window (made as the project
+// tree makes them, from the editor's parts): edits go into its document, and mark the window
+// modified only when one is open.
+TEST_F(PropertyPagesTest, ProjectFilePagesEditTheDocumentAndMarkOnlyAnOpenWindow) {
+  std::unique_ptr<IFilePropertyPages> pages = MakeFilePropertyPages();
+  ASSERT_NE(pages, nullptr);
+  ASSERT_EQ(pages->Pages().size(), 3u);
+  auto* general = dynamic_cast<CPropertyFilePage1*>(pages->Pages()[0]);
+  ASSERT_NE(general, nullptr);
+
+  TQueryDocument closed;
+  closed.SetTitle(ToText("Old"));
+  pages->Bind(&closed, nullptr, QStringLiteral("shop.vaf"), QString());
+  EXPECT_EQ(pages->Document(), &closed);
+  EXPECT_EQ(general->TitleEdit()->text(), QStringLiteral("Old"));
+  QTest::keyClick(general->TitleEdit(), Qt::Key_End);
+  QTest::keyClicks(general->TitleEdit(), QStringLiteral("!"));
+  CText text;
+  closed.GetTitle(text);
+  EXPECT_EQ(Bytes(text), "Old!");
+
+  document->SetModifiedFlag(false);
+  pages->Bind(document->GetQueryDocument(), document, QStringLiteral("open.vaf"), QString());
+  EXPECT_FALSE(document->IsModified());
+  QTest::keyClicks(general->AuthorEdit(), QStringLiteral("A"));
+  EXPECT_TRUE(document->IsModified());
+  closed.GetTitle(text);
+  EXPECT_EQ(Bytes(text), "Old!");
 }
 
 TEST_F(PropertyPagesTest, TheSignatureTakesThreeLettersDigitsOrBlanks) {

@@ -1,5 +1,7 @@
+#include <QApplication>
 #include <QDockWidget>
 #include <QMenuBar>
+#include <QTest>
 
 #include "editor/common/editor_services.h"
 #include "editor/common/main_frame_services.h"
@@ -30,6 +32,12 @@ TEST_F(EditorStartTest, MainFrameHasItsMenusBarsAndStatusBar) {
 TEST_F(EditorStartTest, SqlQueryHasCtrlQAndViewWorkspaceShowsTheWorkspace) {
   QAction* sql = Frame().CommandTable().Action(Command::kWindowSqlQuery);
   EXPECT_EQ(sql->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+  Frame().activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &Frame(); }));
+  // The key works once the command's state has caught up with the started editor.
+  ASSERT_TRUE(QTest::qWaitFor([sql] { return sql->isEnabled(); }));
+  QTest::keyClick(&Frame(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_TRUE(App().IsSqlQueryWindowOpen());
   ASSERT_FALSE(Frame().WorkspaceBar()->isVisible());
   test::ChooseFromMenuBar(Frame().menuBar(), QStringLiteral("View"), {QStringLiteral("Workspace")});
   EXPECT_TRUE(Frame().WorkspaceBar()->isVisible());

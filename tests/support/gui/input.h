@@ -91,6 +91,25 @@ std::vector<MenuEntrySeen> RightClickMenu(QWidget* widget, QPoint point,
 // Clicks a check box or radio button on its indicator, where a click always reaches it.
 void ClickIndicator(QAbstractButton* button);
 
+// Replaces the text of a table cell with one that cannot be typed, such as one with a line break:
+// the text is put on the clipboard, the cell opened with a double click (unless it is being
+// edited already), its text selected with Ctrl+A and replaced with Ctrl+V, then Enter. Whether
+// the cell's item then shows the text.
+bool PasteIntoTableCell(QTableWidget* table, int row, int column, const QString& text);
+
+}  // namespace velmo::test
+
+class QMenuBar;
+
+namespace velmo::test {
+
+// Opens the menu of the menu bar whose title (without '&') is given, with a click on the title.
+// While it is open its entries are read, separators and hidden entries left out, and the one at
+// `choose` ({"New", "ODBC..."} into a submenu) is chosen with the keyboard, or the menu is closed
+// when `choose` is empty or names no enabled entry. What the menu offered; empty when none opened.
+std::vector<MenuEntrySeen> ChooseFromMenuBar(QMenuBar* bar, const QString& title,
+                                             const QStringList& choose = {});
+
 }  // namespace velmo::test
 
 namespace velmo::test {

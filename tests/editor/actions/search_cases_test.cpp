@@ -326,5 +326,46 @@ TEST_F(SearchCasesTest, ACriterionKeepsTheTableAndOwnerItsColumnInfoLacks) {
   }
 }
 
+// Fault: a selected column deleted with the Delete key or Edit > Delete left its ORDER BY rows
+// behind: only a deletion that reached the list as a message told the page, and neither does.
+TEST_F(SearchCasesTest, DeletingASelectedColumnDeletesItsOrderRows) {
+  struct Case {
+    const char* how;
+    std::function<void(QWidget* list)> remove;
+  } const cases[] = {
+      {"Delete key", [](QWidget* list) { QTest::keyClick(list, Qt::Key_Delete); }},
+      {"Edit > Delete", [this](QWidget*) { ASSERT_TRUE(Run(Command::kEditDelete)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    item_ = Add(kActionSearch);
+    CSearchActionWindow* editor = OpenOverShop();
+    ASSERT_NE(editor, nullptr);
+    CSelectionPage* select = editor->Sheet()->GetSelectionPage();
+    CSelColumnsListBox* columns = select->ColumnList();
+    auto* order = select->findChild<CSelOrderbyListBox*>();
+    ASSERT_NE(order, nullptr);
+    for (const char* column : {"price", "id"}) DropAtEnd("orders", column, columns);
+    for (const char* column : {"price", "id"}) DropAtEnd("orders", column, order);
+    ASSERT_EQ(order->count(), 2);
+    ClickListItem(columns, 0);
+    CScriptedUi::Get().QueueAnswer(Answer::kYes);
+    c.remove(columns);
+    ASSERT_TRUE(CScriptedUi::Get().Done());
+    ASSERT_EQ(columns->count(), 1);
+    ASSERT_EQ(order->count(), 1);
+    EXPECT_EQ(order->item(0)->text(), "orders.id");
+    std::unique_ptr<TSearchSpecification> saved = SaveAndReadBack();
+    ASSERT_NE(saved, nullptr);
+    COrderInfoArray stored;
+    saved->GetOrderBy(stored);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].column.View(), "1");  // id, now the first selected column
+    document_->SetModifiedFlag(false);
+    editor->CloseFrame();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 }  // namespace
 }  // namespace velmo::test

@@ -325,5 +325,31 @@ TEST_F(OtherCasesTest, BranchKeepsAFileThatLeavesTheProject) {
   CScriptedUi::Get().QueueAnswer(Answer::kNo);  // the changed project is not saved
 }
 
+// Fault: files added to the project with File > Add Files to Project while a Branch editor was in
+// front did not appear in its file list until the editor was activated again; only a file added
+// from its own window's question did.
+TEST_F(OtherCasesTest, BranchListsAFileAddedToTheProjectAtOnce) {
+  CopyOfThisFile("b.vaf");
+  QString added = CopyOfThisFile("c.vaf");
+  OpenProject({":a.vaf", ":b.vaf"});
+  CActionItem* item = Add(kActionBranch);
+  auto* editor = Open<CBranchActionWindow>(TemplateId::kBranch, item);
+  ASSERT_NE(editor, nullptr);
+  Choose(editor->FileList(), 1);
+  ASSERT_EQ(editor->FileList()->currentText(), "b.vaf");
+  ClickRow(editor->Tree(), RowNamed(editor->Tree(), script_->Name()));
+  QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(2, 2));
+  CScriptedUi::Get().QueueOpenFiles({added});
+  ASSERT_TRUE(Run(Command::kFileAddFilesToProject));
+  ASSERT_EQ(App().ProjectFiles().size(), 3u);
+  QStringList entries;
+  for (int i = 0; i < editor->FileList()->count(); ++i) entries << editor->FileList()->itemText(i);
+  EXPECT_EQ(entries, (QStringList{"(Current)", "b.vaf", "c.vaf", "Other..."}));
+  EXPECT_EQ(editor->FileList()->currentText(), "b.vaf");
+  EXPECT_EQ(editor->GetDestinationName(), QString::fromStdString(script_->Name()));
+  CloseEditor(editor);
+  CScriptedUi::Get().QueueAnswer(Answer::kNo);  // the changed project is not saved
+}
+
 }  // namespace
 }  // namespace velmo::test

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 #include "editor/actions/search_strings.h"
 #include "editor/actions/search_support.h"
@@ -25,7 +27,19 @@ CCriteriaPage::CCriteriaPage(CSearchActionSheet* sheet, CSearchEditState& state)
   grid_->bound_list = &state_.criteria;
 }
 
-void CCriteriaPage::Reload() { grid_->ReloadRows(); }
+void CCriteriaPage::Reload() {
+  grid_->ReloadRows();
+  if (std::exchange(columns_fitted_, true)) return;
+  // The rows the page opens with widen "Column" and "Value" to their widest text.
+  for (int column : {1, 3}) {
+    int widest = 0;
+    for (int row = 0; row < grid_->RowCount(); ++row) {
+      widest =
+          std::max(widest, grid_->fontMetrics().horizontalAdvance(grid_->RowText(row, column)));
+    }
+    if (widest + 8 > grid_->columnWidth(column)) grid_->setColumnWidth(column, widest + 8);
+  }
+}
 
 void CCriteriaPage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

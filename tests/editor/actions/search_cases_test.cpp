@@ -367,5 +367,48 @@ TEST_F(SearchCasesTest, DeletingASelectedColumnDeletesItsOrderRows) {
   }
 }
 
+// Fault: the criteria grid kept its columns' widths whatever the Search opened with, so a long
+// column name or value was cut off; "Column" and "Value" now widen to their widest row.
+TEST_F(SearchCasesTest, CriteriaColumnsWidenToTheRowsTheSearchOpensWith) {
+  const std::string long_name = "a_column_name_far_wider_than_its_column";
+  const std::string long_value = "<@ARG a_value_far_wider_than_its_column>";
+  struct Case {
+    const char* what;
+    std::string column, value;
+    bool name_wider, value_wider;
+  } const cases[] = {
+      {"short texts", "id", "1", false, false},
+      {"long name", long_name, "1", true, false},
+      {"long value", "id", long_value, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    item_ = Add(kActionSearch);
+    auto* spec = dynamic_cast<TSearchSpecification*>(item_->Specification());
+    TCriteriaRecord criterion;
+    criterion.op = "iseq";
+    criterion.column = c.column.c_str();
+    criterion.table = "orders";
+    criterion.value = c.value.c_str();
+    criterion.includeEmpty = "false";
+    criterion.quote = "true";
+    const CCriteriaArray criteria{criterion};
+    spec->SetCriteria(&criteria);
+    auto* editor = OpenFromTree<CSearchActionWindow>(document_, item_);
+    ASSERT_NE(editor, nullptr);
+    CCriteriaPage* page = editor->Sheet()->GetCriteriaPage();
+    TurnTo(editor, page);
+    CSearchCriteriaListCtrl* grid = page->Grid();
+    const int defaults[] = {130, 130};  // "Column" and "Value" of a grid without rows
+    const bool wider[] = {c.name_wider, c.value_wider};
+    const int columns[] = {1, 3};
+    for (int i = 0; i < 2; ++i) {
+      int needed = grid->fontMetrics().horizontalAdvance(grid->RowText(0, columns[i])) + 8;
+      EXPECT_EQ(grid->columnWidth(columns[i]), wider[i] ? needed : defaults[i]) << columns[i];
+    }
+    CloseEditor(editor);
+  }
+}
+
 }  // namespace
 }  // namespace velmo::test

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -30,14 +31,18 @@ CCriteriaPage::CCriteriaPage(CSearchActionSheet* sheet, CSearchEditState& state)
 void CCriteriaPage::Reload() {
   grid_->ReloadRows();
   if (std::exchange(columns_fitted_, true)) return;
-  // The rows the page opens with widen "Column" and "Value" to their widest text.
+  // The rows the page opens with widen "Column" and "Value" to their widest text, 8 pixels to
+  // spare besides the margins a cell keeps around its text.
+  const int margins =
+      2 * (grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1);
   for (int column : {1, 3}) {
     int widest = 0;
     for (int row = 0; row < grid_->RowCount(); ++row) {
       widest =
           std::max(widest, grid_->fontMetrics().horizontalAdvance(grid_->RowText(row, column)));
     }
-    if (widest + 8 > grid_->columnWidth(column)) grid_->setColumnWidth(column, widest + 8);
+    int needed = widest + margins + 8;
+    if (needed > grid_->columnWidth(column)) grid_->setColumnWidth(column, needed);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTest>
 #include <functional>
@@ -368,7 +369,7 @@ TEST_F(SearchCasesTest, DeletingASelectedColumnDeletesItsOrderRows) {
 }
 
 // Fault: the criteria grid kept its columns' widths whatever the Search opened with, so a long
-// column name or value was cut off; "Column" and "Value" now widen to their widest row.
+// column name or value was cut off; "Column" and "Value" now widen to show their widest row whole.
 TEST_F(SearchCasesTest, CriteriaColumnsWidenToTheRowsTheSearchOpensWith) {
   const std::string long_name = "a_column_name_far_wider_than_its_column";
   const std::string long_value = "<@ARG a_value_far_wider_than_its_column>";
@@ -403,7 +404,11 @@ TEST_F(SearchCasesTest, CriteriaColumnsWidenToTheRowsTheSearchOpensWith) {
     const bool wider[] = {c.name_wider, c.value_wider};
     const int columns[] = {1, 3};
     for (int i = 0; i < 2; ++i) {
-      int needed = grid->fontMetrics().horizontalAdvance(grid->RowText(0, columns[i])) + 8;
+      // The text, the cell's margins around it and 8 pixels to spare.
+      int margins =
+          2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+      int needed =
+          grid->fontMetrics().horizontalAdvance(grid->RowText(0, columns[i])) + margins + 8;
       EXPECT_EQ(grid->columnWidth(columns[i]), wider[i] ? needed : defaults[i]) << columns[i];
     }
     CloseEditor(editor);

@@ -178,7 +178,22 @@ void CDragFocusRect::Place() {
   overlay_->setGeometry(QRect(top_left - QPoint(0, extra), rectangle.size() + QSize(extra, extra)));
 }
 
+const CDSPref* DroppedDataSource(const CDSPref* dropped) {
+  if (dropped == nullptr || dropped->TypeCode() != FourCC() || !dropped->GetHost().empty() ||
+      dropped->GetName().empty() || g_pApp == nullptr) {
+    return dropped;
+  }
+  const CDSInfo* current = g_pApp->GetCurrentDataSource();
+  if (current == nullptr ||
+      QString::fromStdString(current->GetName())
+              .compare(QString::fromStdString(dropped->GetName()), Qt::CaseInsensitive) != 0) {
+    return dropped;
+  }
+  return current;
+}
+
 bool AcceptDropDataSource(QString& list_source, const CDSPref* dropped, QWidget* owner) {
+  dropped = DroppedDataSource(dropped);
   if (dropped != nullptr) {
     QString name = QString::fromStdString(dropped->GetName());
     if (list_source.isEmpty()) {

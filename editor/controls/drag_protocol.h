@@ -30,6 +30,12 @@ bool DragMoveTarget(QPoint global);
 // posted as none. Nothing without a target.
 void DropOnTarget(QWidget* target, const CTableDragList* payload);
 
+// A list or a grid names the data source of the rows it drags by its name only. A drop of such
+// rows stands for the data source of that name that the editor has current, so that a receiver
+// can bind its action to it as to one dragged from the data-source tree; any other definition
+// stands for itself.
+const CDSPref* DroppedDataSource(const CDSPref* dropped);
+
 // The data source of a list or grid that takes drops: the first drop names it, a drop from
 // another is refused with a message over `owner`. An accepted one becomes the current data source.
 bool AcceptDropDataSource(QString& list_source, const CDSPref* dropped, QWidget* owner);

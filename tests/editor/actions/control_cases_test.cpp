@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "editor/actions/dml_editors.h"
@@ -13,8 +14,11 @@
 #include "editor/actions/search_select_page.h"
 #include "editor/appfile/action_tree_ctrl.h"
 #include "editor/appfile/actions_window.h"
+#include "editor/common/ds_pref.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/controls/custom_column_dialog.h"
 #include "editor/shell/variables_window.h"
+#include "model/actions/change_actions.h"
 #include "model/actions/search_specification.h"
 #include "tests/editor/actions/action_editor_fixture.h"
 #include "tests/editor/controls/control_fixture.h"
@@ -256,6 +260,115 @@ TEST_F(ControlCasesTest, ACustomColumnRenamedInTheSummaryGridIsRenamedInTheOrder
   ASSERT_EQ(spec->OrderBy().size(), 1u);
   EXPECT_EQ(std::string(spec->OrderBy()[0].column.View()), "price*3");
   EXPECT_EQ(std::string((*spec->GetSelectColumnArray())[0].column.View()), "MAX(price*3)");
+}
+
+// --- Drags between the editors' grids and lists ---------------------------------------------
+
+// Two editors side by side in a main window that fits the screen, so that a drag from one can
+// end over the other.
+class EditorDragCasesTest : public ActionEditorTest {
+ protected:
+  void SetUp() override {
+    ActionEditorTest::SetUp();
+    node_ = ShowSqliteTables();
+    ASSERT_NE(node_, nullptr);
+  }
+  // An action on orders, bound to the SQLite data source.
+  CActionItem* AddOnOrders(int kind) {
+    CActionItem* item = Add(kind);
+    auto* spec = static_cast<TSearchSpecification*>(item->Specification());
+    spec->SetHostType(kOdbcSource);
+    spec->SetDataSourceName(CText(OdbcTestEnvironment::kSqliteDsn));
+    spec->SetHost(CText(OdbcTestEnvironment::kSqliteDsn));
+    std::vector<CText> tables{CText("orders")};
+    spec->SetTables(&tables);
+    return item;
+  }
+  void SideBySide() {
+    Frame().ShowDockingBar(Frame().WorkspaceBar(), false);
+    Frame().setGeometry(Frame().screen()->availableGeometry());
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    ASSERT_TRUE(Run(Command::kWindowTile));
+    QCoreApplication::processEvents();
+  }
+  // Whether a point of a window is seen on the screen, not covered by another.
+  static bool Reachable(QWidget* window, QPoint point) {
+    QWidget* under = QApplication::widgetAt(window->mapToGlobal(point));
+    return under == window || window->isAncestorOf(under);
+  }
+  QTreeWidgetItem* node_ = nullptr;
+};
+
+// Fault: rows dragged from a grid or a column list onto an empty Insert value grid left the
+// Insert action without a data source, and so without its table: the rows' payload names its
+// data source only, which the editor did not take for the data source of that name.
+TEST_F(EditorDragCasesTest, RowsDraggedOntoAnEmptyInsertBringTheirDataSource) {
+  struct Case {
+    const char* source;
+    int kind;
+  } const cases[] = {{"Delete criteria grid", kActionDelete},
+                     {"Search column list", kActionSearch}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    CActionItem* from = AddOnOrders(c.kind);
+    auto* spec = static_cast<TSearchSpecification*>(from->Specification());
+    CCriteriaArray criteria(2);
+    CSearchColumnArray select(2);
+    const char* names[] = {"id", "total"};
+    for (int i = 0; i < 2; ++i) {
+      criteria[i].conjunction = i == 0 ? "" : "and ";
+      criteria[i].op = "iseq";
+      criteria[i].column = names[i];
+      criteria[i].table = "orders";
+      criteria[i].value = "1";
+      select[i].column = names[i];
+      select[i].table = "orders";
+    }
+    if (c.kind == kActionDelete) {
+      spec->SetCriteria(&criteria);
+    } else {
+      spec->SetSelectColumns(&select);
+    }
+    CActionItem* insert = Add(kActionInsert);
+    QWidget* source_editor = App().OpenActionEditor(
+        static_cast<int>(c.kind == kActionDelete ? TemplateId::kDelete : TemplateId::kSearch),
+        from);
+    ASSERT_NE(source_editor, nullptr);
+    auto* inserter = Open<CInsertActionWindow>(TemplateId::kInsert, insert);
+    ASSERT_NE(inserter, nullptr);
+    SideBySide();
+    QAbstractItemView* rows = nullptr;
+    if (auto* deleter = dynamic_cast<CDeleteActionWindow*>(source_editor)) {
+      rows = deleter->CriteriaGrid();
+    } else {
+      auto* search = dynamic_cast<CSearchActionWindow*>(source_editor);
+      ASSERT_NE(search, nullptr);
+      rows = search->Sheet()->GetSelectionPage()->ColumnList();
+    }
+    QModelIndex first = rows->model()->index(0, c.kind == kActionDelete ? 1 : 0);
+    QModelIndex second = rows->model()->index(1, first.column());
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(first).center());
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      rows->visualRect(second).center());
+    CValueGridListCtrl* grid = inserter->ValueGrid();
+    ASSERT_TRUE(Reachable(grid->viewport(), QPoint(20, 20)));
+    DragWithMouse(rows->viewport(), rows->visualRect(first).center(), grid->viewport(),
+                  QPoint(20, 20));
+    QTest::qWait(50);
+    ASSERT_EQ(grid->RowCount(), 2);
+    CloseEditor(inserter);
+    std::unique_ptr<CDSPref> bound =
+        MakeDSPrefFromSpecification(*dynamic_cast<TSourceSpecification*>(insert->Specification()));
+    EXPECT_EQ(bound->GetHost(), OdbcTestEnvironment::kSqliteDsn);
+    auto* stored = static_cast<TInsertSpecification*>(insert->Specification());
+    ASSERT_EQ(stored->Tables().size(), 1u);
+    EXPECT_STREQ(stored->Tables()[0].GetString(), "orders");
+    std::vector<std::string> values;
+    for (const TValueRecord& value : stored->Values()) values.emplace_back(value.column.View());
+    EXPECT_EQ(values, (std::vector<std::string>{"id", "total"}));
+    CloseEditor(source_editor);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include "editor/actions/dml_editors.h"
@@ -297,6 +298,13 @@ class EditorDragCasesTest : public ActionEditorTest {
     QWidget* under = QApplication::widgetAt(window->mapToGlobal(point));
     return under == window || window->isAncestorOf(under);
   }
+  static std::vector<std::string> CriteriaColumns(const CActionItem* item) {
+    std::vector<std::string> columns;
+    const auto* spec = static_cast<const TSearchSpecification*>(item->Specification());
+    for (const TCriteriaRecord& record : *spec->GetCriteriaArray())
+      columns.emplace_back(record.column.View());
+    return columns;
+  }
   QTreeWidgetItem* node_ = nullptr;
 };
 
@@ -369,6 +377,46 @@ TEST_F(EditorDragCasesTest, RowsDraggedOntoAnEmptyInsertBringTheirDataSource) {
     EXPECT_EQ(values, (std::vector<std::string>{"id", "total"}));
     CloseEditor(source_editor);
   }
+}
+
+// Fault: a grid never scrolled down under a drag held at its bottom edge (a row one row height
+// lower counted as there even outside the grid), so a row could not be dragged beyond the rows
+// in view. Held there, the grid scrolls on every second move and the row lands further down.
+TEST_F(EditorDragCasesTest, ARowHeldAtTheBottomOfALongGridScrollsItAndLandsFurtherDown) {
+  CActionItem* item = AddOnOrders(kActionDelete);
+  auto* spec = static_cast<TSearchSpecification*>(item->Specification());
+  CCriteriaArray criteria(30);
+  for (size_t i = 0; i < criteria.size(); ++i) {
+    criteria[i].conjunction = i == 0 ? "" : "and ";
+    criteria[i].op = "iseq";
+    criteria[i].column = ("c" + std::to_string(i)).c_str();
+    criteria[i].table = "orders";
+    criteria[i].value = "1";
+  }
+  spec->SetCriteria(&criteria);
+  auto* editor = Open<CDeleteActionWindow>(TemplateId::kDelete, item);
+  ASSERT_NE(editor, nullptr);
+  SideBySide();
+  CCriteriaGridListCtrl* grid = editor->CriteriaGrid();
+  QWidget* viewport = grid->viewport();
+  int shown = 0;  // rows in view, the last one maybe in part
+  while (shown < grid->RowCount() &&
+         grid->visualItemRect(grid->topLevelItem(shown)).top() < viewport->height()) {
+    ++shown;
+  }
+  ASSERT_LT(shown, 30);
+  QPoint start = grid->visualRect(grid->model()->index(0, 1)).center();
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, start);
+  std::vector<QPoint> path{QPoint(start.x(), viewport->height() / 2)};
+  for (int i = 0; i < 8; ++i) path.emplace_back(start.x() + i % 2, viewport->height() - 3);
+  ASSERT_TRUE(Reachable(viewport, path.back()));
+  DragWithMouseAlong(viewport, start, viewport, path);
+  EXPECT_GT(grid->verticalScrollBar()->value(), 0);
+  CloseEditor(editor);
+  std::vector<std::string> stored = CriteriaColumns(item);
+  auto moved = std::ranges::find(stored, "c0");
+  ASSERT_NE(moved, stored.end());
+  EXPECT_GE(moved - stored.begin(), shown);
 }
 
 }  // namespace

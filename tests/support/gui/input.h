@@ -91,4 +91,11 @@ std::vector<MenuEntrySeen> RightClickMenu(QWidget* widget, QPoint point,
 // Clicks a check box or radio button on its indicator, where a click always reaches it.
 void ClickIndicator(QAbstractButton* button);
 
+// As DragWithMouse, but the cursor goes through each point of `path` (points of `target`) with
+// one move each, as a hand that holds the cursor near an edge moves it by a pixel or so; the
+// release comes at the last point. Every event goes to the source.
+void DragWithMouseAlong(QWidget* source, QPoint start, QWidget* target,
+                        const std::vector<QPoint>& path,
+                        Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
 }  // namespace velmo::test

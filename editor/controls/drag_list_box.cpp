@@ -293,7 +293,10 @@ void CDragandDropListBox::mouseMoveEvent(QMouseEvent* event) {
     last_point_ = press_point_;
     DragEnterTarget(press_point_);
     dragging_ = true;
-    outline_.several = selectedItems().size() > 1;
+    // One outline per dragged item, three at most.
+    int dragged = static_cast<int>(selectedItems().size());
+    outline_.several = dragged > 1;
+    outline_.several_count = std::min(dragged, 3);
     outline_.on_main_frame = outline_on_frame_;
     outline_.Show(viewport()->mapFromGlobal(press_point_), viewport());
   }

@@ -60,6 +60,8 @@ class CDragFocusRect {
 
   QRect rectangle{0, 0, 40, 16};  // in the owner's coordinates
   bool several = false;
+  // How many outlines `several` draws: three, or two for a list that drags two items.
+  int several_count = 3;
   bool on_main_frame = true;
 
   void Show(QPoint client_point, QWidget* owner);
@@ -72,6 +74,7 @@ class CDragFocusRect {
 
  private:
   void Place();
+  int Count() const;
 
   QPointer<QWidget> owner_;
   QPoint last_point_;

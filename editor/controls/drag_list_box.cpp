@@ -26,8 +26,9 @@ CDragandDropListBox::CDragandDropListBox(QWidget* parent) : QListWidget(parent) 
   setSelectionMode(QAbstractItemView::SingleSelection);
   setDragDropMode(QAbstractItemView::NoDragDrop);
   setUniformItemSizes(false);
+  // Edit > Delete reaches the list as its Delete key does, so that its owner hears of it alike.
   Commands().Add(
-      Command::kEditDelete, [this] { (void)OnDeleteSelection(0); },
+      Command::kEditDelete, [this] { (void)SendMessage(this, {Msg::kDeleteSelection}); },
       [this](CommandState& state) { state.enabled = !selectedItems().isEmpty(); });
   Commands().Add(Command::kEditInsertMetaTag,
                  [this] { InsertSpecialItem(Command::kEditInsertMetaTag); });

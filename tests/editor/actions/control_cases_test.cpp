@@ -419,5 +419,52 @@ TEST_F(EditorDragCasesTest, ARowHeldAtTheBottomOfALongGridScrollsItAndLandsFurth
   EXPECT_GE(moved - stored.begin(), shown);
 }
 
+// Fault: Edit > Delete in the Search editor's column list deleted the column but left its order
+// row, so the stored query ordered by a column it no longer selected; the Delete key did not.
+TEST_F(ControlCasesTest, EditDeleteInTheSearchColumnListDropsTheColumnsOrderRowAsTheKeyDoes) {
+  struct Case {
+    const char* name;
+    bool menu;
+  } const cases[] = {{"Delete key", false}, {"Edit > Delete", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CActionItem* item = Add(kActionSearch);
+    auto* spec = static_cast<TSearchSpecification*>(item->Specification());
+    CSearchColumnArray select(3);
+    const char* names[] = {"id", "price", "note"};
+    for (size_t i = 0; i < select.size(); ++i) {
+      select[i].column = names[i];
+      select[i].table = "orders";
+    }
+    spec->SetSelectColumns(&select);
+    COrderInfoArray order(1);
+    order[0].column = "price";
+    order[0].table = "orders";
+    order[0].ascending = "true";
+    spec->SetOrderBy(&order);
+    auto* editor = Open<CSearchActionWindow>(TemplateId::kSearch, item);
+    ASSERT_NE(editor, nullptr);
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    CScriptedUi::Get().Reset();
+    QListWidget* list = editor->Sheet()->GetSelectionPage()->ColumnList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(1)).center());
+    CScriptedUi::Get().QueueAnswer(Answer::kYes);
+    if (c.menu) {
+      ASSERT_TRUE(Run(Command::kEditDelete));
+    } else {
+      QTest::keyClick(list, Qt::Key_Delete);
+    }
+    EXPECT_TRUE(CScriptedUi::Get().Done());
+    CloseEditor(editor);
+    std::vector<std::string> selected;
+    for (const auto& column : *spec->GetSelectColumnArray())
+      selected.emplace_back(column.column.View());
+    EXPECT_EQ(selected, (std::vector<std::string>{"id", "note"}));
+    EXPECT_TRUE(spec->OrderBy().empty());
+  }
+}
+
 }  // namespace
 }  // namespace velmo::test

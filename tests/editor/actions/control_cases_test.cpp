@@ -10,6 +10,7 @@
 
 #include "editor/actions/dml_editors.h"
 #include "editor/actions/grids/column_grids.h"
+#include "editor/actions/join_dialogs.h"
 #include "editor/actions/search_editor.h"
 #include "editor/actions/search_list_boxes.h"
 #include "editor/actions/search_select_page.h"
@@ -464,6 +465,67 @@ TEST_F(ControlCasesTest, EditDeleteInTheSearchColumnListDropsTheColumnsOrderRowA
     EXPECT_EQ(selected, (std::vector<std::string>{"id", "note"}));
     EXPECT_TRUE(spec->OrderBy().empty());
   }
+}
+
+// Fault: the Join Definition window cut long column names to the width its lists had before it
+// was laid out, far shorter than the lists show. A name is cut to the longest start that, with
+// "...", fits 13/10 of its list's width.
+TEST_F(ControlCasesTest, AJoinWindowCutsALongColumnNameToTheWidthOfItsList) {
+  OdbcTestEnvironment& environment = OdbcTestEnvironment::Get();
+  std::filesystem::remove(environment.SqliteFile());
+  const QString long_name = QStringLiteral("a_column_name_long_enough_to_be_cut_in_the_join_list");
+  for (const std::string& sql :
+       {std::string("CREATE TABLE orders (id INTEGER, total INTEGER)"),
+        "CREATE TABLE customers (id INTEGER, " + long_name.toStdString() + " INTEGER)"}) {
+    ASSERT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kSqliteDsn, "", "", sql), "");
+  }
+  Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+  CDataSourceView* view = App().GetDataSourceView();
+  QTreeWidgetItem* node = view->FindNode(OdbcTestEnvironment::kSqliteDsn, kOdbcSource);
+  ASSERT_NE(node, nullptr);
+  view->NodeInfo(node)->SetLoginPrompt(false);
+  node->setExpanded(true);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(node->childCount(), 2);
+  CActionItem* item = Add(kActionSearch);
+  auto* editor = Open<CSearchActionWindow>(TemplateId::kSearch, item);
+  ASSERT_NE(editor, nullptr);
+  QListWidget* list = editor->Sheet()->GetSelectionPage()->ColumnList();
+  QTreeWidgetItem* orders = node->child(1);
+  orders->setExpanded(true);
+  DragFromTree(orders->child(1), list->viewport(), QPoint(20, 20));
+  ASSERT_EQ(list->count(), 1);
+  // A column of the second table asks for a join: Define opens the Join Definition window.
+  CScriptedUi::Get().QueueDialog([](QDialog& prompt) {
+    EXPECT_TRUE(ClickButton(&prompt, "Define"));
+    return prompt.result();
+  });
+  QStringList shown;
+  int room = 0;
+  CScriptedUi::Get().QueueDialog([&](QDialog& dialog) {
+    auto* join = dynamic_cast<CJoinWindow*>(&dialog);
+    EXPECT_NE(join, nullptr);
+    if (join == nullptr) return int(QDialog::Rejected);
+    QListWidget* columns = join->Columns1();
+    for (int i = 0; i < columns->count(); ++i) shown << columns->item(i)->text();
+    int width = columns->contentsRect().width();
+    room = width + width * 3 / 10;
+    return int(QDialog::Rejected);
+  });
+  QTreeWidgetItem* customers = node->child(0);
+  customers->setExpanded(true);
+  DragFromTree(customers->child(1), list->viewport(), QPoint(20, 20));
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_EQ(shown[0], "id");
+  QString cut = shown[1];
+  ASSERT_TRUE(cut.endsWith("...")) << cut.toStdString();
+  QString start = cut.chopped(3);
+  ASSERT_TRUE(long_name.startsWith(start));
+  QFontMetrics metrics(list->font());
+  EXPECT_LE(metrics.horizontalAdvance(cut), room);
+  EXPECT_GT(metrics.horizontalAdvance(long_name.left(start.size() + 1) + "..."), room);
+  CloseEditor(editor);
 }
 
 }  // namespace

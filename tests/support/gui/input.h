@@ -91,6 +91,12 @@ std::vector<MenuEntrySeen> RightClickMenu(QWidget* widget, QPoint point,
 // Clicks a check box or radio button on its indicator, where a click always reaches it.
 void ClickIndicator(QAbstractButton* button);
 
+// Replaces the text of a table cell with one that cannot be typed, such as one with a line break:
+// the text is put on the clipboard, the cell opened with a double click (unless it is being
+// edited already), its text selected with Ctrl+A and replaced with Ctrl+V, then Enter. Whether
+// the cell's item then shows the text.
+bool PasteIntoTableCell(QTableWidget* table, int row, int column, const QString& text);
+
 // As DragWithMouse, but the cursor goes through each point of `path` (points of `target`) with
 // one move each, as a hand that holds the cursor near an edge moves it by a pixel or so; the
 // release comes at the last point. Every event goes to the source.

@@ -446,8 +446,9 @@ long CGridListCtrl::OnDeleteSelection(int question_id) {
   if (!hasFocus() && !viewport()->hasFocus()) return -1;
   if (!delete_allowed || GetSelectedRow() < 0) return 0;
   QString question = ControlString(question_id != 0 ? Str{question_id} : Str::kDeleteSelectedRows);
-  if (!CtrlHeld() &&
-      ShowMessage(question, MessageButtons::kYesNo, MessageIcon::kWarning, this) != Answer::kYes)
+  // A Yes/No question whose first button, Yes, is the one Enter presses.
+  if (!CtrlHeld() && ShowMessage(question, MessageButtons::kYesNo, MessageIcon::kWarning, this,
+                                 Answer::kYes) != Answer::kYes)
     return -1;
   for (int row = GetSelectedRow(); row >= 0; row = GetSelectedRow()) {
     delete takeTopLevelItem(row);

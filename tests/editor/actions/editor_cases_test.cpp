@@ -6,9 +6,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "editor/actions/assign_editor.h"
 #include "editor/actions/condition_editors.h"
 #include "editor/actions/file_editor.h"
 #include "editor/controls/smart_edit.h"
+#include "editor/shell/property_dlg.h"
+#include "model/actions/assign_action.h"
 #include "tests/editor/actions/action_editor_fixture.h"
 
 namespace velmo::test {
@@ -82,5 +85,45 @@ TEST_F(EditorCasesTest, TheFileWindowIsAsTallAsItsTallerOperationNeeds) {
   CloseEditor(editor);
 }
 
+// Fault: opening an Assign whose rows were loaded emptied the Properties bar, leaving only its
+// placeholder under "Assign Properties": loading ended a cell edit that was never open, and that
+// showed, and took back, the properties of no row. An Assign opens without touching the bar (it
+// keeps what selecting the action's row showed); its rows fill it once one is selected.
+TEST_F(EditorCasesTest, OpeningAnAssignLeavesThePropertiesBarAsItWas) {
+  CActionItem* assign = Add(kActionAssign);
+  TAssignItem loaded;
+  loaded.scope = "Cookie";
+  loaded.name = "n";
+  static_cast<TAssignSpecification*>(assign->Specification())->GetAssignItems()->push_back(loaded);
+  Frame().ShowPropertiesBar(true);
+  CPropertyDlg* bar = Frame().PropertiesBar();
+  auto* actions = qobject_cast<CActionsWindow*>(document_->FirstView());
+  ASSERT_NE(actions, nullptr);
+  CActionTreeCtrl* tree = actions->Tree();
+  QTreeWidgetItem* row = tree->RowOf(assign);
+  ASSERT_NE(row, nullptr);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(row).center());
+  const std::vector<QWidget*> shown = bar->Sheet()->Pages();
+  const QString title = bar->windowTitle();
+  ASSERT_FALSE(shown.empty());
+  ASSERT_NE(shown.front(), bar->Sheet()->Placeholder());
+
+  QTest::keyClick(tree, Qt::Key_Return);
+  auto* editor = dynamic_cast<CAssignActionWindow*>(assign->EditorWindow());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+  EXPECT_EQ(bar->Sheet()->Pages(), shown);
+  EXPECT_EQ(bar->windowTitle(), title);
+
+  // A click on the row shows its pages.
+  CAssignGridListCtrl* grid = editor->Grid();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                    grid->visualRect(grid->model()->index(0, 0)).center());
+  EXPECT_EQ(bar->windowTitle(), "Assign Properties");
+  EXPECT_EQ(bar->Sheet()->Pages(),
+            (std::vector<QWidget*>{grid->GeneralPage(), grid->CookiePage()}));
+  Frame().ShowPropertiesBar(false);
+  CloseEditor(editor);
+}
 }  // namespace
 }  // namespace velmo::test

@@ -3,17 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QImage>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "core/text.h"
 #include "editor/actions/text_editors.h"
+#include "editor/appfile/action_tree_ctrl.h"
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/win_query_document.h"
+#include "editor/common/ds_pref.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/controls/smart_edit.h"
+#include "editor/framework/pictures.h"
 #include "editor/shell/find_dialog.h"
 #include "editor/shell/project_view.h"
 #include "model/actions/script_action.h"
+#include "model/actions/source_specification.h"
 #include "tests/editor/appfile/appfile_fixture.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/input.h"
@@ -120,6 +127,76 @@ TEST_F(AppFileCasesTest, AnEditorOpenedOnAnotherFilesActionMarksThatFileModified
   static_cast<TScriptSpecification*>(stored->Specification())->GetScript(saved);
   EXPECT_EQ(Bytes(saved), "a = needle;\rb = 2;");
   EXPECT_TRUE(Frame().ProjectView()->SaveProjectNow());
+}
+
+// The fill colour of a data-source picture, from the middle of its body.
+QRgb BodyColour(Icon icon) { return LoadIcon(icon).pixmap(16).toImage().pixel(4, 6); }
+
+// How many pixels of the image have nearly that colour.
+int PixelsOf(const QImage& image, QRgb colour) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      QRgb pixel = image.pixel(x, y);
+      int distance = std::abs(qRed(pixel) - qRed(colour)) +
+                     std::abs(qGreen(pixel) - qGreen(colour)) +
+                     std::abs(qBlue(pixel) - qBlue(colour));
+      count += distance < 16 ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+// Fault: a DAL data source showed the picture of the ODBC ones in the Data Source column.
+TEST_F(AppFileCasesTest, TheDataSourceColumnShowsThePictureOfTheSourcesKind) {
+  struct Case {
+    FourCC type;
+    const char* name;
+    Icon picture;
+  };
+  const Case cases[] = {
+      {kOdbcSource, "shop", Icon::kTreeDataSource},
+      {kOracleSource, "orcl", Icon::kTreeOracleDataSource},
+      {kDalSource, "daldb", Icon::kTreeDalDataSource},
+  };
+  const QString path = FilePath("sources.vaf");
+  {
+    CWinQueryDocument file;
+    ASSERT_TRUE(file.OnNewDocument());
+    for (const Case& test : cases) {
+      CActionItem* search = Add(file.Tree(), kActionSearch);
+      CDSPref definition;
+      definition.SetTypeCode(test.type);
+      definition.SetText(DSText::kName, test.name);
+      ApplyDSPrefToSpecification(definition,
+                                 *dynamic_cast<TSourceSpecification*>(search->Specification()));
+    }
+    ASSERT_TRUE(file.OnSaveDocument(path));
+  }
+  ASSERT_NE(App().OpenDocumentFile(path), nullptr);
+  auto* window = dynamic_cast<CActionsWindow*>(Frame().GetActiveView());
+  ASSERT_NE(window, nullptr);
+  CActionTreeCtrl* tree = window->Tree();
+  const QImage shown = tree->viewport()->grab().toImage();
+  const std::vector<CActionItem*> items = window->QueryDocument()->Tree().Items();
+  ASSERT_EQ(items.size(), std::size(cases));
+  for (size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    QTreeWidgetItem* row = tree->RowOf(items[i]);
+    EXPECT_EQ(row->text(CActionTreeCtrl::kColumnDataSource), cases[i].name);
+    const int column = CActionTreeCtrl::kColumnDataSource;
+    const QRect cell(tree->header()->sectionViewportPosition(column),
+                     tree->visualItemRect(row).top(), tree->columnWidth(column),
+                     tree->visualItemRect(row).height());
+    const QImage picture = shown.copy(cell);
+    for (const Case& other : cases) {
+      if (other.picture == cases[i].picture) {
+        EXPECT_GT(PixelsOf(picture, BodyColour(other.picture)), 10);
+      } else {
+        EXPECT_EQ(PixelsOf(picture, BodyColour(other.picture)), 0);
+      }
+    }
+  }
 }
 
 }  // namespace

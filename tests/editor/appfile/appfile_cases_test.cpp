@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QImage>
+#include <QMimeData>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include "core/text.h"
 #include "editor/actions/text_editors.h"
 #include "editor/appfile/action_tree_ctrl.h"
 #include "editor/appfile/actions_window.h"
+#include "editor/appfile/html_window.h"
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/ds_pref.h"
 #include "editor/common/editor_helpers.h"
@@ -197,6 +202,79 @@ TEST_F(AppFileCasesTest, TheDataSourceColumnShowsThePictureOfTheSourcesKind) {
       }
     }
   }
+}
+
+// A drop from another application, as the window system delivers it at a point of the widget.
+void DropFromOutside(QWidget* widget, QPoint point, QMimeData* data) {
+  QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
+  QApplication::sendEvent(widget, &enter);
+  QDragMoveEvent move(point, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
+  QApplication::sendEvent(widget, &move);
+  QDropEvent drop(QPointF(point), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
+  QApplication::sendEvent(widget, &drop);
+  QApplication::processEvents();
+}
+
+// Fault: Qt counts a list of files as text, so a file dropped on an HTML window, or a file copied
+// elsewhere and pasted, put its URL into the HTML. Only text is taken in.
+TEST_F(AppFileCasesTest, AnHtmlWindowTakesInDroppedAndPastedTextButNoFiles) {
+  const QString path = FilePath("html.vaf");
+  {
+    CWinQueryDocument file;
+    ASSERT_TRUE(file.OnNewDocument());
+    CActionItem* search = Add(file.Tree(), kActionSearch);
+    CText html;
+    html.AssignBytes("abc", 3);
+    search->Specification()->SetResultsHTML(&html);
+    ASSERT_TRUE(file.OnSaveDocument(path));
+  }
+  ASSERT_NE(App().OpenDocumentFile(path), nullptr);
+  auto* window = dynamic_cast<CActionsWindow*>(Frame().GetActiveView());
+  ASSERT_NE(window, nullptr);
+  CActionItem* search = window->QueryDocument()->Tree().FindItem("Search");
+  CActionTreeCtrl* tree = window->Tree();
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                    tree->visualItemRect(tree->RowOf(search)).center());
+  ASSERT_TRUE(Run(Command::kAttrResultsHtml));
+  auto* html = dynamic_cast<CHTMLWindow*>(search->FindWindow(kHtmlResults));
+  ASSERT_NE(html, nullptr);
+  CSmartTextEdit* edit = html->Edit();
+  QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+  QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+
+  struct Case {
+    const char* what;
+    bool drop;  // else pasted with Ctrl+V
+    bool file;  // a file's URL only, else text
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"a dropped file", true, true, "abc"},
+      {"a copied file, pasted", false, true, "abc"},
+      {"dropped text", true, false, "abc<b>"},
+      {"pasted text", false, false, "abc<b><b>"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    auto* data = new QMimeData;
+    if (test.file) {
+      data->setUrls({QUrl::fromLocalFile(FilePath("page.html"))});
+    } else {
+      data->setData(QStringLiteral("text/plain"), "<b>");
+    }
+    if (test.drop) {
+      const QRect end = edit->cursorRect();
+      DropFromOutside(edit->viewport(), end.center() + QPoint(4, 0), data);
+      delete data;
+    } else {
+      QApplication::clipboard()->setMimeData(data);
+      EXPECT_EQ(Enabled(Command::kEditPaste), !test.file);
+      QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    }
+    EXPECT_EQ(edit->toPlainText(), QString::fromUtf8(test.shown));
+    QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+  }
+  QApplication::clipboard()->clear();
 }
 
 }  // namespace

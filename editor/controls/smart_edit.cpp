@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
+#include <QUrl>
+#include <algorithm>
 #include <utility>
 
 #include "editor/common/editor_preferences.h"
@@ -21,9 +23,13 @@
 namespace velmo {
 namespace {
 
-// Only text is taken in. Qt counts a list of files as text too, and would put their URLs in.
+// Only text is taken in, no files: Qt counts a list of files as text, and the window system
+// offers one as text too, which would put their URLs in.
 bool HoldsText(const QMimeData* data) {
-  return data != nullptr && data->hasFormat(QStringLiteral("text/plain"));
+  if (data == nullptr || !data->hasFormat(QStringLiteral("text/plain"))) return false;
+  const QList<QUrl> urls = data->urls();
+  return urls.isEmpty() ||
+         !std::all_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
 }
 
 // The clipboard's text; empty when it holds none (files copied elsewhere, say).

@@ -215,8 +215,8 @@ void DropFromOutside(QWidget* widget, QPoint point, QMimeData* data) {
   QApplication::processEvents();
 }
 
-// Fault: Qt counts a list of files as text, so a file dropped on an HTML window, or a file copied
-// elsewhere and pasted, put its URL into the HTML. Only text is taken in.
+// Fault: a file dropped on an HTML window, or a file copied elsewhere and pasted, put its URL into
+// the HTML (the window system offers a file as text too). Only text is taken in.
 TEST_F(AppFileCasesTest, AnHtmlWindowTakesInDroppedAndPastedTextButNoFiles) {
   const QString path = FilePath("html.vaf");
   {
@@ -258,7 +258,10 @@ TEST_F(AppFileCasesTest, AnHtmlWindowTakesInDroppedAndPastedTextButNoFiles) {
     SCOPED_TRACE(test.what);
     auto* data = new QMimeData;
     if (test.file) {
-      data->setUrls({QUrl::fromLocalFile(FilePath("page.html"))});
+      // As the window system offers a file: its URL, which is also offered as text.
+      const QUrl file = QUrl::fromLocalFile(FilePath("page.html"));
+      data->setUrls({file});
+      data->setData(QStringLiteral("text/plain"), file.toString().toUtf8());
     } else {
       data->setData(QStringLiteral("text/plain"), "<b>");
     }

@@ -248,10 +248,11 @@ CDataSourceCredentialsPage::CDataSourceCredentialsPage(const QString& caption, c
 }
 
 void CDataSourceCredentialsPage::SetDataSource(CDSInfo* node) {
-  // What was typed for the previous node is stored before the page shows another.
-  (void)Commit();
+  // What was typed for the previous node is stored before the page shows another. Shown again for
+  // the same node, what could not be stored yet is stored at the next leaving.
+  const bool stored = Commit();
+  if (stored || node != node_) dirty_ = false;
   node_ = node;
-  dirty_ = false;
   Load();
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -155,72 +156,79 @@ class ActionsWindowTest : public EditorTest {
     return text;
   }
   QString FilePath(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
+  // Another program writes the file: it is dated later than the editor saw it.
+  static void ChangeOnDisk(const QString& path) {
+    auto later = std::filesystem::last_write_time(path.toStdString()) + std::chrono::seconds(5);
+    std::filesystem::last_write_time(path.toStdString(), later);
+  }
+  // How often the editor asked whether to reload a file that changed on disk.
+  static int ReloadQuestions() {
+    int count = 0;
+    for (const auto& message : CScriptedUi::Get().Messages()) {
+      count += message.text.contains(QStringLiteral("has been modified")) ? 1 : 0;
+    }
+    return count;
+  }
 
   QTemporaryDir dir_;
   CActionsWindow* window_ = nullptr;
   CActionTreeCtrl* tree_ = nullptr;
 };
 
-TEST_F(ActionsWindowTest, DroppedActionsStayClosedOnceOpeningOneReloadedTheFile) {
+// A tool dropped on the window of a file that changed on disk: taking the focus for the new action
+// activates that window, which asks to reload the file; reloaded, the new action is gone and no
+// editor opens on it.
+TEST_F(ActionsWindowTest, ADropOnAFileChangedOnDiskOpensNoEditorOnceTheFileIsReloaded) {
+  CActionsWindow* first = NewFile();
+  ASSERT_NE(first, nullptr);
+  Add(Model(), kActionAssign);
+  const QString path = FilePath("reloaded.vaf");
+  CScriptedUi::Get().QueueSaveFile(path);
+  ASSERT_TRUE(Run(Command::kFileSave));
   ASSERT_NE(NewFile(), nullptr);
-  CActionDragList payload;
-  payload.AddTool(kActionSearch, "Search");
-  payload.AddTool(kActionAssign, "Assign");
-  payload.open = true;
-  QPoint drop = Viewport()->mapToGlobal(Below(1));
-  payload.x = drop.x();
-  payload.y = drop.y();
-  // The first editor's activation finds the file changed on disk and the user has it reloaded.
-  int opened = 0;
-  tree_->on_open = [&](CActionItem*) {
-    ++opened;
-    Model().Reset("Untitled1");
-  };
-  tree_->DropActions(payload);
-  EXPECT_EQ(opened, 1);
+  ASSERT_TRUE(Run(Command::kWindowTile));
+  QApplication::processEvents();
+  ChangeOnDisk(path);
+  // The geometry is that of the first window's tree, which is not the active one.
+  window_ = first;
+  tree_ = first->Tree();
+  const QPoint drop = Below(1);
+  ASSERT_TRUE(Viewport()->rect().contains(drop));
+
+  CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  DragWithMouse(Tool(kActionSearch), ToolCenter(kActionSearch), Viewport(), drop);
+  QApplication::processEvents();
+  EXPECT_EQ(ReloadQuestions(), 1);
+  EXPECT_EQ(Frame().GetActiveView(), first);
+  EXPECT_EQ(TreeShape(), "Assign") << "the file as it is on disk";
+  EXPECT_FALSE(Document().IsModified());
+  EXPECT_EQ(Frame().ChildFrames().size(), 2u) << "no editor opened";
 }
 
-// Taking the focus for a placed action activates the file's window, which may find the file
-// changed on disk and reload it: the new actions are gone then, and no editor opens on them.
-TEST_F(ActionsWindowTest, PlacedActionsStayClosedWhenTakingTheFocusReloadedTheFile) {
-  ASSERT_NE(NewFile(), nullptr);
-  int opened = 0;
-  tree_->on_open = [&](CActionItem*) { ++opened; };
-  struct ReloadOnFocus : QObject {
-    std::function<void()> reload;
-    bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::FocusIn) reload();
-      return false;
-    }
-  } filter;
+// The press of a click with a tool activates the window of a file that changed on disk before the
+// tool places anything: the action lands in the reloaded file and its editor opens.
+TEST_F(ActionsWindowTest, AToolClickedIntoAFileChangedOnDiskLandsInTheReloadedFile) {
+  CActionsWindow* first = NewFile();
+  ASSERT_NE(first, nullptr);
+  Add(Model(), kActionAssign);
   const QString path = FilePath("reloaded.vaf");
-  ASSERT_TRUE(Document().DoSave(path));
-  filter.reload = [&] { EXPECT_TRUE(Document().Reload()); };
-  QLineEdit elsewhere(window_);
-  elsewhere.show();
-  auto focus_elsewhere = [&] {
-    elsewhere.setFocus();
-    QApplication::processEvents();
-    ASSERT_TRUE(elsewhere.hasFocus());
-  };
-  tree_->installEventFilter(&filter);
+  CScriptedUi::Get().QueueSaveFile(path);
+  ASSERT_TRUE(Run(Command::kFileSave));
+  ASSERT_NE(NewFile(), nullptr);
+  ASSERT_TRUE(Run(Command::kWindowTile));
+  QApplication::processEvents();
+  ChangeOnDisk(path);
+  window_ = first;
+  tree_ = first->Tree();
 
-  focus_elsewhere();
-  CActionDragList payload;
-  payload.AddTool(kActionSearch, "Search");
-  payload.open = true;
-  QPoint drop = Viewport()->mapToGlobal(Below(1));
-  payload.x = drop.x();
-  payload.y = drop.y();
-  tree_->DropActions(payload);
-
-  focus_elsewhere();
-  EXPECT_EQ(
-      tree_->InsertFromTool(
-          Below(1), static_cast<Command>(static_cast<int>(Command::kActionSelect) + kActionAssign),
-          true),
-      nullptr);
-  EXPECT_EQ(opened, 0);
+  CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  CActionItem* placed = ClickTool(kActionSearch, Below(1));
+  QApplication::processEvents();
+  EXPECT_EQ(ReloadQuestions(), 1);
+  EXPECT_EQ(TreeShape(), "Assign Search");
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->Kind(), kActionSearch);
+  EXPECT_NE(placed->EditorWindow(), nullptr) << "its editor opened";
 }
 
 TEST_F(ActionsWindowTest, PaletteBuildsConditionsLoopsAndGroupsThatSaveAndReopen) {
@@ -281,7 +289,8 @@ TEST_F(ActionsWindowTest, PaletteBuildsConditionsLoopsAndGroupsThatSaveAndReopen
     TQuerySpecificationServer factory;
     EXPECT_EQ(model.Load(&file, &factory, nullptr, false), Status::Ok);
   }
-  Document().OnCloseDocument();
+  ASSERT_TRUE(Run(Command::kFileClose));
+  QApplication::processEvents();
   ASSERT_NE(Open(path), nullptr);
   EXPECT_EQ(TreeShape(), "If(While_Loop) Elseif Else(Group(For_Loop))");
   EXPECT_FALSE(Document().IsModified());
@@ -527,7 +536,8 @@ TEST_F(ActionsWindowTest, ResultsHtmlOpensFromTheTreeAndIsSaved) {
   EXPECT_FALSE(Document().IsModified());
   html->ParentFrame()->close();
   QApplication::processEvents();
-  Document().OnCloseDocument();
+  ASSERT_TRUE(Run(Command::kFileClose));
+  QApplication::processEvents();
 
   ASSERT_NE(Open(path), nullptr);
   ASSERT_EQ(Model().Items().size(), 1u);
@@ -657,6 +667,13 @@ TEST_F(ActionsWindowTest, AClosingFileTakesItsPagesOutOfThePropertiesBar) {
   auto placeholder_only = [sheet] {
     return sheet->count() == 1 && sheet->widget(0) == sheet->Placeholder();
   };
+  // A click on the file's row shows its pages.
+  auto click_root = [](CActionsWindow* window) {
+    CActionTreeCtrl* tree = window->Tree();
+    QTreeWidgetItem* root = tree->RowOf(window->QueryDocument()->Tree().Root());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(root).center());
+    QApplication::processEvents();
+  };
   struct Case {
     const char* what;
     bool closing_shows;  // else the other file's pages are in the bar
@@ -674,9 +691,10 @@ TEST_F(ActionsWindowTest, AClosingFileTakesItsPagesOutOfThePropertiesBar) {
     CActionsWindow* closing = NewFile();
     CActionsWindow* other = NewFile();
     ASSERT_TRUE(closing != nullptr && other != nullptr);
+    ASSERT_TRUE(Run(Command::kWindowTile));
     Frame().ShowPropertiesBar(true);
     CActionsWindow* shown = c.closing_shows ? closing : other;
-    shown->Properties()->ShowFileProperties();
+    click_root(shown);
     ASSERT_TRUE(holds(shown));
     Frame().ShowPropertiesBar(c.visible);
     ASSERT_TRUE(closing->ParentFrame()->close());
@@ -693,11 +711,47 @@ TEST_F(ActionsWindowTest, AClosingFileTakesItsPagesOutOfThePropertiesBar) {
   CActionsWindow* last = NewFile();
   ASSERT_NE(last, nullptr);
   Frame().ShowPropertiesBar(true);
-  last->Properties()->ShowFileProperties();
+  click_root(last);
   ASSERT_TRUE(holds(last));
   ASSERT_TRUE(last->ParentFrame()->close());
   EXPECT_TRUE(Frame().IsPropertiesBarVisible());
   EXPECT_TRUE(placeholder_only());
+}
+
+TEST_F(ActionsWindowTest, FileSaveAsRunOnlyWritesACopyThatTheEditorRefusesToOpen) {
+  ASSERT_NE(NewFile(), nullptr);
+  Add(Model(), kActionSearch);
+  Document().GetQueryDocument()->SetDebugMode(true);
+  const QString path = FilePath("run.vaf");
+  // The chooser offers run-only files and all files.
+  CScriptedUi::Get().QueueSaveFile(path);
+  ASSERT_TRUE(Run(Command::kFileSaveAsRunOnly));
+  ASSERT_EQ(CScriptedUi::Get().FileChoosers().size(), 1u);
+  const FileDialogOptions& chooser = CScriptedUi::Get().FileChoosers().back();
+  EXPECT_EQ(chooser.filters,
+            QStringList({QStringLiteral("Run-Only Velmo Application Files (*.vaf)"),
+                         QStringLiteral("All Files (*)")}));
+  EXPECT_EQ(chooser.default_suffix, QStringLiteral("vaf"));
+  ASSERT_TRUE(QFile::exists(path));
+  // The next time it starts at the last copy; cancelling writes nothing.
+  QFile::remove(path);
+  CScriptedUi::Get().QueueSaveFile(QString());
+  ASSERT_TRUE(Run(Command::kFileSaveAsRunOnly));
+  EXPECT_EQ(CScriptedUi::Get().FileChoosers().back().folder, path);
+  EXPECT_FALSE(QFile::exists(path));
+  // The copy leaves the file as it was: still new, changed and in debug mode.
+  CScriptedUi::Get().QueueSaveFile(path);
+  ASSERT_TRUE(Run(Command::kFileSaveAsRunOnly));
+  ASSERT_TRUE(QFile::exists(path));
+  EXPECT_TRUE(Document().IsModified());
+  EXPECT_TRUE(Document().PathName().isEmpty());
+  EXPECT_TRUE(Document().GetQueryDocument()->IsDebugMode());
+
+  CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  EXPECT_EQ(App().OpenDocumentFile(path), nullptr);
+  ASSERT_FALSE(CScriptedUi::Get().Messages().empty());
+  EXPECT_TRUE(CScriptedUi::Get().Messages().back().text.contains("\"Run-Only\" application file"));
+  EXPECT_EQ(App().Template(TemplateId::kApplicationFile)->Documents().size(), 1u);
 }
 
 TEST_F(ActionsWindowTest, AnOutsideChangeAsksOnceWhenTheWindowIsActivated) {
@@ -709,27 +763,23 @@ TEST_F(ActionsWindowTest, AnOutsideChangeAsksOnceWhenTheWindowIsActivated) {
   ASSERT_TRUE(Run(Command::kFileSave));
   CActionsWindow* second = NewFile();
   ASSERT_NE(second, nullptr);
-  auto later = std::filesystem::last_write_time(path.toStdString()) + std::chrono::seconds(5);
-  std::filesystem::last_write_time(path.toStdString(), later);
+  ASSERT_TRUE(Run(Command::kWindowTile));
+  ChangeOnDisk(path);
 
-  auto questions = [] {
-    int count = 0;
-    for (const auto& message : CScriptedUi::Get().Messages()) {
-      count += message.text.contains(QStringLiteral("has been modified")) ? 1 : 0;
-    }
-    return count;
-  };
+  // A click into the window's tree, below its rows.
   auto activate = [&](CActionsWindow* window) {
-    Frame().MdiArea()->setActiveSubWindow(window->ParentFrame());
+    QWidget* viewport = window->Tree()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {},
+                      {viewport->width() / 2, viewport->height() - 4});
     QApplication::processEvents();
   };
   CScriptedUi::Get().QueueAnswer(Answer::kNo);
   activate(first);
-  EXPECT_EQ(questions(), 1);
+  EXPECT_EQ(ReloadQuestions(), 1);
   EXPECT_TRUE(first->QueryDocument()->IsModified()) << "the editor's version differs now";
   activate(second);
   activate(first);
-  EXPECT_EQ(questions(), 1);
+  EXPECT_EQ(ReloadQuestions(), 1);
   EXPECT_EQ(first->QueryDocument()->Tree().ItemCount(), 1u);
 }
 
@@ -746,13 +796,9 @@ class ActionsDataSourceTest : public ActionsWindowTest {
     ActionsWindowTest::SetUp();
   }
 
-  static void QueueChoice(bool choose_default = false) {
-    CScriptedUi::Get().QueueDialog([choose_default](QDialog& dialog) {
+  static void QueueChoice() {
+    CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
       auto& choose = dynamic_cast<CDataSourceDlg&>(dialog);
-      if (choose_default) {
-        choose.ChooseDefault();
-        return choose.result();
-      }
       QList<QListWidgetItem*> found =
           choose.List()->findItems(OdbcTestEnvironment::kSqliteDsn, Qt::MatchExactly);
       EXPECT_EQ(found.size(), 1);
@@ -834,12 +880,21 @@ TEST_F(ActionsDataSourceTest, SetDataSourceBindsTheSelectedActionsAndRebindsThei
   EXPECT_EQ(Tables(insert), std::vector<std::string>{"missing"});
   EXPECT_TRUE(Columns(insert).empty());
 
-  // The file's default for the first action is the default of every selected one.
-  QueueChoice(true);
+  // No control of the dialog leads back to the file's default data source: the user can only
+  // choose another data source or cancel, which leaves every action bound.
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    QStringList buttons;
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+      if (button->isVisible()) buttons << button->text().remove(QLatin1Char('&'));
+    }
+    EXPECT_EQ(buttons, (QStringList{"OK", "Cancel"}));
+    EXPECT_TRUE(ClickButton(&dialog, "Cancel"));
+    return static_cast<int>(QDialog::Rejected);
+  });
   ASSERT_TRUE(Run(Command::kDataSourceSet));
   for (CActionItem* item : {search, update, insert}) {
-    EXPECT_EQ(HostType(item), kDefaultHost) << item->Name();
-    EXPECT_EQ(DataSourceColumn(item), "") << item->Name();
+    EXPECT_EQ(HostType(item), kOdbcSource) << item->Name();
+    EXPECT_EQ(DataSourceColumn(item), OdbcTestEnvironment::kSqliteDsn) << item->Name();
   }
 }
 

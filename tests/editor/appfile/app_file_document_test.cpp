@@ -99,40 +99,6 @@ TEST_F(AppFileDocumentTest, TitleShowsTheModifiedMark) {
   EXPECT_EQ(CScriptedUi::Get().FileChoosers().back().folder, QStringLiteral("Untitled1"));
 }
 
-TEST_F(AppFileDocumentTest, RunOnlyCopyIsWrittenAndRefusedWhenOpened) {
-  auto document = NewDocument();
-  Add(document->Tree(), kActionSearch);
-  document->GetQueryDocument()->SetDebugMode(true);
-  document->SetModified(true);
-  const QString path = FilePath("run.vaf");
-  // File > Save As Run-Only: the chooser offers run-only files and all files.
-  CScriptedUi::Get().QueueSaveFile(path);
-  document->OnFileSaveAsRunOnly();
-  ASSERT_EQ(CScriptedUi::Get().FileChoosers().size(), 1u);
-  const FileDialogOptions& chooser = CScriptedUi::Get().FileChoosers().back();
-  EXPECT_EQ(chooser.filters,
-            QStringList({QStringLiteral("Run-Only Velmo Application Files (*.vaf)"),
-                         QStringLiteral("All Files (*)")}));
-  EXPECT_EQ(chooser.default_suffix, QStringLiteral("vaf"));
-  ASSERT_TRUE(QFile::exists(path));
-  // The next time it starts at the last copy; cancelling writes nothing.
-  QFile::remove(path);
-  CScriptedUi::Get().QueueSaveFile(QString());
-  document->OnFileSaveAsRunOnly();
-  EXPECT_EQ(CScriptedUi::Get().FileChoosers().back().folder, path);
-  EXPECT_FALSE(QFile::exists(path));
-  ASSERT_TRUE(document->SaveRunOnly(path));
-  EXPECT_TRUE(document->IsModified());
-  EXPECT_TRUE(document->PathName().isEmpty());
-  EXPECT_TRUE(document->GetQueryDocument()->IsDebugMode());
-
-  CWinQueryDocument opened;
-  CScriptedUi::Get().QueueAnswer(Answer::kOk);
-  EXPECT_FALSE(opened.OnOpenDocument(path));
-  EXPECT_THAT(LastMessage(), HasSubstr("\"Run-Only\" application file"));
-  EXPECT_TRUE(opened.IsRunOnlyRefused());
-}
-
 TEST_F(AppFileDocumentTest, OldDocumentIsConvertedOnlyAfterTheQuestion) {
   const QString path = FilePath("My Query.qry");
   ASSERT_TRUE(QFile::copy(Sample("old.qry"), path));

@@ -20,6 +20,7 @@
 #include "editor/appfile/win_query_document.h"
 #include "editor/common/ds_pref.h"
 #include "editor/common/editor_helpers.h"
+#include "editor/controls/owner_drawn_list_boxes.h"
 #include "editor/controls/smart_edit.h"
 #include "editor/datasources/data_source_dialog.h"
 #include "editor/framework/doc_template.h"
@@ -246,19 +247,27 @@ TEST_F(PropertyPagesTest, CommentsAreStoredAtEachKeystrokeAndUntouchedBytesStay)
   EXPECT_TRUE(loaded->Specification()->GetPush());
 }
 
-TEST_F(PropertyPagesTest, FindSelectsAMatchByItsBytePositionAndReplaceStoresIt) {
+// Edit > Replace in the actions window finds a comment's text by its byte position (after two
+// letters of two bytes each) and selects it on the General page, where Replace stores it.
+TEST_F(PropertyPagesTest, FindSelectsAMatchInTheCommentsAndReplaceStoresIt) {
   CActionItem* search = Add(kActionSearch);
   search->Specification()->SetComment(ToText("\xC3\xA9t\xC3\xA9\rabc"));
   Select(search);
   ShowTab(Shown<CPropertyActionPage2>());
-  CActionMatch match;
-  match.SetMatch(6, 3);
-  match.SetTextField(2, 0);
   CPropertyActionPage* page = Shown<CPropertyActionPage>();
-  page->SelectFoundText(&match);
-  EXPECT_EQ(Sheet()->currentWidget(), page);
-  EXPECT_EQ(page->CommentsEdit()->textCursor().selectedText(), "abc");
-  page->ReplaceCommentText(QStringLiteral("xyz"));
+  ASSERT_NE(page, nullptr);
+  CScriptedUi::Get().QueueDialog([&](QDialog& dialog) {
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "findText", QStringLiteral("abc")));
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "replaceText", QStringLiteral("xyz")));
+    EXPECT_TRUE(ClickNamedButton(&dialog, "findNext"));
+    EXPECT_EQ(Sheet()->currentWidget(), page);
+    EXPECT_EQ(page->CommentsEdit()->textCursor().selectedText(), "abc");
+    EXPECT_TRUE(ClickNamedButton(&dialog, "replace"));
+    return static_cast<int>(QDialog::Rejected);
+  });
+  TreeCtrl()->setFocus();
+  ASSERT_TRUE(Run(Command::kEditReplace));
+  EXPECT_TRUE(CScriptedUi::Get().Done());
   EXPECT_EQ(Comment(*search), "\xC3\xA9t\xC3\xA9\rxyz");
   EXPECT_TRUE(document->IsModified());
 }
@@ -353,15 +362,23 @@ TEST_F(PropertyPagesTest, ChangeRunsTheDataSourceSelectionDialogOnTheAction) {
   EXPECT_EQ(Source(*search).GetHostType(false), kOracleSource);
   EXPECT_FALSE(document->IsModified());
 
-  // The file's default data source, which this dialog allows for an action.
+  // No control of the dialog offers the file's default data source: OK tests the chosen entry
+  // and Cancel keeps the action's own.
   CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
-    dynamic_cast<CDataSourceDlg&>(dialog).ChooseDefault();
-    return dialog.result();
+    QStringList buttons;
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+      if (button->isVisible()) buttons << button->text().remove(QLatin1Char('&'));
+    }
+    EXPECT_EQ(buttons, (QStringList{"OK", "Cancel"}));
+    auto& choose = dynamic_cast<CDataSourceDlg&>(dialog);
+    EXPECT_FALSE(choose.OkButton()->isEnabled());
+    EXPECT_TRUE(ClickButton(&dialog, "Cancel"));
+    return QDialog::Rejected;
   });
   QTest::mouseClick(page->ChangeButton(), Qt::LeftButton);
-  EXPECT_EQ(Source(*search).GetHostType(false), kDefaultHost);
-  EXPECT_TRUE(document->IsModified());
-  EXPECT_EQ(page->TypeText()->text(), QString());
+  EXPECT_EQ(Source(*search).GetHostType(false), kOracleSource);
+  EXPECT_FALSE(document->IsModified());
+  EXPECT_EQ(page->TypeText()->text(), "Oracle");
 }
 
 TEST_F(PropertyPagesTest, FilePagesStoreEditsAndLeaveAnUnchangedFileAlone) {
@@ -402,10 +419,10 @@ TEST_F(PropertyPagesTest, FilePagesStoreEditsAndLeaveAnUnchangedFileAlone) {
   EXPECT_EQ(RootComments(), QStringLiteral("one"));
 }
 
-// The project tree shows the pages of a file that may have no window: edits go into its document,
-// and mark the window modified only when one is open.
+// The pages that the project tree shows for a file that may have no window (made as the project
+// tree makes them, from the editor's parts): edits go into its document, and mark the window
+// modified only when one is open.
 TEST_F(PropertyPagesTest, ProjectFilePagesEditTheDocumentAndMarkOnlyAnOpenWindow) {
-  InstallFilePropertyPages();
   std::unique_ptr<IFilePropertyPages> pages = MakeFilePropertyPages();
   ASSERT_NE(pages, nullptr);
   ASSERT_EQ(pages->Pages().size(), 3u);
@@ -430,7 +447,6 @@ TEST_F(PropertyPagesTest, ProjectFilePagesEditTheDocumentAndMarkOnlyAnOpenWindow
   EXPECT_TRUE(document->IsModified());
   closed.GetTitle(text);
   EXPECT_EQ(Bytes(text), "Old!");
-  SetFilePropertyPagesFactory(nullptr);
 }
 
 TEST_F(PropertyPagesTest, TheSignatureTakesThreeLettersDigitsOrBlanks) {

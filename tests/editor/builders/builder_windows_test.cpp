@@ -683,25 +683,50 @@ TEST_F(BuilderWindowsTest, ASecondTableIsJoinedLaterOrRefusedAndTheJoinsCommandE
   DragOnto(Node("orders", "qty"), list);
   EXPECT_EQ(list->count(), 3);
 
-  // Joins: the dialog's joins replace the builder's, and the action's mark follows.
+  // Joins: the dialog's joins replace the builder's, and the action's mark follows. A join is
+  // made with New in the Joins window, orders.customer = customers.id chosen in its definition.
   CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
-    auto& joins = dynamic_cast<CJoinsWindow&>(dialog);
-    auto join = std::make_unique<CJoinInfo>();
-    join->table1 = "orders";
-    join->column1 = "customer";
-    join->table2 = "customers";
-    join->column2 = "id";
-    joins.GetJoins().AppendObject(std::move(join));
-    return static_cast<int>(QDialog::Accepted);
+    CScriptedUi::Get().QueueDialog([](QDialog& definition) {
+      auto& join = dynamic_cast<CJoinWindow&>(definition);
+      EXPECT_TRUE(ChooseComboItem(join.Table1(), join.Table1()->findText("orders")));
+      EXPECT_TRUE(ChooseComboItem(join.Table2(), join.Table2()->findText("customers")));
+      const QList<QListWidget*> columns = definition.findChildren<QListWidget*>();
+      EXPECT_EQ(columns.size(), 2);
+      const char* const wanted[] = {"customer", "id"};
+      for (int side = 0; side < 2 && side < columns.size(); ++side) {
+        const QList<QListWidgetItem*> found =
+            columns[side]->findItems(QLatin1String(wanted[side]), Qt::MatchExactly);
+        EXPECT_EQ(found.size(), 1);
+        if (!found.isEmpty()) ClickListItem(columns[side], columns[side]->row(found.front()));
+      }
+      EXPECT_TRUE(ClickButton(&definition, QStringLiteral("OK")));
+      return definition.result();
+    });
+    EXPECT_TRUE(ClickButton(&dialog, QStringLiteral("New")));
+    EXPECT_TRUE(ClickButton(&dialog, QStringLiteral("OK")));
+    return dialog.result();
   });
   list->setFocus();
   EXPECT_TRUE(Run(Command::kAttrJoins));
   ASSERT_EQ(model.Joins().GetCount(), 1u);
+  const auto* join = dynamic_cast<const CJoinInfo*>(model.Joins().GetObjectAt(0));
+  ASSERT_NE(join, nullptr);
+  EXPECT_EQ(join->table1, "orders");
+  EXPECT_EQ(join->column1, "customer");
+  EXPECT_EQ(join->table2, "customers");
+  EXPECT_EQ(join->column2, "id");
   EXPECT_NE(item->Flags() & kFlagJoins, 0);
   EXPECT_TRUE(document_->IsModified());
+  // The join chosen in the list and deleted (the question answered Yes), then OK.
   CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
-    dynamic_cast<CJoinsWindow&>(dialog).GetJoins().DeleteAll();
-    return static_cast<int>(QDialog::Accepted);
+    auto& joins = dynamic_cast<CJoinsWindow&>(dialog);
+    EXPECT_EQ(joins.List()->count(), 1);
+    ClickListItem(joins.List(), 0);
+    CScriptedUi::Get().QueueAnswer(Answer::kYes);
+    EXPECT_TRUE(ClickButton(&dialog, QStringLiteral("Delete")));
+    EXPECT_EQ(joins.List()->count(), 0);
+    EXPECT_TRUE(ClickButton(&dialog, QStringLiteral("OK")));
+    return dialog.result();
   });
   EXPECT_TRUE(Run(Command::kAttrJoins));
   EXPECT_EQ(model.Joins().GetCount(), 0u);

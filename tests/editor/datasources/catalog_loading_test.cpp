@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QComboBox>
 #include <QListWidget>
 #include <QTest>
-#include <fstream>
-#include <iterator>
 
 #include "editor/common/catalog.h"
-#include "editor/common/preferences_file.h"
 #include "editor/datasources/data_source_info.h"
 #include "editor/datasources/remembered_tables.h"
 #include "editor/datasources/select_tables_dialog.h"
@@ -19,7 +15,6 @@
 namespace velmo {
 namespace {
 
-using test::ChooseComboItem;
 using test::CScriptedUi;
 using test::OdbcTestEnvironment;
 
@@ -107,6 +102,9 @@ TEST_F(CatalogLoadingTest, ARememberedChoiceFiltersFewTablesUnlessItNamesNoneOfT
   ASSERT_TRUE(SaveRememberedTables("Local", "", {}));
   ASSERT_EQ(info.GetTables("Local", tables, false), Status::Ok);
   EXPECT_EQ(tables->GetCount(), 5u);
+  // A head of 129 bytes holds at most 128 of the name.
+  EXPECT_FALSE(SaveRememberedTables(std::string(130, 'x'), "", {"t1"}));
+  EXPECT_EQ(ReadRememberedTables(std::string(130, 'x'), ""), std::nullopt);
 }
 
 TEST_F(CatalogLoadingTest, ManyTablesAreChosenInTheDialogUnderTheLoginsUser) {
@@ -201,92 +199,6 @@ TEST_F(CatalogLoadingTest, FailuresAndSourcesThatCannotBeBrowsed) {
   missing.SetText(DSText::kHost, "no_such_dsn");
   CDataSourceInfo absent(missing);
   EXPECT_NE(absent.Connect(), Status::Ok);
-}
-
-// The Select Tables dialog.
-
-class SelectTablesTest : public CatalogLoadingTest {
- protected:
-  static CObList Tables(int count, const char* owner = "") {
-    CObList tables;
-    for (int i = 0; i < count; ++i) {
-      auto table = std::make_unique<CTableInfo>();
-      table->SetName("t" + std::to_string(i));
-      table->SetOwner(i % 2 == 0 ? owner : "");
-      table->SetType(i % 3 == 0 ? "VIEW" : "TABLE");
-      tables.AppendObject(std::move(table));
-    }
-    return tables;
-  }
-};
-
-TEST_F(SelectTablesTest, FewTablesStartChosenManyStartAvailable) {
-  CObList ten = Tables(10);
-  CSelectTablesDlg small("Local", "", nullptr);
-  small.SetTables(&ten);
-  EXPECT_EQ(small.UseList()->count(), 10);
-  EXPECT_EQ(small.AvailableList()->count(), 0);
-
-  CObList thirty = Tables(30, "hr");
-  CSelectTablesDlg large("Local", "", nullptr);
-  large.SetTables(&thirty);
-  EXPECT_EQ(large.UseList()->count(), 0);
-  EXPECT_EQ(large.AvailableList()->count(), 30);
-  // The filters chosen from their lists.
-  large.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&large));
-  auto choose = [](QComboBox* box, const char* text) {
-    ASSERT_TRUE(ChooseComboItem(box, box->findText(text))) << text;
-  };
-  choose(large.OwnerFilter(), "hr");
-  EXPECT_EQ(large.AvailableList()->count(), 15);
-  choose(large.TypeFilter(), "VIEW");
-  EXPECT_EQ(large.AvailableList()->count(), 5);  // hr.t0, hr.t6, ... hr.t24
-  choose(large.OwnerFilter(), "All");
-  choose(large.TypeFilter(), "All");
-  EXPECT_EQ(large.AvailableList()->count(), 30);
-}
-
-TEST_F(SelectTablesTest, OkRemembersTheChoiceAndHandsOverExactlyTheChosenTables) {
-  CObList thirty = Tables(30);
-  ASSERT_TRUE(SaveRememberedTables("Local", "ann", {"T1", "t2"}));
-  CSelectTablesDlg dialog("Local", "ann", nullptr);
-  dialog.SetTables(&thirty);
-  dialog.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-  // Exact names only: "t1" never also takes "t10" to "t19".
-  ASSERT_EQ(dialog.UseList()->count(), 2);
-  EXPECT_EQ(dialog.UseList()->item(0)->text(), "t1");
-  // A double click moves t29 over, another takes t2 back.
-  auto double_click = [](QListWidget* list, const char* name) {
-    QListWidgetItem* entry = list->findItems(name, Qt::MatchExactly).front();
-    list->scrollToItem(entry);
-    test::DoubleClick(list->viewport(), list->visualItemRect(entry).center());
-  };
-  double_click(dialog.AvailableList(), "t29");
-  double_click(dialog.UseList(), "t2");
-  ASSERT_TRUE(test::ClickButton(&dialog, "OK"));
-  std::unique_ptr<CObList> chosen = dialog.TakeResult();
-  EXPECT_EQ(Names(chosen.get()), (std::vector<std::string>{"t1", "t29"}));
-  EXPECT_EQ(thirty.GetCount(), 28u);
-  EXPECT_EQ(ReadRememberedTables("Local", "ann"), (std::vector<std::string>{"t1", "t29"}));
-  EXPECT_EQ(ReadRememberedTables("Local", "bob"), std::nullopt);
-  // The record as the file holds it: key 'mTbl' as a little-endian number, type 1, the length,
-  // a head of 129 bytes with the name and its NUL, each name and a TAB, then two zero bytes.
-  std::ifstream in(CPreferencesFile::DefaultPath(), std::ios::binary);
-  std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string head = std::string("Local(ann)") + std::string(119, '\0');
-  std::string payload = head + "t1\tt29\t" + std::string(2, '\0');
-  std::string record = std::string("lbTm\x01\x00", 6);
-  record += static_cast<char>(payload.size());
-  record += std::string(3, '\0');
-  record += payload;
-  ASSERT_GE(file.size(), record.size());
-  EXPECT_EQ(file.substr(file.size() - record.size()), record);
-
-  // A head of 129 bytes holds at most 128 of the name.
-  EXPECT_FALSE(SaveRememberedTables(std::string(130, 'x'), "", {"t1"}));
-  EXPECT_EQ(ReadRememberedTables(std::string(130, 'x'), ""), std::nullopt);
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <algorithm>
@@ -12,15 +15,18 @@
 #include <sstream>
 
 #include "editor/common/catalog.h"
+#include "editor/common/preferences_file.h"
 #include "editor/common/table_drag_list.h"
 #include "editor/datasources/data_source_info.h"
 #include "editor/datasources/data_source_view.h"
 #include "editor/datasources/datasource_dialogs.h"
 #include "editor/datasources/odbc_installer.h"
+#include "editor/datasources/pages/data_source_pages.h"
 #include "editor/datasources/remembered_tables.h"
 #include "editor/datasources/select_tables_dialog.h"
 #include "editor/datasources/type_managers.h"
 #include "editor/framework/registry.h"
+#include "editor/shell/property_dlg.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
@@ -230,7 +236,7 @@ TEST_F(DataSourceViewTest, AWrongPasswordAMissingDriverAndAStoppedServerSaySoAnd
                               false,
                               {{"Servername", "127.0.0.1"}, {"Port", "1"}, {"Database", "x"}}};
   ASSERT_TRUE(COdbcInstaller::Write(stopped));
-  view->LoadDataSources();
+  StartAgain();  // the editor started again lists them
 
   struct Case {
     std::string name, user, password;
@@ -364,7 +370,7 @@ TEST_F(DataSourceViewTest, DeleteRemovesTheNodesOwnDefinitionEvenWithParentheses
     definition.SetText(DSText::kHost, std::string(name) + "@orcl");
     ASSERT_EQ(oracle->SaveDefinition(name, definition), Status::Ok);
   }
-  view->LoadDataSources();
+  StartAgain();  // the editor started again lists them
   QTreeWidgetItem* old = Node("Sales (old)", kOracleSource);
   ASSERT_NE(old, nullptr);
   Select(old);
@@ -442,6 +448,185 @@ TEST_F(DataSourceViewTest, NewAndModifyFollowTheDataSourceFileAndARenameReplaces
   ASSERT_TRUE(COdbcInstaller::Remove("renamed", false));
 }
 
+// New > ODBC... refuses a name or keyword that would rewrite the driver manager's files, and a
+// name that is taken, and writes nothing.
+// New > ODBC... writes the user's file, with the keywords of the grid's rows; Modify... moves the
+// data source into the system's file; Delete takes it out.
+TEST_F(DataSourceViewTest, OdbcDataSourcesAreMadeChangedAndRemovedInTheirOwnFiles) {
+  const std::filesystem::path user_ini = OdbcTestEnvironment::Get().Folder() / "odbc-user.ini";
+  const std::filesystem::path system_ini = OdbcTestEnvironment::Get().SystemFolder() / "odbc.ini";
+  Select(view->topLevelItem(0));
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    EXPECT_TRUE(ChooseInCombo(dialog.findChild<QComboBox*>("driver"), "VelmoSQLite"));
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "name", "scratch"));
+    auto* remove = dialog.findChild<QPushButton*>("remove");
+    EXPECT_FALSE(remove->isEnabled());  // nothing to remove yet
+    EXPECT_TRUE(ClickNamedButton(&dialog, "add"));
+    auto* rows = dialog.findChild<QTableWidget*>("keywords");
+    EXPECT_TRUE(RetypeTableCell(rows, 0, 0, "Database"));
+    EXPECT_TRUE(RetypeTableCell(rows, 0, 1, "/tmp/scratch.db"));
+    // A new row is the current one, and Remove takes it.
+    EXPECT_TRUE(ClickNamedButton(&dialog, "add"));
+    EXPECT_EQ(rows->currentRow(), 1);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(rows->rowCount(), 1);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                      rows->visualItemRect(rows->item(0, 0)).center());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(rows->rowCount(), 0);
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_TRUE(ClickNamedButton(&dialog, "add"));
+    EXPECT_TRUE(RetypeTableCell(rows, 0, 0, "Database"));
+    EXPECT_TRUE(RetypeTableCell(rows, 0, 1, "/tmp/scratch.db"));
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
+    return QDialog::Accepted;
+  });
+  ASSERT_TRUE(Run(Command::kDataSourceNewOdbc));
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+  EXPECT_NE(ReadFile(user_ini).find("[scratch]"), std::string::npos);
+  EXPECT_FALSE(TODBCDSrcManager::IsSystemDataSource("scratch"));
+  EXPECT_EQ(TODBCDSrcManager::FindDriver("scratch"), "VelmoSQLite");
+  ASSERT_NE(Node("scratch"), nullptr);
+
+  // Modify: it moves into the system's file, keeping its keywords.
+  Select(Node("scratch"));
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("name")->text(), "scratch");
+    EXPECT_EQ(dialog.findChild<QTableWidget*>("keywords")->item(0, 1)->text(), "/tmp/scratch.db");
+    auto* system = dialog.findChild<QRadioButton*>("system");
+    ClickIndicator(system);
+    EXPECT_TRUE(system->isChecked());
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
+    return QDialog::Accepted;
+  });
+  ASSERT_TRUE(Run(Command::kDataSourceModify));
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+  EXPECT_EQ(ReadFile(user_ini).find("[scratch]"), std::string::npos);
+  EXPECT_NE(ReadFile(system_ini).find("/tmp/scratch.db"), std::string::npos);
+  EXPECT_TRUE(TODBCDSrcManager::IsSystemDataSource("scratch"));
+
+  Select(Node("scratch"));
+  CScriptedUi::Get().QueueAnswer(Answer::kYes);
+  ASSERT_TRUE(Run(Command::kDataSourceDelete));
+  EXPECT_EQ(Node("scratch"), nullptr);
+  EXPECT_EQ(ReadFile(system_ini).find("[scratch]"), std::string::npos);
+  EXPECT_EQ(TODBCDSrcManager::FindDriver("scratch"), "");
+}
+
+TEST_F(DataSourceViewTest, OracleDefinitionsAreRenamedWithoutLeavingTheOldName) {
+  TDSrcTypeManagerList managers;
+  TDSrcTypeManager* oracle = managers.FindByType(kOracleSource);
+  // The stand-in Oracle client is loaded here, so nothing is said about a missing one.
+  Select(view->topLevelItem(1));
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("name")->text(), "Untitled");
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "name", "Ledger"));
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "connectString", "scott@orcl"));
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
+    return QDialog::Accepted;
+  });
+  ASSERT_TRUE(Run(Command::kDataSourceNewOracle));
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+  CDSPref read;
+  ASSERT_EQ(oracle->ReadDefinition("Ledger", &read), Status::Ok);
+  EXPECT_EQ(read.GetHost(), "scott@orcl");
+  EXPECT_EQ(read.TypeCode(), kOracleSource);
+  ASSERT_NE(Node("Ledger", kOracleSource), nullptr);
+
+  // A login stored with the definition, which the dialog does not show.
+  read.SetText(DSText::kUser, "scott");
+  ASSERT_EQ(oracle->SaveDefinition("Ledger", read), Status::Ok);
+  Select(Node("Ledger", kOracleSource));
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "name", "Ledger 2"));
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
+    return QDialog::Accepted;
+  });
+  ASSERT_TRUE(Run(Command::kDataSourceModify));
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+  EXPECT_EQ(Node("Ledger", kOracleSource), nullptr);
+  EXPECT_NE(Node("Ledger 2", kOracleSource), nullptr);
+  CDSBasicInfoArray listed;
+  EXPECT_EQ(oracle->ListDataSources(listed), 0);
+  ASSERT_EQ(listed.GetCount(), 1u);
+  EXPECT_EQ(listed.GetObjectAt(0)->GetName(), "Ledger 2");
+  CDSPref renamed;
+  ASSERT_EQ(oracle->ReadDefinition("Ledger 2", &renamed), Status::Ok);
+  EXPECT_EQ(renamed.GetUser(), "scott");  // what was not in the dialog stays
+  EXPECT_EQ(renamed.GetHost(), "scott@orcl");
+
+  // Cancelled: nothing changes.
+  Select(Node("Ledger 2", kOracleSource));
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    EXPECT_TRUE(ClickButton(&dialog, "Cancel"));
+    return QDialog::Rejected;
+  });
+  ASSERT_TRUE(Run(Command::kDataSourceModify));
+  EXPECT_NE(Node("Ledger 2", kOracleSource), nullptr);
+}
+
+TEST_F(DataSourceViewTest, NewOdbcRefusesTextsThatWouldRewriteTheFileAndTakenNames) {
+  const std::filesystem::path user_ini = OdbcTestEnvironment::Get().Folder() / "odbc-user.ini";
+  const std::filesystem::path system_ini = OdbcTestEnvironment::Get().SystemFolder() / "odbc.ini";
+  const std::string before = ReadFile(user_ini) + ReadFile(system_ini);
+  struct Case {
+    const char* name;
+    const char* key;
+    const char* value;
+  };
+  QTreeWidgetItem* odbc = view->topLevelItem(0);
+  for (const Case& bad :
+       {Case{"evil", "Database", "x\n[velmo_pg]\nDriver=x"}, Case{"evil", "Data=base", "x"},
+        Case{"ev[il", "Database", "x"}, Case{OdbcTestEnvironment::kPostgresDsn, "Database", "x"}}) {
+    SCOPED_TRACE(std::string(bad.name) + " " + bad.key);
+    int result = QDialog::Accepted;
+    CScriptedUi::Get().QueueDialog([&bad, &result](QDialog& fresh) {
+      EXPECT_TRUE(RetypeNamedEdit(&fresh, "name", QString::fromUtf8(bad.name)));
+      EXPECT_TRUE(ChooseInCombo(fresh.findChild<QComboBox*>("driver"), "VelmoSQLite"));
+      EXPECT_TRUE(ClickNamedButton(&fresh, "add"));
+      auto* rows = fresh.findChild<QTableWidget*>("keywords");
+      EXPECT_TRUE(RetypeTableCell(rows, 0, 0, QString::fromUtf8(bad.key)));
+      EXPECT_TRUE(PasteIntoTableCell(rows, 0, 1, QString::fromUtf8(bad.value)));
+      CScriptedUi::Get().QueueAnswer(Answer::kOk);
+      EXPECT_TRUE(ClickButton(&fresh, "OK"));
+      result = fresh.result();
+      if (fresh.isVisible()) EXPECT_TRUE(ClickButton(&fresh, "Cancel"));
+      return QDialog::Rejected;
+    });
+    ASSERT_FALSE(
+        RightClickMenu(view->viewport(), view->visualItemRect(odbc).center(), {"New", "ODBC..."})
+            .empty());
+    EXPECT_TRUE(CScriptedUi::Get().Done());
+    EXPECT_NE(result, QDialog::Accepted);
+  }
+  EXPECT_EQ(CScriptedUi::Get().Messages().size(), 4u);
+  EXPECT_EQ(ReadFile(user_ini) + ReadFile(system_ini), before);
+  EXPECT_EQ(Node("evil"), nullptr);
+}
+
+TEST_F(DataSourceViewTest, NewOracleWantsANameAndAConnectString) {
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("name")->text(), "Untitled");
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "connectString", "scott@orcl"));
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "name", QString()));
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "name", "Ledger"));
+    EXPECT_TRUE(RetypeNamedEdit(&dialog, "connectString", QString(256, 'x')));
+    EXPECT_FALSE(ok->isEnabled());  // longer than 255
+    EXPECT_TRUE(ClickButton(&dialog, "Cancel"));
+    return QDialog::Rejected;
+  });
+  QTreeWidgetItem* oracle = view->topLevelItem(1);
+  ASSERT_FALSE(
+      RightClickMenu(view->viewport(), view->visualItemRect(oracle).center(), {"New", "Oracle..."})
+          .empty());
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+  EXPECT_EQ(Node("Ledger", kOracleSource), nullptr);
+}
+
 TEST_F(DataSourceViewTest, ALoginTypedIntoThePagesIsStoredBeforeTheDefinitionIsDeleted) {
   TDSrcTypeManagerList managers;
   TDSrcTypeManager* oracle = managers.FindByType(kOracleSource);
@@ -450,13 +635,18 @@ TEST_F(DataSourceViewTest, ALoginTypedIntoThePagesIsStoredBeforeTheDefinitionIsD
   definition.SetText(DSText::kHost, "ledger@orcl");
   definition.SetLoginPrompt(false);
   ASSERT_EQ(oracle->SaveDefinition("Ledger", definition), Status::Ok);
-  view->LoadDataSources();
+  StartAgain();  // the editor started again lists them
   Frame().ShowPropertiesBar(true);
   Select(Node("Ledger", kOracleSource));
   CPropertyDataSourcePage2* login = view->DataSourcePage2();
   ASSERT_NE(login->parentWidget(), nullptr);
-  login->MakeActive();
-  login->UserEdit()->end(false);
+  CPropertyDlgSheet* sheet = Frame().PropertiesBar()->Sheet();
+  const int tab = sheet->indexOf(login);
+  ASSERT_GE(tab, 0);
+  QTest::mouseClick(sheet->tabBar(), Qt::LeftButton, {}, sheet->tabBar()->tabRect(tab).center());
+  ASSERT_EQ(sheet->currentWidget(), login);
+  QTest::mouseClick(login->UserEdit(), Qt::LeftButton);
+  QTest::keyClick(login->UserEdit(), Qt::Key_End);
   QTest::keyClicks(login->UserEdit(), "scott");
   ASSERT_TRUE(login->IsDirty());
 
@@ -473,7 +663,7 @@ TEST_F(DataSourceViewTest, ALoginTypedIntoThePagesIsStoredBeforeTheDefinitionIsD
 TEST_F(DataSourceViewTest, DeletingAnOdbcDataSourceRemovesItFromItsFileOrSaysWhyNot) {
   ASSERT_TRUE(COdbcInstaller::Write({"scratch", "VelmoSQLite", false, {{"Database", "/nowhere"}}}));
   ASSERT_TRUE(COdbcInstaller::Write({"gone", "VelmoSQLite", false, {{"Database", "/nowhere"}}}));
-  view->LoadDataSources();
+  StartAgain();  // the editor started again lists them
   Select(Node("scratch"));
   CScriptedUi::Get().QueueAnswer(Answer::kYes);
   EXPECT_TRUE(Run(Command::kDataSourceDelete));
@@ -495,24 +685,34 @@ TEST_F(DataSourceViewTest, DeletingAnOdbcDataSourceRemovesItFromItsFileOrSaysWhy
 TEST_F(DataSourceViewTest, AFailedReloadLetsGoOfItsTablesBeforeFreeingThem) {
   QTreeWidgetItem* item = Quiet(OdbcTestEnvironment::kSqliteDsn, "ann");
   Expand(item);
+  // As another window makes the data source it uses the current one.
   view->SetCurrentDataSource(view->NodeInfo(item));
   Frame().ShowPropertiesBar(true);
   QTreeWidgetItem* column = Child(item, "orders")->child(1);
   Select(column);
   ASSERT_EQ(view->ColumnPage()->parentWidget() != nullptr, true);
 
-  // Every table dropped: the reload (while the column's page is shown) finds none and fails.
+  // Every table dropped: DataSource > Reload finds none and fails.
   Sqlite("DROP TABLE orders");
   Sqlite("DROP TABLE customers");
-  EXPECT_FALSE(view->ExpandDataSource(item));
+  Select(item);
+  ASSERT_TRUE(Run(Command::kDataSourceReload));
   EXPECT_EQ(item->text(0), QStringLiteral("velmo_sqlite"));
   EXPECT_FALSE(view->NodeInfo(item)->IsConnected());
   EXPECT_EQ(view->NodeInfo(item)->Tables(), nullptr);
   EXPECT_EQ(item->childCount(), 0);
   EXPECT_EQ(view->CurrentDataSource(), nullptr);
   EXPECT_EQ(view->ColumnPage()->parentWidget(), nullptr);
-  // The column page shows nothing it could reach.
-  view->ColumnPage()->ReloadControls();
+
+  // Loaded again, the column page shows the new catalog's column, and nothing of the old one.
+  Sqlite("CREATE TABLE orders (id INTEGER, note VARCHAR(20), placed DATE)");
+  Expand(item);
+  QTreeWidgetItem* again = Child(item, "orders");
+  ASSERT_NE(again, nullptr);
+  again->setExpanded(true);
+  Select(again->child(1));
+  ASSERT_NE(view->ColumnPage()->parentWidget(), nullptr);
+  EXPECT_EQ(view->ColumnPage()->TitleEdit()->text(), "Note");
 }
 
 TEST_F(DataSourceViewTest, PrimaryKeyColumnTogglesAndFollowsTheSelection) {
@@ -588,6 +788,112 @@ TEST_F(DataSourceViewTest, AChoiceOfThreeOutOfThirtyTablesIsRememberedForTheNext
   EXPECT_EQ(Labels(second), (QStringList{"orders", "t3", "t7"}));
 }
 
+// Select Tables on a data source of few tables starts with all of them chosen; loading one of many
+// starts with none chosen, and the filters narrow the tables offered.
+TEST_F(DataSourceViewTest, FewTablesStartChosenManyStartAvailableAndTheFiltersNarrowThem) {
+  for (int i = 0; i < 8; ++i) Sqlite("CREATE TABLE t" + std::to_string(i) + " (id INTEGER)");
+  QTreeWidgetItem* sqlite = Quiet(OdbcTestEnvironment::kSqliteDsn);
+  Expand(sqlite);
+  ASSERT_EQ(Labels(sqlite).size(), 10);
+  Select(sqlite);
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    auto& select = dynamic_cast<CSelectTablesDlg&>(dialog);
+    EXPECT_EQ(select.UseList()->count(), 10);
+    EXPECT_EQ(select.AvailableList()->count(), 0);
+    EXPECT_TRUE(ClickButton(&dialog, "Cancel"));
+    return QDialog::Rejected;
+  });
+  ASSERT_TRUE(Run(Command::kDataSourceSelectTables));
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+
+  // Fifteen tables of hr, five of them views, and fifteen of sales.
+  ASSERT_EQ(OdbcTestEnvironment::Get().PostgresProblem(), "");
+  std::string sql =
+      "DROP SCHEMA IF EXISTS hr CASCADE; DROP SCHEMA IF EXISTS sales CASCADE; "
+      "CREATE SCHEMA hr; CREATE SCHEMA sales;";
+  for (int i = 0; i < 15; ++i) {
+    const std::string n = std::to_string(i);
+    sql += i % 3 == 0 ? " CREATE VIEW hr.v" + n + " AS SELECT 1 AS id;"
+                      : " CREATE TABLE hr.t" + n + " (id INTEGER);";
+    sql += " CREATE TABLE sales.t" + n + " (id INTEGER);";
+  }
+  ASSERT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kPostgresDsn,
+                                     OdbcTestEnvironment::kPostgresUser,
+                                     OdbcTestEnvironment::kPostgresPassword, sql),
+            "");
+  QTreeWidgetItem* pg = Quiet(OdbcTestEnvironment::kPostgresDsn, OdbcTestEnvironment::kPostgresUser,
+                              OdbcTestEnvironment::kPostgresPassword);
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    auto& select = dynamic_cast<CSelectTablesDlg&>(dialog);
+    EXPECT_EQ(select.UseList()->count(), 0);
+    const int all = select.AvailableList()->count();
+    EXPECT_GE(all, 30);
+    auto choose = [](QComboBox* box, const char* text) {
+      EXPECT_TRUE(ChooseComboItem(box, box->findText(text))) << text;
+    };
+    choose(select.OwnerFilter(), "hr");
+    EXPECT_EQ(select.AvailableList()->count(), 15);
+    choose(select.TypeFilter(), "VIEW");
+    EXPECT_EQ(select.AvailableList()->count(), 5);
+    choose(select.OwnerFilter(), "All");
+    choose(select.TypeFilter(), "All");
+    EXPECT_EQ(select.AvailableList()->count(), all);
+    EXPECT_TRUE(ClickButton(&dialog, "Cancel"));
+    return QDialog::Rejected;
+  });
+  Expand(pg);
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+  EXPECT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kPostgresDsn,
+                                     OdbcTestEnvironment::kPostgresUser,
+                                     OdbcTestEnvironment::kPostgresPassword,
+                                     "DROP SCHEMA hr CASCADE; DROP SCHEMA sales CASCADE"),
+            "");
+}
+
+// Loading a data source of many tables runs Select Tables on the choice remembered for the login;
+// OK keeps exactly the tables chosen, as the node and the remembered record show.
+TEST_F(DataSourceViewTest, OkRemembersTheChoiceAndTheNodeShowsExactlyTheChosenTables) {
+  for (int i = 0; i < 28; ++i) Sqlite("CREATE TABLE t" + std::to_string(i) + " (id INTEGER)");
+  ASSERT_TRUE(SaveRememberedTables(OdbcTestEnvironment::kSqliteDsn, "ann", {"T1", "t2"}));
+  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
+    auto& select = dynamic_cast<CSelectTablesDlg&>(dialog);
+    // Exact names only: "t1" never also takes "t10" to "t19".
+    QStringList used;
+    for (int i = 0; i < select.UseList()->count(); ++i) used << select.UseList()->item(i)->text();
+    EXPECT_EQ(used, (QStringList{"t1", "t2"}));
+    // A double click moves t27 over, another takes t2 back.
+    auto double_click = [](QListWidget* list, const char* name) {
+      QListWidgetItem* entry = list->findItems(name, Qt::MatchExactly).front();
+      list->scrollToItem(entry);
+      DoubleClick(list->viewport(), list->visualItemRect(entry).center());
+    };
+    double_click(select.AvailableList(), "t27");
+    double_click(select.UseList(), "t2");
+    EXPECT_TRUE(ClickButton(&dialog, "OK"));
+    return QDialog::Rejected;
+  });
+  QTreeWidgetItem* item = Quiet(OdbcTestEnvironment::kSqliteDsn, "ann");
+  Expand(item);
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+  QStringList shown = Labels(item);
+  shown.sort();
+  EXPECT_EQ(shown, (QStringList{"t1", "t27"}));
+  EXPECT_EQ(ReadRememberedTables(OdbcTestEnvironment::kSqliteDsn, "ann"),
+            (std::vector<std::string>{"t1", "t27"}));
+  EXPECT_EQ(ReadRememberedTables(OdbcTestEnvironment::kSqliteDsn, "bob"), std::nullopt);
+  // The record as the file holds it: key 'mTbl' as a little-endian number, type 1, the length,
+  // a head of 129 bytes with the name and its NUL, each name and a TAB, then two zero bytes.
+  const std::string file = ReadFile(CPreferencesFile::DefaultPath());
+  const std::string name = std::string(OdbcTestEnvironment::kSqliteDsn) + "(ann)";
+  const std::string head = name + std::string(129 - name.size(), '\0');
+  const std::string payload = head + "t1\tt27\t" + std::string(2, '\0');
+  std::string record = std::string("lbTm\x01\x00", 6);
+  record += static_cast<char>(payload.size());
+  record += std::string(3, '\0');
+  record += payload;
+  EXPECT_NE(file.find(record), std::string::npos);
+}
+
 TEST_F(DataSourceViewTest, AnOracleDefinitionConnectsAndListsItsTables) {
   oci::Reset();
   oci::AcceptOnly("scott/tiger@orcl");
@@ -618,7 +924,7 @@ TEST_F(DataSourceViewTest, AnOracleDefinitionConnectsAndListsItsTables) {
   definition.SetText(DSText::kPassword, "tiger");
   TDSrcTypeManagerList managers;
   ASSERT_EQ(managers.FindByType(kOracleSource)->SaveDefinition("Payroll", definition), Status::Ok);
-  view->LoadDataSources();
+  StartAgain();  // the editor started again lists them
   QTreeWidgetItem* item = Node("Payroll", kOracleSource);
   ASSERT_NE(item, nullptr);
   Expand(item);

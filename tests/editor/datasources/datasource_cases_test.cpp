@@ -71,7 +71,7 @@ TEST_F(SelectTablesCasesTest, TablesWhoseNamesDifferInCaseOnlyAreTwoChoices) {
   const QString lower = QStringLiteral("mixed_case.orders");
   struct Case {
     const char* what;
-    std::vector<std::string> remembered;  // empty: no record
+    std::vector<std::string> remembered;  // empty: a choice of no table
     QStringList picked;                   // double clicked in "Available tables"
     QStringList put_back;                 // then double clicked in "Tables to use"
     QStringList used;                     // "Tables to use" when OK is pressed
@@ -91,11 +91,10 @@ TEST_F(SelectTablesCasesTest, TablesWhoseNamesDifferInCaseOnlyAreTwoChoices) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetUserState();
-    if (!c.remembered.empty()) {
-      ASSERT_TRUE(SaveRememberedTables(OdbcTestEnvironment::kPostgresDsn,
-                                       OdbcTestEnvironment::kPostgresUser, c.remembered));
-    }
+    // The choice kept from the last time (none: an empty one), and the editor started again.
+    ASSERT_TRUE(SaveRememberedTables(OdbcTestEnvironment::kPostgresDsn,
+                                     OdbcTestEnvironment::kPostgresUser, c.remembered));
+    Restart();
     QStringList used;
     QStringList available;
     CScriptedUi::Get().QueueDialog([&](QDialog& dialog) {
@@ -107,17 +106,19 @@ TEST_F(SelectTablesCasesTest, TablesWhoseNamesDifferInCaseOnlyAreTwoChoices) {
       EXPECT_TRUE(ClickButton(&dialog, "OK"));
       return QDialog::Rejected;
     });
-    CDataSourceView view;
-    QTreeWidgetItem* item = view.FindNode(OdbcTestEnvironment::kPostgresDsn, kOdbcSource);
+    CDataSourceView* view = App().GetDataSourceView();
+    ASSERT_NE(view, nullptr);
+    Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+    ASSERT_TRUE(ClickTab(Frame().WorkspaceBar()->Tabs(), "Data Sources"));
+    QTreeWidgetItem* item = view->FindNode(OdbcTestEnvironment::kPostgresDsn, kOdbcSource);
     ASSERT_NE(item, nullptr);
-    CDSInfo* node = view.NodeInfo(item);
+    CDSInfo* node = view->NodeInfo(item);
     node->SetLoginPrompt(false);
     node->SetText(DSText::kUser, OdbcTestEnvironment::kPostgresUser);
     node->SetText(DSText::kPassword, OdbcTestEnvironment::kPostgresPassword);
-    view.show();
-    view.scrollToItem(item);
+    view->scrollToItem(item);
     QCoreApplication::processEvents();
-    DoubleClick(view.viewport(), view.visualItemRect(item).center());
+    DoubleClick(view->viewport(), view->visualItemRect(item).center());
     QCoreApplication::processEvents();
     ASSERT_TRUE(CScriptedUi::Get().Done());
 

@@ -66,25 +66,6 @@ class DataSourceDialogTest : public testing::Test {
   FakeDalServer server_;
 };
 
-TEST_F(DataSourceDialogTest, OracleDialogWantsANameAndAConnectString) {
-  // The dialog that New > Oracle... opens.
-  TDSrcTypeManagerList managers;
-  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
-    EXPECT_EQ(dialog.findChild<QLineEdit*>("name")->text(), "Untitled");
-    EXPECT_FALSE(OkButton(dialog)->isEnabled());
-    EXPECT_TRUE(RetypeNamedEdit(&dialog, "connectString", "scott@orcl"));
-    EXPECT_TRUE(OkButton(dialog)->isEnabled());
-    EXPECT_TRUE(RetypeNamedEdit(&dialog, "name", QString()));
-    EXPECT_FALSE(OkButton(dialog)->isEnabled());
-    EXPECT_TRUE(RetypeNamedEdit(&dialog, "name", "Ledger"));
-    EXPECT_TRUE(RetypeNamedEdit(&dialog, "connectString", QString(256, 'x')));
-    EXPECT_FALSE(OkButton(dialog)->isEnabled());  // longer than 255
-    EXPECT_TRUE(ClickButton(&dialog, "Cancel"));
-    return QDialog::Rejected;
-  });
-  EXPECT_EQ(managers.FindByType(kOracleSource)->NewDataSource(nullptr), kNothingToDo);
-}
-
 TEST_F(DataSourceDialogTest, DalDialogBrowsesHostsDbmsAndDatabases) {
   // A stored definition whose host is not among the hosts: none selected. Modify opens it.
   TDSrcTypeManagerList managers;

@@ -8,10 +8,18 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
+#include <filesystem>
 
 #include "core/text.h"
+#include "editor/appfile/action_tree_ctrl.h"
+#include "editor/appfile/actions_palette.h"
+#include "editor/appfile/actions_window.h"
+#include "editor/appfile/win_query_document.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/common/table_drag_list.h"
 #include "editor/controls/owner_drawn_list_boxes.h"
 #include "editor/datasources/data_source_dialog.h"
@@ -45,20 +53,26 @@ CDSPref Sqlite() {
   return pref;
 }
 
-// The SQL Query window opened in the editor, as from Window > SQL Query.
+// The SQL Query window opened in the editor by Window > SQL Query.
 class SqlQueryWindowTest : public EditorTest {
  protected:
   void SetUp() override {
-    OdbcTestEnvironment::Get();
+    // A fresh SQLite database: loading one of many tables would ask which to show.
+    std::filesystem::remove(OdbcTestEnvironment::Get().SqliteFile());
     RegisterEditorParts();
     EditorTest::SetUp();
-    App().OpenSqlQueryWindow();
+    ASSERT_TRUE(dir_.isValid());
+    ASSERT_TRUE(Run(Command::kWindowSqlQuery));
     ASSERT_TRUE(App().IsSqlQueryWindowOpen());
+    FindView();
+    ASSERT_NE(view, nullptr);
+  }
+  void FindView() {
+    view = nullptr;
     for (CMDIChildWnd* frame : Frame().ChildFrames()) {
       if (auto* found = dynamic_cast<CSQLQueryView*>(frame->View())) view = found;
     }
-    ASSERT_NE(view, nullptr);
-    document = view->QueryDocument();
+    document = view != nullptr ? view->QueryDocument() : nullptr;
   }
   void TearDown() override {
     view = nullptr;
@@ -66,9 +80,75 @@ class SqlQueryWindowTest : public EditorTest {
     CAdminApplication::ClearTemplateFactories();
   }
 
+  // Replaces the text of the SQL pane with the keyboard: Ctrl+A, Delete, then the text key by
+  // key, Return for each line end.
   void Type(const QString& sql) {
-    view->TextPane()->setPlainText(sql);
-    view->TextPane()->setFocus();
+    CSQLQueryTextView* pane = view->TextPane();
+    pane->setFocus();
+    QTest::keyClick(pane, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pane, Qt::Key_Delete);
+    const QStringList lines = sql.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      if (i > 0) QTest::keyClick(pane, Qt::Key_Return);
+      TypeText(pane, lines[i]);
+    }
+  }
+  // Set Data Source, the entry chosen with the mouse and the login typed.
+  void ChooseDataSource(const char* dsn, const char* user = "", const char* password = "") {
+    CScriptedUi::Get().QueueDialog([dsn, user, password](QDialog& dialog) {
+      auto& choose = dynamic_cast<CDataSourceDlg&>(dialog);
+      QList<QListWidgetItem*> found = choose.List()->findItems(dsn, Qt::MatchExactly);
+      EXPECT_EQ(found.size(), 1) << dsn;
+      if (found.empty()) return static_cast<int>(QDialog::Rejected);
+      ClickListItem(choose.List(), choose.List()->row(found.front()));
+      EXPECT_TRUE(RetypeNamedEdit(&choose, "user", user));
+      EXPECT_TRUE(RetypeNamedEdit(&choose, "password", password));
+      EXPECT_TRUE(ClickButton(&choose, "OK"));
+      return choose.result();
+    });
+    ASSERT_TRUE(Run(Command::kDataSourceSet));
+    ASSERT_TRUE(CScriptedUi::Get().Done());
+  }
+  void ChoosePostgres(const char* password = OdbcTestEnvironment::kPostgresPassword) {
+    ChooseDataSource(OdbcTestEnvironment::kPostgresDsn, OdbcTestEnvironment::kPostgresUser,
+                     password);
+  }
+  // An application file with a Direct DBMS action "Report" that runs the SQL on the data source,
+  // and an Assign action, opened in its window beside this one.
+  CActionsWindow* OpenReportFile(const CDSPref& source = Sqlite(),
+                                 const char* select = "SELECT 42") {
+    const QString path = dir_.filePath(QStringLiteral("report.vaf"));
+    {
+      CWinQueryDocument file;
+      EXPECT_TRUE(file.OnNewDocument());
+      CActionTreeModel& tree = file.Tree();
+      CActionItem* report = tree.InsertNew(kActionCustom, "Report", tree.Root(), 0);
+      auto* action = dynamic_cast<TCustomSpecification*>(report->Specification());
+      ApplyDSPrefToSpecification(source, *action);
+      CText sql(select);
+      action->SetSQL(&sql);
+      (void)tree.InsertNew(kActionAssign, "Assign", tree.Root(), 1);
+      EXPECT_TRUE(file.OnSaveDocument(path));
+    }
+    EXPECT_NE(App().OpenDocumentFile(path), nullptr);
+    auto* window = dynamic_cast<CActionsWindow*>(Frame().GetActiveView());
+    EXPECT_NE(window, nullptr);
+    EXPECT_TRUE(Run(Command::kWindowTile));
+    QApplication::processEvents();
+    return window;
+  }
+  static CActionItem* ActionNamed(CActionsWindow* window, const std::string& name) {
+    for (CActionItem* item : window->QueryDocument()->Tree().Items()) {
+      if (item->Name() == name) return item;
+    }
+    return nullptr;
+  }
+  // Clicks the action's row and chooses Action > SQL Query.
+  void ShowInSqlQuery(CActionsWindow* window, const std::string& name) {
+    CActionItem* item = ActionNamed(window, name);
+    ASSERT_NE(item, nullptr) << name;
+    ClickTreeItem(window->Tree(), window->Tree()->RowOf(item));
+    ASSERT_TRUE(Run(Command::kActionSqlQuery));
   }
   void Execute(const QString& sql) {
     Type(sql);
@@ -92,6 +172,7 @@ class SqlQueryWindowTest : public EditorTest {
     return rows.GetCount() == 1 ? rows.Rows()[0][0] : "?";
   }
 
+  QTemporaryDir dir_;
   CSQLQueryView* view = nullptr;
   CSQLQueryDocument* document = nullptr;
 };
@@ -111,19 +192,30 @@ TEST_F(SqlQueryWindowTest, ANewWindowTakesTheSizeTheLastOneWasGiven) {
     }
     return found;
   };
+  // The window's lower right corner dragged with the mouse to the size.
+  auto drag_to = [&frame](QSize size) {
+    CSQLQueryWindow* window = frame();
+    const QPoint corner(window->width() - 2, window->height() - 2);
+    const QSize by = size - window->size();
+    // Over the corner first, where the pointer shows that a press resizes.
+    QTest::mouseMove(window, corner);
+    DragWithMouse(window, corner, window, corner + QPoint(by.width(), by.height()));
+    QApplication::processEvents();
+    return window->size();
+  };
   ASSERT_NE(frame(), nullptr);
-  frame()->resize(520, 410);
-  QApplication::processEvents();
-  App().CloseSqlQueryWindow();
+  ASSERT_EQ(drag_to(QSize(520, 410)), QSize(520, 410));
+  view = nullptr;
+  ASSERT_TRUE(Run(Command::kWindowSqlQuery));
   QApplication::processEvents();
   ASSERT_FALSE(App().IsSqlQueryWindowOpen());
-  view = nullptr;
 
-  App().OpenSqlQueryWindow();
+  ASSERT_TRUE(Run(Command::kWindowSqlQuery));
   QApplication::processEvents();
   ASSERT_NE(frame(), nullptr);
   EXPECT_EQ(frame()->size(), QSize(520, 410));
-  frame()->resize(370, 300);  // what the process remembers before any window was sized
+  // For the tests after this one, what the process remembers before any window was sized.
+  frame()->resize(370, 300);
 }
 
 TEST_F(SqlQueryWindowTest, ChangesShowOutsideOnlyAfterCommit) {
@@ -137,7 +229,7 @@ TEST_F(SqlQueryWindowTest, ChangesShowOutsideOnlyAfterCommit) {
   EXPECT_EQ(view->DataSourceLabel()->text(), "None");
   EXPECT_TRUE(view->DataSourceLabel()->font().italic());
   EXPECT_FALSE(Enabled(Command::kSqlConnect));
-  document->SetDataSource(Postgres());
+  ChoosePostgres();
   EXPECT_EQ(view->DataSourceLabel()->text(), "velmo_pg");
   EXPECT_FALSE(view->DataSourceLabel()->font().italic());
 
@@ -154,9 +246,77 @@ TEST_F(SqlQueryWindowTest, ChangesShowOutsideOnlyAfterCommit) {
   ASSERT_TRUE(Run(Command::kSqlCommit));
   EXPECT_TRUE(LogText().endsWith("Commit changes.\n"));
   EXPECT_EQ(CountFromOutside(table), "1");
+  EXPECT_TRUE(LogText().contains("[Query]\n INSERT INTO window_tx VALUES (2)"))
+      << LogText().toStdString();
+  // The commands follow the connection.
+  EXPECT_TRUE(Enabled(Command::kSqlCommit));
   ASSERT_TRUE(Run(Command::kSqlDisconnect));
   EXPECT_FALSE(document->IsConnected());
   EXPECT_EQ(view->StatusPaneText(0), "Disconnected.");
+  EXPECT_FALSE(Enabled(Command::kSqlCommit));
+  EXPECT_FALSE(Enabled(Command::kSqlRollback));
+  EXPECT_TRUE(Enabled(Command::kSqlConnect));
+}
+
+TEST_F(SqlQueryWindowTest, ACommitThatFailsIsLoggedAsAFailureAndTheNextOneWorks) {
+  ASSERT_EQ(OdbcTestEnvironment::Get().PostgresProblem(), "");
+  ASSERT_EQ(OdbcTestEnvironment::Run(
+                OdbcTestEnvironment::kPostgresDsn, OdbcTestEnvironment::kPostgresUser,
+                OdbcTestEnvironment::kPostgresPassword,
+                "DROP TABLE IF EXISTS window_deferred; CREATE TABLE window_deferred (id INTEGER "
+                "UNIQUE DEFERRABLE INITIALLY DEFERRED)"),
+            "");
+  ChoosePostgres();
+  Execute("INSERT INTO window_deferred VALUES (1), (1)");
+  EXPECT_TRUE(LogText().endsWith("Success.\n")) << LogText().toStdString();
+  ASSERT_TRUE(Run(Command::kSqlCommit));
+  EXPECT_FALSE(LogText().contains("Commit changes.")) << LogText().toStdString();
+  EXPECT_TRUE(LogText().contains("The changes could not be committed.\n[Error] "))
+      << LogText().toStdString();
+  EXPECT_EQ(view->ResultsSheet()->currentIndex(), 1);
+
+  Execute("INSERT INTO window_deferred VALUES (2)");
+  ASSERT_TRUE(Run(Command::kSqlCommit));
+  EXPECT_TRUE(LogText().endsWith("Commit changes.\n")) << LogText().toStdString();
+  EXPECT_EQ(CountFromOutside("window_deferred"), "1");
+}
+
+// PostgreSQL ends the transaction at an error; Rollback starts a fresh one.
+TEST_F(SqlQueryWindowTest, AfterAnErrorRollbackLetsTheNextStatementRun) {
+  ASSERT_EQ(OdbcTestEnvironment::Get().PostgresProblem(), "");
+  ChoosePostgres();
+  Execute("SELEC oops");
+  EXPECT_TRUE(LogText().contains("[Error] ")) << LogText().toStdString();
+  EXPECT_EQ(view->ResultsSheet()->currentIndex(), 1);
+  ASSERT_TRUE(Run(Command::kSqlRollback));
+  Execute("SELECT 1");
+  EXPECT_EQ(view->ResultsSheet()->currentIndex(), 0);
+  EXPECT_EQ(Cell(0, 0), "1");
+}
+
+// An action of another data source takes the window over to it; what the old connection had not
+// committed is rolled back, and no later commit elsewhere commits it.
+TEST_F(SqlQueryWindowTest, AnActionOfAnotherDataSourceSwitchesOverAndRollsTheOldOneBack) {
+  ASSERT_EQ(OdbcTestEnvironment::Get().PostgresProblem(), "");
+  ASSERT_EQ(OdbcTestEnvironment::Run(
+                OdbcTestEnvironment::kPostgresDsn, OdbcTestEnvironment::kPostgresUser,
+                OdbcTestEnvironment::kPostgresPassword,
+                "DROP TABLE IF EXISTS window_pending; CREATE TABLE window_pending (id INTEGER)"),
+            "");
+  ChoosePostgres();
+  Execute("INSERT INTO window_pending VALUES (1)");
+  ASSERT_TRUE(document->IsConnected());
+  ShowInSqlQuery(OpenReportFile(), "Report");
+  EXPECT_EQ(view->DataSourceLabel()->text(), OdbcTestEnvironment::kSqliteDsn);
+  EXPECT_FALSE(document->IsConnected());
+  EXPECT_TRUE(LogText().contains("This SQL has been generated by the action \" Report\""))
+      << LogText().toStdString();
+  EXPECT_EQ(CountFromOutside("window_pending"), "0");
+  // The window back on PostgreSQL: a commit there finds nothing pending.
+  ChoosePostgres();
+  Execute("SELECT 1");
+  ASSERT_TRUE(Run(Command::kSqlCommit));
+  EXPECT_EQ(CountFromOutside("window_pending"), "0");
 }
 
 TEST_F(SqlQueryWindowTest, ASelectShowsDatesAndNonAsciiTextAndAtMostTheMaxMatches) {
@@ -167,7 +327,7 @@ TEST_F(SqlQueryWindowTest, ASelectShowsDatesAndNonAsciiTextAndAtMostTheMaxMatche
                 "name VARCHAR(20), born DATE); INSERT INTO window_people SELECT g, 'Zoë Müller', "
                 "DATE '1980-02-03' + g FROM generate_series(1, 30) g"),
             "");
-  document->SetDataSource(Postgres());
+  ChoosePostgres();
   Execute("SELECT id, name, born FROM window_people ORDER BY id");
   EXPECT_EQ(view->ResultsSheet()->currentIndex(), 0);
   ASSERT_EQ(view->ResultsGrid()->columnCount(), 3);
@@ -191,20 +351,29 @@ TEST_F(SqlQueryWindowTest, ASelectShowsDatesAndNonAsciiTextAndAtMostTheMaxMatche
   ASSERT_EQ(max_matches->currentText(), "100");
   Execute("SELECT id, name, born FROM window_people ORDER BY id");
   EXPECT_EQ(view->ResultsGrid()->rowCount(), 30);
+  Execute("SELECT g FROM generate_series(1, 500) AS g");
+  EXPECT_EQ(view->ResultsGrid()->rowCount(), 100);
+  // Not a SELECT: executed, nothing fetched, the log shown.
+  Execute("UPDATE window_people SET id = id");
+  EXPECT_EQ(view->ResultsSheet()->currentIndex(), 1);
+  EXPECT_TRUE(LogText().endsWith("Success.\n")) << LogText().toStdString();
 
   // A selection runs alone.
   Type("SELECT 1;\nSELECT name FROM window_people WHERE id = 7");
-  QTextCursor cursor = view->TextPane()->textCursor();
-  cursor.setPosition(10);
-  cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-  view->TextPane()->setTextCursor(cursor);
+  CSQLQueryTextView* pane = view->TextPane();
+  QTest::keyClick(pane, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(pane, Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(pane, Qt::Key_Down);
+  QTest::keyClick(pane, Qt::Key_Home);
+  QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(pane->textCursor().selectedText(), "SELECT name FROM window_people WHERE id = 7");
   ASSERT_TRUE(Run(Command::kSqlExecute));
   ASSERT_EQ(view->ResultsGrid()->rowCount(), 1);
   EXPECT_EQ(Cell(0, 0), QStringLiteral("Zoë Müller"));
 }
 
 TEST_F(SqlQueryWindowTest, ABadStatementEndsInTheLogWithItsErrorAndTheNextOneRuns) {
-  document->SetDataSource(Sqlite());
+  ChooseDataSource(OdbcTestEnvironment::kSqliteDsn);
   Execute("SELEC nothing");
   EXPECT_EQ(view->ResultsSheet()->currentIndex(), 1);
   EXPECT_TRUE(LogText().contains("[Error] ")) << LogText().toStdString();
@@ -216,7 +385,7 @@ TEST_F(SqlQueryWindowTest, ABadStatementEndsInTheLogWithItsErrorAndTheNextOneRun
 }
 
 TEST_F(SqlQueryWindowTest, TheLogAndResultsPagesShowWhatIsCurrentWhenChosen) {
-  document->SetDataSource(Sqlite());
+  ChooseDataSource(OdbcTestEnvironment::kSqliteDsn);
   Execute("SELECT 5");
   ASSERT_EQ(view->ResultsSheet()->currentIndex(), 0);
   ASSERT_TRUE(ClickTab(view->ResultsSheet(), "Log"));
@@ -228,24 +397,22 @@ TEST_F(SqlQueryWindowTest, TheLogAndResultsPagesShowWhatIsCurrentWhenChosen) {
   EXPECT_EQ(view->StatusPaneText(1), "Total Rows: 1");
   ASSERT_TRUE(ClickTab(view->ResultsSheet(), "Log"));
   // An action's SQL adds to the log that is on show.
-  TCustomSpecification action;
-  action.SetName(CText("Report"));
-  action.SetHostType(kOdbcSource);
-  action.SetHost(CText(OdbcTestEnvironment::kSqliteDsn));
-  CText sql("SELECT 42");
-  action.SetSQL(&sql);
-  ASSERT_TRUE(view->ShowActionSQL(SqlActionKind::kSqlAction, &action));
+  ShowInSqlQuery(OpenReportFile(), "Report");
   EXPECT_TRUE(LogText().endsWith("generated by the action \" Report\" :\nSELECT 42\n"))
       << LogText().toStdString();
 }
 
 TEST_F(SqlQueryWindowTest, AWrongPasswordFailsTheConnectAndTheWindowStaysUsable) {
-  document->SetDataSource(Postgres("wrong"));
+  // The selection dialog takes only a login that connects; an action's SQL brings the action's
+  // own login, which may be wrong.
+  CActionsWindow* file = OpenReportFile(Postgres("wrong"), "SELECT 7");
+  ShowInSqlQuery(file, "Report");
+  ASSERT_EQ(document->Definition().GetPassword(), "wrong");
   ASSERT_TRUE(Run(Command::kSqlConnect));
   EXPECT_FALSE(document->IsConnected());
   EXPECT_EQ(view->StatusPaneText(0), "Failed.");
   EXPECT_TRUE(LogText().contains("password authentication failed")) << LogText().toStdString();
-  document->SetDataSource(Postgres());
+  ChoosePostgres();
   Execute("SELECT 7");
   EXPECT_EQ(Cell(0, 0), "7");
 }
@@ -275,7 +442,7 @@ TEST_F(SqlQueryWindowTest, DroppedTablesSwitchTheDataSourceAndInsertTheirNamesAt
   };
   select_both();
   Type("SELECT * FROM ");
-  view->TextPane()->moveCursor(QTextCursor::End);
+  QTest::keyClick(view->TextPane(), Qt::Key_End, Qt::ControlModifier);
   QPoint end = view->TextPane()->cursorRect().center() + QPoint(1, 0);
   DragWithMouse(tree->viewport(), tree->visualItemRect(tables[0]).center(),
                 view->TextPane()->viewport(), end);
@@ -285,7 +452,7 @@ TEST_F(SqlQueryWindowTest, DroppedTablesSwitchTheDataSourceAndInsertTheirNamesAt
   EXPECT_EQ(document->Definition().GetHost(), OdbcTestEnvironment::kSqliteDsn);
 
   // On the window outside the text pane only the data source changes.
-  document->SetDataSource(Postgres());
+  ChoosePostgres();
   select_both();
   QWidget* grid = view->ResultsGrid()->viewport();
   DragWithMouse(tree->viewport(), tree->visualItemRect(tables[0]).center(), grid,
@@ -323,13 +490,8 @@ TEST_F(SqlQueryWindowTest, ATableDraggedFromTheTreeLandsWhereTheMouseIsReleased)
 
 TEST_F(SqlQueryWindowTest, AnActionsSqlIsAppendedSelectedAndRuns) {
   Type("-- earlier");
-  TCustomSpecification action;
-  action.SetName(CText("Report"));
-  action.SetHostType(kOdbcSource);
-  action.SetHost(CText(OdbcTestEnvironment::kSqliteDsn));
-  CText sql("SELECT 42");
-  action.SetSQL(&sql);
-  ASSERT_TRUE(view->ShowActionSQL(SqlActionKind::kSqlAction, &action));
+  CActionsWindow* file = OpenReportFile();
+  ShowInSqlQuery(file, "Report");
   EXPECT_EQ(view->TextPane()->toPlainText(), "-- earlier\nSELECT 42");
   EXPECT_EQ(view->TextPane()->textCursor().selectedText(), "SELECT 42");
   EXPECT_EQ(document->Definition().GetHost(), OdbcTestEnvironment::kSqliteDsn);
@@ -337,12 +499,26 @@ TEST_F(SqlQueryWindowTest, AnActionsSqlIsAppendedSelectedAndRuns) {
   ASSERT_TRUE(Run(Command::kSqlExecute));
   EXPECT_EQ(Cell(0, 0), "42");
 
-  for (SqlActionKind kind : {SqlActionKind::kTool, SqlActionKind::kOther}) {
-    CScriptedUi::Get().QueueAnswer(Answer::kOk);
-    EXPECT_FALSE(view->ShowActionSQL(kind, kind == SqlActionKind::kTool ? nullptr : &action));
-  }
+  // Dropped on the window, a palette tool and an action without SQL say why they show none.
+  QWidget* pane = view->TextPane()->viewport();
+  auto* palette = dynamic_cast<CActionsPalette*>(Frame().FindToolbar(ToolbarKind::kActions));
+  ASSERT_NE(palette, nullptr);
+  QToolButton* tool = palette->ToolButton(
+      static_cast<Command>(static_cast<int>(Command::kActionSelect) + kActionSearch));
+  CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  DragWithMouse(tool, tool->rect().center(), pane, pane->rect().center());
+  QApplication::processEvents();
+  CActionTreeCtrl* tree = file->Tree();
+  QTreeWidgetItem* assign = tree->RowOf(ActionNamed(file, "Assign"));
+  ClickTreeItem(tree, assign);
+  CScriptedUi::Get().QueueAnswer(Answer::kOk);
+  DragWithMouse(tree->viewport(), tree->visualItemRect(assign).center(), pane,
+                pane->rect().center());
+  QApplication::processEvents();
+  ASSERT_EQ(CScriptedUi::Get().Messages().size(), 2u);
   EXPECT_TRUE(CScriptedUi::Get().Messages()[0].text.startsWith("The items in the action bar"));
   EXPECT_TRUE(CScriptedUi::Get().Messages()[1].text.startsWith("Only actions, which use"));
+  EXPECT_EQ(view->TextPane()->toPlainText(), "-- earlier\nSELECT 42");
 }
 
 TEST_F(SqlQueryWindowTest, InsertTogglesOverwriteAndADoubleClickSelectsOneWord) {

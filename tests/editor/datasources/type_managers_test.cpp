@@ -1,19 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTableWidget>
-#include <QTest>
 #include <fstream>
 #include <sstream>
 
 #include "editor/common/ds_pref.h"
 #include "editor/datasources/datasource_dialogs.h"
-#include "editor/datasources/odbc_data_source_dialog.h"
 #include "editor/datasources/odbc_installer.h"
 #include "editor/datasources/type_managers.h"
 #include "tests/support/gui/input.h"
@@ -25,49 +18,16 @@ namespace {
 
 using test::ChooseInCombo;
 using test::ClickButton;
-using test::ClickIndicator;
 using test::ClickNamedButton;
 using test::CScriptedUi;
 using test::OdbcTestEnvironment;
 using test::RetypeNamedEdit;
-using test::RetypeTableCell;
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// A value with a line break cannot be typed into a cell, but it can be pasted: the cell is
-// opened with a double click, its text selected with Ctrl+A and replaced with Ctrl+V, then Enter.
-bool PasteIntoTableCell(QTableWidget* table, int row, int column, const QString& text) {
-  QApplication::clipboard()->setText(text);
-  QTableWidgetItem* item = table->item(row, column);
-  if (item == nullptr) return false;
-  const QModelIndex index = table->model()->index(row, column);
-  if (table->indexWidget(index) == nullptr) {
-    test::DoubleClick(table->viewport(), table->visualItemRect(item).center());
-  }
-  auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(index));
-  if (editor == nullptr) return false;
-  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
-  QTest::keyClick(editor, Qt::Key_Return);
-  // The editor hands its text to the cell once the key has been handled.
-  return QTest::qWaitFor(
-      [&] {
-        QTableWidgetItem* now = table->item(row, column);
-        return now != nullptr && now->text() == text;
-      },
-      1000);
-}
-
-template <typename T>
-T* Child(QDialog& dialog, const char* name) {
-  T* child = dialog.findChild<T*>(QString::fromLatin1(name));
-  EXPECT_NE(child, nullptr) << name;
-  return child;
 }
 
 class TypeManagerTest : public testing::Test {
@@ -79,7 +39,6 @@ class TypeManagerTest : public testing::Test {
   void TearDown() override { EXPECT_TRUE(CScriptedUi::Get().Done()); }
 
   std::filesystem::path UserIni() const { return environment_->Folder() / "odbc-user.ini"; }
-  std::filesystem::path SystemIni() const { return environment_->SystemFolder() / "odbc.ini"; }
 
   OdbcTestEnvironment* environment_ = nullptr;
   TDSrcTypeManagerList managers_;
@@ -125,123 +84,17 @@ TEST_F(TypeManagerTest, OdbcListsTheDriverManagersSourcesAndReadsOnlyListedOnes)
   EXPECT_EQ(odbc->ReadDefinition("not_listed", &again), kNothingToDo);
 }
 
-TEST_F(TypeManagerTest, OdbcDataSourcesAreMadeChangedAndRemovedInTheirOwnFiles) {
+// The dialogs of New > ODBC... and Modify... are worked in the data-source tree's own test.
+TEST_F(TypeManagerTest, RemovingAnOdbcDataSourceThatIsGoneFailsWithTheReason) {
   TDSrcTypeManager* odbc = managers_.FindByType(kOdbcSource);
-  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
-    EXPECT_TRUE(ChooseInCombo(Child<QComboBox>(dialog, "driver"), "VelmoSQLite"));
-    EXPECT_TRUE(RetypeNamedEdit(&dialog, "name", "scratch"));
-    auto* remove = Child<QPushButton>(dialog, "remove");
-    EXPECT_FALSE(remove->isEnabled());  // nothing to remove yet
-    QTest::mouseClick(Child<QPushButton>(dialog, "add"), Qt::LeftButton);
-    auto* rows = Child<QTableWidget>(dialog, "keywords");
-    EXPECT_TRUE(RetypeTableCell(rows, 0, 0, "Database"));
-    EXPECT_TRUE(RetypeTableCell(rows, 0, 1, "/tmp/scratch.db"));
-    // A new row is the current one: Tab goes on to its own value, and Remove takes it.
-    QTest::mouseClick(Child<QPushButton>(dialog, "add"), Qt::LeftButton);
-    EXPECT_EQ(rows->currentRow(), 1);
-    QTest::mouseClick(remove, Qt::LeftButton);
-    EXPECT_EQ(rows->rowCount(), 1);
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
-                      rows->visualItemRect(rows->item(0, 0)).center());
-    QTest::mouseClick(remove, Qt::LeftButton);
-    EXPECT_EQ(rows->rowCount(), 0);
-    EXPECT_FALSE(remove->isEnabled());
-    QTest::mouseClick(Child<QPushButton>(dialog, "add"), Qt::LeftButton);
-    EXPECT_TRUE(RetypeTableCell(rows, 0, 0, "Database"));
-    EXPECT_TRUE(RetypeTableCell(rows, 0, 1, "/tmp/scratch.db"));
-    EXPECT_TRUE(ClickButton(&dialog, "OK"));
-    return QDialog::Accepted;
-  });
-  ASSERT_EQ(odbc->NewDataSource(nullptr), Status::Ok);
-  EXPECT_NE(ReadFile(UserIni()).find("[scratch]"), std::string::npos);
-  EXPECT_FALSE(TODBCDSrcManager::IsSystemDataSource("scratch"));
-  EXPECT_EQ(TODBCDSrcManager::FindDriver("scratch"), "VelmoSQLite");
-
-  // Modify: it moves into the system's file, keeping its keywords.
-  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
-    EXPECT_EQ(Child<QLineEdit>(dialog, "name")->text(), "scratch");
-    EXPECT_EQ(Child<QTableWidget>(dialog, "keywords")->item(0, 1)->text(), "/tmp/scratch.db");
-    ClickIndicator(Child<QRadioButton>(dialog, "system"));
-    EXPECT_TRUE(Child<QRadioButton>(dialog, "system")->isChecked());
-    EXPECT_TRUE(ClickButton(&dialog, "OK"));
-    return QDialog::Accepted;
-  });
-  ASSERT_EQ(odbc->ConfigureDataSource(nullptr, "scratch"), Status::Ok);
-  EXPECT_EQ(ReadFile(UserIni()).find("[scratch]"), std::string::npos);
-  EXPECT_NE(ReadFile(SystemIni()).find("/tmp/scratch.db"), std::string::npos);
-  EXPECT_TRUE(TODBCDSrcManager::IsSystemDataSource("scratch"));
-
+  ASSERT_TRUE(COdbcInstaller::Write({"scratch", "VelmoSQLite", false, {{"Database", "/nowhere"}}}));
   ASSERT_EQ(odbc->RemoveDataSource("scratch"), Status::Ok);
-  EXPECT_EQ(ReadFile(SystemIni()).find("[scratch]"), std::string::npos);
+  EXPECT_EQ(ReadFile(UserIni()).find("[scratch]"), std::string::npos);
   EXPECT_EQ(TODBCDSrcManager::FindDriver("scratch"), "");
   // Removing again is a failure with the reason, not a success.
   EXPECT_EQ(odbc->RemoveDataSource("scratch"), kInstallerFailed);
   EXPECT_NE(odbc->LastError(), "");
   EXPECT_EQ(odbc->ConfigureDataSource(nullptr, "scratch"), kInstallerFailed);
-}
-
-TEST_F(TypeManagerTest, OdbcDialogRefusesTextsThatWouldRewriteTheFileAndTakenNames) {
-  const std::string before = ReadFile(UserIni()) + ReadFile(SystemIni());
-  struct Case {
-    const char* name;
-    const char* key;
-    const char* value;
-  };
-  for (const Case& bad :
-       {Case{"evil", "Database", "x\n[velmo_pg]\nDriver=x"}, Case{"evil", "Data=base", "x"},
-        Case{"ev[il", "Database", "x"}, Case{OdbcTestEnvironment::kPostgresDsn, "Database", "x"}}) {
-    COdbcDataSourceDlg fresh;  // a new data source, so a taken name is refused too
-    fresh.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
-    EXPECT_TRUE(RetypeNamedEdit(&fresh, "name", QString::fromUtf8(bad.name)));
-    EXPECT_TRUE(ChooseInCombo(fresh.findChild<QComboBox*>("driver"), "VelmoSQLite"));
-    EXPECT_TRUE(ClickNamedButton(&fresh, "add"));
-    auto* rows = fresh.findChild<QTableWidget*>("keywords");
-    EXPECT_TRUE(RetypeTableCell(rows, 0, 0, QString::fromUtf8(bad.key)));
-    EXPECT_TRUE(PasteIntoTableCell(rows, 0, 1, QString::fromUtf8(bad.value)));
-    CScriptedUi::Get().QueueAnswer(Answer::kOk);
-    EXPECT_TRUE(ClickButton(&fresh, "OK"));
-    EXPECT_NE(fresh.result(), QDialog::Accepted) << bad.name << " " << bad.key;
-  }
-  EXPECT_EQ(CScriptedUi::Get().Messages().size(), 4u);
-  EXPECT_EQ(ReadFile(UserIni()) + ReadFile(SystemIni()), before);
-}
-
-TEST_F(TypeManagerTest, OracleDefinitionsAreRenamedWithoutLeavingTheOldName) {
-  TDSrcTypeManager* oracle = managers_.FindByType(kOracleSource);
-  // The stand-in Oracle client is loaded here, so nothing is said about a missing one.
-  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
-    EXPECT_EQ(Child<QLineEdit>(dialog, "name")->text(), "Untitled");
-    EXPECT_TRUE(RetypeNamedEdit(&dialog, "name", "Ledger"));
-    EXPECT_TRUE(RetypeNamedEdit(&dialog, "connectString", "scott@orcl"));
-    EXPECT_TRUE(ClickButton(&dialog, "OK"));
-    return QDialog::Accepted;
-  });
-  ASSERT_EQ(oracle->NewDataSource(nullptr), Status::Ok);
-  CDSPref read;
-  ASSERT_EQ(oracle->ReadDefinition("Ledger", &read), Status::Ok);
-  EXPECT_EQ(read.GetHost(), "scott@orcl");
-  EXPECT_EQ(read.TypeCode(), kOracleSource);
-
-  read.SetText(DSText::kUser, "scott");
-  ASSERT_EQ(oracle->SaveDefinition("Ledger", read), Status::Ok);
-  CScriptedUi::Get().QueueDialog([](QDialog& dialog) {
-    EXPECT_TRUE(RetypeNamedEdit(&dialog, "name", "Ledger 2"));
-    EXPECT_TRUE(ClickButton(&dialog, "OK"));
-    return QDialog::Accepted;
-  });
-  ASSERT_EQ(oracle->ConfigureDataSource(nullptr, "Ledger"), Status::Ok);
-  CDSBasicInfoArray listed;
-  EXPECT_EQ(oracle->ListDataSources(listed), 0);
-  ASSERT_EQ(listed.GetCount(), 1u);
-  EXPECT_EQ(listed.GetObjectAt(0)->GetName(), "Ledger 2");
-  CDSPref renamed;
-  ASSERT_EQ(oracle->ReadDefinition("Ledger 2", &renamed), Status::Ok);
-  EXPECT_EQ(renamed.GetUser(), "scott");  // what was not in the dialog stays
-  EXPECT_EQ(renamed.GetHost(), "scott@orcl");
-
-  CScriptedUi::Get().QueueDialog([](QDialog&) { return QDialog::Rejected; });
-  EXPECT_EQ(oracle->ConfigureDataSource(nullptr, "Ledger 2"), kNothingToDo);
 }
 
 // A DAL server with one host and one DBMS, whose databases the test sets.

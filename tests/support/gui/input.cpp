@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -252,6 +253,28 @@ std::vector<MenuEntrySeen> RightClickMenu(QWidget* widget, QPoint point,
 
 void ClickIndicator(QAbstractButton* button) {
   QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+bool PasteIntoTableCell(QTableWidget* table, int row, int column, const QString& text) {
+  QApplication::clipboard()->setText(text);
+  QTableWidgetItem* item = table->item(row, column);
+  if (item == nullptr) return false;
+  const QModelIndex index = table->model()->index(row, column);
+  if (table->indexWidget(index) == nullptr) {
+    DoubleClick(table->viewport(), table->visualItemRect(item).center());
+  }
+  auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(index));
+  if (editor == nullptr) return false;
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_Return);
+  // The editor hands its text to the cell once the key has been handled.
+  return QTest::qWaitFor(
+      [&] {
+        QTableWidgetItem* now = table->item(row, column);
+        return now != nullptr && now->text() == text;
+      },
+      1000);
 }
 
 }  // namespace velmo::test

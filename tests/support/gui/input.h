@@ -91,4 +91,10 @@ std::vector<MenuEntrySeen> RightClickMenu(QWidget* widget, QPoint point,
 // Clicks a check box or radio button on its indicator, where a click always reaches it.
 void ClickIndicator(QAbstractButton* button);
 
+// Replaces the text of a table cell with one that cannot be typed, such as one with a line break:
+// the text is put on the clipboard, the cell opened with a double click (unless it is being
+// edited already), its text selected with Ctrl+A and replaced with Ctrl+V, then Enter. Whether
+// the cell's item then shows the text.
+bool PasteIntoTableCell(QTableWidget* table, int row, int column, const QString& text);
+
 }  // namespace velmo::test

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
 
 #include "editor/actions/column_binding.h"
 #include "editor/actions/grids/column_grids.h"
@@ -63,6 +64,18 @@ struct GridWindow {
     ASSERT_TRUE(grid->IsEditing());
     ASSERT_TRUE(ChooseInCombo(&grid->ComboEditor(), text)) << text.toStdString();
     QTest::keyClick(&grid->ComboEditor(), Qt::Key_Return);
+  }
+  // Chooses an entry of the grid's context menu, opened with a right click on the row's first
+  // cell (or below the last row for none); whether the entry was there to choose.
+  bool ChooseFromMenu(int row, const QString& entry) {
+    if (grid->IsEditing()) QTest::keyClick(grid->focusWidget(), Qt::Key_Escape);
+    QPoint at = row >= 0 ? Cell(row, 1) : QPoint(5, grid->viewport()->height() - 5);
+    std::vector<MenuEntrySeen> seen = RightClickMenu(grid->viewport(), at, {entry});
+    // The menu gone, the window manager makes the window active again.
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    return std::any_of(seen.begin(), seen.end(),
+                       [&](const MenuEntrySeen& e) { return e.text == entry && e.enabled; });
   }
   // The selected rows deleted with the Delete key, the question answered Yes.
   void DeleteRow(int row) {
@@ -172,7 +185,7 @@ TEST_F(GridsTest, ConjunctionsFollowSeparatorsAndDeletions) {
   GridWindow<CCriteriaGridListCtrl> w;
   Drop(w.grid, {{"a", "vcha"_cc}, {"b", "vcha"_cc}});
   w.SelectRow(1);
-  ASSERT_TRUE(w.grid->RunCommand(Command::kEditInsertCriteriaSeparator));
+  ASSERT_TRUE(w.ChooseFromMenu(1, "Insert Criteria Separator"));
   ASSERT_EQ(w.grid->RowCount(), 3);  // a, separator, b
   EXPECT_EQ(w.grid->GetRowTexts(w.rows.GetObjectAt(2))->front(), "");
   EXPECT_FALSE(w.grid->CanEditCell(0, 2));
@@ -207,14 +220,12 @@ TEST_F(GridsTest, ValueGridTakesEachColumnOnceAndSaysSoOncePerDrop) {
 
 TEST_F(GridsTest, ConditionRowsAreTypedAndMakeTheConditionText) {
   GridWindow<CExpressionGridListCtrl> w;
-  w.grid->setFocus();
-  ASSERT_TRUE(w.grid->RunCommand(Command::kEditInsert));
+  ASSERT_TRUE(w.ChooseFromMenu(-1, "Insert"));
   ASSERT_TRUE(w.grid->TextEditor().IsOpen());
   QTest::keyClicks(&w.grid->TextEditor(), "x");
   QTest::keyClick(&w.grid->TextEditor(), Qt::Key_Return);
   w.TypeInCell(0, 3, "1");
-  w.grid->setFocus();
-  ASSERT_TRUE(w.grid->RunCommand(Command::kEditInsert));
+  ASSERT_TRUE(w.ChooseFromMenu(-1, "Insert"));
   QTest::keyClicks(&w.grid->TextEditor(), "y");
   QTest::keyClick(&w.grid->TextEditor(), Qt::Key_Return);
   w.ChooseInCell(1, 0, "or  ");
@@ -243,8 +254,7 @@ TEST_F(GridsTest, ExternalParametersByMode) {
 
   GridWindow<CExternalActionListCtrl> dll(CExternalActionListCtrl::kDll);
   for (int i = 0; i < 3; ++i) {
-    dll.grid->setFocus();
-    ASSERT_TRUE(dll.grid->RunCommand(Command::kEditInsert));
+    ASSERT_TRUE(dll.ChooseFromMenu(-1, "Insert"));
     QTest::keyClick(&dll.grid->TextEditor(), Qt::Key_Escape);
   }
   ASSERT_EQ(dll.grid->RowCount(), 3);

@@ -137,7 +137,11 @@ TEST_F(TreeTest, TreeExShiftArrowsGrowAndShrinkTheSelection) {
   EXPECT_EQ(w.Selected(), "bc");
   QTest::keyClick(w.tree, Qt::Key_Up, Qt::ShiftModifier);
   EXPECT_EQ(w.Selected(), "b");
-  w.tree->setCurrentItem(w.Item(3), 0, QItemSelectionModel::NoUpdate);
+  // The caret on the last item alone: Ctrl+click adds it and takes it out again.
+  QTest::mouseClick(w.tree->viewport(), Qt::LeftButton, Qt::ControlModifier, w.At(3));
+  QTest::mouseClick(w.tree->viewport(), Qt::LeftButton, Qt::ControlModifier, w.At(3));
+  ASSERT_EQ(w.tree->currentItem(), w.Item(3));
+  EXPECT_EQ(w.Selected(), "b");
   QTest::keyClick(w.tree, Qt::Key_Down, Qt::ShiftModifier);  // nothing below the last
   EXPECT_EQ(w.tree->currentItem(), w.Item(3));
   QTest::mouseClick(w.tree->viewport(), Qt::LeftButton, Qt::ShiftModifier, w.At(3));

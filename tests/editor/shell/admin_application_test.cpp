@@ -19,6 +19,7 @@
 #include "editor/shell/editor_parts.h"
 #include "editor/shell/main_frame.h"
 #include "metatags/engine_tables.h"
+#include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/input.h"
 #include "tests/support/gui/scripted_ui.h"
 #include "tests/support/test_paths.h"
@@ -89,14 +90,14 @@ TEST_F(AdminApplicationTest, CurrentApplicationFileIsTheOneLastActivatedUntilItG
   Start({});
   app->Splash().Close();
   EXPECT_EQ(app->GetCurrentQueryDocument(), nullptr);
-  ASSERT_TRUE(app->MainFrame()->CommandTable().Run(Command::kFileNew));
+  ASSERT_TRUE(test::RunAsMenuItem(*app->MainFrame(), Command::kFileNew));
   QApplication::processEvents();
   ASSERT_EQ(app->Template(TemplateId::kApplicationFile)->Documents().size(), 1u);
   auto* document = qobject_cast<CWinQueryDocument*>(
       app->Template(TemplateId::kApplicationFile)->Documents().front());
   ASSERT_NE(document, nullptr);
   EXPECT_EQ(app->GetCurrentQueryDocument(), document);
-  ASSERT_TRUE(app->MainFrame()->CommandTable().Run(Command::kFileClose));
+  ASSERT_TRUE(test::RunAsMenuItem(*app->MainFrame(), Command::kFileClose));
   QApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(app->Template(TemplateId::kApplicationFile)->Documents().empty());

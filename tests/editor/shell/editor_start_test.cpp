@@ -1,15 +1,19 @@
+#include <QApplication>
 #include <QDockWidget>
 #include <QMenuBar>
+#include <QTest>
 
 #include "editor/common/editor_services.h"
 #include "editor/common/main_frame_services.h"
 #include "editor/framework/strings.h"
 #include "tests/support/editor/editor_fixture.h"
+#include "tests/support/gui/input.h"
 
 namespace velmo {
 namespace {
 
-using EditorStartTest = test::EditorTest;
+// The editor as main() starts it.
+using EditorStartTest = test::PartsEditorTest;
 
 TEST_F(EditorStartTest, MainFrameHasItsMenusBarsAndStatusBar) {
   QStringList menus;
@@ -25,24 +29,34 @@ TEST_F(EditorStartTest, MainFrameHasItsMenusBarsAndStatusBar) {
   EXPECT_EQ(Frame().windowTitle(), LoadString(Str::kAppName));
 }
 
-TEST_F(EditorStartTest, CommandsOfWindowsNotYetMadeAreGreyedAndSqlQueryHasCtrlQ) {
-  EXPECT_FALSE(Enabled(Command::kFileNew));  // no application-file window registered here
-  EXPECT_FALSE(Enabled(Command::kWindowSqlQuery));
+TEST_F(EditorStartTest, SqlQueryHasCtrlQAndViewWorkspaceShowsTheWorkspace) {
   QAction* sql = Frame().CommandTable().Action(Command::kWindowSqlQuery);
   EXPECT_EQ(sql->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
-  EXPECT_TRUE(Enabled(Command::kViewWorkspace));
-  EXPECT_TRUE(Run(Command::kViewWorkspace));
+  Frame().activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &Frame(); }));
+  // The key works once the command's state has caught up with the started editor.
+  ASSERT_TRUE(QTest::qWaitFor([sql] { return sql->isEnabled(); }));
+  QTest::keyClick(&Frame(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_TRUE(App().IsSqlQueryWindowOpen());
+  ASSERT_FALSE(Frame().WorkspaceBar()->isVisible());
+  test::ChooseFromMenuBar(Frame().menuBar(), QStringLiteral("View"), {QStringLiteral("Workspace")});
   EXPECT_TRUE(Frame().WorkspaceBar()->isVisible());
 }
 
 TEST_F(EditorStartTest, NewDataSourceOffersOdbcAndOracleButNeverDal) {
   for (bool workspace_shown : {false, true}) {
     SCOPED_TRACE(workspace_shown);
-    if (workspace_shown) EXPECT_TRUE(Run(Command::kViewWorkspace));
-    Frame().CommandTable().UpdateAll();
-    EXPECT_FALSE(Frame().CommandTable().Action(Command::kDataSourceNewDal)->isVisible());
-    EXPECT_TRUE(Frame().CommandTable().Action(Command::kDataSourceNewOdbc)->isVisible());
-    EXPECT_TRUE(Frame().CommandTable().Action(Command::kDataSourceNewOracle)->isVisible());
+    if (workspace_shown) {
+      test::ChooseFromMenuBar(Frame().menuBar(), QStringLiteral("View"),
+                              {QStringLiteral("Workspace")});
+      ASSERT_TRUE(Frame().WorkspaceBar()->isVisible());
+    }
+    QStringList offered;
+    for (const test::MenuEntrySeen& entry :
+         test::ChooseFromMenuBar(Frame().menuBar(), QStringLiteral("DataSource"))) {
+      if (entry.text == QStringLiteral("New")) offered = entry.submenu;
+    }
+    EXPECT_EQ(offered, (QStringList{"ODBC...", "Oracle..."}));
   }
 }
 
@@ -57,6 +71,16 @@ TEST_F(EditorStartTest, WindowsReachTheMainFrameThroughTheApplication) {
   EXPECT_FALSE(frame->IsPropertiesBarVisible());
   frame->ToggleProperties();
   EXPECT_TRUE(frame->IsPropertiesBarVisible());
+}
+
+// The editor started without its parts, which only a test can do: the command table greys the
+// commands that no window handles, before any window that handles them is made.
+using EditorWithoutPartsTest = test::EditorTest;
+
+TEST_F(EditorWithoutPartsTest, CommandsOfWindowsNotYetMadeAreGreyed) {
+  EXPECT_FALSE(Enabled(Command::kFileNew));
+  EXPECT_FALSE(Enabled(Command::kWindowSqlQuery));
+  EXPECT_TRUE(Enabled(Command::kViewWorkspace));
 }
 
 }  // namespace

@@ -204,27 +204,24 @@ TEST_F(FileCommandsTest, MissingOrUnopenablePagesAreReported) {
   ui.SetOpenUrlResult(true);
 }
 
+// The links are read from the folder beside the program, which the test sets, when the Help menu
+// is built.
 class WebLinksTest : public FileCommandsTest {
  protected:
-  QMenu* LinksMenu() {
-    QMenu* help = nullptr;
-    for (QAction* title : Frame().menuBar()->actions()) {
-      if (title->text() == QStringLiteral("&Help")) help = title->menu();
+  // Help > Web Links as the user opens it: whether it could be chosen, and its links.
+  test::MenuEntrySeen LinksEntry() {
+    std::vector<test::MenuEntrySeen> help =
+        test::ChooseFromMenuBar(Frame().menuBar(), QStringLiteral("Help"));
+    for (const test::MenuEntrySeen& entry : help) {
+      if (entry.text == QStringLiteral("Web Links")) return entry;
     }
-    if (help == nullptr) return nullptr;
-    QMenu* links = nullptr;
-    for (QAction* item : help->actions()) {
-      if (item->menu() != nullptr) links = item->menu();
-    }
-    return links;
+    ADD_FAILURE() << "no Web Links in the Help menu";
+    return {};
   }
-  QStringList VisibleLinks() {
-    Frame().CommandTable().UpdateAll();
-    QStringList names;
-    for (QAction* item : LinksMenu()->actions()) {
-      if (item->isVisible()) names << item->text();
-    }
-    return names;
+  // Chooses the link from Help > Web Links.
+  void ChooseLink(const QString& name) {
+    test::ChooseFromMenuBar(Frame().menuBar(), QStringLiteral("Help"),
+                            {QStringLiteral("Web Links"), name});
   }
   void WriteLink(const std::string& name, const std::string& bytes) {
     WriteFile(Folder() / "links" / (name + ".url"), bytes);
@@ -233,9 +230,9 @@ class WebLinksTest : public FileCommandsTest {
 
 TEST_F(WebLinksTest, NoShortcutsLeaveTheMenuEmptyAndGreyed) {
   App().BuildLinksMenu();
-  ASSERT_NE(LinksMenu(), nullptr);
-  EXPECT_TRUE(VisibleLinks().isEmpty());
-  EXPECT_FALSE(LinksMenu()->menuAction()->isEnabled());
+  test::MenuEntrySeen links = LinksEntry();
+  EXPECT_TRUE(links.submenu.isEmpty());
+  EXPECT_FALSE(links.enabled);
 }
 
 TEST_F(WebLinksTest, AtMostTwentySixLinksInNameOrder) {
@@ -244,13 +241,14 @@ TEST_F(WebLinksTest, AtMostTwentySixLinksInNameOrder) {
   }
   WriteFile(Folder() / "links" / "notes.txt", "not a link");
   App().BuildLinksMenu();
-  QStringList names = VisibleLinks();
+  test::MenuEntrySeen links = LinksEntry();
+  QStringList names = links.submenu;
   ASSERT_EQ(names.size(), 26);
   EXPECT_EQ(names.front(), QStringLiteral("Site 00"));
   EXPECT_EQ(names.back(), QStringLiteral("Site 25"));
-  EXPECT_TRUE(LinksMenu()->menuAction()->isEnabled());
+  EXPECT_TRUE(links.enabled);
 
-  ASSERT_TRUE(Run(Command::kHelpLinkFirst + 3));
+  ChooseLink(QStringLiteral("Site 03"));
   ASSERT_EQ(ui.OpenedUrls().size(), 1u);
   EXPECT_EQ(ui.OpenedUrls()[0], QUrl(QStringLiteral("https://example.com/Site 03")));
 }
@@ -278,7 +276,7 @@ TEST_F(WebLinksTest, OnlyWebAddressesOpen) {
     SCOPED_TRACE(cases[i].name);
     size_t urls = ui.OpenedUrls().size();
     size_t messages = ui.Messages().size();
-    ASSERT_TRUE(Run(Command::kHelpLinkFirst + static_cast<int>(i)));
+    ChooseLink(QString::fromLatin1(cases[i].name));
     EXPECT_EQ(ui.OpenedUrls().size(), urls + (cases[i].opens ? 1 : 0));
     EXPECT_EQ(ui.Messages().size(), messages + (cases[i].opens ? 0 : 1));
     if (!cases[i].opens) {

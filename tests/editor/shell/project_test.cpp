@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
@@ -138,8 +139,11 @@ class ProjectTest : public test::PartsEditorTest {
 
   // The Project tab shown, with the item in view.
   QPoint ItemPoint(QTreeWidgetItem* item) {
-    Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
-    Frame().WorkspaceBar()->ActivateTab(CWorkspaceWnd::Tree::kProject);
+    if (!Frame().WorkspaceBar()->isVisible() ||
+        Frame().WorkspaceBar()->Tabs()->currentWidget() !=
+            Frame().WorkspaceBar()->TreeWindow(CWorkspaceWnd::Tree::kProject)) {
+      ShowWorkspaceTab(CWorkspaceWnd::Tree::kProject);
+    }
     for (QTreeWidgetItem* at = item->parent(); at != nullptr; at = at->parent()) {
       at->setExpanded(true);
     }
@@ -211,10 +215,11 @@ class ProjectTest : public test::PartsEditorTest {
   }
   // The General page that the Properties bar shows for the file clicked in the project tree.
   CPropertyFilePage1* FilePage(CProjectItem* item) {
-    Frame().ShowPropertiesBar(true);
     Frame().activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &Frame(); }));
     ClickItem(item->TreeItem());
+    // View > Properties shows the bar, with the pages of the chosen file.
+    if (!Frame().IsPropertiesBarVisible()) EXPECT_TRUE(Run(Command::kViewProperties));
     CPropertyDlgSheet* sheet = Frame().PropertiesBar()->Sheet();
     return sheet->count() == 3 ? dynamic_cast<CPropertyFilePage1*>(sheet->widget(0)) : nullptr;
   }
@@ -336,6 +341,46 @@ TEST_F(ProjectTest, TheSelectedFilesPropertiesShowInTheBar) {
   ASSERT_TRUE(ItemNamed("a.vaf")->TreeItem()->isSelected());
   ASSERT_TRUE(ItemNamed("b.vaf")->TreeItem()->isSelected());
   EXPECT_EQ(bar->Sheet()->Pages(), std::vector<QWidget*>{bar->Sheet()->Placeholder()});
+  ASSERT_TRUE(Run(Command::kFileCloseProject));
+}
+
+// The project tree shows the pages of a file that may have no window: an edit goes into that
+// file's own document, and marks a window modified only when the file has one open.
+TEST_F(ProjectTest, FilePagesEditTheFilesDocumentAndMarkOnlyItsOpenWindow) {
+  fs::path a = MakeFile("a.vaf", "A");
+  fs::path b = MakeFile("b.vaf", "B");
+  ASSERT_TRUE(NewProject(root_ / "p.vep"));
+  AddFiles({a, b});
+  ASSERT_TRUE(Run(Command::kFileSaveProject));
+  DoubleClickItem(ItemNamed("b.vaf")->TreeItem());
+  CWinQueryDocument* b_window = ItemNamed("b.vaf")->Window();
+  ASSERT_NE(b_window, nullptr);
+  ASSERT_FALSE(b_window->IsModified());
+  auto append = [this](const char* name) {
+    CPropertyFilePage1* page = FilePage(ItemNamed(QString::fromLatin1(name)));
+    ASSERT_NE(page, nullptr);
+    QTest::mouseClick(page->TitleEdit(), Qt::LeftButton);
+    QTest::keyClick(page->TitleEdit(), Qt::Key_End);
+    test::TypeText(page->TitleEdit(), QStringLiteral("!"));
+  };
+  auto title = [](TQueryDocument* document) {
+    CText text;
+    if (document != nullptr) document->GetTitle(text);
+    return std::string(text.GetString(), text.GetCharCount());
+  };
+
+  append("a.vaf");
+  EXPECT_EQ(title(ItemNamed("a.vaf")->LoadedDocument()), "A!");
+  EXPECT_FALSE(b_window->IsModified());
+  append("b.vaf");
+  EXPECT_EQ(title(b_window->GetQueryDocument()), "B!");
+  EXPECT_TRUE(b_window->IsModified());
+  EXPECT_EQ(title(ItemNamed("a.vaf")->LoadedDocument()), "A!");
+
+  b_window->SetModifiedFlag(false);
+  ASSERT_TRUE(Run(Command::kFileSaveProject));
+  EXPECT_EQ(TitleOf(a), "A!");
+  User().QueueAnswer(Answer::kNo);  // keep b's window open
   ASSERT_TRUE(Run(Command::kFileCloseProject));
 }
 

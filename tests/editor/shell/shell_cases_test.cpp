@@ -251,8 +251,7 @@ class SnippetCasesTest : public test::PartsEditorTest {
 
   // Drops text from another program on the item, as a drag from outside ends.
   bool DropTextOn(QTreeWidgetItem* target, const QString& text) {
-    Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
-    Frame().WorkspaceBar()->ActivateTab(CWorkspaceWnd::Tree::kSnippets);
+    if (!Tree().isVisible()) ShowWorkspaceTab(CWorkspaceWnd::Tree::kSnippets);
     Tree().scrollToItem(target);
     QPoint at = Tree().visualItemRect(target).center();
     QMimeData data;
@@ -503,8 +502,7 @@ TEST_F(SnippetCasesTest, NewFolderTwiceMakesTwoFoldersSideBySide) {
   Frame().show();
   Frame().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
-  Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
-  Frame().WorkspaceBar()->ActivateTab(CWorkspaceWnd::Tree::kSnippets);
+  ShowWorkspaceTab(CWorkspaceWnd::Tree::kSnippets);
   CSnippetItem* mine = Tree().MySnippetsFolder();
   ASSERT_EQ(mine->childCount(), 1);
   QTreeWidgetItem* a = mine->child(0);
@@ -535,8 +533,7 @@ TEST_F(SnippetCasesTest, ARightClickChoosesTheItemUnlessSeveralAreSelected) {
   Restart();
   Frame().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
-  Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
-  Frame().WorkspaceBar()->ActivateTab(CWorkspaceWnd::Tree::kSnippets);
+  ShowWorkspaceTab(CWorkspaceWnd::Tree::kSnippets);
   CSnippetItem* mine = Tree().MySnippetsFolder();
   mine->setExpanded(true);
   auto click = [this](QTreeWidgetItem* item, Qt::MouseButton button,
@@ -585,7 +582,8 @@ class PropertyPageCasesTest : public test::PartsEditorTest {
     Frame().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
     tree_ = window_->Tree();
-    Frame().ShowPropertiesBar(true);
+    ASSERT_TRUE(Run(Command::kViewProperties));
+    ASSERT_TRUE(Frame().IsPropertiesBarVisible());
   }
   void TearDown() override {
     window_->QueryDocument()->SetModifiedFlag(false);

@@ -14,12 +14,15 @@
 
 #include "core/text.h"
 #include "editor/appfile/action_item.h"
+#include "editor/appfile/action_tree_ctrl.h"
 #include "editor/appfile/actions_window.h"
 #include "editor/appfile/html_window.h"
+#include "editor/appfile/win_query_document.h"
 #include "editor/common/editor_services.h"
 #include "editor/common/preferences_file.h"
 #include "editor/controls/smart_edit.h"
 #include "editor/framework/child_frame.h"
+#include "editor/framework/doc_template.h"
 #include "editor/framework/user_profile.h"
 #include "editor/shell/builtin_snippets.h"
 #include "editor/shell/editor_parts.h"
@@ -32,6 +35,7 @@
 #include "metatags/engine_tables.h"
 #include "metatags/tag_iterator.h"
 #include "metatags/tag_trie.h"
+#include "model/actions/search_specification.h"
 #include "tests/editor/shell/file_bytes.h"
 #include "tests/support/editor/editor_fixture.h"
 #include "tests/support/gui/input.h"
@@ -225,8 +229,7 @@ class SnippetTreeTest : public test::PartsEditorTest {
     Frame().show();
     Frame().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
-    Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
-    Frame().WorkspaceBar()->ActivateTab(CWorkspaceWnd::Tree::kSnippets);
+    ShowWorkspaceTab(CWorkspaceWnd::Tree::kSnippets);
   }
   QPoint PointOf(QTreeWidgetItem* item) {
     for (QTreeWidgetItem* at = item->parent(); at != nullptr; at = at->parent()) {
@@ -295,11 +298,25 @@ class SnippetTreeTest : public test::PartsEditorTest {
     QCoreApplication::processEvents();
   }
 
+  // Chooses an entry of the item's context menu, opened with a right click on it; whether the
+  // entry was offered and could be chosen.
+  bool ChooseFromMenu(QTreeWidgetItem* item, const QString& text) {
+    for (const test::MenuEntrySeen& entry :
+         test::RightClickMenu(Tree().viewport(), PointOf(item), {text})) {
+      if (entry.text == text) return entry.enabled;
+    }
+    return false;
+  }
+  // Selects the snippet and opens its editor with Edit in its context menu.
+  CHTMLWindow* OpenEditor(CSnippetItem* item) {
+    Select({item});
+    EXPECT_TRUE(ChooseFromMenu(item, QStringLiteral("Edit")));
+    return EditorOf(item);
+  }
+
   // Opens the snippet's editor (context Edit), types at its end and closes it.
   void EditAndClose(CSnippetItem* item, const QString& typed) {
-    Select({item});
-    ASSERT_TRUE(Tree().RunCommand(Command::kSnippetEdit));
-    CHTMLWindow* window = EditorOf(item);
+    CHTMLWindow* window = OpenEditor(item);
     ASSERT_NE(window, nullptr);
     window->Edit()->setFocus();
     QTest::keyClick(window->Edit(), Qt::Key_End, Qt::ControlModifier);
@@ -409,9 +426,7 @@ TEST_F(SnippetTreeTest, ASnippetIsMadeEditedTwiceRenamedDraggedAndInsertedAround
   EXPECT_EQ(ReadBytes(Mine() + "Bold.txt"), "<B>\xA5</B>\r\nsecond line\r\nthird");
 
   // Renamed while its editor is open: what was typed goes with it.
-  Select({made});
-  ASSERT_TRUE(Tree().RunCommand(Command::kSnippetEdit));
-  CHTMLWindow* editor = EditorOf(made);
+  CHTMLWindow* editor = OpenEditor(made);
   ASSERT_NE(editor, nullptr);
   editor->Edit()->setFocus();
   QTest::keyClick(editor->Edit(), Qt::Key_A, Qt::ControlModifier);
@@ -442,9 +457,7 @@ TEST_F(SnippetTreeTest, ASnippetIsMadeEditedTwiceRenamedDraggedAndInsertedAround
   // Inserted into an HTML window, it goes around the selection there.
   CSnippetItem* target = Child(MyFolder(), QStringLiteral("Page"));
   ASSERT_NE(target, nullptr);
-  Select({target});
-  ASSERT_TRUE(Tree().RunCommand(Command::kSnippetEdit));
-  CHTMLWindow* window = EditorOf(target);
+  CHTMLWindow* window = OpenEditor(target);
   ASSERT_NE(window, nullptr);
   // "hello" chosen with the keyboard.
   window->Edit()->setFocus();
@@ -596,7 +609,9 @@ TEST_F(SnippetTreeTest, DeletingAFolderWhileALabelInItIsEditedLeavesNoItemHalfGo
   CSnippetItem* keep = Child(old, QStringLiteral("keep"));
   Select({keep});
   // The open label editor goes with its row; the focus moves and the commands are updated,
-  // reading the selection while the items are removed.
+  // reading the selection while the items are removed. No input reaches this state today (every
+  // click that changes the selection or opens a menu ends the label edit first, and Delete waits
+  // for it), so the selection is made and the deletion run as the tree's own code would.
   ASSERT_TRUE(Run(Command::kEditRename));
   ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
   old->setSelected(true);
@@ -683,12 +698,13 @@ TEST_F(SnippetTreeTest, FoldersListSubfoldersThenSnippetsInByteOrder) {
 TEST_F(SnippetTreeTest, TheSelectedSnippetOrFolderShowsItsPageInTheBar) {
   WriteBytes(Mine() + "Greeting.txt", "Hello");
   RestartAndShow();
-  Frame().ShowPropertiesBar(true);
-  ASSERT_TRUE(Frame().IsPropertiesBarVisible());
   CPropertyDlg* bar = Frame().PropertiesBar();
   auto shown = [bar] { return bar->Sheet()->Pages(); };
 
+  // View > Properties with the snippet chosen shows the bar.
   Select({Child(MyFolder(), QStringLiteral("Greeting"))});
+  ASSERT_TRUE(Run(Command::kViewProperties));
+  ASSERT_TRUE(Frame().IsPropertiesBarVisible());
   EXPECT_EQ(bar->windowTitle(), QStringLiteral("Snippet Properties"));
   ASSERT_EQ(shown().size(), 1u);
   auto* snippet = dynamic_cast<CSnippetProperties*>(shown().front());
@@ -707,19 +723,40 @@ TEST_F(SnippetTreeTest, TheSelectedSnippetOrFolderShowsItsPageInTheBar) {
 }
 
 TEST_F(SnippetTreeTest, ColumnSnippetsQuoteTheirNamesForTheColumnTag) {
-  Tree().SetColumnSnippets({"\"Price\"", "it's", "a\"b"});
-  CSnippetItem* columns = Tree().ColumnSnippetsFolder();
-  ASSERT_EQ(columns->childCount(), 3);
-  auto text = [columns](int i) {
-    return static_cast<CSnippetItem*>(columns->child(i))->Snippet()->GetText();
+  // A Search of a new file whose columns' names hold quotes; its Results HTML window opened as the
+  // user opens it.
+  ASSERT_TRUE(Run(Command::kFileNew));
+  auto* file = qobject_cast<CWinQueryDocument*>(
+      App().Template(TemplateId::kApplicationFile)->Documents().back());
+  ASSERT_NE(file, nullptr);
+  CActionItem* search = file->Tree().InsertNew(kActionSearch, "Find", file->Tree().Root(), 0);
+  CSearchColumnArray columns(3);
+  columns[0].column = "Price";
+  columns[1].column = "it's";
+  columns[2].column = "a\"b";
+  static_cast<TSearchSpecification*>(search->Specification())->SetSelectColumns(&columns);
+  auto* actions = dynamic_cast<CActionsWindow*>(file->FirstView());
+  ASSERT_NE(actions, nullptr);
+  QTest::mouseClick(actions->Tree()->viewport(), Qt::LeftButton, {},
+                    actions->Tree()->visualItemRect(actions->Tree()->RowOf(search)).center());
+  ASSERT_TRUE(Run(Command::kAttrResultsHtml));
+  auto* window = dynamic_cast<CHTMLWindow*>(search->FindWindow(kHtmlResults));
+  ASSERT_NE(window, nullptr);
+
+  CSnippetItem* folder = Tree().ColumnSnippetsFolder();
+  ASSERT_EQ(folder->childCount(), 3);
+  auto text = [folder](int i) {
+    return static_cast<CSnippetItem*>(folder->child(i))->Snippet()->GetText();
   };
-  EXPECT_EQ(columns->child(0)->text(0), QStringLiteral("\"Price\""));
+  EXPECT_EQ(folder->child(1)->text(0), QStringLiteral("it's"));
   EXPECT_EQ(text(0), "<@COLUMN \"Price\">");
   EXPECT_EQ(text(1), "<@COLUMN \"it<@sq>s\">");
   EXPECT_EQ(text(2), "<@COLUMN \"a<@dq>b\">");
-  EXPECT_TRUE(columns->isExpanded());
-  Tree().ClearColumnSnippets();
-  EXPECT_EQ(columns->childCount(), 0);
+  EXPECT_TRUE(folder->isExpanded());
+  // The window closed, the actions window active again: the folder empties.
+  CloseWindow(window);
+  EXPECT_EQ(folder->childCount(), 0);
+  file->SetModifiedFlag(false);
 }
 
 TEST_F(SnippetTreeTest, FoldersAreRenamedAndMovedOnDiskWithWhatTheyHold) {

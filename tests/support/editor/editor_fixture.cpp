@@ -1,5 +1,7 @@
 #include "tests/support/editor/editor_fixture.h"
 
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include "editor/common/file_property_pages.h"
@@ -18,7 +20,10 @@ void EditorTest::Start() {
   app_ = std::make_unique<CAdminApplication>();
   ASSERT_TRUE(app_->InitInstance({}));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(app_->MainFrame()));
-  app_->Splash().Close();
+  // A key pressed, as the user does, ends the splash; then the idle pass that the editor's timer
+  // runs next.
+  QTest::keyClick(app_->MainFrame(), Qt::Key_Shift);
+  ASSERT_FALSE(app_->Splash().IsShown());
   app_->OnIdle(0);
 }
 
@@ -39,18 +44,31 @@ void EditorTest::Restart() {
   Start();
 }
 
-bool EditorTest::Run(Command id) {
+bool RunAsMenuItem(CMainFrame& frame, Command id) {
   // The user cannot choose a greyed item.
-  if (!Enabled(id)) {
+  if (!frame.CommandTable().Update(id).enabled) {
     const CommandInfo* info = FindCommandInfo(id);
     ADD_FAILURE() << "\"" << (info != nullptr ? info->text : "?") << "\" (command "
                   << static_cast<int>(id) << ") is greyed where the test chooses it";
     return false;
   }
-  return Frame().CommandTable().Run(id);
+  return frame.CommandTable().Run(id);
 }
 
+bool EditorTest::Run(Command id) { return RunAsMenuItem(Frame(), id); }
+
 bool EditorTest::Enabled(Command id) { return Frame().CommandTable().Update(id).enabled; }
+
+void EditorTest::ShowWorkspaceTab(CWorkspaceWnd::Tree tree) {
+  CWorkspaceWnd* bar = Frame().WorkspaceBar();
+  if (!bar->isVisible()) ASSERT_TRUE(Run(Command::kViewWorkspace));
+  QTabWidget* tabs = bar->Tabs();
+  const int index = tabs->indexOf(bar->TreeWindow(tree));
+  ASSERT_GE(index, 0);
+  QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(index).center());
+  QCoreApplication::processEvents();
+  ASSERT_EQ(tabs->currentIndex(), index);
+}
 
 void PartsEditorTest::SetUpTestSuite() { RegisterEditorParts(); }
 

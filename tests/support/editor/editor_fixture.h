@@ -6,8 +6,13 @@
 
 #include "editor/shell/admin_application.h"
 #include "editor/shell/main_frame.h"
+#include "editor/shell/workspace_wnd.h"
 
 namespace velmo::test {
+
+// Runs a command of the frame as its menu item would, from the current focus; a command that its
+// menu item shows greyed fails the test and is not run.
+bool RunAsMenuItem(CMainFrame& frame, Command id);
 
 // A test with the whole editor started as a user starts it: fresh settings and profile, the main
 // frame shown, the splash gone and the first idle pass run. The templates that a part registered
@@ -25,6 +30,8 @@ class EditorTest : public testing::Test {
   // shows greyed fails the test and is not run.
   bool Run(Command id);
   bool Enabled(Command id);
+  // Shows the workspace with View > Workspace when it is hidden, and clicks the tree's tab.
+  void ShowWorkspaceTab(CWorkspaceWnd::Tree tree);
 
  private:
   void Start();

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTabBar>
@@ -275,6 +276,62 @@ bool PasteIntoTableCell(QTableWidget* table, int row, int column, const QString&
         return now != nullptr && now->text() == text;
       },
       1000);
+}
+
+}  // namespace velmo::test
+
+namespace velmo::test {
+namespace {
+
+QString PlainText(const QAction* action) { return action->text().remove(QLatin1Char('&')); }
+
+}  // namespace
+
+std::vector<MenuEntrySeen> ChooseFromMenuBar(QMenuBar* bar, const QString& title,
+                                             const QStringList& choose) {
+  std::vector<MenuEntrySeen> seen;
+  QAction* heading = nullptr;
+  for (QAction* action : bar->actions()) {
+    if (PlainText(action) == title) heading = action;
+  }
+  if (heading == nullptr || heading->menu() == nullptr) return seen;
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(heading).center());
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (menu == nullptr) return seen;
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator() || !action->isVisible()) continue;
+    MenuEntrySeen entry{PlainText(action), action->isEnabled(), {}};
+    if (action->menu() != nullptr) {
+      for (QAction* sub : action->menu()->actions()) {
+        if (!sub->isSeparator() && sub->isVisible()) entry.submenu << PlainText(sub);
+      }
+    }
+    seen.push_back(entry);
+  }
+  QMenu* at = menu;
+  for (int i = 0; i < choose.size(); ++i) {
+    QAction* entry = nullptr;
+    for (QAction* action : at->actions()) {
+      if (!action->isSeparator() && action->isVisible() && PlainText(action) == choose[i]) {
+        entry = action;
+      }
+    }
+    if (entry == nullptr || !entry->isEnabled()) break;
+    at->setActiveAction(entry);
+    if (i + 1 < choose.size()) {
+      if (entry->menu() == nullptr) break;
+      QTest::keyClick(at, Qt::Key_Right);
+      at = entry->menu();
+      continue;
+    }
+    QTest::keyClick(at, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    return seen;
+  }
+  // Nothing to choose: every open level is closed.
+  while (auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget())) open->close();
+  QCoreApplication::processEvents();
+  return seen;
 }
 
 }  // namespace velmo::test

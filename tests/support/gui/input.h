@@ -98,3 +98,16 @@ void ClickIndicator(QAbstractButton* button);
 bool PasteIntoTableCell(QTableWidget* table, int row, int column, const QString& text);
 
 }  // namespace velmo::test
+
+class QMenuBar;
+
+namespace velmo::test {
+
+// Opens the menu of the menu bar whose title (without '&') is given, with a click on the title.
+// While it is open its entries are read, separators and hidden entries left out, and the one at
+// `choose` ({"New", "ODBC..."} into a submenu) is chosen with the keyboard, or the menu is closed
+// when `choose` is empty or names no enabled entry. What the menu offered; empty when none opened.
+std::vector<MenuEntrySeen> ChooseFromMenuBar(QMenuBar* bar, const QString& title,
+                                             const QStringList& choose = {});
+
+}  // namespace velmo::test

@@ -242,6 +242,11 @@ void CActionWindow::OnSetDataSource() {
   UpdatePropertiesBar();
 }
 
+bool CActionWindow::HadFocusLast(const QWidget* widget) const {
+  const QWidget* last = last_focus_.data();
+  return widget != nullptr && last != nullptr && (last == widget || widget->isAncestorOf(last));
+}
+
 void CActionWindow::OnFind(bool replace) {
   if (g_pApp == nullptr) return;
   QString title = app_file_ != nullptr ? app_file_->GetPlainTitle() : QString();

@@ -127,6 +127,9 @@ class CActionWindow : public CView,
   void SizeFrame(QSize minimum, QSize initial = {});
   // Lets the frame be widened but never made taller or shorter than it now is.
   void KeepFrameHeight();
+  // Whether the editor's control that had the focus last is the widget or lies inside it. Find
+  // starts in that control: while the Find dialog is up the focus is the dialog's.
+  bool HadFocusLast(const QWidget* widget) const;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void OnViewProperties();
 

@@ -391,6 +391,9 @@ bool CAssignGridListCtrl::BeginEdit(int row, int column) {
 }
 
 void CAssignGridListCtrl::EndEdit(bool commit) {
+  // Only a cell that was being edited brings its row's properties back; ending nothing (as a
+  // reload does) leaves the Properties bar alone.
+  const bool editing = IsEditing();
   if (value_editor_->isVisible()) {
     int row = CurrentRow();
     QString text = value_editor_->Text();
@@ -409,7 +412,7 @@ void CAssignGridListCtrl::EndEdit(bool commit) {
     }
     CGridListCtrl::EndEdit(commit);
   }
-  ShowItemProperties();
+  if (editing) ShowItemProperties();
 }
 
 bool CAssignGridListCtrl::RepositionEditor() {

@@ -280,7 +280,7 @@ void CConditionWindow::OnActivateView(bool activate) {
 }
 
 bool CConditionWindow::GetSearchStart(CActionMatch& match, bool from_top) {
-  if (!edit_->hasFocus()) {
+  if (!HadFocusLast(edit_)) {
     int row = grid_->GetSelectedRow();
     match.SetTextField(kConjunctionField, from_top || row < 0 ? 0 : row);
     return true;
@@ -544,7 +544,7 @@ void CForLoopActionWindow::SaveAction() {
 bool CForLoopActionWindow::GetSearchStart(CActionMatch& match, bool from_top) {
   int field = kForVariableField;
   for (int i = 0; i < 4; ++i) {
-    if (texts_[i]->Edit()->hasFocus()) field = kForVariableField + i;
+    if (HadFocusLast(texts_[i]->Edit())) field = kForVariableField + i;
   }
   StartSearchIn(*TextOf(field), match, field, from_top);
   return true;

@@ -291,7 +291,7 @@ bool CCustomSQLActionWindow::GetSearchStart(CActionMatch& match, bool from_top) 
     match.SetMatch(from_top ? 0 : ByteCount(sql_->toPlainText().left(start)), 0);
     return true;
   }
-  CSmartEdit* edit = start_->hasFocus() ? start_ : max_;
+  CSmartEdit* edit = HadFocusLast(start_) ? start_ : max_;
   match.SetTextField(edit == start_ ? kStartField : kMaxField, -1);
   int start = std::max(edit->selectionStart(), edit->cursorPosition());
   match.SetMatch(from_top ? 0 : ByteCount(edit->text().left(start)), 0);

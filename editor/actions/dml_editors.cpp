@@ -213,8 +213,7 @@ CGridListCtrl* CDmlActionWindow::CellOfField(int32_t field, int* column) const {
 bool CDmlActionWindow::GetSearchStart(CActionMatch& match, bool from_top) {
   // From the top a search starts at the criteria, whichever grid has the focus.
   bool criteria = criteria_grid_ != nullptr &&
-                  (from_top || value_grid_ == nullptr || criteria_grid_->hasFocus() ||
-                   criteria_grid_->viewport()->hasFocus());
+                  (from_top || value_grid_ == nullptr || HadFocusLast(criteria_grid_));
   CGridListCtrl* grid = criteria ? static_cast<CGridListCtrl*>(criteria_grid_) : value_grid_;
   int row = grid->GetSelectedRow();
   match.SetTextField(criteria ? kFirstCriteriaField : kValueField, from_top || row < 0 ? 0 : row);

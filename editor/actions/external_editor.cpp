@@ -357,7 +357,7 @@ CPageText* CExternalActionWindow::TextOfField(int field) const {
 bool CExternalActionWindow::GetSearchStart(CActionMatch& match, bool from_top) {
   CExternalActionListCtrl* grid = grids_[pane_];
   bool java = pane_ == ExternalFields::kJava;
-  if (grid->hasFocus()) {
+  if (HadFocusLast(grid)) {
     int row = grid->GetSelectedRow();
     match.SetTextField(java ? kArgumentField : kParameterValueField, from_top || row < 0 ? 0 : row);
     return true;

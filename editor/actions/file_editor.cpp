@@ -506,12 +506,12 @@ CPageText* CFileActionWindow::TextOfField(int field) const {
 bool CFileActionWindow::GetSearchStart(CActionMatch& match, bool from_top) {
   for (int field = kFileNameField; field <= kNameVariableField; ++field) {
     CPageText* text = TextOfField(field);
-    if (text != nullptr && text->Edit()->hasFocus()) {
+    if (text != nullptr && HadFocusLast(text->Edit())) {
       StartSearchIn(*text, match, field, from_top);
       return true;
     }
   }
-  if (file_list_->lineEdit()->hasFocus()) {
+  if (HadFocusLast(file_list_->lineEdit())) {
     match.SetTextField(kFileNameField, -1);
     QLineEdit* edit = file_list_->lineEdit();
     int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();

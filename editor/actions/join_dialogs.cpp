@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -152,6 +153,25 @@ CJoinWindow::CJoinWindow(const std::vector<const CTableInfo*>& tables, QWidget* 
     explanation_->setText(Explanation(index));
   });
   resize(IsLargeFontMode() ? 620 : 500, IsLargeFontMode() ? 360 : 300);
+  // The lists have their width only once the window is laid out: names are cut again then.
+  columns1_->installEventFilter(this);
+  columns2_->installEventFilter(this);
+}
+
+bool CJoinWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && (watched == columns1_ || watched == columns2_)) {
+    ElideColumnNames(static_cast<QListWidget*>(watched));
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void CJoinWindow::ElideColumnNames(QListWidget* list) {
+  for (int i = 0; i < list->count(); ++i) {
+    QListWidgetItem* item = list->item(i);
+    QString shown = item->data(Qt::UserRole).toString();
+    ElideTextToWindow(list, shown, 0);
+    item->setText(shown);
+  }
 }
 
 void CJoinWindow::SetJoin(const CJoinInfo* join, bool lock_first_table) {
@@ -242,12 +262,11 @@ void CJoinWindow::FillColumns(int side, int index) {
   for (uint32_t i = 0; i < columns.GetCount(); ++i) {
     // The shown name may be shortened; the real one is what a join is matched and stored by.
     QString name = ToQString(columns.GetObjectAt(i)->GetName());
-    QString shown = name;
-    ElideTextToWindow(list, shown, 0);
-    auto* item = new QListWidgetItem(shown, list);
+    auto* item = new QListWidgetItem(name, list);
     item->setData(Qt::UserRole, name);
     if (chosen < 0 && !column.empty() && name == ToQString(column)) chosen = static_cast<int>(i);
   }
+  ElideColumnNames(list);
   if (chosen < 0) column.clear();
   if (column.empty() && list->count() != 0) {
     chosen = 0;

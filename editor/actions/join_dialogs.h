@@ -42,9 +42,14 @@ class CJoinWindow : public QDialog {
   QComboBox* Operator() const { return operator_; }
   QPushButton* OkButton() const { return ok_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   static QString TableText(const CTableInfo& table);
   void FillColumns(int side, int index);
+  // Shows each column's name cut to the list's width.
+  static void ElideColumnNames(QListWidget* list);
   void UpdateExplanation(int side);
   void UpdateOk();
 

@@ -6,7 +6,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 #include "editor/actions/search_strings.h"
 #include "editor/actions/search_support.h"
@@ -25,7 +28,23 @@ CCriteriaPage::CCriteriaPage(CSearchActionSheet* sheet, CSearchEditState& state)
   grid_->bound_list = &state_.criteria;
 }
 
-void CCriteriaPage::Reload() { grid_->ReloadRows(); }
+void CCriteriaPage::Reload() {
+  grid_->ReloadRows();
+  if (std::exchange(columns_fitted_, true)) return;
+  // The rows the page opens with widen "Column" and "Value" to their widest text, 8 pixels to
+  // spare besides the margins a cell keeps around its text.
+  const int margins =
+      2 * (grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1);
+  for (int column : {1, 3}) {
+    int widest = 0;
+    for (int row = 0; row < grid_->RowCount(); ++row) {
+      widest =
+          std::max(widest, grid_->fontMetrics().horizontalAdvance(grid_->RowText(row, column)));
+    }
+    int needed = widest + margins + 8;
+    if (needed > grid_->columnWidth(column)) grid_->setColumnWidth(column, needed);
+  }
+}
 
 void CCriteriaPage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

@@ -37,6 +37,7 @@ class CCriteriaPage : public QWidget, public ISizablePage, public CMessageTarget
   CSearchEditState& state_;
   QLabel* label_;
   CSearchCriteriaListCtrl* grid_;
+  bool columns_fitted_ = false;
 };
 
 // Results: the row limits and the two switches.

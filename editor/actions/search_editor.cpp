@@ -386,7 +386,7 @@ long CSearchActionWindow::HandleMessage(const WindowMessage& message) {
 
 bool CSearchActionWindow::GetSearchStart(CActionMatch& match, bool from_top) {
   if (sheet_->currentWidget() == sheet_->GetResultsPage()) {
-    bool start = !from_top && sheet_->GetResultsPage()->StartRow()->hasFocus();
+    bool start = !from_top && HadFocusLast(sheet_->GetResultsPage()->StartRow());
     QLineEdit* edit =
         start ? sheet_->GetResultsPage()->StartRow() : sheet_->GetResultsPage()->Maximum();
     match.SetTextField(start ? kStartRowField : kMaxMatchesField, -1);

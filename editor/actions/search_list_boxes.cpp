@@ -98,8 +98,14 @@ long CSearchActionListBox::HandleMessage(const WindowMessage& message) {
     if (payload == nullptr || *payload == nullptr) return 0;
     return OnDropColumns(const_cast<CTableDragList*>(*payload));
   }
-  long answer = CDragandDropListBox::HandleMessage(message);
-  if (message.id == Msg::kDeleteSelection && answer == 0) page_->OnRowsDeleted(this);
+  return CDragandDropListBox::HandleMessage(message);
+}
+
+long CSearchActionListBox::OnDeleteSelection(int question_id) {
+  const int before = count();
+  long answer = CDragandDropListBox::OnDeleteSelection(question_id);
+  // However the rows went (the Delete key, Edit > Delete), the page's other lists follow.
+  if (count() != before) page_->OnRowsDeleted(this);
   return answer;
 }
 

@@ -22,6 +22,7 @@ class CSearchActionListBox : public CDragandDropListBox {
   QString GetObjectText(const CObject* object) const override;
   void InsertSpecialItem(Command command) override;
   long HandleMessage(const WindowMessage& message) override;
+  long OnDeleteSelection(int question_id) override;
   // Custom and meta-tag rows named old take the new name.
   void RenameCustomColumn(const std::string& old_name, const std::string& new_name);
 

@@ -192,7 +192,7 @@ CPageText* CTEmailActionWindow::TextOfField(int field) const {
 bool CTEmailActionWindow::GetSearchStart(CActionMatch& match, bool from_top) {
   int field = kFromField;
   for (int i = 0; i < kFields; ++i) {
-    if (texts_[i]->Edit()->hasFocus()) field = kFromField + i;
+    if (HadFocusLast(texts_[i]->Edit())) field = kFromField + i;
   }
   StartSearchIn(*TextOfField(field), match, field, from_top);
   return true;

@@ -26,8 +26,9 @@ CDragandDropListBox::CDragandDropListBox(QWidget* parent) : QListWidget(parent) 
   setSelectionMode(QAbstractItemView::SingleSelection);
   setDragDropMode(QAbstractItemView::NoDragDrop);
   setUniformItemSizes(false);
+  // Edit > Delete reaches the list as its Delete key does, so that its owner hears of it alike.
   Commands().Add(
-      Command::kEditDelete, [this] { (void)OnDeleteSelection(0); },
+      Command::kEditDelete, [this] { (void)SendMessage(this, {Msg::kDeleteSelection}); },
       [this](CommandState& state) { state.enabled = !selectedItems().isEmpty(); });
   Commands().Add(Command::kEditInsertMetaTag,
                  [this] { InsertSpecialItem(Command::kEditInsertMetaTag); });
@@ -293,7 +294,10 @@ void CDragandDropListBox::mouseMoveEvent(QMouseEvent* event) {
     last_point_ = press_point_;
     DragEnterTarget(press_point_);
     dragging_ = true;
-    outline_.several = selectedItems().size() > 1;
+    // One outline per dragged item, three at most.
+    int dragged = static_cast<int>(selectedItems().size());
+    outline_.several = dragged > 1;
+    outline_.several_count = std::min(dragged, 3);
     outline_.on_main_frame = outline_on_frame_;
     outline_.Show(viewport()->mapFromGlobal(press_point_), viewport());
   }

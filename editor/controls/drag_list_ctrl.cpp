@@ -166,8 +166,11 @@ long CDragListCtrl::OnDragMove(QPoint screen_point) {
   QScrollBar* bar = verticalScrollBar();
   int top = RowAt(QPoint(1, 1));
   if (row >= 1) {
+    // A point one row lower that leaves the client area finds no row there.
     int height = visualItemRect(topLevelItem(row)).height();
-    bool at_bottom = row < RowCount() - 1 && RowAt(insertion_point_ + QPoint(0, height)) < 0;
+    QPoint below = insertion_point_ + QPoint(0, height);
+    bool at_bottom =
+        row < RowCount() - 1 && (!viewport()->rect().contains(below) || RowAt(below) < 0);
     bool at_top = row == top;
     if ((at_bottom || at_top) && was_shown) {
       // Scroll on every second move at an edge, so the line can be seen between the steps.

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
 
 #include "editor/common/ds_pref.h"
 #include "editor/common/editor_services.h"
@@ -145,7 +146,7 @@ void CDragFocusRect::Show(QPoint client_point, QWidget* owner) {
   if (owner == nullptr) return;
   QWidget* host = on_main_frame ? MessageMainWindow() : owner->window();
   if (host == nullptr) host = owner->window();
-  auto* overlay = new OutlineOverlay(host, several ? 3 : 1);
+  auto* overlay = new OutlineOverlay(host, Count());
   overlay_ = overlay;
   Place();
   overlay->show();
@@ -164,6 +165,8 @@ void CDragFocusRect::Hide() {
   owner_ = nullptr;
 }
 
+int CDragFocusRect::Count() const { return several ? std::clamp(several_count, 1, 3) : 1; }
+
 bool CDragFocusRect::IsShown() const { return overlay_ != nullptr && overlay_->isVisible(); }
 
 void CDragFocusRect::SetVisible(bool visible) {
@@ -173,12 +176,27 @@ void CDragFocusRect::SetVisible(bool visible) {
 void CDragFocusRect::Place() {
   if (overlay_ == nullptr || owner_ == nullptr) return;
   QWidget* host = overlay_->parentWidget();
-  int extra = several ? 6 : 0;
+  int extra = (Count() - 1) * 3;
   QPoint top_left = host->mapFromGlobal(owner_->mapToGlobal(rectangle.topLeft()));
   overlay_->setGeometry(QRect(top_left - QPoint(0, extra), rectangle.size() + QSize(extra, extra)));
 }
 
+const CDSPref* DroppedDataSource(const CDSPref* dropped) {
+  if (dropped == nullptr || dropped->TypeCode() != FourCC() || !dropped->GetHost().empty() ||
+      dropped->GetName().empty() || g_pApp == nullptr) {
+    return dropped;
+  }
+  const CDSInfo* current = g_pApp->GetCurrentDataSource();
+  if (current == nullptr ||
+      QString::fromStdString(current->GetName())
+              .compare(QString::fromStdString(dropped->GetName()), Qt::CaseInsensitive) != 0) {
+    return dropped;
+  }
+  return current;
+}
+
 bool AcceptDropDataSource(QString& list_source, const CDSPref* dropped, QWidget* owner) {
+  dropped = DroppedDataSource(dropped);
   if (dropped != nullptr) {
     QString name = QString::fromStdString(dropped->GetName());
     if (list_source.isEmpty()) {

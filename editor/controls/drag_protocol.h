@@ -30,6 +30,12 @@ bool DragMoveTarget(QPoint global);
 // posted as none. Nothing without a target.
 void DropOnTarget(QWidget* target, const CTableDragList* payload);
 
+// A list or a grid names the data source of the rows it drags by its name only. A drop of such
+// rows stands for the data source of that name that the editor has current, so that a receiver
+// can bind its action to it as to one dragged from the data-source tree; any other definition
+// stands for itself.
+const CDSPref* DroppedDataSource(const CDSPref* dropped);
+
 // The data source of a list or grid that takes drops: the first drop names it, a drop from
 // another is refused with a message over `owner`. An accepted one becomes the current data source.
 bool AcceptDropDataSource(QString& list_source, const CDSPref* dropped, QWidget* owner);
@@ -54,6 +60,8 @@ class CDragFocusRect {
 
   QRect rectangle{0, 0, 40, 16};  // in the owner's coordinates
   bool several = false;
+  // How many outlines `several` draws: three, or two for a list that drags two items.
+  int several_count = 3;
   bool on_main_frame = true;
 
   void Show(QPoint client_point, QWidget* owner);
@@ -66,6 +74,7 @@ class CDragFocusRect {
 
  private:
   void Place();
+  int Count() const;
 
   QPointer<QWidget> owner_;
   QPoint last_point_;

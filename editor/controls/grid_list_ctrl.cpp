@@ -407,14 +407,17 @@ long CGridListCtrl::OnDropItems(const CTableDragList* payload) {
   EndEdit(true);
   if (bound_list == nullptr) return -1;
   if (payload == nullptr) return 0;
-  if (!CheckDropDataSource(payload->source)) return 0;
+  // Rows of another grid or list name their data source only: they bring the one it stands for.
+  CDSPref source;
+  source.CopyFrom(DroppedDataSource(payload->source));
+  const CDSPref* dropped = payload->source != nullptr ? &source : nullptr;
+  if (!CheckDropDataSource(dropped)) return 0;
   bool was_empty = RowCount() == 0;
   // The payload is the program's one drag list; a subclass's rule may take tables out of it.
   if (!AcceptDroppedTables(const_cast<CTableDragList*>(payload))) return 0;
   // Only a drop that is taken gives the action its data source.
-  if (payload->source != nullptr && g_pApp != nullptr &&
-      g_pApp->IsDataSourceOpen(const_cast<CDSPref*>(payload->source))) {
-    AdoptDroppedDataSource(payload->source, was_empty);
+  if (dropped != nullptr && g_pApp != nullptr && g_pApp->IsDataSourceOpen(&source)) {
+    AdoptDroppedDataSource(dropped, was_empty);
   }
   setFocus();
   int row = RowAt(viewport()->mapFromGlobal(payload->point));
@@ -443,8 +446,9 @@ long CGridListCtrl::OnDeleteSelection(int question_id) {
   if (!hasFocus() && !viewport()->hasFocus()) return -1;
   if (!delete_allowed || GetSelectedRow() < 0) return 0;
   QString question = ControlString(question_id != 0 ? Str{question_id} : Str::kDeleteSelectedRows);
-  if (!CtrlHeld() &&
-      ShowMessage(question, MessageButtons::kYesNo, MessageIcon::kWarning, this) != Answer::kYes)
+  // A Yes/No question whose first button, Yes, is the one Enter presses.
+  if (!CtrlHeld() && ShowMessage(question, MessageButtons::kYesNo, MessageIcon::kWarning, this,
+                                 Answer::kYes) != Answer::kYes)
     return -1;
   for (int row = GetSelectedRow(); row >= 0; row = GetSelectedRow()) {
     delete takeTopLevelItem(row);

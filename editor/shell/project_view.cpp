@@ -331,15 +331,18 @@ void CProjectView::AddFilesDialog() {
   options.title = ShellString(shell::kAddFilesTitle);
   options.filters = FileFilter(shell::kApplicationFilesFilter).split(QStringLiteral(";;"));
   options.default_suffix = QStringLiteral("vaf");
+  bool added = false;
   for (const QString& path : UserInterface().GetOpenFileNames(window(), options)) {
     // The whole path counts: a ',' is an ordinary character of a file name.
     if (!IsApplicationFilePath(ToUtf8(path))) continue;
     if (AppendItem(
             std::make_unique<CProjectItem>(ToQString(ProjectEntryName(ToUtf8(path))), path))) {
       modified_ = true;
+      added = true;
     }
   }
   ExpandRoot();
+  if (added) RefreshBranchEditor();
 }
 
 void CProjectView::AddFile(const QString& path, CWinQueryDocument* window, bool no_question) {

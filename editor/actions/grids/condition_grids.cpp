@@ -181,8 +181,7 @@ std::string BuildConditionText(const CObList& rows, const CObject* skip) {
 
 CExternalActionListCtrl::CExternalActionListCtrl(int mode, QWidget* parent)
     : CGridListCtrl(parent), mode_(mode) {
-  drops_allowed = false;
-  drag_allowed = false;
+  // Rows are reordered by dragging them inside the grid; nothing is dragged in or out.
   (void)ActionString(act::kHeaderName);
   InsertColumnsByIds({act::kHeaderName, act::kHeaderValue}, {110, 220});
 }

@@ -53,6 +53,7 @@ class CExternalActionListCtrl : public CGridListCtrl {
 
   std::optional<QStringList> GetRowTexts(const CObject* row) const override;
   const CTableDragList* BuildDropPayload(QPoint, bool) override { return nullptr; }
+  bool AcceptDroppedTables(CTableDragList*) override { return false; }
   bool CanEditCell(int column, int row) const override;
   bool IsComboColumn(int) const override { return false; }
   void InsertNewRow() override;

@@ -7,6 +7,7 @@
 #include "editor/actions/dml_editors.h"
 #include "editor/controls/custom_column_dialog.h"
 #include "editor/controls/smart_edit.h"
+#include "model/actions/change_actions.h"
 #include "model/actions/search_specification.h"
 #include "tests/editor/actions/action_editor_fixture.h"
 #include "tests/support/gui/input.h"
@@ -130,6 +131,63 @@ TEST_F(BaseCasesTest, CustomColumnEntryStoresWhatAColumnFieldHolds) {
         *static_cast<TSearchSpecification*>(item->Specification())->GetCriteriaArray();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(std::string(stored[0].column.View()), c.stored);
+  }
+}
+
+// The question before the selected rows of a criteria or value grid go is a plain Yes/No question,
+// whose first button, Yes, is the one Enter presses; answered No, every row stays.
+TEST_F(BaseCasesTest, TheQuestionBeforeGridRowsGoHasYesAsItsDefault) {
+  struct Case {
+    const char* grid;
+    int kind;
+    bool values;  // the value grid, else the criteria grid
+  } const cases[] = {
+      {"Delete criteria", kActionDelete, false},
+      {"Insert values", kActionInsert, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.grid);
+    CScriptedUi::Get().Reset();
+    CActionItem* item = Add(c.kind);
+    auto* spec = static_cast<TSearchSpecification*>(item->Specification());
+    std::vector<CText> tables{CText("orders")};
+    spec->SetTables(&tables);
+    if (c.values) {
+      TValueRecord value;
+      value.column = "note";
+      value.value = "1";
+      value.nullFlag = "false";
+      value.quote = "true";
+      CValueArray values{value};
+      static_cast<TInsertSpecification*>(spec)->SetValues(&values);
+    } else {
+      TCriteriaRecord criterion;
+      criterion.op = "iseq";
+      criterion.column = "note";
+      criterion.table = "orders";
+      criterion.includeEmpty = "true";
+      criterion.quote = "true";
+      CCriteriaArray criteria{criterion};
+      spec->SetCriteria(&criteria);
+    }
+    auto* editor = OpenFromTree<CDmlActionWindow>(document_, item);
+    ASSERT_NE(editor, nullptr);
+    CGridListCtrl* grid = c.values ? static_cast<CGridListCtrl*>(editor->ValueGrid())
+                                   : static_cast<CGridListCtrl*>(editor->CriteriaGrid());
+    ASSERT_EQ(grid->RowCount(), 1);
+    Frame().activateWindow();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(0, 0)).center());
+    CScriptedUi::Get().QueueAnswer(Answer::kNo);
+    QTest::keyClick(grid->viewport(), Qt::Key_Delete);
+    ASSERT_EQ(CScriptedUi::Get().Messages().size(), 1u);
+    const CScriptedUi::Message& asked = CScriptedUi::Get().Messages()[0];
+    EXPECT_EQ(asked.text, "Do you want to delete all of the selected rows?");
+    EXPECT_EQ(asked.buttons, MessageButtons::kYesNo);
+    EXPECT_EQ(asked.icon, MessageIcon::kWarning);
+    EXPECT_EQ(asked.default_answer, Answer::kYes);
+    EXPECT_EQ(grid->RowCount(), 1);
+    CloseEditor(editor);
   }
 }
 

@@ -4,17 +4,23 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include "editor/actions/dml_editors.h"
 #include "editor/actions/grids/column_grids.h"
+#include "editor/actions/join_dialogs.h"
 #include "editor/actions/search_editor.h"
 #include "editor/actions/search_list_boxes.h"
 #include "editor/actions/search_select_page.h"
 #include "editor/appfile/action_tree_ctrl.h"
 #include "editor/appfile/actions_window.h"
+#include "editor/common/ds_pref.h"
+#include "editor/common/editor_helpers.h"
 #include "editor/controls/custom_column_dialog.h"
 #include "editor/shell/variables_window.h"
+#include "model/actions/change_actions.h"
 #include "model/actions/search_specification.h"
 #include "tests/editor/actions/action_editor_fixture.h"
 #include "tests/editor/controls/control_fixture.h"
@@ -256,6 +262,270 @@ TEST_F(ControlCasesTest, ACustomColumnRenamedInTheSummaryGridIsRenamedInTheOrder
   ASSERT_EQ(spec->OrderBy().size(), 1u);
   EXPECT_EQ(std::string(spec->OrderBy()[0].column.View()), "price*3");
   EXPECT_EQ(std::string((*spec->GetSelectColumnArray())[0].column.View()), "MAX(price*3)");
+}
+
+// --- Drags between the editors' grids and lists ---------------------------------------------
+
+// Two editors side by side in a main window that fits the screen, so that a drag from one can
+// end over the other.
+class EditorDragCasesTest : public ActionEditorTest {
+ protected:
+  void SetUp() override {
+    ActionEditorTest::SetUp();
+    node_ = ShowSqliteTables();
+    ASSERT_NE(node_, nullptr);
+  }
+  // An action on orders, bound to the SQLite data source.
+  CActionItem* AddOnOrders(int kind) {
+    CActionItem* item = Add(kind);
+    auto* spec = static_cast<TSearchSpecification*>(item->Specification());
+    spec->SetHostType(kOdbcSource);
+    spec->SetDataSourceName(CText(OdbcTestEnvironment::kSqliteDsn));
+    spec->SetHost(CText(OdbcTestEnvironment::kSqliteDsn));
+    std::vector<CText> tables{CText("orders")};
+    spec->SetTables(&tables);
+    return item;
+  }
+  void SideBySide() {
+    Frame().ShowDockingBar(Frame().WorkspaceBar(), false);
+    Frame().setGeometry(Frame().screen()->availableGeometry());
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    ASSERT_TRUE(Run(Command::kWindowTile));
+    QCoreApplication::processEvents();
+  }
+  // Whether a point of a window is seen on the screen, not covered by another.
+  static bool Reachable(QWidget* window, QPoint point) {
+    QWidget* under = QApplication::widgetAt(window->mapToGlobal(point));
+    return under == window || window->isAncestorOf(under);
+  }
+  static std::vector<std::string> CriteriaColumns(const CActionItem* item) {
+    std::vector<std::string> columns;
+    const auto* spec = static_cast<const TSearchSpecification*>(item->Specification());
+    for (const TCriteriaRecord& record : *spec->GetCriteriaArray())
+      columns.emplace_back(record.column.View());
+    return columns;
+  }
+  QTreeWidgetItem* node_ = nullptr;
+};
+
+// Fault: rows dragged from a grid or a column list onto an empty Insert value grid left the
+// Insert action without a data source, and so without its table: the rows' payload names its
+// data source only, which the editor did not take for the data source of that name.
+TEST_F(EditorDragCasesTest, RowsDraggedOntoAnEmptyInsertBringTheirDataSource) {
+  struct Case {
+    const char* source;
+    int kind;
+  } const cases[] = {{"Delete criteria grid", kActionDelete},
+                     {"Search column list", kActionSearch}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    CActionItem* from = AddOnOrders(c.kind);
+    auto* spec = static_cast<TSearchSpecification*>(from->Specification());
+    CCriteriaArray criteria(2);
+    CSearchColumnArray select(2);
+    const char* names[] = {"id", "total"};
+    for (int i = 0; i < 2; ++i) {
+      criteria[i].conjunction = i == 0 ? "" : "and ";
+      criteria[i].op = "iseq";
+      criteria[i].column = names[i];
+      criteria[i].table = "orders";
+      criteria[i].value = "1";
+      select[i].column = names[i];
+      select[i].table = "orders";
+    }
+    if (c.kind == kActionDelete) {
+      spec->SetCriteria(&criteria);
+    } else {
+      spec->SetSelectColumns(&select);
+    }
+    CActionItem* insert = Add(kActionInsert);
+    QWidget* source_editor = App().OpenActionEditor(
+        static_cast<int>(c.kind == kActionDelete ? TemplateId::kDelete : TemplateId::kSearch),
+        from);
+    ASSERT_NE(source_editor, nullptr);
+    auto* inserter = Open<CInsertActionWindow>(TemplateId::kInsert, insert);
+    ASSERT_NE(inserter, nullptr);
+    SideBySide();
+    QAbstractItemView* rows = nullptr;
+    if (auto* deleter = dynamic_cast<CDeleteActionWindow*>(source_editor)) {
+      rows = deleter->CriteriaGrid();
+    } else {
+      auto* search = dynamic_cast<CSearchActionWindow*>(source_editor);
+      ASSERT_NE(search, nullptr);
+      rows = search->Sheet()->GetSelectionPage()->ColumnList();
+    }
+    QModelIndex first = rows->model()->index(0, c.kind == kActionDelete ? 1 : 0);
+    QModelIndex second = rows->model()->index(1, first.column());
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(first).center());
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      rows->visualRect(second).center());
+    CValueGridListCtrl* grid = inserter->ValueGrid();
+    ASSERT_TRUE(Reachable(grid->viewport(), QPoint(20, 20)));
+    DragWithMouse(rows->viewport(), rows->visualRect(first).center(), grid->viewport(),
+                  QPoint(20, 20));
+    QTest::qWait(50);
+    ASSERT_EQ(grid->RowCount(), 2);
+    CloseEditor(inserter);
+    std::unique_ptr<CDSPref> bound =
+        MakeDSPrefFromSpecification(*dynamic_cast<TSourceSpecification*>(insert->Specification()));
+    EXPECT_EQ(bound->GetHost(), OdbcTestEnvironment::kSqliteDsn);
+    auto* stored = static_cast<TInsertSpecification*>(insert->Specification());
+    ASSERT_EQ(stored->Tables().size(), 1u);
+    EXPECT_STREQ(stored->Tables()[0].GetString(), "orders");
+    std::vector<std::string> values;
+    for (const TValueRecord& value : stored->Values()) values.emplace_back(value.column.View());
+    EXPECT_EQ(values, (std::vector<std::string>{"id", "total"}));
+    CloseEditor(source_editor);
+  }
+}
+
+// Fault: a grid never scrolled down under a drag held at its bottom edge (a row one row height
+// lower counted as there even outside the grid), so a row could not be dragged beyond the rows
+// in view. Held there, the grid scrolls on every second move and the row lands further down.
+TEST_F(EditorDragCasesTest, ARowHeldAtTheBottomOfALongGridScrollsItAndLandsFurtherDown) {
+  CActionItem* item = AddOnOrders(kActionDelete);
+  auto* spec = static_cast<TSearchSpecification*>(item->Specification());
+  CCriteriaArray criteria(30);
+  for (size_t i = 0; i < criteria.size(); ++i) {
+    criteria[i].conjunction = i == 0 ? "" : "and ";
+    criteria[i].op = "iseq";
+    criteria[i].column = ("c" + std::to_string(i)).c_str();
+    criteria[i].table = "orders";
+    criteria[i].value = "1";
+  }
+  spec->SetCriteria(&criteria);
+  auto* editor = Open<CDeleteActionWindow>(TemplateId::kDelete, item);
+  ASSERT_NE(editor, nullptr);
+  SideBySide();
+  CCriteriaGridListCtrl* grid = editor->CriteriaGrid();
+  QWidget* viewport = grid->viewport();
+  int shown = 0;  // rows in view, the last one maybe in part
+  while (shown < grid->RowCount() &&
+         grid->visualItemRect(grid->topLevelItem(shown)).top() < viewport->height()) {
+    ++shown;
+  }
+  ASSERT_LT(shown, 30);
+  QPoint start = grid->visualRect(grid->model()->index(0, 1)).center();
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, start);
+  std::vector<QPoint> path{QPoint(start.x(), viewport->height() / 2)};
+  for (int i = 0; i < 8; ++i) path.emplace_back(start.x() + i % 2, viewport->height() - 3);
+  ASSERT_TRUE(Reachable(viewport, path.back()));
+  DragWithMouseAlong(viewport, start, viewport, path);
+  EXPECT_GT(grid->verticalScrollBar()->value(), 0);
+  CloseEditor(editor);
+  std::vector<std::string> stored = CriteriaColumns(item);
+  auto moved = std::ranges::find(stored, "c0");
+  ASSERT_NE(moved, stored.end());
+  EXPECT_GE(moved - stored.begin(), shown);
+}
+
+// Fault: Edit > Delete in the Search editor's column list deleted the column but left its order
+// row, so the stored query ordered by a column it no longer selected; the Delete key did not.
+TEST_F(ControlCasesTest, EditDeleteInTheSearchColumnListDropsTheColumnsOrderRowAsTheKeyDoes) {
+  struct Case {
+    const char* name;
+    bool menu;
+  } const cases[] = {{"Delete key", false}, {"Edit > Delete", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CActionItem* item = Add(kActionSearch);
+    auto* spec = static_cast<TSearchSpecification*>(item->Specification());
+    CSearchColumnArray select(3);
+    const char* names[] = {"id", "price", "note"};
+    for (size_t i = 0; i < select.size(); ++i) {
+      select[i].column = names[i];
+      select[i].table = "orders";
+    }
+    spec->SetSelectColumns(&select);
+    COrderInfoArray order(1);
+    order[0].column = "price";
+    order[0].table = "orders";
+    order[0].ascending = "true";
+    spec->SetOrderBy(&order);
+    auto* editor = Open<CSearchActionWindow>(TemplateId::kSearch, item);
+    ASSERT_NE(editor, nullptr);
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    CScriptedUi::Get().Reset();
+    QListWidget* list = editor->Sheet()->GetSelectionPage()->ColumnList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(1)).center());
+    CScriptedUi::Get().QueueAnswer(Answer::kYes);
+    if (c.menu) {
+      ASSERT_TRUE(Run(Command::kEditDelete));
+    } else {
+      QTest::keyClick(list, Qt::Key_Delete);
+    }
+    EXPECT_TRUE(CScriptedUi::Get().Done());
+    CloseEditor(editor);
+    std::vector<std::string> selected;
+    for (const auto& column : *spec->GetSelectColumnArray())
+      selected.emplace_back(column.column.View());
+    EXPECT_EQ(selected, (std::vector<std::string>{"id", "note"}));
+    EXPECT_TRUE(spec->OrderBy().empty());
+  }
+}
+
+// Fault: the Join Definition window cut long column names to the width its lists had before it
+// was laid out, far shorter than the lists show. A name is cut to the longest start that, with
+// "...", fits 13/10 of its list's width.
+TEST_F(ControlCasesTest, AJoinWindowCutsALongColumnNameToTheWidthOfItsList) {
+  OdbcTestEnvironment& environment = OdbcTestEnvironment::Get();
+  std::filesystem::remove(environment.SqliteFile());
+  const QString long_name = QStringLiteral("a_column_name_long_enough_to_be_cut_in_the_join_list");
+  for (const std::string& sql :
+       {std::string("CREATE TABLE orders (id INTEGER, total INTEGER)"),
+        "CREATE TABLE customers (id INTEGER, " + long_name.toStdString() + " INTEGER)"}) {
+    ASSERT_EQ(OdbcTestEnvironment::Run(OdbcTestEnvironment::kSqliteDsn, "", "", sql), "");
+  }
+  Frame().ShowDockingBar(Frame().WorkspaceBar(), true);
+  CDataSourceView* view = App().GetDataSourceView();
+  QTreeWidgetItem* node = view->FindNode(OdbcTestEnvironment::kSqliteDsn, kOdbcSource);
+  ASSERT_NE(node, nullptr);
+  view->NodeInfo(node)->SetLoginPrompt(false);
+  node->setExpanded(true);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(node->childCount(), 2);
+  CActionItem* item = Add(kActionSearch);
+  auto* editor = Open<CSearchActionWindow>(TemplateId::kSearch, item);
+  ASSERT_NE(editor, nullptr);
+  QListWidget* list = editor->Sheet()->GetSelectionPage()->ColumnList();
+  QTreeWidgetItem* orders = node->child(1);
+  orders->setExpanded(true);
+  DragFromTree(orders->child(1), list->viewport(), QPoint(20, 20));
+  ASSERT_EQ(list->count(), 1);
+  // A column of the second table asks for a join: Define opens the Join Definition window.
+  CScriptedUi::Get().QueueDialog([](QDialog& prompt) {
+    EXPECT_TRUE(ClickButton(&prompt, "Define"));
+    return prompt.result();
+  });
+  QStringList shown;
+  int room = 0;
+  CScriptedUi::Get().QueueDialog([&](QDialog& dialog) {
+    auto* join = dynamic_cast<CJoinWindow*>(&dialog);
+    EXPECT_NE(join, nullptr);
+    if (join == nullptr) return int(QDialog::Rejected);
+    QListWidget* columns = join->Columns1();
+    for (int i = 0; i < columns->count(); ++i) shown << columns->item(i)->text();
+    int width = columns->contentsRect().width();
+    room = width + width * 3 / 10;
+    return int(QDialog::Rejected);
+  });
+  QTreeWidgetItem* customers = node->child(0);
+  customers->setExpanded(true);
+  DragFromTree(customers->child(1), list->viewport(), QPoint(20, 20));
+  EXPECT_TRUE(CScriptedUi::Get().Done());
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_EQ(shown[0], "id");
+  QString cut = shown[1];
+  ASSERT_TRUE(cut.endsWith("...")) << cut.toStdString();
+  QString start = cut.chopped(3);
+  ASSERT_TRUE(long_name.startsWith(start));
+  QFontMetrics metrics(list->font());
+  EXPECT_LE(metrics.horizontalAdvance(cut), room);
+  EXPECT_GT(metrics.horizontalAdvance(long_name.left(start.size() + 1) + "..."), room);
+  CloseEditor(editor);
 }
 
 }  // namespace

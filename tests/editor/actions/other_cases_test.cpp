@@ -325,5 +325,60 @@ TEST_F(OtherCasesTest, BranchKeepsAFileThatLeavesTheProject) {
   CScriptedUi::Get().QueueAnswer(Answer::kNo);  // the changed project is not saved
 }
 
+// Fault: files added to the project with File > Add Files to Project while a Branch editor was in
+// front did not appear in its file list until the editor was activated again; only a file added
+// from its own window's question did.
+TEST_F(OtherCasesTest, BranchListsAFileAddedToTheProjectAtOnce) {
+  CopyOfThisFile("b.vaf");
+  QString added = CopyOfThisFile("c.vaf");
+  OpenProject({":a.vaf", ":b.vaf"});
+  CActionItem* item = Add(kActionBranch);
+  auto* editor = Open<CBranchActionWindow>(TemplateId::kBranch, item);
+  ASSERT_NE(editor, nullptr);
+  Choose(editor->FileList(), 1);
+  ASSERT_EQ(editor->FileList()->currentText(), "b.vaf");
+  ClickRow(editor->Tree(), RowNamed(editor->Tree(), script_->Name()));
+  QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(2, 2));
+  CScriptedUi::Get().QueueOpenFiles({added});
+  ASSERT_TRUE(Run(Command::kFileAddFilesToProject));
+  ASSERT_EQ(App().ProjectFiles().size(), 3u);
+  QStringList entries;
+  for (int i = 0; i < editor->FileList()->count(); ++i) entries << editor->FileList()->itemText(i);
+  EXPECT_EQ(entries, (QStringList{"(Current)", "b.vaf", "c.vaf", "Other..."}));
+  EXPECT_EQ(editor->FileList()->currentText(), "b.vaf");
+  EXPECT_EQ(editor->GetDestinationName(), QString::fromStdString(script_->Name()));
+  CloseEditor(editor);
+  CScriptedUi::Get().QueueAnswer(Answer::kNo);  // the changed project is not saved
+}
+
+// Fault: the parameter rows of an External action could not be put in another order: the grid
+// took no drag at all, so the renumbering after a move was never reached.
+TEST_F(OtherCasesTest, ExternalParametersAreReorderedByDraggingThem) {
+  CActionItem* item = Add(kActionExternal);
+  auto* loaded = dynamic_cast<TExternalQuerySpecification*>(item->Specification());
+  ASSERT_NE(loaded, nullptr);
+  loaded->SetParameters({{Text(""), Text("v1")}, {Text(""), Text("v2")}, {Text(""), Text("v3")}});
+  auto* editor = Open<CExternalActionWindow>(TemplateId::kExternal, item);
+  ASSERT_NE(editor, nullptr);
+  CExternalActionListCtrl* grid = editor->Grid(ExternalFields::kDll);
+  ASSERT_EQ(grid->RowCount(), 3);
+  auto cell = [grid](int row) { return grid->visualRect(grid->model()->index(row, 0)).center(); };
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell(2));
+  DragWithMouse(grid->viewport(), cell(2), grid->viewport(), cell(0));
+  QStringList shown;
+  for (int row = 0; row < grid->RowCount(); ++row) {
+    shown << grid->RowText(row, 0) + "=" + grid->RowText(row, 1);
+  }
+  EXPECT_EQ(shown, (QStringList{"1=v3", "2=v1", "3=v2"}));
+  const auto* stored = SaveAndLoad<TExternalQuerySpecification>(item);
+  ASSERT_NE(stored, nullptr);
+  CExternalParameterArray parameters;
+  stored->GetParameters(parameters);
+  std::vector<std::string> values;
+  for (const auto& parameter : parameters) values.push_back(Bytes(parameter.value));
+  EXPECT_EQ(values, (std::vector<std::string>{"v3", "v1", "v2"}));
+  CloseEditor(editor);
+}
+
 }  // namespace
 }  // namespace velmo::test

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTest>
 #include <functional>
@@ -323,6 +324,94 @@ TEST_F(SearchCasesTest, ACriterionKeepsTheTableAndOwnerItsColumnInfoLacks) {
     saved->GetCriteria(records);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(std::string(records[0].table.View()), c.stored);
+  }
+}
+
+// Fault: a selected column deleted with the Delete key or Edit > Delete left its ORDER BY rows
+// behind: only a deletion that reached the list as a message told the page, and neither does.
+TEST_F(SearchCasesTest, DeletingASelectedColumnDeletesItsOrderRows) {
+  struct Case {
+    const char* how;
+    std::function<void(QWidget* list)> remove;
+  } const cases[] = {
+      {"Delete key", [](QWidget* list) { QTest::keyClick(list, Qt::Key_Delete); }},
+      {"Edit > Delete", [this](QWidget*) { ASSERT_TRUE(Run(Command::kEditDelete)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    item_ = Add(kActionSearch);
+    CSearchActionWindow* editor = OpenOverShop();
+    ASSERT_NE(editor, nullptr);
+    CSelectionPage* select = editor->Sheet()->GetSelectionPage();
+    CSelColumnsListBox* columns = select->ColumnList();
+    auto* order = select->findChild<CSelOrderbyListBox*>();
+    ASSERT_NE(order, nullptr);
+    for (const char* column : {"price", "id"}) DropAtEnd("orders", column, columns);
+    for (const char* column : {"price", "id"}) DropAtEnd("orders", column, order);
+    ASSERT_EQ(order->count(), 2);
+    ClickListItem(columns, 0);
+    CScriptedUi::Get().QueueAnswer(Answer::kYes);
+    c.remove(columns);
+    ASSERT_TRUE(CScriptedUi::Get().Done());
+    ASSERT_EQ(columns->count(), 1);
+    ASSERT_EQ(order->count(), 1);
+    EXPECT_EQ(order->item(0)->text(), "orders.id");
+    std::unique_ptr<TSearchSpecification> saved = SaveAndReadBack();
+    ASSERT_NE(saved, nullptr);
+    COrderInfoArray stored;
+    saved->GetOrderBy(stored);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].column.View(), "1");  // id, now the first selected column
+    document_->SetModifiedFlag(false);
+    editor->CloseFrame();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// Fault: the criteria grid kept its columns' widths whatever the Search opened with, so a long
+// column name or value was cut off; "Column" and "Value" now widen to show their widest row whole.
+TEST_F(SearchCasesTest, CriteriaColumnsWidenToTheRowsTheSearchOpensWith) {
+  const std::string long_name = "a_column_name_far_wider_than_its_column";
+  const std::string long_value = "<@ARG a_value_far_wider_than_its_column>";
+  struct Case {
+    const char* what;
+    std::string column, value;
+    bool name_wider, value_wider;
+  } const cases[] = {
+      {"short texts", "id", "1", false, false},
+      {"long name", long_name, "1", true, false},
+      {"long value", "id", long_value, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    item_ = Add(kActionSearch);
+    auto* spec = dynamic_cast<TSearchSpecification*>(item_->Specification());
+    TCriteriaRecord criterion;
+    criterion.op = "iseq";
+    criterion.column = c.column.c_str();
+    criterion.table = "orders";
+    criterion.value = c.value.c_str();
+    criterion.includeEmpty = "false";
+    criterion.quote = "true";
+    const CCriteriaArray criteria{criterion};
+    spec->SetCriteria(&criteria);
+    auto* editor = OpenFromTree<CSearchActionWindow>(document_, item_);
+    ASSERT_NE(editor, nullptr);
+    CCriteriaPage* page = editor->Sheet()->GetCriteriaPage();
+    TurnTo(editor, page);
+    CSearchCriteriaListCtrl* grid = page->Grid();
+    const int defaults[] = {130, 130};  // "Column" and "Value" of a grid without rows
+    const bool wider[] = {c.name_wider, c.value_wider};
+    const int columns[] = {1, 3};
+    for (int i = 0; i < 2; ++i) {
+      // The text, the cell's margins around it and 8 pixels to spare.
+      int margins =
+          2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+      int needed =
+          grid->fontMetrics().horizontalAdvance(grid->RowText(0, columns[i])) + margins + 8;
+      EXPECT_EQ(grid->columnWidth(columns[i]), wider[i] ? needed : defaults[i]) << columns[i];
+    }
+    CloseEditor(editor);
   }
 }
 

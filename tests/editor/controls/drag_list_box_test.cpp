@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -250,6 +251,45 @@ TEST_F(ListBoxTest, ContextMenuCarriesItsCommands) {
   EXPECT_TRUE(entries[2].enabled);  // Delete, with a row selected
   // Chosen from the menu, the command ran on the list.
   EXPECT_EQ(w.list->special, std::vector<Command>{Command::kEditInsertCustomColumn});
+}
+
+// Fault: two dragged items showed three outlines; a list shows one per dragged item, three at
+// most, each 3 pixels right of and above the one before.
+TEST_F(ListBoxTest, TheDragOutlineShowsOneRectanglePerDraggedItemUpToThree) {
+  struct Case {
+    int selected;
+    int outlines;
+  } const cases[] = {{1, 1}, {2, 2}, {5, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.selected);
+    ListWindow w({"A", "B", "C", "D", "E"});
+    SetMessageMainWindow(w.window.get());
+    ClickListItem(w.list, 0);
+    for (int i = 1; i < c.selected; ++i) ClickListItem(w.list, i, Qt::ControlModifier);
+    QWidget* viewport = w.list->viewport();
+    QPoint press = w.Item(0);
+    QPoint moved(press.x() + 30, w.list->visualItemRect(w.list->item(4)).bottom() + 40);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, press);
+    MoveWithButtonHeld(viewport, viewport, moved);
+    // The first outline is the pressed item's rectangle moved with the cursor; the count of
+    // vertical edges along a line through its middle tells how many are drawn.
+    QRect first = w.list->visualItemRect(w.list->item(0)).translated(moved - press);
+    QPoint corner = viewport->mapTo(w.window.get(), first.topLeft());
+    QImage image = w.window->grab().toImage();
+    QColor background = image.pixelColor(corner + QPoint(20, first.height() / 2));
+    int edges = 0;
+    for (int x = corner.x() - 1; x <= corner.x() + 9; ++x) {
+      bool drawn = false;
+      for (int y = corner.y() + 3; y <= corner.y() + first.height() - 8; ++y) {
+        drawn = drawn || image.pixelColor(x, y) != background;
+      }
+      edges += drawn ? 1 : 0;
+    }
+    EXPECT_EQ(edges, c.outlines);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, moved);
+    QImage after = w.window->grab().toImage();
+    EXPECT_EQ(after.pixelColor(corner + QPoint(0, first.height() / 2)), background);
+  }
 }
 
 }  // namespace

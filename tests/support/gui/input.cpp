@@ -278,6 +278,23 @@ bool PasteIntoTableCell(QTableWidget* table, int row, int column, const QString&
       1000);
 }
 
+void DragWithMouseAlong(QWidget* source, QPoint start, QWidget* target,
+                        const std::vector<QPoint>& path, Qt::KeyboardModifiers modifiers) {
+  if (path.empty()) return;
+  QPointer<QWidget> alive(source);
+  Send(source, QEvent::MouseButtonPress, source->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
+       modifiers);
+  for (QPoint point : path) {
+    if (alive == nullptr) return;
+    QPoint at = target->mapToGlobal(point);
+    QCursor::setPos(at);
+    Send(source, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, modifiers);
+  }
+  if (alive == nullptr) return;
+  Send(source, QEvent::MouseButtonRelease, target->mapToGlobal(path.back()), Qt::LeftButton,
+       Qt::NoButton, modifiers);
+}
+
 }  // namespace velmo::test
 
 namespace velmo::test {

@@ -97,6 +97,13 @@ void ClickIndicator(QAbstractButton* button);
 // the cell's item then shows the text.
 bool PasteIntoTableCell(QTableWidget* table, int row, int column, const QString& text);
 
+// As DragWithMouse, but the cursor goes through each point of `path` (points of `target`) with
+// one move each, as a hand that holds the cursor near an edge moves it by a pixel or so; the
+// release comes at the last point. Every event goes to the source.
+void DragWithMouseAlong(QWidget* source, QPoint start, QWidget* target,
+                        const std::vector<QPoint>& path,
+                        Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
 }  // namespace velmo::test
 
 class QMenuBar;

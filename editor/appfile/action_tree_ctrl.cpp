@@ -96,10 +96,12 @@ constexpr std::pair<uint16_t, Icon> kAttributeIcons[] = {
     {kFlagJoins, Icon::kMarkJoins},
 };
 
-// The picture before an action's data source: Oracle's own, or that of the others.
+// The picture before an action's data source: Oracle's own, DAL's own, or that of the others.
 Icon DataSourceIcon(const CActionItem* item) {
-  return item != nullptr && item->HostType() == kOracleSource ? Icon::kTreeOracleDataSource
-                                                              : Icon::kTreeDataSource;
+  FourCC host = item != nullptr ? item->HostType() : FourCC();
+  if (host == kOracleSource) return Icon::kTreeOracleDataSource;
+  if (host == kDalSource) return Icon::kTreeDalDataSource;
+  return Icon::kTreeDataSource;
 }
 
 // Draws the Attributes column from the item's bits as they are now, and the data-source picture

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
+#include <QUrl>
+#include <algorithm>
 #include <utility>
 
 #include "editor/common/editor_preferences.h"
@@ -20,6 +22,21 @@
 
 namespace velmo {
 namespace {
+
+// Only text is taken in, no files: Qt counts a list of files as text, and the window system
+// offers one as text too, which would put their URLs in.
+bool HoldsText(const QMimeData* data) {
+  if (data == nullptr || !data->hasFormat(QStringLiteral("text/plain"))) return false;
+  const QList<QUrl> urls = data->urls();
+  return urls.isEmpty() ||
+         !std::all_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+// The clipboard's text; empty when it holds none (files copied elsewhere, say).
+QString ClipboardText() {
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  return HoldsText(data) ? data->text() : QString();
+}
 
 MetaTagDialogRunner& Runner() {
   static MetaTagDialogRunner runner;
@@ -48,7 +65,7 @@ void AddEditCommands(CCommandMap& commands, Edit* edit, const std::function<bool
       [has_selection](CommandState& s) { s.enabled = has_selection(); });
   commands.Add(
       Command::kEditPaste, [edit] { edit->Paste(); },
-      [](CommandState& s) { s.enabled = !QApplication::clipboard()->text().isEmpty(); });
+      [](CommandState& s) { s.enabled = !ClipboardText().isEmpty(); });
   commands.Add(Command::kEditDelete, remove,
                [has_selection](CommandState& s) { s.enabled = has_selection(); });
   commands.Add(Command::kEditSelectAll, std::move(select_all));
@@ -70,7 +87,7 @@ void RunEditMenu(Edit* edit, QContextMenuEvent* event, bool has_selection, bool 
   menu.addSeparator();
   add(ctl::kMenuCut, Command::kEditCut, has_selection);
   add(ctl::kMenuCopy, Command::kEditCopy, has_selection);
-  add(ctl::kMenuPaste, Command::kEditPaste, !QApplication::clipboard()->text().isEmpty());
+  add(ctl::kMenuPaste, Command::kEditPaste, !ClipboardText().isEmpty());
   add(ctl::kMenuDelete, Command::kEditDelete, has_selection);
   menu.addSeparator();
   add(ctl::kMenuSelectAll, Command::kEditSelectAll, has_text);
@@ -96,11 +113,10 @@ void RunEditMenu(Edit* edit, QContextMenuEvent* event, bool has_selection, bool 
 // The clipboard's text expanded for an insertion over the selection, which the clipboard keeps,
 // and where the caret goes after it (PlaceholderCaret); none when the clipboard holds no text.
 std::optional<std::pair<QString, qsizetype>> ExpandClipboard(const QString& selection) {
-  QClipboard* clipboard = QApplication::clipboard();
-  QString text = clipboard->text();
+  QString text = ClipboardText();
   if (text.isEmpty()) return std::nullopt;
   qsizetype caret = PlaceholderCaret(text, selection);
-  if (ExpandSelectionPlaceholder(text, selection)) clipboard->setText(text);
+  if (ExpandSelectionPlaceholder(text, selection)) QApplication::clipboard()->setText(text);
   return std::pair{text, caret};
 }
 
@@ -171,16 +187,17 @@ void CSmartEdit::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CSmartEdit::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasText()) event->acceptProposedAction();
+  if (HoldsText(event->mimeData())) event->acceptProposedAction();
 }
 
 void CSmartEdit::dragMoveEvent(QDragMoveEvent* event) {
-  if (!event->mimeData()->hasText()) return;
+  if (!HoldsText(event->mimeData())) return;
   setFocus();
   event->acceptProposedAction();
 }
 
 void CSmartEdit::dropEvent(QDropEvent* event) {
+  if (!HoldsText(event->mimeData())) return;
   QString text = event->mimeData()->text();
   if (text.isEmpty()) return;
   int at = cursorPositionAt(event->position().toPoint());
@@ -379,11 +396,11 @@ void CSmartTextEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 bool CSmartTextEdit::canInsertFromMimeData(const QMimeData* source) const {
-  return source->hasText();
+  return HoldsText(source);
 }
 
 void CSmartTextEdit::insertFromMimeData(const QMimeData* source) {
-  if (source->hasText()) ReplaceSelection(source->text());
+  if (HoldsText(source)) ReplaceSelection(source->text());
 }
 
 QMimeData* CSmartTextEdit::createMimeDataFromSelection() const {
@@ -420,7 +437,7 @@ bool CSmartTextEdit::DropOwnSelection(int position, bool copy) {
 
 void CSmartTextEdit::dropEvent(QDropEvent* event) {
   const QMimeData* data = event->mimeData();
-  if (!data->hasText() || data->text().isEmpty()) return;
+  if (!HoldsText(data) || data->text().isEmpty()) return;
   QTextCursor at = cursorForPosition(event->position().toPoint());
   setFocus();
   // The drop is handled here, so the control's drop caret is taken away as when a drag leaves.

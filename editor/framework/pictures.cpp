@@ -87,6 +87,7 @@ constexpr std::array<std::string_view, static_cast<size_t>(Icon::kCount)> kIconN
     "tree-data-sources",
     "tree-data-source",
     "tree-oracle-data-source",
+    "tree-dal-data-source",
     "tree-table",
     "tree-column",
     "tree-primary-key",

@@ -88,6 +88,7 @@ enum class Icon : int {
   kTreeDataSources,
   kTreeDataSource,
   kTreeOracleDataSource,
+  kTreeDalDataSource,
   kTreeTable,
   kTreeColumn,
   kTreePrimaryKey,

@@ -16,6 +16,8 @@
 #include "editor/controls/page_text.h"
 #include "editor/controls/smart_edit.h"
 #include "editor/datasources/pages/data_source_pages.h"
+#include "editor/framework/application.h"
+#include "editor/framework/doc_template.h"
 #include "model/actions/source_specification.h"
 #include "model/find/text_match.h"
 #include "model/query_specification.h"
@@ -57,9 +59,19 @@ bool HasDataSourceChooser() { return Chooser() != nullptr; }
 
 CWinQueryDocument* DocumentOfItem(const CActionItem* item) {
   if (item == nullptr || g_pApp == nullptr) return nullptr;
-  CWinQueryDocument* document = g_pApp->GetCurrentQueryDocument();
-  if (document == nullptr || !document->Tree().Contains(item)) return nullptr;
-  return document;
+  // Nearly always the current file; but a search over the project opens the editor of an action
+  // of another open file while this one stays current.
+  CWinQueryDocument* current = g_pApp->GetCurrentQueryDocument();
+  if (current != nullptr && current->Tree().Contains(item)) return current;
+  CWinApp* app = CWinApp::Instance();
+  if (app == nullptr) return nullptr;
+  for (const auto& doc_template : app->DocTemplates()) {
+    for (CDocument* document : doc_template->Documents()) {
+      auto* file = qobject_cast<CWinQueryDocument*>(document);
+      if (file != nullptr && file->Tree().Contains(item)) return file;
+    }
+  }
+  return nullptr;
 }
 
 // General.
@@ -81,10 +93,7 @@ CPropertyActionPage::CPropertyActionPage(QWidget* parent) : CPropertyPage(tr("Ge
 void CPropertyActionPage::SetActionItem(CActionItem* item) {
   item_ = item;
   Load();
-  if (g_pApp == nullptr) return;
-  if (CWinQueryDocument* current = g_pApp->GetCurrentQueryDocument()) {
-    push_->setEnabled(current->States().push);
-  }
+  if (CWinQueryDocument* file = DocumentOfItem(item)) push_->setEnabled(file->States().push);
 }
 
 void CPropertyActionPage::OnSetActive() { Load(); }

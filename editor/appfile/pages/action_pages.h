@@ -22,7 +22,7 @@ class CWinQueryDocument;
 class TQuerySpecification;
 class TSourceSpecification;
 
-// The open application file whose tree holds the item: the current one, when it does.
+// The open application file whose tree holds the item; null when no open file holds it.
 CWinQueryDocument* DocumentOfItem(const CActionItem* item);
 
 // The hint with which a page tells the views of a file (CDocument::UpdateAllViews) that an

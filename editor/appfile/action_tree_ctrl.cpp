@@ -878,7 +878,7 @@ void CActionTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
       !std::exchange(double_click_, false)) {
     QTreeWidgetItem* row = itemAt(point);
     if (row != nullptr && row == currentItem() && row != root_row_ &&
-        visualItemRect(row).contains(point)) {
+        LabelRect(row).contains(point)) {
       rename_armed_ = true;
       rename_timer_ = startTimer(QApplication::doubleClickInterval() + kRenameTimerExtraMs);
     }

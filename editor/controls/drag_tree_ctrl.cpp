@@ -82,6 +82,45 @@ void CDragTreeCtrl::DropWithin(QPoint) {}
 
 void CDragTreeCtrl::DropAt(QPoint) {}
 
+QRect CDragTreeCtrl::IconRect(QTreeWidgetItem* item) const {
+  if (item == nullptr || item->icon(0).isNull()) return {};
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  option.rect = visualItemRect(item).intersected(visualRect(indexFromItem(item, 0)));
+  option.features |= QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;
+  option.icon = item->icon(0);
+  option.text = item->text(0);
+  return style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, this);
+}
+
+QRect CDragTreeCtrl::LabelRect(QTreeWidgetItem* item) const {
+  if (item == nullptr) return {};
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  option.rect = visualRect(indexFromItem(item, 0));
+  option.features |= QStyleOptionViewItem::HasDisplay;
+  if (!item->icon(0).isNull()) {
+    option.features |= QStyleOptionViewItem::HasDecoration;
+    option.icon = item->icon(0);
+  }
+  option.text = item->text(0);
+  option.font = item->font(0);
+  QRect text = style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
+  int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  int width = QFontMetrics(option.font).horizontalAdvance(option.text) + 2 * margin;
+  text.setWidth(std::min(width, text.width()));
+  return text;
+}
+
+bool CDragTreeCtrl::OnDragHandle(QTreeWidgetItem* item, QPoint client) const {
+  QRect label = LabelRect(item);
+  if (label.isEmpty()) return false;
+  QRect icon = IconRect(item);
+  int left = (icon.isEmpty() ? label.left() : std::min(icon.left(), label.left())) - 5;
+  return client.x() >= left && client.x() <= label.right() && client.y() >= label.top() &&
+         client.y() <= label.bottom();
+}
+
 bool CDragTreeCtrl::StartDrag(QPoint client) {
   button_down_ = false;
   if (!drag_allowed || candidate_ == nullptr) return false;
@@ -119,10 +158,8 @@ void CDragTreeCtrl::mousePressEvent(QMouseEvent* event) {
   QPoint point = event->position().toPoint();
   QTreeWidgetItem* item = itemAt(point);
   candidate_ = nullptr;
-  if (drag_allowed && !shift && item != nullptr && event->button() == Qt::LeftButton) {
-    QRect label = visualItemRect(item);
-    if (point.x() >= label.left() - 5) candidate_ = item;
-  }
+  if (drag_allowed && !shift && event->button() == Qt::LeftButton && OnDragHandle(item, point))
+    candidate_ = item;
   reselected_on_press_ = ctrl && candidate_ != nullptr && candidate_->isSelected();
   select_alone_on_release_ = false;
   press_seen_by_view_ = false;
@@ -239,10 +276,11 @@ void CDragTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
     delete drag_image_.data();
     dragging_ = false;
     if (viewport()->rect().contains(point)) {
-      QRect label = item != nullptr ? visualItemRect(item) : QRect();
+      QRect icon = IconRect(item);
+      int icon_left = icon.isEmpty() ? LabelRect(item).left() : icon.left();
       if (event->modifiers() & Qt::ControlModifier) {
         DropAt(viewport()->mapToGlobal(point));
-      } else if (item != candidate_ || point.x() < label.left()) {
+      } else if (item != candidate_ || point.x() < icon_left) {
         if (move_allowed) DropWithin(point);
       } else {
         clearSelection();
@@ -251,8 +289,8 @@ void CDragTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
     } else {
       DropAt(viewport()->mapToGlobal(point));
     }
-  } else if (item != nullptr && item == candidate_) {
-    if (reselected_on_press_) {
+  } else if (item != nullptr) {
+    if (reselected_on_press_ && item == candidate_) {
       item->setSelected(false);
     } else if (select_alone_on_release_) {
       clearSelection();

@@ -52,8 +52,15 @@ class CDragTreeCtrl : public QTreeWidget {
   void keyPressEvent(QKeyEvent* event) override;
   bool viewportEvent(QEvent* event) override;
 
+  // Where the item's icon and its label's text are drawn in the first column (viewport
+  // coordinates); the icon's is empty for an item without one.
+  QRect IconRect(QTreeWidgetItem* item) const;
+  QRect LabelRect(QTreeWidgetItem* item) const;
+
  private:
   bool StartDrag(QPoint client);
+  // A press here picks the item up: on its label, or on its icon and up to 5 pixels before it.
+  bool OnDragHandle(QTreeWidgetItem* item, QPoint client) const;
   // Shows the tip of the item at the point, or hides the one shown.
   void ShowItemTip(QPoint client);
   void HideItemTip();

@@ -38,7 +38,7 @@ class BitmapDelegate final : public QStyledItemDelegate {
       QRect place(option.rect.left() + 5, option.rect.top() + (option.rect.height() - size) / 2,
                   size, size);
       LoadIcon(icon).paint(painter, place);
-      left += size + 5;
+      left += size;  // 10 pixels past the picture's width, as without one
     }
     QRect text(left, option.rect.top(), option.rect.right() - left, option.rect.height());
     painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -317,10 +317,10 @@ void CSmartTextEdit::LoadEditorPreferences() {
     file.Rewind();
     std::optional<int32_t> tabs = file.FindDword("TabS"_cc);
     int value = tabs && *tabs > 0 ? *tabs : 4;
-    if (value != tab_size_) {
-      setTabStopDistance(fontMetrics().horizontalAdvance(QLatin1Char(' ')) * value);
-      tab_size_ = value;
-    }
+    // The tab size counts average characters of the edit's font (four dialog units each), so
+    // the stops follow a new font too.
+    setTabStopDistance(fontMetrics().averageCharWidth() * value);
+    tab_size_ = value;
   }
   if (auto_indent_allowed) {
     file.Rewind();

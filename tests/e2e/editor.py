@@ -137,13 +137,27 @@ class Editor:
 
     def open_table(self, index):
         """Expands the table at index (from 0) of the first data source, all of whose tables are
-        closed; answers where its columns are: the first column's row and the height of a row."""
+        closed; answers where its columns are: a point on the first column's label and the height
+        of a row."""
         self.click((self.width - 60, 700))
         self.key("Home")
         self.table_row = self.select_in_workspace(*(["Down"] * (index + 2)))
         self.key("plus")
         first = self.select_in_workspace("Down")
-        return first, first[1] - self.table_row[1]
+        return self.workspace_label(self.capture(), first), first[1] - self.table_row[1]
+
+    def workspace_label(self, image, row):
+        """A point on the label of the workspace tree's selected row at row: a tree item is
+        dragged from its label. The tree highlights a selected item from its label's left edge
+        on."""
+        x, y = row
+        top = y
+        while near(image.pixel(x, top - 1), HIGHLIGHT):
+            top -= 1
+        # The highlight's second line from the top holds no text.
+        while x > 0 and near(image.pixel(x - 1, top + 1), HIGHLIGHT):
+            x -= 1
+        return x + 6, y
 
     def close_table(self):
         """Closes the table that open_table expanded."""

@@ -120,7 +120,7 @@ class ActionEditorTest : public EditorTest {
     CDataSourceView* view = App().GetDataSourceView();
     view->scrollToItem(item);
     QCoreApplication::processEvents();
-    DragWithMouse(view->viewport(), view->visualItemRect(item).center(), target, point);
+    DragWithMouse(view->viewport(), TreeLabelPoint(view, item), target, point);
     QTest::qWait(50);
   }
 

@@ -14,11 +14,15 @@
 #include "editor/actions/search_editor.h"
 #include "editor/actions/search_list_boxes.h"
 #include "editor/actions/search_select_page.h"
+#include "editor/actions/text_editors.h"
 #include "editor/appfile/action_tree_ctrl.h"
 #include "editor/appfile/actions_window.h"
 #include "editor/common/ds_pref.h"
 #include "editor/common/editor_helpers.h"
+#include "editor/common/preferences_file.h"
 #include "editor/controls/custom_column_dialog.h"
+#include "editor/controls/smart_edit.h"
+#include "editor/datasources/data_source_view.h"
 #include "editor/shell/variables_window.h"
 #include "model/actions/change_actions.h"
 #include "model/actions/search_specification.h"
@@ -262,6 +266,138 @@ TEST_F(ControlCasesTest, ACustomColumnRenamedInTheSummaryGridIsRenamedInTheOrder
   ASSERT_EQ(spec->OrderBy().size(), 1u);
   EXPECT_EQ(std::string(spec->OrderBy()[0].column.View()), "price*3");
   EXPECT_EQ(std::string((*spec->GetSelectColumnArray())[0].column.View()), "MAX(price*3)");
+}
+
+// Fault: a press anywhere in a tree's row, to the right of the item's label too, and a move
+// dragged the item; only a press on the label, or on its icon, picks the item up. Both trees that
+// drop something: an action moved within the actions window, a column dropped on a grid.
+TEST_F(ControlCasesTest, ATreeItemIsDraggedOnlyFromItsLabel) {
+  QTreeWidgetItem* node = ShowSqliteTables();
+  ASSERT_NE(node, nullptr);
+  CActionItem* first = Add(kActionSearch);
+  CActionItem* last = Add(kActionScript);
+  CActionItem* insert = Add(kActionInsert);
+  auto* actions = qobject_cast<CActionsWindow*>(document_->FirstView());
+  ASSERT_NE(actions, nullptr);
+  CActionTreeCtrl* tree = actions->Tree();
+  auto* editor = Open<CInsertActionWindow>(TemplateId::kInsert, insert);
+  ASSERT_NE(editor, nullptr);
+  CValueGridListCtrl* grid = editor->ValueGrid();
+  CDataSourceView* sources = App().GetDataSourceView();
+  QTreeWidgetItem* customers = node->child(0);
+  customers->setExpanded(true);
+  QCoreApplication::processEvents();
+  // A point of the item's row, in its first column but past the end of its label.
+  auto past_label = [](QTreeWidget* view, QTreeWidgetItem* item) {
+    int end = std::min(view->columnWidth(0), view->viewport()->width());
+    return QPoint(end - 6, view->visualItemRect(item).center().y());
+  };
+  auto root_names = [this] {
+    std::string names;
+    for (const CActionItem* child : document_->Tree().Root()->Children())
+      names += child->Name() + " ";
+    return names;
+  };
+  struct Case {
+    const char* name;
+    bool on_label;
+    const char* actions;
+    int grid_rows;
+  } const cases[] = {
+      {"right of the label", false, "Search Script Insert ", 0},
+      {"on the label", true, "Script Search Insert ", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTreeWidgetItem* column = customers->child(1);
+    sources->scrollToItem(column);
+    QCoreApplication::processEvents();
+    QPoint from = c.on_label ? TreeLabelPoint(sources, column) : past_label(sources, column);
+    DragWithMouse(sources->viewport(), from, grid->viewport(), QPoint(20, 20));
+    QTest::qWait(50);
+    EXPECT_EQ(grid->RowCount(), c.grid_rows);
+  }
+  CloseEditor(editor);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    document_->SetModifiedFlag(false);
+    QTreeWidgetItem* row = tree->RowOf(first);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, TreeLabelPoint(tree, row));
+    QPoint from = c.on_label ? TreeLabelPoint(tree, row) : past_label(tree, row);
+    QTreeWidgetItem* onto = tree->RowOf(last);
+    DragWithMouse(tree->viewport(), from, tree->viewport(),
+                  QPoint(TreeLabelPoint(tree, onto).x(), tree->visualItemRect(onto).bottom() - 2));
+    QTest::qWait(50);
+    EXPECT_EQ(root_names(), c.actions);
+    EXPECT_EQ(document_->IsModified(), c.on_label);
+  }
+}
+
+// Fault: a tab in the Script editor was as wide as the tab size in blanks, half of what the
+// setting means in most fonts; the tab size counts average characters of the edit's font.
+TEST_F(ControlCasesTest, AScriptsTabsAreTheTabSizeInAverageCharacters) {
+  struct Case {
+    const char* name;
+    std::optional<int32_t> setting;
+    int characters;
+  } const cases[] = {
+      {"8", 8, 8},
+      {"2", 2, 2},
+      {"no setting", std::nullopt, 4},
+      {"negative", -3, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      CPreferencesFile file;
+      ASSERT_TRUE(file.Open());
+      ASSERT_TRUE(file.DeleteKey("TabS"_cc));
+      if (c.setting) ASSERT_TRUE(file.AppendDword("TabS"_cc, *c.setting));
+      file.CloseFile();
+    }
+    CActionItem* item = Add(kActionScript);
+    auto* editor = Open<CScriptActionWindow>(TemplateId::kScript, item);
+    ASSERT_NE(editor, nullptr);
+    CSmartTextEdit* edit = editor->ScriptEdit();
+    QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    int at_start = edit->cursorRect(QTextCursor(edit->document())).left();
+    int after_tab = edit->cursorRect().left();
+    EXPECT_EQ(after_tab - at_start, c.characters * edit->fontMetrics().averageCharWidth());
+    document_->SetModifiedFlag(false);
+    CloseEditor(editor);
+  }
+}
+
+// Fault: a second, slow click anywhere in the selected action's row, in its Comments column too,
+// started renaming it; only a click on its label does.
+TEST_F(ControlCasesTest, OnlyASecondClickOnTheLabelRenamesAnAction) {
+  CActionItem* item = Add(kActionScript);
+  auto* actions = qobject_cast<CActionsWindow*>(document_->FirstView());
+  ASSERT_NE(actions, nullptr);
+  CActionTreeCtrl* tree = actions->Tree();
+  QTreeWidgetItem* row = tree->RowOf(item);
+  const int y = tree->visualItemRect(row).center().y();
+  struct Case {
+    const char* name;
+    QPoint at;
+    bool renames;
+  } const cases[] = {
+      {"past the label", QPoint(tree->columnWidth(0) - 6, y), false},
+      {"in the Comments column", QPoint(tree->visualItemRect(row).right() - 6, y), false},
+      {"on the label", TreeLabelPoint(tree, row), true},
+  };
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, TreeLabelPoint(tree, row));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, c.at);
+    EXPECT_EQ(QTest::qWaitFor([&] { return tree->IsEditingLabel(); },
+                              QApplication::doubleClickInterval() + 300),
+              c.renames);
+  }
+  QTest::keyClick(tree->LabelEditor(), Qt::Key_Escape);
+  EXPECT_EQ(item->Name(), "Script");
 }
 
 // --- Drags between the editors' grids and lists ---------------------------------------------

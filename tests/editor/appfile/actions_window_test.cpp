@@ -109,6 +109,7 @@ class ActionsWindowTest : public EditorTest {
 
   QRect RowRect(const CActionItem* item) { return tree_->visualItemRect(tree_->RowOf(item)); }
   QPoint Middle(const CActionItem* item) { return RowRect(item).center(); }
+  QPoint OnLabel(const CActionItem* item) { return TreeLabelPoint(tree_, tree_->RowOf(item)); }
   QPoint Upper(const CActionItem* item) {
     return {RowRect(item).center().x(), RowRect(item).top() + 2};
   }
@@ -383,12 +384,12 @@ TEST_F(ActionsWindowTest, EditsByKeysAndMouseEachUndo) {
   undo("paste");
 
   // A row dragged into the Group moves there.
-  DragWithMouse(Viewport(), Middle(a), Viewport(), Middle(group));
+  DragWithMouse(Viewport(), OnLabel(a), Viewport(), Middle(group));
   EXPECT_EQ(TreeShape(), "Assign Group(Results Search)");
   undo("move");
   // Dragged onto one of its own rows, nothing moves and nothing is left to undo.
   Select(group);
-  DragWithMouse(Viewport(), Middle(group), Viewport(), Middle(c));
+  DragWithMouse(Viewport(), OnLabel(group), Viewport(), Middle(c));
   EXPECT_EQ(TreeShape(), start);
 
   // Group and ungroup through the menu commands.
@@ -403,7 +404,7 @@ TEST_F(ActionsWindowTest, EditsByKeysAndMouseEachUndo) {
   undo("ungroup");
 
   // With Ctrl the drag copies, also within the tree.
-  DragWithMouse(Viewport(), Middle(b), Viewport(), Middle(group), 8, Qt::ControlModifier);
+  DragWithMouse(Viewport(), OnLabel(b), Viewport(), Middle(group), 8, Qt::ControlModifier);
   EXPECT_EQ(TreeShape(), "Search Assign Group(Results Assign1)");
   undo("drop of a copy");
 }
@@ -510,7 +511,7 @@ TEST_F(ActionsWindowTest, RenamingInPlace) {
   EXPECT_EQ(assign->Name(), "Assign");
 
   // A second, slow click on the selected row's label starts renaming.
-  QTest::mouseClick(Viewport(), Qt::LeftButton, {}, Middle(assign));
+  QTest::mouseClick(Viewport(), Qt::LeftButton, {}, OnLabel(assign));
   EXPECT_FALSE(tree_->IsEditingLabel());
   EXPECT_TRUE(QTest::qWaitFor([&] { return tree_->IsEditingLabel(); },
                               QApplication::doubleClickInterval() + 1000));

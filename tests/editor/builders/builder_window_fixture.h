@@ -144,7 +144,7 @@ class BuilderWindowTest : public EditorTest {
     } else if (list->count() > 0) {
       point.setY(list->visualItemRect(list->item(list->count() - 1)).bottom() + 4);
     }
-    DragWithMouse(view->viewport(), view->visualItemRect(node).center(), list->viewport(), point);
+    DragWithMouse(view->viewport(), TreeLabelPoint(view, node), list->viewport(), point);
     QTest::qWait(50);
   }
   // Drags columns of one table onto a list, one after the other.

@@ -40,7 +40,7 @@ struct TreeWindow {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   }
   QTreeWidgetItem* Item(int i) const { return tree->topLevelItem(0)->child(i); }
-  QPoint At(int i) const { return tree->visualItemRect(Item(i)).center(); }
+  QPoint At(int i) const { return TreeLabelPoint(tree, Item(i)); }
   std::string Selected() const {
     std::string all;
     for (int i = 0; i < 4; ++i)

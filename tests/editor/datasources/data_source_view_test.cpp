@@ -220,8 +220,8 @@ TEST_F(DataSourceViewTest, DraggedColumnsReachTheWindowTheyAreDroppedOn) {
   target.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
   Select(orders->child(1));
-  QRect place = view->visualItemRect(orders->child(1));
-  DragWithMouse(view->viewport(), place.center(), &target, QPoint(100, 100));
+  DragWithMouse(view->viewport(), TreeLabelPoint(view, orders->child(1)), &target,
+                QPoint(100, 100));
   QTest::qWait(50);
   EXPECT_EQ(target.table, "orders");
   EXPECT_EQ(target.columns, 1);

@@ -444,8 +444,8 @@ TEST_F(SqlQueryWindowTest, DroppedTablesSwitchTheDataSourceAndInsertTheirNamesAt
   Type("SELECT * FROM ");
   QTest::keyClick(view->TextPane(), Qt::Key_End, Qt::ControlModifier);
   QPoint end = view->TextPane()->cursorRect().center() + QPoint(1, 0);
-  DragWithMouse(tree->viewport(), tree->visualItemRect(tables[0]).center(),
-                view->TextPane()->viewport(), end);
+  DragWithMouse(tree->viewport(), TreeLabelPoint(tree, tables[0]), view->TextPane()->viewport(),
+                end);
   QTest::qWait(50);
   EXPECT_EQ(view->TextPane()->toPlainText(), "SELECT * FROM dropped_a,dropped_b");
   EXPECT_EQ(view->DataSourceLabel()->text(), "velmo_sqlite");
@@ -455,8 +455,7 @@ TEST_F(SqlQueryWindowTest, DroppedTablesSwitchTheDataSourceAndInsertTheirNamesAt
   ChoosePostgres();
   select_both();
   QWidget* grid = view->ResultsGrid()->viewport();
-  DragWithMouse(tree->viewport(), tree->visualItemRect(tables[0]).center(), grid,
-                grid->rect().center());
+  DragWithMouse(tree->viewport(), TreeLabelPoint(tree, tables[0]), grid, grid->rect().center());
   QTest::qWait(50);
   EXPECT_EQ(view->TextPane()->toPlainText(), "SELECT * FROM dropped_a,dropped_b");
   EXPECT_EQ(document->Definition().GetHost(), OdbcTestEnvironment::kSqliteDsn);
@@ -481,8 +480,7 @@ TEST_F(SqlQueryWindowTest, ATableDraggedFromTheTreeLandsWhereTheMouseIsReleased)
   QTextCursor at = view->TextPane()->textCursor();
   at.setPosition(14);
   QPoint end = view->TextPane()->cursorRect(at).center() + QPoint(1, 0);
-  DragWithMouse(tree->viewport(), tree->visualItemRect(table).center(),
-                view->TextPane()->viewport(), end);
+  DragWithMouse(tree->viewport(), TreeLabelPoint(tree, table), view->TextPane()->viewport(), end);
   QTest::qWait(50);
   EXPECT_EQ(view->TextPane()->toPlainText(), "SELECT * FROM dragged WHERE 1");
   EXPECT_EQ(document->Definition().GetHost(), OdbcTestEnvironment::kSqliteDsn);
@@ -512,8 +510,7 @@ TEST_F(SqlQueryWindowTest, AnActionsSqlIsAppendedSelectedAndRuns) {
   QTreeWidgetItem* assign = tree->RowOf(ActionNamed(file, "Assign"));
   ClickTreeItem(tree, assign);
   CScriptedUi::Get().QueueAnswer(Answer::kOk);
-  DragWithMouse(tree->viewport(), tree->visualItemRect(assign).center(), pane,
-                pane->rect().center());
+  DragWithMouse(tree->viewport(), TreeLabelPoint(tree, assign), pane, pane->rect().center());
   QApplication::processEvents();
   ASSERT_EQ(CScriptedUi::Get().Messages().size(), 2u);
   EXPECT_TRUE(CScriptedUi::Get().Messages()[0].text.startsWith("The items in the action bar"));

@@ -948,7 +948,7 @@ class Run {
     CDataSourceView* view = app_.GetDataSourceView();
     view->scrollToItem(item);
     Settle();
-    DragWithMouse(view->viewport(), view->visualItemRect(item).center(), viewport, at);
+    DragWithMouse(view->viewport(), TreeLabelPoint(view, item), viewport, at);
     QTest::qWait(20);
     Settle();
     return true;

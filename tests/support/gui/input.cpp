@@ -352,3 +352,18 @@ std::vector<MenuEntrySeen> ChooseFromMenuBar(QMenuBar* bar, const QString& title
 }
 
 }  // namespace velmo::test
+
+namespace velmo::test {
+
+QPoint TreeLabelPoint(QTreeWidget* tree, QTreeWidgetItem* item) {
+  QRect cell = tree->visualItemRect(item);
+  int left = cell.left() + 4;
+  if (!item->icon(0).isNull()) {
+    QSize icon = tree->iconSize().isValid() ? tree->iconSize() : QSize(16, 16);
+    left += icon.width() + 4;
+  }
+  int text = QFontMetrics(item->font(0)).horizontalAdvance(item->text(0));
+  return {left + std::min(text / 2, 6), cell.center().y()};
+}
+
+}  // namespace velmo::test

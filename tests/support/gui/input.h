@@ -118,3 +118,11 @@ std::vector<MenuEntrySeen> ChooseFromMenuBar(QMenuBar* bar, const QString& title
                                              const QStringList& choose = {});
 
 }  // namespace velmo::test
+
+namespace velmo::test {
+
+// A point on the text of a tree item's label (its first column), where the user presses to drag
+// the item: the middle of the text, or a few pixels into it when it is short.
+QPoint TreeLabelPoint(QTreeWidget* tree, QTreeWidgetItem* item);
+
+}  // namespace velmo::test

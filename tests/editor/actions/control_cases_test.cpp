@@ -33,6 +33,18 @@
 namespace velmo::test {
 namespace {
 
+// Selects the columns of orders in a Search action, in that order.
+void SelectOrdersColumns(TSearchSpecification& spec, std::initializer_list<const char*> names) {
+  CSearchColumnArray select;
+  for (const char* name : names) {
+    TSearchColumnRecord column;
+    column.column = name;
+    column.table = "orders";
+    select.push_back(column);
+  }
+  spec.SetSelectColumns(&select);
+}
+
 // The controls and their messages as the action editors use them: each case a fault that a case
 // written from the controls' rules found in a real editor window.
 class ControlCasesTest : public ActionEditorTest {
@@ -112,13 +124,7 @@ TEST_F(ControlCasesTest, DeleteKeyInTheCriteriaGridAsksUnlessCtrlIsHeld) {
 TEST_F(ControlCasesTest, CtrlDeleteInTheSearchColumnListDeletesWithoutAsking) {
   CActionItem* item = Add(kActionSearch);
   auto* spec = static_cast<TSearchSpecification*>(item->Specification());
-  CSearchColumnArray select(3);
-  const char* names[] = {"id", "price", "note"};
-  for (size_t i = 0; i < select.size(); ++i) {
-    select[i].column = names[i];
-    select[i].table = "orders";
-  }
-  spec->SetSelectColumns(&select);
+  SelectOrdersColumns(*spec, {"id", "price", "note"});
   auto* editor = Open<CSearchActionWindow>(TemplateId::kSearch, item);
   ASSERT_NE(editor, nullptr);
   Frame().activateWindow();
@@ -567,13 +573,7 @@ TEST_F(ControlCasesTest, EditDeleteInTheSearchColumnListDropsTheColumnsOrderRowA
     SCOPED_TRACE(c.name);
     CActionItem* item = Add(kActionSearch);
     auto* spec = static_cast<TSearchSpecification*>(item->Specification());
-    CSearchColumnArray select(3);
-    const char* names[] = {"id", "price", "note"};
-    for (size_t i = 0; i < select.size(); ++i) {
-      select[i].column = names[i];
-      select[i].table = "orders";
-    }
-    spec->SetSelectColumns(&select);
+    SelectOrdersColumns(*spec, {"id", "price", "note"});
     COrderInfoArray order(1);
     order[0].column = "price";
     order[0].table = "orders";

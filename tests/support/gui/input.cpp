@@ -198,11 +198,48 @@ namespace {
 
 QString Plain(const QAction* action) { return action->text().remove(QLatin1Char('&')); }
 
+// The entry of an open menu that the user sees with that text (without '&').
 QAction* EntryWithText(QMenu* menu, const QString& text) {
   for (QAction* action : menu->actions()) {
-    if (!action->isSeparator() && Plain(action) == text) return action;
+    if (!action->isSeparator() && action->isVisible() && Plain(action) == text) return action;
   }
   return nullptr;
+}
+
+// What an open menu shows: its entries, separators and hidden ones left out, with their submenus'.
+std::vector<MenuEntrySeen> ReadMenu(QMenu* menu) {
+  std::vector<MenuEntrySeen> seen;
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator() || !action->isVisible()) continue;
+    MenuEntrySeen entry{Plain(action), action->isEnabled(), {}};
+    if (action->menu() != nullptr) {
+      for (QAction* sub : action->menu()->actions()) {
+        if (!sub->isSeparator() && sub->isVisible()) entry.submenu << Plain(sub);
+      }
+    }
+    seen.push_back(entry);
+  }
+  return seen;
+}
+
+// Chooses the entry at `path` in an open menu with the keyboard (Right into a submenu, Return on
+// the last); when the path names no enabled entry, every open level is closed instead.
+void ChooseMenuPath(QMenu* menu, const QStringList& path) {
+  QMenu* at = menu;
+  for (int i = 0; i < path.size(); ++i) {
+    QAction* entry = EntryWithText(at, path[i]);
+    if (entry == nullptr || !entry->isEnabled()) break;
+    at->setActiveAction(entry);
+    if (i + 1 < path.size()) {
+      if (entry->menu() == nullptr) break;
+      QTest::keyClick(at, Qt::Key_Right);
+      at = entry->menu();
+      continue;
+    }
+    QTest::keyClick(at, Qt::Key_Return);
+    return;
+  }
+  while (auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget())) open->close();
 }
 
 }  // namespace
@@ -214,34 +251,8 @@ std::vector<MenuEntrySeen> RightClickMenu(QWidget* widget, QPoint point,
   QTimer::singleShot(0, [&seen, choose] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (menu == nullptr) return;
-    for (QAction* action : menu->actions()) {
-      if (action->isSeparator()) continue;
-      MenuEntrySeen entry{Plain(action), action->isEnabled(), {}};
-      if (action->menu() != nullptr) {
-        for (QAction* sub : action->menu()->actions()) {
-          if (!sub->isSeparator()) entry.submenu << Plain(sub);
-        }
-      }
-      seen.push_back(entry);
-    }
-    QMenu* at = menu;
-    for (int i = 0; i < choose.size(); ++i) {
-      QAction* entry = EntryWithText(at, choose[i]);
-      if (entry == nullptr || !entry->isEnabled()) break;
-      at->setActiveAction(entry);
-      if (i + 1 < choose.size()) {
-        if (entry->menu() == nullptr) break;
-        QTest::keyClick(at, Qt::Key_Right);
-        at = entry->menu();
-        continue;
-      }
-      QTest::keyClick(at, Qt::Key_Return);
-      return;
-    }
-    // Nothing to choose: every open level is closed.
-    while (auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-      open->close();
-    }
+    seen = ReadMenu(menu);
+    ChooseMenuPath(menu, choose);
   });
   QWindow* window = widget->window()->windowHandle();
   if (window == nullptr) return seen;
@@ -298,55 +309,19 @@ void DragWithMouseAlong(QWidget* source, QPoint start, QWidget* target,
 }  // namespace velmo::test
 
 namespace velmo::test {
-namespace {
-
-QString PlainText(const QAction* action) { return action->text().remove(QLatin1Char('&')); }
-
-}  // namespace
 
 std::vector<MenuEntrySeen> ChooseFromMenuBar(QMenuBar* bar, const QString& title,
                                              const QStringList& choose) {
-  std::vector<MenuEntrySeen> seen;
   QAction* heading = nullptr;
   for (QAction* action : bar->actions()) {
-    if (PlainText(action) == title) heading = action;
+    if (Plain(action) == title) heading = action;
   }
-  if (heading == nullptr || heading->menu() == nullptr) return seen;
+  if (heading == nullptr || heading->menu() == nullptr) return {};
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(heading).center());
   auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-  if (menu == nullptr) return seen;
-  for (QAction* action : menu->actions()) {
-    if (action->isSeparator() || !action->isVisible()) continue;
-    MenuEntrySeen entry{PlainText(action), action->isEnabled(), {}};
-    if (action->menu() != nullptr) {
-      for (QAction* sub : action->menu()->actions()) {
-        if (!sub->isSeparator() && sub->isVisible()) entry.submenu << PlainText(sub);
-      }
-    }
-    seen.push_back(entry);
-  }
-  QMenu* at = menu;
-  for (int i = 0; i < choose.size(); ++i) {
-    QAction* entry = nullptr;
-    for (QAction* action : at->actions()) {
-      if (!action->isSeparator() && action->isVisible() && PlainText(action) == choose[i]) {
-        entry = action;
-      }
-    }
-    if (entry == nullptr || !entry->isEnabled()) break;
-    at->setActiveAction(entry);
-    if (i + 1 < choose.size()) {
-      if (entry->menu() == nullptr) break;
-      QTest::keyClick(at, Qt::Key_Right);
-      at = entry->menu();
-      continue;
-    }
-    QTest::keyClick(at, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    return seen;
-  }
-  // Nothing to choose: every open level is closed.
-  while (auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget())) open->close();
+  if (menu == nullptr) return {};
+  std::vector<MenuEntrySeen> seen = ReadMenu(menu);
+  ChooseMenuPath(menu, choose);
   QCoreApplication::processEvents();
   return seen;
 }

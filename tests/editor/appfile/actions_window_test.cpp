@@ -162,6 +162,21 @@ class ActionsWindowTest : public EditorTest {
     auto later = std::filesystem::last_write_time(path.toStdString()) + std::chrono::seconds(5);
     std::filesystem::last_write_time(path.toStdString(), later);
   }
+  // A file holding an Assign, saved and then changed on disk by another program, tiled beside a
+  // new file whose window is the active one; the saved file's window.
+  CActionsWindow* SavedFileChangedOnDiskBesideANewOne() {
+    CActionsWindow* saved = NewFile();
+    if (saved == nullptr) return nullptr;
+    Add(Model(), kActionAssign);
+    const QString path = FilePath("reloaded.vaf");
+    CScriptedUi::Get().QueueSaveFile(path);
+    if (!Run(Command::kFileSave) || NewFile() == nullptr || !Run(Command::kWindowTile)) {
+      return nullptr;
+    }
+    QApplication::processEvents();
+    ChangeOnDisk(path);
+    return saved;
+  }
   // How often the editor asked whether to reload a file that changed on disk.
   static int ReloadQuestions() {
     int count = 0;
@@ -180,16 +195,8 @@ class ActionsWindowTest : public EditorTest {
 // activates that window, which asks to reload the file; reloaded, the new action is gone and no
 // editor opens on it.
 TEST_F(ActionsWindowTest, ADropOnAFileChangedOnDiskOpensNoEditorOnceTheFileIsReloaded) {
-  CActionsWindow* first = NewFile();
+  CActionsWindow* first = SavedFileChangedOnDiskBesideANewOne();
   ASSERT_NE(first, nullptr);
-  Add(Model(), kActionAssign);
-  const QString path = FilePath("reloaded.vaf");
-  CScriptedUi::Get().QueueSaveFile(path);
-  ASSERT_TRUE(Run(Command::kFileSave));
-  ASSERT_NE(NewFile(), nullptr);
-  ASSERT_TRUE(Run(Command::kWindowTile));
-  QApplication::processEvents();
-  ChangeOnDisk(path);
   // The geometry is that of the first window's tree, which is not the active one.
   window_ = first;
   tree_ = first->Tree();
@@ -209,16 +216,8 @@ TEST_F(ActionsWindowTest, ADropOnAFileChangedOnDiskOpensNoEditorOnceTheFileIsRel
 // The press of a click with a tool activates the window of a file that changed on disk before the
 // tool places anything: the action lands in the reloaded file and its editor opens.
 TEST_F(ActionsWindowTest, AToolClickedIntoAFileChangedOnDiskLandsInTheReloadedFile) {
-  CActionsWindow* first = NewFile();
+  CActionsWindow* first = SavedFileChangedOnDiskBesideANewOne();
   ASSERT_NE(first, nullptr);
-  Add(Model(), kActionAssign);
-  const QString path = FilePath("reloaded.vaf");
-  CScriptedUi::Get().QueueSaveFile(path);
-  ASSERT_TRUE(Run(Command::kFileSave));
-  ASSERT_NE(NewFile(), nullptr);
-  ASSERT_TRUE(Run(Command::kWindowTile));
-  QApplication::processEvents();
-  ChangeOnDisk(path);
   window_ = first;
   tree_ = first->Tree();
 
